@@ -1,0 +1,51 @@
+# Shared build settings and helpers for every target of the project.
+
+add_library(vantrel_warnings INTERFACE)
+target_compile_options(vantrel_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
+    -Wimplicit-fallthrough -Wformat=2
+    -Wno-maybe-uninitialized  # gcc 12 reports false positives inside std::optional and Qt containers
+    $<$<BOOL:${VANTREL_WERROR}>:-Werror>)
+target_compile_definitions(vantrel_warnings INTERFACE
+    QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+
+# vantrel_library(name STATIC|SHARED SOURCES ... LIBS ...)
+function(vantrel_library name kind)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  add_library(${name} ${kind} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE vantrel_warnings ${A_LIBS} PUBLIC ${A_PUBLIC_LIBS})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# vantrel_plugin(name SOURCES ... LIBS ...): a chip plug-in, loaded by absolute path, no "lib" prefix.
+function(vantrel_plugin name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
+  target_link_libraries(${name} PRIVATE vantrel_warnings ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# vantrel_test(name SOURCES ... LIBS ...): one GoogleTest binary, one ctest entry.
+# Tests run headless with their own settings, state and runtime folders.
+function(vantrel_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE vantrel_warnings vantrel_testmain ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+      TIMEOUT 600)
+endfunction()
+
+# vantrel_bench(name SOURCES ... LIBS ...): a Google Benchmark binary, never run as a test.
+function(vantrel_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE vantrel_warnings benchmark::benchmark ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# Libraries shared by the programs and the plug-ins are SHARED, so that each process has one
+# copy of their state (message receivers, named locks, simulated boards).
