@@ -49,3 +49,14 @@ endfunction()
 
 # Libraries shared by the programs and the plug-ins are SHARED, so that each process has one
 # copy of their state (message receivers, named locks, simulated boards).
+
+# vantrel_collect_parts(VAR): includes every <subfolder>/sources.cmake of the current folder. Each
+# appends its sources to VAR (list(APPEND VAR ${CMAKE_CURRENT_LIST_DIR}/x.cpp)), so that parts of
+# one library can live in folders of their own.
+macro(vantrel_collect_parts var)
+  file(GLOB _vantrel_parts ${CMAKE_CURRENT_SOURCE_DIR}/*/sources.cmake)
+  list(SORT _vantrel_parts)
+  foreach(_part IN LISTS _vantrel_parts)
+    include(${_part})
+  endforeach()
+endmacro()
