@@ -1,0 +1,5 @@
+list(APPEND VANTREL_FRAMEWORK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/uiclock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tooltipctrlex.h
+    ${CMAKE_CURRENT_LIST_DIR}/tooltipctrlex.cpp
+)

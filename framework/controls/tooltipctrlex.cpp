@@ -1,0 +1,215 @@
+#include "framework/controls/tooltipctrlex.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "framework/controls/uifont.h"
+
+namespace {
+
+constexpr int kBorder = 1;
+constexpr int kMarginX = 3;
+constexpr int kMarginY = 2;
+constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
+
+QString Displayed(const QString& text)
+{
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+}  // namespace
+
+CToolTipCtrlEx::CToolTipCtrlEx()
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus),
+      clock_(vnt::ui::Clock::Current()), timer_(clock_.MakeTimer())
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    // 13 tenths of a point asks for the smallest size of the font, which is 8 points.
+    setFont(vnt::ui::SansSerifFont(8));
+    setCursor(Qt::ArrowCursor);
+    timer_->timeout = [this] { OnTimer(); };
+}
+
+CToolTipCtrlEx::~CToolTipCtrlEx()
+{
+    StopWatching();
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+}
+
+bool CToolTipCtrlEx::Create(QWidget* owner)
+{
+    owner_ = owner;
+    return true;
+}
+
+void CToolTipCtrlEx::ShowDelayed(QWidget* tool, int x, int y, const QString& text, int maxWidth, bool regionMode,
+                                 int regionId)
+{
+    const bool changed = regionMode ? regionId != regionId_ : tool != currentTool_;
+    regionMode_ = regionMode;
+    if (changed) {
+        Layout(text, maxWidth);
+        if (regionMode)
+            regionId_ = regionId;
+        else
+            currentTool_ = tool;
+    }
+    point_ = QPoint(x, y);
+    timer_->Start(kDelayMs);
+}
+
+void CToolTipCtrlEx::ShowNow(int x, int y, const QString& text, int maxWidth, bool keep)
+{
+    keep_ = keep;
+    Layout(text, maxWidth);
+    point_ = QPoint(x, y);
+    timer_->Start(0);
+}
+
+void CToolTipCtrlEx::Hide()
+{
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    StopWatching();
+    hide();
+    timer_->Stop();
+}
+
+void CToolTipCtrlEx::Layout(const QString& text, int maxWidth)
+{
+    text_ = text.left(kTextBufferSize - 1);
+    const QRect r = fontMetrics().boundingRect(QRect(0, 0, std::max(maxWidth - 1, 1), 1), kTextFlags,
+                                               Displayed(text_));
+    textRect_ = QRect(0, 0, r.width(), r.height());
+    resize(r.width() + 2 * (kMarginX + kBorder), r.height() + 2 * (kMarginY + kBorder));
+    ++layoutCount_;
+    update();
+}
+
+void CToolTipCtrlEx::OnTimer()
+{
+    timer_->Stop();
+    if (dismissedTool_ && dismissedTool_ == currentTool_)
+        return;
+    const QPoint cursor = clock_.CursorPos();
+    if (cursor != point_)
+        return;
+    Place(cursor);
+    show();
+    raise();
+    grabMouse();
+    StartWatching();
+}
+
+void CToolTipCtrlEx::Place(QPoint cursor)
+{
+    QScreen* screen = QGuiApplication::screenAt(cursor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect sr = screen ? screen->geometry() : QRect(0, 0, 1 << 16, 1 << 16);
+    QPoint pos(cursor.x() + 20, cursor.y() - 20);
+    if (keep_) {
+        if (QWidget* focus = QApplication::focusWidget()) {
+            const QPoint tl = focus->mapToGlobal(QPoint(0, 0));
+            pos = QPoint(tl.x() + focus->width() + 10, tl.y() - 10);
+        }
+    }
+    const int screenRight = sr.x() + sr.width();
+    const int screenBottom = sr.y() + sr.height();
+    if (pos.x() + width() > screenRight)
+        pos.setX(screenRight - width());
+    if (pos.y() + height() > screenBottom)
+        pos.setY(cursor.y() - 20 - height());
+    move(pos);
+}
+
+void CToolTipCtrlEx::StartWatching()
+{
+    if (!watching_) {
+        qApp->installEventFilter(this);
+        watching_ = true;
+    }
+}
+
+void CToolTipCtrlEx::StopWatching()
+{
+    if (watching_) {
+        qApp->removeEventFilter(this);
+        watching_ = false;
+    }
+}
+
+QWidget* CToolTipCtrlEx::TargetAt(QPoint global) const
+{
+    QWidget* w = QApplication::widgetAt(global);
+    if (!w || w == this)
+        w = owner_;
+    return w;
+}
+
+void CToolTipCtrlEx::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette& pal = QApplication::palette();
+    p.fillRect(rect(), pal.color(QPalette::ToolTipBase));
+    p.setPen(pal.color(QPalette::ToolTipText));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setFont(font());
+    p.drawText(textRect_.translated(kBorder + kMarginX, kBorder + kMarginY), kTextFlags, Displayed(text_));
+}
+
+void CToolTipCtrlEx::mouseMoveEvent(QMouseEvent* e)
+{
+    if (keep_ || !isVisible())
+        return;
+    const QPoint g = e->globalPosition().toPoint();
+    bool inside;
+    if (regionMode_) {
+        inside = QRect(mapToGlobal(textRect_.topLeft() + QPoint(kBorder + kMarginX, kBorder + kMarginY)),
+                       textRect_.size())
+                     .contains(g);
+    } else {
+        inside = currentTool_ && currentTool_->isVisible() &&
+                 QRect(currentTool_->mapToGlobal(QPoint(0, 0)), currentTool_->size()).contains(g);
+    }
+    if (inside)
+        return;
+    dismissedTool_ = nullptr;
+    Hide();
+    if (QWidget* target = TargetAt(g))
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseMove, QPointF(target->mapFromGlobal(g)),
+                                                            QPointF(g), Qt::NoButton, e->buttons(), e->modifiers()));
+}
+
+void CToolTipCtrlEx::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint g = e->globalPosition().toPoint();
+    Hide();
+    if (QWidget* target = TargetAt(g))
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress,
+                                                            QPointF(target->mapFromGlobal(g)), QPointF(g),
+                                                            e->button(), e->buttons(), e->modifiers()));
+}
+
+bool CToolTipCtrlEx::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ApplicationDeactivate:
+        // The key still goes where it was going.
+        Hide();
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,187 @@
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "framework/controls/tooltipctrlex.h"
+
+namespace {
+
+// A window with two buttons and a tip owned by it; the clock and cursor are the test's.
+struct TipFixture : ::testing::Test {
+    vnt::ui::ManualClock clock;
+    QWidget window;
+    QPushButton* left = new QPushButton(QStringLiteral("left"), &window);
+    QPushButton* right = new QPushButton(QStringLiteral("right"), &window);
+    CToolTipCtrlEx tip;
+
+    void SetUp() override
+    {
+        window.setGeometry(100, 100, 300, 100);
+        left->setGeometry(10, 10, 100, 30);
+        right->setGeometry(150, 10, 100, 30);
+        window.show();
+        tip.Create(&window);
+    }
+    QPoint Inside(QWidget* w, int dx = 5, int dy = 5) const { return w->mapToGlobal(QPoint(dx, dy)); }
+    void MoveTo(QPoint g)
+    {
+        clock.SetCursorPos(g);
+        if (tip.isVisible()) {
+            QMouseEvent e(QEvent::MouseMove, QPointF(tip.mapFromGlobal(g)), QPointF(g), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(&tip, &e);
+        }
+    }
+    void DelayedOver(QWidget* tool, const QString& text)
+    {
+        const QPoint g = Inside(tool);
+        clock.SetCursorPos(g);
+        tip.ShowDelayed(tool, g.x(), g.y(), text, 400);
+    }
+};
+
+TEST_F(TipFixture, DelayedTipAppearsAfterTheDelayOnlyWhenTheCursorRests)
+{
+    DelayedOver(left, QStringLiteral("help"));
+    clock.Advance(749);
+    EXPECT_FALSE(tip.isVisible());
+    clock.Advance(1);
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), &tip);
+    EXPECT_FALSE(tip.IsTimerActive());
+
+    tip.Hide();
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // The cursor moved one pixel during the delay: no tip, and the timer is done.
+    DelayedOver(left, QStringLiteral("help"));
+    clock.SetCursorPos(Inside(left, 6, 5));
+    clock.Advance(750);
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_FALSE(tip.IsTimerActive());
+}
+
+TEST_F(TipFixture, SecondShowForTheSameToolRestartsTheDelayWithoutNewLayout)
+{
+    DelayedOver(left, QStringLiteral("first text"));
+    EXPECT_EQ(tip.GetLayoutCount(), 1);
+    clock.Advance(500);
+    DelayedOver(left, QStringLiteral("ignored: same tool"));
+    EXPECT_EQ(tip.GetLayoutCount(), 1);
+    EXPECT_EQ(tip.GetText(), QStringLiteral("first text"));
+    clock.Advance(500);
+    EXPECT_FALSE(tip.isVisible()) << "the delay starts again at the second show";
+    clock.Advance(250);
+    EXPECT_TRUE(tip.isVisible());
+    tip.Hide();
+
+    DelayedOver(right, QStringLiteral("other tool"));
+    EXPECT_EQ(tip.GetLayoutCount(), 2);
+    EXPECT_EQ(tip.GetText(), QStringLiteral("other tool"));
+    EXPECT_EQ(tip.GetCurrentTool(), right);
+}
+
+TEST_F(TipFixture, RegionModeLaysOutPerRegionId)
+{
+    const QPoint g = Inside(left);
+    clock.SetCursorPos(g);
+    tip.ShowDelayed(left, g.x(), g.y(), QStringLiteral("tab 0"), 400, true, 0);
+    const int first = tip.GetLayoutCount();
+    tip.ShowDelayed(left, g.x(), g.y(), QStringLiteral("tab 1"), 400, true, 1);
+    EXPECT_EQ(tip.GetLayoutCount(), first + 1);
+    EXPECT_EQ(tip.GetText(), QStringLiteral("tab 1"));
+    tip.ShowDelayed(left, g.x(), g.y(), QStringLiteral("tab 1 again"), 400, true, 1);
+    EXPECT_EQ(tip.GetLayoutCount(), first + 1);
+}
+
+TEST_F(TipFixture, DismissedToolGetsNoTip)
+{
+    DelayedOver(left, QStringLiteral("help"));
+    tip.SetDismissedTool(left);
+    clock.Advance(750);
+    EXPECT_FALSE(tip.isVisible());
+}
+
+TEST_F(TipFixture, LeavingTheToolHidesAndPassesTheMoveOn)
+{
+    DelayedOver(left, QStringLiteral("help"));
+    clock.Advance(750);
+    ASSERT_TRUE(tip.isVisible());
+    MoveTo(Inside(left, 50, 20));  // still over the tool
+    EXPECT_TRUE(tip.isVisible());
+    tip.SetDismissedTool(right);
+    MoveTo(Inside(right));
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(tip.GetDismissedTool(), nullptr);
+}
+
+TEST_F(TipFixture, KeptTipStaysOnMovesAndGoesOnAKey)
+{
+    const QPoint g = Inside(left);
+    clock.SetCursorPos(g);
+    tip.ShowNow(g.x(), g.y(), QStringLiteral("Closest value = 1.0"), 400, true);
+    clock.Advance(0);
+    ASSERT_TRUE(tip.isVisible());
+    MoveTo(Inside(right));
+    EXPECT_TRUE(tip.isVisible());
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(right, &key);
+    EXPECT_FALSE(tip.isVisible());
+}
+
+TEST_F(TipFixture, AClickHidesTheTipAndReachesTheControlUnderIt)
+{
+    QSignalSpy clicked(right, &QPushButton::clicked);
+    DelayedOver(right, QStringLiteral("help"));
+    clock.Advance(750);
+    ASSERT_TRUE(tip.isVisible());
+    const QPoint g = Inside(right, 20, 10);
+    // The tip holds the mouse: the press arrives at the tip.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(tip.mapFromGlobal(g)), QPointF(g), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tip, &press);
+    EXPECT_FALSE(tip.isVisible());
+    QCoreApplication::processEvents();  // the passed-on press
+    ASSERT_TRUE(right->isDown());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(right->mapFromGlobal(g)), QPointF(g), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(right, &release);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(TipFixture, TextWrapsAtTheMaximumWidthAndTipStaysOnScreen)
+{
+    const QString longText = QStringLiteral("word ").repeated(200);
+    DelayedOver(left, longText);
+    EXPECT_LE(tip.width(), 400 - 1 + 8);
+    EXPECT_GT(tip.height(), 3 * tip.fontMetrics().height());
+    clock.Advance(750);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(screen.contains(tip.geometry())) << "tip must not leave the screen";
+
+    // Near the bottom right corner the tip moves left to the edge and above the cursor.
+    tip.Hide();
+    QWidget other;
+    const QPoint corner(screen.right() - 5, screen.bottom() - 5);
+    clock.SetCursorPos(corner);
+    tip.ShowDelayed(&other, corner.x(), corner.y(), QStringLiteral("three\r\nshort\r\nlines"), 400);
+    EXPECT_GE(tip.height(), 3 * tip.fontMetrics().height()) << "CR LF breaks lines";
+    clock.Advance(750);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.geometry().right(), screen.right());
+    EXPECT_EQ(tip.geometry().bottom(), corner.y() - 20 - 1);
+}
+
+TEST_F(TipFixture, OverlongTextIsCutToTheBuffer)
+{
+    tip.ShowNow(0, 0, QString(10000, QLatin1Char('x')), 400);
+    EXPECT_EQ(tip.GetText().size(), CToolTipCtrlEx::kTextBufferSize - 1);
+}
+
+}  // namespace
