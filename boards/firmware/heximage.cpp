@@ -64,27 +64,39 @@ private:
     std::size_t end_ = 0;
 };
 
-void AppendHexByte(std::string& out, std::uint8_t v)
+char* PutHexByte(char* p, std::uint8_t v)
 {
-    out += kUpperHex[v >> 4];
-    out += kUpperHex[v & 0x0F];
+    p[0] = kUpperHex[v >> 4];
+    p[1] = kUpperHex[v & 0x0F];
+    return p + 2;
 }
 
-// ":" count offset 00 data checksum
+void AppendHexByte(std::string& out, std::uint8_t v)
+{
+    char two[2];
+    PutHexByte(two, v);
+    out.append(two, 2);
+}
+
+// ":" count offset 00 data checksum, built in one line buffer.
 void WriteDataRecord(std::string& out, std::uint16_t offset, const std::uint8_t* data, int count)
 {
+    char line[1 + 8 + 2 * 16 + 2 + 1];
     std::uint8_t sum = static_cast<std::uint8_t>(count + (offset >> 8) + (offset & 0xFF));
-    out += ':';
-    AppendHexByte(out, static_cast<std::uint8_t>(count));
-    AppendHexByte(out, static_cast<std::uint8_t>(offset >> 8));
-    AppendHexByte(out, static_cast<std::uint8_t>(offset & 0xFF));
-    out += "00";
+    char* p = line;
+    *p++ = ':';
+    p = PutHexByte(p, static_cast<std::uint8_t>(count));
+    p = PutHexByte(p, static_cast<std::uint8_t>(offset >> 8));
+    p = PutHexByte(p, static_cast<std::uint8_t>(offset & 0xFF));
+    *p++ = '0';
+    *p++ = '0';
     for (int i = 0; i < count; ++i) {
-        AppendHexByte(out, data[i]);
+        p = PutHexByte(p, data[i]);
         sum = static_cast<std::uint8_t>(sum + data[i]);
     }
-    AppendHexByte(out, static_cast<std::uint8_t>(-sum));
-    out += '\n';
+    p = PutHexByte(p, static_cast<std::uint8_t>(-sum));
+    *p++ = '\n';
+    out.append(line, static_cast<std::size_t>(p - line));
 }
 
 void WriteExtendedLinearAddressRecord(std::string& out, std::uint32_t base)
@@ -103,7 +115,7 @@ void WriteEndRecord(std::string& out)
     out += ":00000001FF\n";
 }
 
-}  // namespace
+} // namespace
 
 CHexImage* CHexImage::Create(std::uint32_t shift)
 {
@@ -303,6 +315,8 @@ int CHexImage::LoadHexFile(const char* path)
 std::string CHexImage::FormatHex(int* dataBytes) const
 {
     std::string out;
+    // Room for full 16-byte records of every allocated cell: one allocation for a dense image.
+    out.reserve(pages_.size() * GetPageSize() * 45 / 16 + 64);
     std::uint32_t linearBase = 0;
     std::uint8_t record[16];
     int n = 0;

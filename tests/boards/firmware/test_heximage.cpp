@@ -60,7 +60,7 @@ int LoadText(CHexImage& img, const std::string& text, const std::string& name = 
     return img.LoadHexFile(p.c_str());
 }
 
-}  // namespace
+} // namespace
 
 // ---- Loading ---------------------------------------------------------------------------------------
 
@@ -68,7 +68,7 @@ struct LoadCase {
     const char* what;
     std::string text;
     int result;
-    std::map<std::uint32_t, std::uint8_t> bytes;  // every cell expected set afterwards
+    std::map<std::uint32_t, std::uint8_t> bytes; // every cell expected set afterwards
     std::uint32_t extended;
 };
 
@@ -80,8 +80,11 @@ TEST(HexImageLoad, RecordsChecksumsAndAddressing)
         {"bad checksum", ":02000000AA5500\n", 0, {}, 0},
         {"extended linear address", ":020000040001F9\n:020000001122CB\n", 2, {{0x10000, 0x11}, {0x10001, 0x22}}, 1},
         {"extended segment address", Rec(2, 0, {0x10, 0x01}) + Rec(0, 0x0005, {0x42}), 1, {{0x10015, 0x42}}, 0},
-        {"segment and linear bases add up", Rec(4, 0, {0x00, 0x02}) + Rec(2, 0, {0x00, 0x10}) + Rec(0, 1, {7}), 1,
-         {{0x20101, 7}}, 1},
+        {"segment and linear bases add up",
+         Rec(4, 0, {0x00, 0x02}) + Rec(2, 0, {0x00, 0x10}) + Rec(0, 1, {7}),
+         1,
+         {{0x20101, 7}},
+         1},
         {"start linear address ignored", Rec(5, 0, {0, 0, 0x12, 0x34}) + Rec(0, 3, {9}), 1, {{3, 9}}, 0},
         {"reading goes on past the end record", ":00000001FF\n" + Rec(0, 1, {0xAA}), 1, {{1, 0xAA}}, 0},
         {"type 3 fails the whole load", Rec(0, 0, {1}) + Rec(3, 0, {0, 0, 0x12, 0x34}), 0, {{0, 1}}, 0},
@@ -134,8 +137,8 @@ TEST(HexImageLoad, FarAddressCostsOnlyThePagesItUses)
     const struct mallinfo2 before = mallinfo2();
     ASSERT_EQ(LoadText(*img, text), 4);
     const struct mallinfo2 after = mallinfo2();
-    const long long grown = static_cast<long long>(after.uordblks + after.hblkhd) -
-                            static_cast<long long>(before.uordblks + before.hblkhd);
+    const long long grown =
+        static_cast<long long>(after.uordblks + after.hblkhd) - static_cast<long long>(before.uordblks + before.hblkhd);
     EXPECT_LT(grown, 256 * 1024) << "bytes allocated for two pages of data";
     EXPECT_EQ(img->FirstUsedPage(), 0);
     EXPECT_EQ(img->LastUsedPage(), static_cast<int>(0xFFFFFFF0u >> 9));
@@ -351,7 +354,7 @@ QString Q(const fs::path& p)
     return QString::fromStdString(p.string());
 }
 
-}  // namespace
+} // namespace
 
 TEST(HexImagePeer, FilesMadeBySrecCatLoadToTheirBinary)
 {
@@ -375,8 +378,8 @@ TEST(HexImagePeer, FilesMadeBySrecCatLoadToTheirBinary)
         SCOPED_TRACE(c.offset);
         const auto bin = RandomBytes(c.size, c.offset);
         ASSERT_TRUE(vnt::io::WriteFileAtomic(dir / "in.bin", bin.data(), bin.size()));
-        QStringList args = {Q(dir / "in.bin"),    QStringLiteral("-binary"), QStringLiteral("-offset"),
-                            QString::number(c.offset), QStringLiteral("-o"), Q(dir / "in.hex"),
+        QStringList args = {Q(dir / "in.bin"),         QStringLiteral("-binary"), QStringLiteral("-offset"),
+                            QString::number(c.offset), QStringLiteral("-o"),      Q(dir / "in.hex"),
                             QStringLiteral("-intel")};
         args += c.extra;
         ASSERT_TRUE(RunTool(srec, args));
@@ -405,8 +408,8 @@ TEST(HexImagePeer, OurFilesConvertBackToTheSameBinaryWithSrecCat)
         ASSERT_EQ(img->WriteHexFile((dir / "ours.hex").c_str()), static_cast<int>(bin.size()));
         // srec_cat checks every checksum and address record while it converts.
         ASSERT_TRUE(RunTool(srec, {Q(dir / "ours.hex"), QStringLiteral("-intel"), QStringLiteral("-offset"),
-                               QStringLiteral("-0x%1").arg(offset, 0, 16), QStringLiteral("-o"), Q(dir / "out.bin"),
-                               QStringLiteral("-binary")}));
+                                   QStringLiteral("-0x%1").arg(offset, 0, 16), QStringLiteral("-o"), Q(dir / "out.bin"),
+                                   QStringLiteral("-binary")}));
         const auto back = vnt::io::ReadFile(dir / "out.bin");
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, bin);
