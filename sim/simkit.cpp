@@ -1,0 +1,137 @@
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "sim/simbus.h"
+
+namespace vnt::sim {
+namespace {
+
+std::optional<std::uint16_t> Hex(std::string_view s)
+{
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        s.remove_prefix(2);
+    if (s.empty() || s.size() > 4)
+        return std::nullopt;
+    unsigned v = 0;
+    for (char c : s) {
+        const int d = (c >= '0' && c <= '9')   ? c - '0'
+                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                               : -1;
+        if (d < 0)
+            return std::nullopt;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    return static_cast<std::uint16_t>(v);
+}
+
+bool Family04(std::uint16_t type)
+{
+    return type == 0x7302 || type == 0x0004 || type == 0x6583;
+}
+
+SimBoardConfig Board(std::uint16_t type, std::uint16_t chip, std::uint16_t did)
+{
+    SimBoardConfig c;
+    c.boardType = type;
+    c.chipId = chip;
+    c.deviceId = did;
+    c.fwId = Family04(type) ? 0x0400 : 0x0500;
+    c.fwRev = 1;
+    return c;
+}
+
+// The chip a board of a type carries unless the kit says otherwise.
+std::uint16_t DefaultChip(std::uint16_t type)
+{
+    switch (type) {
+    case 0x0004:
+        return 0x8203;
+    case 0x0005:
+        return 0x6593;
+    case 0x1005:
+        return 0x7318;
+    default:
+        return type;
+    }
+}
+
+}  // namespace
+
+bool ParseKit(const std::string& text, std::vector<SimBoardConfig>* out)
+{
+    out->clear();
+    if (text == "demo") {
+        std::uint16_t did = 1;
+        for (std::uint16_t type : {0x7302, 0x0004, 0x6583, 0x0005, 0x1005, 0x6597, 0x7319, 0x8241})
+            out->push_back(Board(type, DefaultChip(type), did++));
+        return true;
+    }
+    std::string_view rest(text);
+    std::uint16_t did = 1;
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        std::string_view entry = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        auto cut = [&entry](char mark) -> std::optional<std::string_view> {
+            const auto at = entry.find(mark);
+            if (at == std::string_view::npos)
+                return std::nullopt;
+            std::string_view value = entry.substr(at + 1);
+            entry = entry.substr(0, at);
+            return value;
+        };
+        // Marks are taken from the back: TYPE/CHIP#DID@FWREV.
+        const auto fwRev = cut('@');
+        const auto devId = cut('#');
+        const auto chip = cut('/');
+        const auto type = Hex(entry);
+        if (!type)
+            return false;
+        SimBoardConfig c = Board(*type, DefaultChip(*type), did);
+        if (chip) {
+            const auto v = Hex(*chip);
+            if (!v)
+                return false;
+            c.chipId = *v;
+        }
+        if (devId) {
+            const auto v = Hex(*devId);
+            if (!v)
+                return false;
+            c.deviceId = *v;
+        }
+        if (fwRev) {
+            const auto v = Hex(*fwRev);
+            if (!v)
+                return false;
+            c.fwRev = *v;
+        }
+        did = static_cast<std::uint16_t>(c.deviceId + 1);
+        out->push_back(c);
+    }
+    return !out->empty();
+}
+
+bool InstallFromEnvironment()
+{
+    static std::once_flag once;
+    static bool installed = false;
+    std::call_once(once, [] {
+        const char* kit = std::getenv("VANTREL_SIM");
+        if (!kit || !*kit)
+            return;
+        std::vector<SimBoardConfig> boards;
+        if (!ParseKit(kit, &boards))
+            return;
+        for (const auto& c : boards)
+            SimBus::Instance().Add(c);
+        UseSimulator(true);
+        installed = true;
+    });
+    return installed;
+}
+
+}  // namespace vnt::sim
