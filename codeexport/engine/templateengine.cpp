@@ -186,7 +186,12 @@ ExportOutput RenderExport(const ExportTexts& texts, const std::vector<CodeExport
 
     if (TokenizeTemplate(texts.registerTemplate, out.tokens)) {
         std::vector<std::string> regs = RenderRegisterLines(out.tokens, registers, texts.chipType);
-        std::move(regs.begin(), regs.end(), std::back_inserter(out.lines));
+        if (out.lines.empty()) {
+            out.lines = std::move(regs);
+        } else {
+            out.lines.reserve(out.lines.size() + regs.size() + 1);
+            std::move(regs.begin(), regs.end(), std::back_inserter(out.lines));
+        }
     } else {
         out.result = 0;
         out.lines.push_back("Error: Odd number of '@'s");
