@@ -54,7 +54,7 @@ endfunction()
 # appends its sources to VAR (list(APPEND VAR ${CMAKE_CURRENT_LIST_DIR}/x.cpp)), so that parts of
 # one library can live in folders of their own.
 macro(vantrel_collect_parts var)
-  file(GLOB _vantrel_parts ${CMAKE_CURRENT_SOURCE_DIR}/*/sources.cmake)
+  file(GLOB _vantrel_parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/sources.cmake)
   list(SORT _vantrel_parts)
   foreach(_part IN LISTS _vantrel_parts)
     include(${_part})
