@@ -132,6 +132,9 @@ TemplateStatus LoadTemplate(std::string_view name, bool chipSpecific, std::strin
         std::error_code ec;
         if (!fs::exists(*path, ec))
             continue;
+        // A pipe or device would block or never end.
+        if (!fs::is_regular_file(*path, ec))
+            return TemplateStatus::CannotOpen;
         const auto size = fs::file_size(*path, ec);
         if (!ec && size > kMaxTemplateFileBytes)
             return TemplateStatus::Damaged;

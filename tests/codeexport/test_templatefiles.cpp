@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "codeexport/files/templatefiles.h"
 #include "platform/paths.h"
 #include "tests/codeexport/templatefolders.h"
@@ -7,6 +11,26 @@
 using namespace vnt::codeexport;
 namespace fs = std::filesystem;
 using vnt::io::Bytes;
+
+// The largest single allocation of the test process, to see that damaged lengths allocate nothing big.
+static std::atomic<std::size_t> g_largestAllocation{0};
+
+void* operator new(std::size_t n)
+{
+    for (std::size_t seen = g_largestAllocation; n > seen && !g_largestAllocation.compare_exchange_weak(seen, n);) {
+    }
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -63,7 +87,9 @@ TEST(TemplateFile, RejectsTruncatedAndOverlongFields)
         Bytes b = kGolden;
         for (int i = 0; i < 4; ++i)
             b[d.at + i] = static_cast<std::uint8_t>(d.length >> (8 * i));
+        g_largestAllocation = 0;
         EXPECT_FALSE(DecodeTemplateFile(b)) << d.what;
+        EXPECT_LT(g_largestAllocation, 4096u) << d.what;
     }
 
     // A text without its zero byte ends at the end of its field.
