@@ -1,0 +1,76 @@
+#pragma once
+// RF parameters to register values and back ("closest values"), as pure functions of the entered
+// record and a chip profile. No widget, no board.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "plugins/reference/core/profile/rfprofile.h"
+#include "plugins/reference/core/settings/normalviewsettings.h"
+
+namespace vnt::rf {
+
+struct RegisterBlock {
+    std::uint8_t value[reg::kCount] = {};
+};
+
+// The block a Normal View starts from: FSCTRL1, FSCTRL0, MDMCFG4..MDMCFG0, DEVIATN and FREND0 take
+// their reset values (resetValue by register address), the others 0.
+RegisterBlock MakeInitialRegisterBlock(const RfChipProfile& profile,
+                                       const std::function<std::uint8_t(std::uint8_t)>& resetValue);
+
+// What a calculation writes. It persists between calculations: bits and registers a calculation
+// does not set keep their values, as does the actual deviation for a negative modulation.
+struct RfCalcState {
+    RegisterBlock block;
+    std::uint8_t paTable[8] = {};
+    // Only RF frequency, deviation, channel spacing, data rate, RX filter bandwidth, IF frequency
+    // and MSK phase are written.
+    CNormalViewSettings actual;
+    int powerBand = -1;
+};
+
+// The active test panel's register list, merged into the block (testTab 0 Simple RX, 1 Simple TX,
+// 2 Packet RX, 3 Packet TX, 4 PER test). A null or too short list skips the merge.
+struct TestPanelRegisters {
+    int testTab = -1;
+    const std::uint8_t* list = nullptr;
+    std::size_t size = 0;
+    bool unmodulated = false; // Simple TX "Unmodulated"
+};
+
+// Recomputes the block, the PATABLE bytes and the actual values; optimize also applies the chip's
+// optimised values. Always TRUE. Any input gives defined registers and finite actual values: a
+// crystal frequency that is zero, negative or not a number leaves every crystal-derived field 0
+// and every actual value 0 (the RF frequency then lies outside every band); a value too large for
+// its register takes the largest one; a negative, zero or unusable bandwidth the widest filter.
+bool CalculateRegisters(const CNormalViewSettings& entered, const RfChipProfile& profile, bool optimize,
+                        RfCalcState& state, const TestPanelRegisters* panel = nullptr);
+
+// Merges a test panel's register list into the block (part of CalculateRegisters, also used when
+// the panel's registers are copied or written).
+void MergeTestPanelRegisters(RegisterBlock& block, const TestPanelRegisters& panel);
+
+// The output-power band for an actual RF frequency.
+int SelectPowerBand(const RfChipProfile& profile, double actualRfMHz);
+
+// dB subtracted from the chip's RSSI reading to get dBm, by entered RF frequency and data rate.
+int GetRssiOffset(const CNormalViewSettings& entered, const RfChipProfile& profile);
+
+// Conversion of a double to a 32-bit integer towards zero, defined for every input: NaN gives 0,
+// values beyond the range the nearest end.
+std::int32_t TruncToInt32(double x);
+
+// PA ramping limit. Needed when the chip limits ramping and ramping is on; the caller then asks
+// CheckPaRampingLimit before it calculates.
+bool NeedsPaRampingLimitCheck(const CNormalViewSettings& entered, const RfChipProfile& profile);
+
+struct PaRampingLimitDecision {
+    bool ask = false;    // the selected power is above the limit: ask whether to keep ramping
+    int indexOnYes = -1; // the list entry to select when the user keeps ramping
+};
+// selected is the output-power list's selection (its entries are the labels of the profile's
+// list band); an index outside the list reads as an empty text, that is 0 dBm.
+PaRampingLimitDecision CheckPaRampingLimit(const RfChipProfile& profile, int selected, int limitDbm);
+
+} // namespace vnt::rf

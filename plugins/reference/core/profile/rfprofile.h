@@ -1,0 +1,169 @@
+#pragma once
+// A chip profile: everything the RF calculations, preferred settings and output-power choice need
+// to know about one chip, as data. The engine (calc/, presets/) is written once over profiles; a
+// chip family brings its own profiles and tables.
+#include <cstdint>
+#include <limits>
+#include <span>
+
+class COutputPowerTable;
+
+namespace vnt::rf {
+
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The register block the Normal View computes, in the order it is written to the chip.
+namespace reg {
+enum : int {
+    FREQ2, FREQ1, FREQ0, FSCTRL1, FSCTRL0, MDMCFG4, MDMCFG3, MDMCFG2, MDMCFG1, MDMCFG0,
+    CHANNR, DEVIATN, FREND1, FREND0, MCSM0, FOCCFG, BSCFG, AGCCTRL2, AGCCTRL1, AGCCTRL0,
+    FSCAL3, FSCAL2, FSCAL1, FSCAL0, FSTEST, TEST2, TEST1, TEST0, FIFOTHR,
+    kCount
+};
+} // namespace reg
+
+inline constexpr int kKeep = -1; // "leave the register as it is" in the tables below
+
+// Register values the optimisation sets; kKeep leaves a register alone. FSCTRL1 takes the
+// sensitivity value instead when the preset is a sensitivity row and one is given; AGCCTRL0 takes
+// the ASK/OOK value for modulation 3 when one is given.
+struct OptimisedValues {
+    std::int16_t fsctrl1 = kKeep;
+    std::int16_t fsctrl1Sensitivity = kKeep;
+    std::int16_t frend1 = kKeep;
+    std::int16_t mcsm0 = kKeep;
+    std::int16_t foccfg = kKeep;
+    std::int16_t bscfg = kKeep;
+    std::int16_t agcctrl2 = kKeep;
+    std::int16_t agcctrl1 = kKeep;
+    std::int16_t agcctrl0 = kKeep;
+    std::int16_t agcctrl0Ook = kKeep;
+    std::int16_t fscal3 = kKeep;
+    std::int16_t fscal2 = kKeep;
+    std::int16_t fscal1 = kKeep;
+    std::int16_t fscal0 = kKeep;
+    std::int16_t fstest = kKeep;
+    std::int16_t test2 = kKeep;
+    std::int16_t test1 = kKeep;
+    std::int16_t test0 = kKeep;
+    std::int16_t fifothr = kKeep;
+};
+
+// A row applies when the entered data rate is below rateBelow and not below the previous row's.
+struct OptimisedRateRow {
+    double rateBelow;
+    OptimisedValues values;
+};
+
+// The optimised values of one chip revision (revision 0: every revision no other set names).
+// The common values are applied first, then the row of the data rate.
+struct OptimisedSet {
+    int revision;
+    OptimisedValues common;
+    std::span<const OptimisedRateRow> rows;
+};
+
+// The output-power band for an actual RF frequency f: the first rule with f > above; the last
+// rule's band when none matches.
+struct PowerBandRule {
+    double above;
+    int band;
+};
+
+// TEST0 for f in [from, to): the "below" value under the threshold, the "from" value from it on.
+struct Test0Band {
+    double from;
+    double to;
+    double threshold;
+};
+
+// Frequency- and rate-dependent calibration values applied after every calculation.
+struct FrequencyRules {
+    int test0MinRevision = 0; // the TEST0 bands apply from this revision on
+    std::span<const Test0Band> test0Bands = {};
+    std::uint8_t test0Below = 0x0B;
+    std::uint8_t test0From = 0x09;
+    int fixedTest0 = kKeep;
+    int fixedFscal2 = kKeep;
+    // FSCAL2 by frequency: fscal2Low up to the limit of f's side of the split, else fscal2High.
+    bool fscal2ByFrequency = false;
+    double fscal2SplitAt = 0.0;
+    double fscal2LimitBelowSplit = 0.0;
+    double fscal2LimitFromSplit = 0.0;
+    std::uint8_t fscal2Low = 0x0A;
+    std::uint8_t fscal2High = 0x2A;
+    // FSCAL3 by the entered data rate and a fixed FSCAL0; from fscalFixedFrom MHz on, fixed values.
+    bool fscal3ByRate = false;
+    double fscal3RateFrom = 50.0;
+    std::uint8_t fscal3Fast = 0xEA;
+    std::uint8_t fscal3Slow = 0xE9;
+    std::uint8_t fscal0ByRate = 0x1F;
+    double fscalFixedFrom = kInf;
+    std::uint8_t fscal3Fixed = 0xAA;
+    std::uint8_t fscal0Fixed = 0x07;
+};
+
+// RSSI offset: the first rule with f < rfBelow and the rate below (or up to) rateLimit.
+struct RssiRule {
+    double rfBelow;
+    double rateLimit;
+    bool rateInclusive;
+    int offset;
+};
+
+// One preferred-settings row. modulation kModulationByFrequency: 2-FSK below the profile's
+// GFSK frequency, GFSK from it on. MSK rows (7) set the MSK phase to 0 and keep the deviation.
+inline constexpr int kModulationByFrequency = -1;
+struct PresetRow {
+    const char* text; // the list row, cells separated by TAB
+    double dataRate;
+    double deviation;
+    int modulation;
+    double rxFilterBandwidth;
+};
+
+struct NormalViewDefaults {
+    double rfFrequency;
+    double deviation;
+    double dataRate;
+    double rxFilterBandwidth;
+    int modulation;
+    int preset;
+};
+
+struct RfChipProfile {
+    std::uint32_t chipId;
+    double rfMin; // range the RF frequency of a loaded record is clamped to
+    double rfMax;
+    NormalViewDefaults defaults;
+
+    std::span<const std::uint8_t, reg::kCount> blockAddress;
+
+    const COutputPowerTable* power;
+    int listBand; // the band whose labels fill the output-power list
+    std::span<const PowerBandRule> powerBands;
+    bool paPowerFromRamp;         // PA_POWER = the entry's final index when ramping, else always 0
+    bool checkPaRampingLimit;     // ramping is limited to paRampingLimitDbm and the user is asked
+    int paRampingLimitDbm;
+
+    std::span<const OptimisedSet> optimised;
+    FrequencyRules frequencyRules;
+
+    std::span<const RssiRule> rssi;
+    int rssiDefault;
+
+    std::span<const PresetRow> presets;
+    bool presetModulationByFrequency; // applying a preset sets 2-FSK/GFSK by frequency first
+    double presetGfskFrom;
+    std::span<const int> sensitivityRows;
+
+    std::span<const char* const> revisions;
+    int versionOffset;         // revision = VERSION register - versionOffset
+    int revisionWithoutDevice; // when the VERSION register cannot be read
+    bool revisionFromHwVersion; // revision 1 when the hardware version's low byte is 0x10, else 0
+};
+
+// The reference plug-in's chips: 0x7302, 0x8203, 0x8214, 0x8209 and 0x8217; nullptr for others.
+const RfChipProfile* GetReferenceProfile(std::uint32_t chipId);
+
+} // namespace vnt::rf
