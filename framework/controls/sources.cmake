@@ -14,5 +14,7 @@ list(APPEND VANTREL_FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/splitterbar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabctrlex.h
     ${CMAKE_CURRENT_LIST_DIR}/tabctrlex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialogs.h
+    ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controls.qrc
 )

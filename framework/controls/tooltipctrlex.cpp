@@ -57,6 +57,7 @@ void CToolTipCtrlEx::ShowDelayed(QWidget* tool, int x, int y, const QString& tex
 {
     const bool changed = regionMode ? regionId != regionId_ : tool != currentTool_;
     regionMode_ = regionMode;
+    keep_ = false;  // only an immediate tip may stay up while the mouse moves
     if (changed) {
         Layout(text, maxWidth);
         if (regionMode)
