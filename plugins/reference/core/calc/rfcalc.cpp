@@ -145,6 +145,16 @@ RegisterBlock MakeInitialRegisterBlock(const RfChipProfile& profile,
     return b;
 }
 
+bool IsOutsideRegisterBlock(const RfChipProfile& profile, std::uint8_t address)
+{
+    for (std::uint8_t a : profile.blockAddress) {
+        if (a == address) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int SelectPowerBand(const RfChipProfile& profile, double actualRfMHz)
 {
     for (const PowerBandRule& rule : profile.powerBands) {

@@ -19,6 +19,9 @@ struct RegisterBlock {
 RegisterBlock MakeInitialRegisterBlock(const RfChipProfile& profile,
                                        const std::function<std::uint8_t(std::uint8_t)>& resetValue);
 
+// TRUE when the address is not one of the block's registers.
+bool IsOutsideRegisterBlock(const RfChipProfile& profile, std::uint8_t address);
+
 // What a calculation writes. It persists between calculations: bits and registers a calculation
 // does not set keep their values, as does the actual deviation for a negative modulation.
 struct RfCalcState {

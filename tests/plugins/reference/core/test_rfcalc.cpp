@@ -9,6 +9,7 @@
 
 #include "plugins/reference/core/calc/rfcalc.h"
 #include "plugins/reference/core/power/outputpowertable.h"
+#include "plugins/reference/core/regtable/regtable.h"
 
 namespace {
 
@@ -19,20 +20,9 @@ using vnt::rf::RfChipProfile;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Reset values of the registers the block starts from.
 std::uint8_t ResetValue(std::uint8_t address)
 {
-    switch (address) {
-    case 0x0B: return 0x0A;
-    case 0x10: return 0x8C;
-    case 0x11: return 0x22;
-    case 0x12: return 0x12;
-    case 0x13: return 0x22;
-    case 0x14: return 0xF8;
-    case 0x15: return 0x47;
-    case 0x22: return 0x10;
-    default: return 0x00;
-    }
+    return GetResetValue(vnt::reference::kRegisterTable, address);
 }
 
 std::string Hex(const std::uint8_t* p, int n)
@@ -88,11 +78,25 @@ TEST(RfCalculation, WorkedExampleOf2433MHz)
     EXPECT_DOUBLE_EQ(c.st.actual.ifFrequency, 253.90625); // FSCTRL1 reset value 0x0A
 }
 
-TEST(RfCalculation, InitialBlockTakesResetValuesByAddress)
+TEST(RfCalculation, InitialBlockTakesTheTablesResetValues)
 {
     const vnt::rf::RegisterBlock b = vnt::rf::MakeInitialRegisterBlock(*GetReferenceProfile(0x8203), ResetValue);
     EXPECT_EQ(Hex(b.value, reg::kCount), "00 00 00 0A 00 8C 22 12 22 F8 00 47 00 10 00 00 00 00 00 00 00 00 00 00 00 "
                                          "00 00 00 00");
+}
+
+TEST(RfCalculation, RegisterBlockMembership)
+{
+    const RfChipProfile& p = *GetReferenceProfile(0x7302);
+    int inside = 0;
+    for (int a = 0; a < 0x100; ++a) {
+        inside += vnt::rf::IsOutsideRegisterBlock(p, static_cast<std::uint8_t>(a)) ? 0 : 1;
+    }
+    EXPECT_EQ(inside, reg::kCount);
+    EXPECT_FALSE(vnt::rf::IsOutsideRegisterBlock(p, 0x03)); // FIFOTHR
+    EXPECT_FALSE(vnt::rf::IsOutsideRegisterBlock(p, 0x2E)); // TEST0
+    EXPECT_TRUE(vnt::rf::IsOutsideRegisterBlock(p, 0x00));  // IOCFG2 belongs to the test panels
+    EXPECT_TRUE(vnt::rf::IsOutsideRegisterBlock(p, 0x2A));
 }
 
 TEST(RfCalculation, MantissaExponentFields)
