@@ -188,6 +188,12 @@ std::vector<std::uint8_t> SimBoard::FlashPage(int page) const
     return std::vector<std::uint8_t>(FlashPageSize(), 0xFF);
 }
 
+void SimBoard::SetFlashStuckLow(int page, std::uint8_t mask)
+{
+    std::lock_guard lock(mutex_);
+    stuckLow_[page] = mask;
+}
+
 void SimBoard::SetFlashPage(int page, const std::vector<std::uint8_t>& bytes)
 {
     std::lock_guard lock(mutex_);
@@ -456,6 +462,9 @@ std::uint32_t SimBoard::VendorLocked(usb::Direction dir, std::uint8_t request, s
         auto& page = flash_[index];
         page.assign(info.pageSize, 0xFF);
         std::copy_n(data, *length, page.begin());
+        if (auto stuck = stuckLow_.find(index); stuck != stuckLow_.end())
+            for (auto& b : page)
+                b = static_cast<std::uint8_t>(b & ~stuck->second);
         writtenPages_.push_back(index);
         pagesWrittenSinceRestart_ = true;
         return usb::kSuccess;

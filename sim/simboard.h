@@ -104,6 +104,9 @@ public:
     std::uint16_t SpiSpeedBits() const;  // bit 8 of the last SPI request's wValue
     std::vector<std::uint8_t> FlashPage(int page) const;
     void SetFlashPage(int page, const std::vector<std::uint8_t>& bytes);
+    // Worn flash: bits of `mask` no longer take a 1 in the page, so a page written there reads
+    // back with them cleared.
+    void SetFlashStuckLow(int page, std::uint8_t mask);
     // Pages written with 0xC1 since the board was made (page numbers in order).
     std::vector<int> WrittenPages() const;
 
@@ -174,6 +177,7 @@ private:
     std::array<std::uint8_t, 4> pins_{};
     std::uint16_t spiSpeedBits_ = 0;
     std::map<int, std::vector<std::uint8_t>> flash_;
+    std::map<int, std::uint8_t> stuckLow_;
     std::vector<int> writtenPages_;
     struct Expander {
         std::array<std::uint8_t, 8> regs{};
