@@ -1,2 +1,3 @@
 list(APPEND VANTREL_BOARDS_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/heximage.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/heximage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/updatefirmware.cpp)
