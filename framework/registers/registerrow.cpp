@@ -93,27 +93,15 @@ void CRegisterRowButton::keyPressEvent(QKeyEvent* e)
 }
 
 CRegisterRowEdit::CRegisterRowEdit(CRegisterRow* owner, const REG_DESC_ITEM* field, int id, QWidget* parent)
-    : QLineEdit(parent), owner_(owner), field_(field), id_(id)
+    : CColorEdit(parent), owner_(owner), field_(field), id_(id)
 {
-    SetColors(kWhite, kBlack);
     connect(this, &QLineEdit::textChanged, this, [this] { owner_->OnChildCommand(id_, CRegisterRow::kCodeChange); });
-}
-
-void CRegisterRowEdit::SetColors(vnt::COLORREF background, vnt::COLORREF text)
-{
-    background_ = background;
-    text_ = text;
-    QPalette p = palette();
-    p.setColor(QPalette::Base, vnt::ToQColor(background));
-    p.setColor(QPalette::Text, vnt::ToQColor(text));
-    setPalette(p);
-    update();
 }
 
 void CRegisterRowEdit::keyPressEvent(QKeyEvent* e)
 {
     if (!CtrlArrow(owner_, id_, e))
-        QLineEdit::keyPressEvent(e);
+        CColorEdit::keyPressEvent(e);
 }
 
 CRegisterRow::CRegisterRow(const REG_DESC_ITEM* table) : table_(table) {}

@@ -4,14 +4,13 @@
 // its parent to write. It never talks to the chip: edits go into the main dialog's edited values.
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 
-#include "framework/controls/colorref.h"
+#include "framework/controls/coloredit.h"
 #include "framework/regdesc/regdesc.h"
 
 class CToolTipCtrlEx;
@@ -52,16 +51,12 @@ private:
     int id_;
 };
 
-// An edit with its own background and text colours (white on dark red marks invalid input).
-class CRegisterRowEdit : public QLineEdit {
+class CRegisterRowEdit : public CColorEdit {
     Q_OBJECT
 public:
     CRegisterRowEdit(CRegisterRow* owner, const REG_DESC_ITEM* field, int id, QWidget* parent);
     const REG_DESC_ITEM* Field() const { return field_; }
     int Id() const { return id_; }
-    void SetColors(vnt::COLORREF background, vnt::COLORREF text);
-    vnt::COLORREF GetBkColor() const { return background_; }
-    vnt::COLORREF GetTextColor() const { return text_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -70,8 +65,6 @@ private:
     CRegisterRow* owner_;
     const REG_DESC_ITEM* field_;
     int id_;
-    vnt::COLORREF background_ = vnt::RGB(255, 255, 255);
-    vnt::COLORREF text_ = vnt::RGB(0, 0, 0);
 };
 
 class CRegisterRow : public QWidget {
