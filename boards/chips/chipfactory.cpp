@@ -1,0 +1,39 @@
+#include <array>
+
+#include "boards/chips/qx6546chip.h"
+#include "boards/chips/qx6592chip.h"
+#include "boards/chips/qx7302chip.h"
+#include "boards/koralchip.h"
+
+namespace {
+
+template <class Chip>
+CKoralChip* Make(CKoralEb* board) {
+    return new Chip(board);
+}
+
+struct ChipClass {
+    std::uint16_t chipId;
+    CKoralChip* (*make)(CKoralEb*);
+};
+
+// Chip ids with a chip class. Every other id (0x6559 among them) has none.
+constexpr std::array<ChipClass, 9> kChipClasses = {{
+    {0x7302, Make<CQx7302Chip>},
+    {0x7372, Make<CQx7372Chip>},
+    {0x8255, Make<CQx8255Chip>},
+    {0x8257, Make<CQx8257Chip>},
+    {0x8203, Make<CQx8203Chip>},
+    {0x8214, Make<CQx8203Chip>},
+    {0x8209, Make<CQx8203Chip>},
+    {0x6546, Make<CQx6546Chip>},
+    {0x6592, Make<CQx6592Chip>},
+}};
+
+}  // namespace
+
+CKoralChip* KoralCreateChip(std::uint16_t chipId, CKoralEb* board) {
+    for (const auto& c : kChipClasses)
+        if (c.chipId == chipId) return c.make(board);
+    return nullptr;
+}

@@ -1,0 +1,5 @@
+list(APPEND VANTREL_BOARDS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/chipfactory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qx7302chip.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qx6546chip.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qx6592chip.cpp)

@@ -1,0 +1,82 @@
+#pragma once
+// Register file facts of the simulated packet radios: reset values, status register addresses,
+// strobe commands, radio states and the identity each chip id answers with.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace vnt::sim::radio {
+
+constexpr std::uint8_t kConfigCount = 0x2F;  // 0x00-0x2E are the configuration registers
+constexpr std::size_t kFifoSize = 64;
+constexpr std::size_t kPaTableSize = 8;
+
+// Configuration register addresses the simulator itself looks at.
+enum Reg : std::uint8_t {
+    IOCFG2 = 0x00, IOCFG0 = 0x02, SYNC1 = 0x04, SYNC0 = 0x05, PKTLEN = 0x06, PKTCTRL1 = 0x07,
+    PKTCTRL0 = 0x08, ADDR = 0x09, CHANNR = 0x0A, FREQ2 = 0x0D, FREQ1 = 0x0E, FREQ0 = 0x0F,
+    MCSM1 = 0x17, MCSM0 = 0x18, FSCAL1 = 0x25,
+};
+
+// Status registers, read at their address with the burst bit set.
+enum Status : std::uint8_t {
+    PARTNUM = 0x30, VERSION = 0x31, FREQEST = 0x32, LQI = 0x33, RSSI = 0x34, MARCSTATE = 0x35,
+    WORTIM1 = 0x36, WORTIM0 = 0x37, PKTSTATUS = 0x38, VCO_VC_DAC = 0x39, TXBYTES = 0x3A, RXBYTES = 0x3B,
+};
+
+enum Strobe : std::uint8_t {
+    SRES = 0x30, SFSTXON = 0x31, SXOFF = 0x32, SCAL = 0x33, SRX = 0x34, STX = 0x35, SIDLE = 0x36,
+    SAFC = 0x37, SWOR = 0x38, SPWD = 0x39, SFRX = 0x3A, SFTX = 0x3B, SWORRST = 0x3C, SNOP = 0x3D,
+};
+
+constexpr std::uint8_t PATABLE = 0x3E;
+constexpr std::uint8_t FIFO = 0x3F;
+
+// MARCSTATE values the simulator enters.
+enum class State : std::uint8_t {
+    Sleep = 0, Idle = 1, Xoff = 2, Rx = 13, RxOverflow = 17, FsTxOn = 18, Tx = 19, TxUnderflow = 22,
+};
+
+// Reset values of 0x00-0x2E (0x2F does not exist and reads 0).
+constexpr std::array<std::uint8_t, kConfigCount> kResetValues = {
+    0x29, 0x2E, 0x3F, 0x07, 0xD3, 0x91, 0xFF, 0x04, 0x45, 0x00, 0x00, 0x0A, 0x00, 0x1E, 0xC4, 0xEC,
+    0x8C, 0x22, 0x12, 0x22, 0xF8, 0x47, 0x07, 0x30, 0x08, 0x36, 0x6C, 0x03, 0x40, 0x91, 0x87, 0x6B,
+    0xF8, 0x56, 0x10, 0xA9, 0x0A, 0x00, 0x0D, 0x41, 0x00, 0x57, 0x7F, 0x3F, 0x98, 0x31, 0x0B,
+};
+
+constexpr std::array<std::uint8_t, kPaTableSize> kPaTableReset = {0xC6, 0, 0, 0, 0, 0, 0, 0};
+
+// FSCAL1 after a calibration strobe: a mid-range synthesizer calibration result.
+constexpr std::uint8_t kCalibratedFscal1 = 0x15;
+// RSSI register value with no carrier (-99 dBm at the reference offset).
+constexpr std::uint8_t kNoiseRssi = 0xC8;
+// Link quality reported with every received packet.
+constexpr std::uint8_t kLinkQuality = 0x2D;
+// VCO_VC_DAC reads a fixed mid-scale value.
+constexpr std::uint8_t kVcoVcDac = 0x94;
+
+// What a chip answers in PARTNUM and VERSION, and whether it can receive.
+struct Identity {
+    std::uint16_t chipId;
+    std::uint8_t partnum;
+    std::uint8_t version;
+    bool transmitterOnly;
+};
+
+constexpr std::array<Identity, 7> kIdentities = {{
+    {0x7302, 0x00, 0x03, false},
+    {0x8203, 0x00, 0x03, false},
+    {0x8214, 0x00, 0x04, false},
+    {0x8209, 0x00, 0x05, false},
+    {0x7372, 0x00, 0x02, true},
+    {0x8255, 0x00, 0x04, true},
+    {0x8257, 0x00, 0x02, true},
+}};
+
+inline std::optional<Identity> FindIdentity(std::uint16_t chipId) {
+    for (const auto& id : kIdentities)
+        if (id.chipId == chipId) return id;
+    return std::nullopt;
+}
+
+}  // namespace vnt::sim::radio
