@@ -8,9 +8,3 @@ CKoralChip::~CKoralChip()
     delete m_pPacketOutPipe;
     delete m_pPerInPipe;
 }
-
-// Stands until the chip classes are built in; their factory replaces this one.
-__attribute__((weak)) CKoralChip* KoralCreateChip(std::uint16_t, CKoralEb*)
-{
-    return nullptr;
-}
