@@ -284,6 +284,12 @@ void SimBoard::ClearLog()
     configLog_.clear();
 }
 
+void SimBoard::SetLogging(bool on)
+{
+    std::lock_guard lock(mutex_);
+    logging_ = on;
+}
+
 std::uint64_t SimBoard::Generation() const
 {
     std::lock_guard lock(mutex_);
@@ -414,7 +420,8 @@ std::uint32_t SimBoard::ControlRequest(usb::Direction dir, std::uint8_t request,
                 *length = n;
         }
         entry.result = rc;
-        log_.push_back(std::move(entry));
+        if (logging_)
+            log_.push_back(std::move(entry));
         if (dropOff) {
             LeaveBusLocked();
             if (!stayAway_) {
@@ -673,10 +680,12 @@ std::uint32_t SimBoard::Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uin
             *length = 0;
             rc = usb::kErrTimeout;
         }
-        LoggedBulk entry{endpoint, {}, rc};
-        if (write || rc == usb::kSuccess)
-            entry.data.assign(data, data + *length);
-        bulkLog_.push_back(std::move(entry));
+        if (logging_) {
+            LoggedBulk entry{endpoint, {}, rc};
+            if (write || rc == usb::kSuccess)
+                entry.data.assign(data, data + *length);
+            bulkLog_.push_back(std::move(entry));
+        }
     }
     if (!write && rc == usb::kErrTimeout)
         clock::Sleep(timeoutMs);

@@ -127,6 +127,8 @@ public:
     std::vector<LoggedBulk> BulkLog() const;
     std::vector<LoggedConfig> ConfigLog() const;
     void ClearLog();
+    // Logging is on by default; benchmarks turn it off so that the log does not grow.
+    void SetLogging(bool on);
 
     // --- used by the simulated USB backend ---
     // Each stay on the bus has its own generation; handles of an earlier one are dead.
@@ -193,6 +195,7 @@ private:
     std::vector<LoggedRequest> log_;
     std::vector<LoggedBulk> bulkLog_;
     std::vector<LoggedConfig> configLog_;
+    bool logging_ = true;
 };
 
 }  // namespace vnt::sim
