@@ -15,10 +15,10 @@ public:
 };
 
 enum class VcoCalibrationEnd {
-    Calibrated,    // FSCAL1 fell below 4: high VCO core switched off again and recalibrated
-    NotMonotonic,  // the calibration value was no run of ones then zeros, twice in a row
-    RoundsUsed,    // 1000 rounds without either
-    ReadFailed,    // a register read failed; nothing further is sent to the chip
+    Calibrated,   // FSCAL1 fell below 4: high VCO core switched off again and recalibrated
+    NotMonotonic, // the calibration value was no run of ones then zeros, twice in a row
+    RoundsUsed,   // 1000 rounds without either
+    ReadFailed,   // a register read failed; nothing further is sent to the chip
 };
 
 // FSCAL2 bit 5 on and TEST0 0x09, then up to 1000 rounds of SCAL and FSCAL1 checks. Only the

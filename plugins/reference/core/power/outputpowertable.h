@@ -5,7 +5,7 @@
 
 // One tested output-power setting. Kept as 22 bytes of plain data so band arrays stay constant.
 struct PA_TABLE_ENTRY {
-    char dBm[12];          // label shown in the output-power list ("-30", "0", "+10")
+    char dBm[12];            // label shown in the output-power list ("-30", "0", "+10")
     std::uint8_t finalIndex; // last PATABLE index of the ramp (FREND0.PA_POWER when ramping)
     std::uint8_t noRamp;     // the single PATABLE value used without ramping
     std::uint8_t ramp[8];    // PATABLE values used with ramping; entries after finalIndex unused

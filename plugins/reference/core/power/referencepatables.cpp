@@ -10,6 +10,12 @@ struct Band {
     int defaultIndex;
 };
 
+template <std::size_t N>
+constexpr Band MakeBand(const PA_TABLE_ENTRY (&entries)[N], int defaultIndex)
+{
+    return {entries, static_cast<int>(N), defaultIndex};
+}
+
 // Band 0: QX8203, f > 900 MHz.
 constexpr PA_TABLE_ENTRY kBand0[] = {
     {"-30", 1, 0x11, {0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
@@ -176,22 +182,25 @@ constexpr PA_TABLE_ENTRY kBand13[] = {
     {"0", 0, 0xFE, {0x00, 0x4C, 0x46, 0x86, 0xC5, 0x99, 0xAA, 0xFE}},
     {"+1", 0, 0xFF, {0x00, 0x4C, 0x46, 0x86, 0xC5, 0x99, 0xAA, 0xFF}},
 };
+// Entry counts come from the arrays; the second number is the entry the reset-to-defaults selects.
+// clang-format off
 constexpr Band kBands[CPaRampTable::kBandCount] = {
-    {kBand0, 10, 6},
-    {kBand1, 10, 6},
-    {kBand2, 9, 5},
-    {kBand3, 9, 8},
-    {kBand4, 10, 6},
-    {kBand5, 10, 6},
-    {kBand6, 9, 5},
-    {kBand7, 9, 5},
-    {kBand8, 9, 5},
-    {kBand9, 9, 5},
-    {kBand10, 4, 2},
-    {kBand11, 4, 2},
-    {kBand12, 4, 2},
-    {kBand13, 18, 16},
+    MakeBand(kBand0, 6),
+    MakeBand(kBand1, 6),
+    MakeBand(kBand2, 5),
+    MakeBand(kBand3, 8),
+    MakeBand(kBand4, 6),
+    MakeBand(kBand5, 6),
+    MakeBand(kBand6, 5),
+    MakeBand(kBand7, 5),
+    MakeBand(kBand8, 5),
+    MakeBand(kBand9, 5),
+    MakeBand(kBand10, 2),
+    MakeBand(kBand11, 2),
+    MakeBand(kBand12, 2),
+    MakeBand(kBand13, 16),
 };
+// clang-format on
 
 const Band* FindBand(int band)
 {

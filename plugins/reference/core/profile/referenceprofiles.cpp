@@ -13,6 +13,8 @@ namespace {
 const CPaRampTable kPowerTable;
 
 // Register addresses of the register block, in block order.
+// Tables keep one row per line, as in the chips' documentation.
+// clang-format off
 constexpr std::uint8_t kBlockAddress[reg::kCount] = {
     0x0D, 0x0E, 0x0F, 0x0B, 0x0C, 0x10, 0x11, 0x12, 0x13, 0x14, 0x0A, 0x15, 0x21, 0x22, 0x18,
     0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x23, 0x24, 0x25, 0x26, 0x29, 0x2C, 0x2D, 0x2E, 0x03,
@@ -298,6 +300,8 @@ constexpr RfChipProfile kQX583 = {
     .revisionWithoutDevice = 1,
     .revisionFromHwVersion = true,
 };
+
+// clang-format on
 
 } // namespace
 

@@ -14,12 +14,14 @@ inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The register block the Normal View computes, in the order it is written to the chip.
 namespace reg {
+// clang-format off
 enum : int {
     FREQ2, FREQ1, FREQ0, FSCTRL1, FSCTRL0, MDMCFG4, MDMCFG3, MDMCFG2, MDMCFG1, MDMCFG0,
     CHANNR, DEVIATN, FREND1, FREND0, MCSM0, FOCCFG, BSCFG, AGCCTRL2, AGCCTRL1, AGCCTRL0,
     FSCAL3, FSCAL2, FSCAL1, FSCAL0, FSTEST, TEST2, TEST1, TEST0, FIFOTHR,
     kCount
 };
+// clang-format on
 } // namespace reg
 
 inline constexpr int kKeep = -1; // "leave the register as it is" in the tables below
@@ -142,8 +144,8 @@ struct RfChipProfile {
     const COutputPowerTable* power;
     int listBand; // the band whose labels fill the output-power list
     std::span<const PowerBandRule> powerBands;
-    bool paPowerFromRamp;         // PA_POWER = the entry's final index when ramping, else always 0
-    bool checkPaRampingLimit;     // ramping is limited to paRampingLimitDbm and the user is asked
+    bool paPowerFromRamp;     // PA_POWER = the entry's final index when ramping, else always 0
+    bool checkPaRampingLimit; // ramping is limited to paRampingLimitDbm and the user is asked
     int paRampingLimitDbm;
 
     std::span<const OptimisedSet> optimised;
@@ -158,8 +160,8 @@ struct RfChipProfile {
     std::span<const int> sensitivityRows;
 
     std::span<const char* const> revisions;
-    int versionOffset;         // revision = VERSION register - versionOffset
-    int revisionWithoutDevice; // when the VERSION register cannot be read
+    int versionOffset;          // revision = VERSION register - versionOffset
+    int revisionWithoutDevice;  // when the VERSION register cannot be read
     bool revisionFromHwVersion; // revision 1 when the hardware version's low byte is 0x10, else 0
 };
 

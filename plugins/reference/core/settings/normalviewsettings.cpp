@@ -148,8 +148,8 @@ void LoadNormalViewSettings(CNormalViewSettings& entered, const CNormalViewSetti
     entered.channelSpacing = in.channelSpacing;
     entered.channelNumber = in.channelNumber;
     // A NaN from a damaged file would pass through a clamp; it takes the range's low end.
-    entered.rfFrequency = std::isnan(in.rfFrequency) ? profile.rfMin
-                                                     : std::clamp(in.rfFrequency, profile.rfMin, profile.rfMax);
+    entered.rfFrequency =
+        std::isnan(in.rfFrequency) ? profile.rfMin : std::clamp(in.rfFrequency, profile.rfMin, profile.rfMax);
     entered.xtalAccuracy = std::clamp(in.xtalAccuracy, 0, 100);
     entered.rxFilterBandwidth = in.rxFilterBandwidth;
     entered.dataRate = in.dataRate;

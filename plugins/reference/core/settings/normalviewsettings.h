@@ -14,26 +14,26 @@ struct CNormalViewSettings {
 
     std::int32_t xtalAccuracy = 0; // ppm
     std::uint32_t reserved0 = 0;
-    double xtalFrequency = 0.0;     // MHz
-    double rfFrequency = 0.0;       // MHz, the frequency of channel 0
-    double deviation = 0.0;         // kHz
-    double channelSpacing = 0.0;    // kHz
+    double xtalFrequency = 0.0;  // MHz
+    double rfFrequency = 0.0;    // MHz, the frequency of channel 0
+    double deviation = 0.0;      // kHz
+    double channelSpacing = 0.0; // kHz
     std::int32_t channelNumber = 0;
     std::uint32_t reserved1 = 0;
-    double dataRate = 0.0;          // kBaud
-    std::int32_t outputPower = 0;   // index into the output-power list
+    double dataRate = 0.0;        // kBaud
+    std::int32_t outputPower = 0; // index into the output-power list
     std::uint32_t reserved2 = 0;
     double rxFilterBandwidth = 0.0; // kHz
     std::int32_t modulation = 0;    // MOD_FORMAT: 0 2-FSK, 1 GFSK, 3 ASK/OOK, 7 MSK
     std::int32_t manchester = 0;
     std::int32_t paRamping = 0;
     std::uint32_t reserved3 = 0;
-    double ifFrequency = 0.0;       // kHz; shown and stored only
-    std::int32_t testTab = 0;       // 0..4, -1 none
-    std::int32_t sideTab = 0;       // 0..1, -1 none
-    std::int32_t mskPhase = 0;      // DEVIATN value for MSK
-    std::int32_t preset = 0;        // preferred-settings row, -1 none
-    std::int32_t revision = 0;      // chip revision, 1-based
+    double ifFrequency = 0.0;  // kHz; shown and stored only
+    std::int32_t testTab = 0;  // 0..4, -1 none
+    std::int32_t sideTab = 0;  // 0..1, -1 none
+    std::int32_t mskPhase = 0; // DEVIATN value for MSK
+    std::int32_t preset = 0;   // preferred-settings row, -1 none
+    std::int32_t revision = 0; // chip revision, 1-based
     std::uint32_t reserved4 = 0;
 
     // Field by field, little-endian; the reserved words are written as they stand.
@@ -53,8 +53,7 @@ CNormalViewSettings DefaultNormalViewSettings(const RfChipProfile& profile, int 
 // carry out of range (RF frequency to the chip's range, crystal accuracy 0..100, output power
 // 0..18, modulation 0..7). For modulation 7 only the MSK phase is taken, otherwise only the
 // deviation; the other of the two keeps its value. The reserved words of entered are kept.
-void LoadNormalViewSettings(CNormalViewSettings& entered, const CNormalViewSettings& in,
-                            const RfChipProfile& profile);
+void LoadNormalViewSettings(CNormalViewSettings& entered, const CNormalViewSettings& in, const RfChipProfile& profile);
 
 // Which fields the actual record carries: with actual the RF frequency, deviation, channel
 // spacing, data rate, RX filter bandwidth, IF frequency and MSK phase come from it.

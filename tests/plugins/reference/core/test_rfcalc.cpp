@@ -108,8 +108,8 @@ TEST(RfCalculation, MantissaExponentFields)
         int m, e;
         double actual;
     } spacing[] = {
-        {25.0, 0, 0, 25.390625},      {50.0, 248, 0, 49.98779296875},  {100.0, 248, 1, 99.9755859375},
-        {199.95, 248, 2, 199.951171875}, {300.0, 122, 3, 299.9267578125}, {405.0, 254, 3, 404.6630859375},
+        {25.0, 0, 0, 25.390625},          {50.0, 248, 0, 49.98779296875},  {100.0, 248, 1, 99.9755859375},
+        {199.95, 248, 2, 199.951171875},  {300.0, 122, 3, 299.9267578125}, {405.0, 254, 3, 404.6630859375},
         {500.0, 255, 3, 405.45654296875},
     };
     for (const auto& k : spacing) {
@@ -124,8 +124,8 @@ TEST(RfCalculation, MantissaExponentFields)
         int m, e;
         double actual;
     } rate[] = {
-        {0.6, 131, 4, 0.5997419357299805}, {1.2, 131, 5, 1.199483871459961},  {38.4, 131, 10, 38.38348388671875},
-        {250.0, 59, 13, 249.93896484375},  {500.0, 59, 14, 499.8779296875},   {1000.0, 59, 15, 999.755859375},
+        {0.6, 131, 4, 0.5997419357299805}, {1.2, 131, 5, 1.199483871459961}, {38.4, 131, 10, 38.38348388671875},
+        {250.0, 59, 13, 249.93896484375},  {500.0, 59, 14, 499.8779296875},  {1000.0, 59, 15, 999.755859375},
     };
     for (const auto& k : rate) {
         c.s.dataRate = k.kBaud;
@@ -139,8 +139,9 @@ TEST(RfCalculation, MantissaExponentFields)
         int m, e;
         double actual;
     } bandwidth[] = {
-        {50.0, 3, 3, 58.035714285714285}, {100.0, 0, 3, 101.5625}, {232.0, 3, 1, 232.14285714285714},
-        {325.0, 1, 1, 325.0},             {540.0, 2, 0, 541.6666666666666}, {900.0, 0, 0, 812.5},
+        {50.0, 3, 3, 58.035714285714285},  {100.0, 0, 3, 101.5625},
+        {232.0, 3, 1, 232.14285714285714}, {325.0, 1, 1, 325.0},
+        {540.0, 2, 0, 541.6666666666666},  {900.0, 0, 0, 812.5},
     };
     for (const auto& k : bandwidth) {
         c.s.rxFilterBandwidth = k.kHz;
@@ -272,8 +273,8 @@ TEST(RfCalculation, OptimisedValuesByChipRevisionRateAndPreset)
                                         << " MHz " << k.rate << " kBaud preset " << k.preset);
         Calc c(k.chip, k.revision);
         for (int r = reg::FSCTRL1; r < reg::kCount; ++r) {
-            if (r != reg::FSCTRL0 && r != reg::MDMCFG4 && r != reg::MDMCFG3 && r != reg::MDMCFG2 &&
-                r != reg::MDMCFG1 && r != reg::MDMCFG0 && r != reg::CHANNR && r != reg::DEVIATN && r != reg::FREND0) {
+            if (r != reg::FSCTRL0 && r != reg::MDMCFG4 && r != reg::MDMCFG3 && r != reg::MDMCFG2 && r != reg::MDMCFG1 &&
+                r != reg::MDMCFG0 && r != reg::CHANNR && r != reg::DEVIATN && r != reg::FREND0) {
                 c.st.block.value[r] = 0xEE;
             }
         }
@@ -304,6 +305,7 @@ TEST(RfCalculation, CalibrationValuesAtTheirFrequencyLimits)
         double rate;
         int test0, fscal2, fscal3, fscal0; // -1: left as it was (0xEE)
     } cases[] = {
+        // clang-format off
         {0x8203, 2, 299.99, 1.2, -1, -1, -1, -1},
         {0x8203, 2, 300.01, 1.2, 0x0B, -1, -1, -1},
         {0x8203, 2, 322.874, 1.2, 0x0B, -1, -1, -1},
@@ -335,6 +337,7 @@ TEST(RfCalculation, CalibrationValuesAtTheirFrequencyLimits)
         {0x8209, 1, 700.01, 100, 0x09, 0x0A, 0xAA, 0x07},
         {0x8209, 1, 861.01, 1.2, 0x09, 0x2A, 0xAA, 0x07},
         {0x7302, 3, 2433, 300, -1, -1, -1, -1},
+        // clang-format on
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.chip << std::dec << " rev " << k.revision << " " << k.rf
@@ -361,11 +364,11 @@ TEST(RfCalculation, PowerBandAtItsFrequencyLimits)
         double f;
         int band;
     } cases[] = {
-        {0x8203, 900.01, 0}, {0x8203, 900.0, 1}, {0x8203, 750.01, 1}, {0x8203, 750.0, 4},  {0x8203, 400.01, 4},
-        {0x8203, 400.0, 5},  {0x8203, 0.0, 5},   {0x8214, 900.01, 6}, {0x8214, 900.0, 7},  {0x8214, 750.0, 8},
-        {0x8214, 400.0, 9},  {0x8217, 915.0, 6}, {0x8217, 900.0, 10}, {0x8217, 750.0, 11}, {0x8217, 400.0, 12},
-        {0x8209, 960.0, 2},  {0x8209, 750.01, 2}, {0x8209, 750.0, 3}, {0x8209, 470.0, 3},  {0x7302, 2433.0, 13},
-        {0x7302, 0.0, 13},   {0x7302, kNaN, 13}, {0x8203, kNaN, 5},
+        {0x8203, 900.01, 0}, {0x8203, 900.0, 1},  {0x8203, 750.01, 1}, {0x8203, 750.0, 4},  {0x8203, 400.01, 4},
+        {0x8203, 400.0, 5},  {0x8203, 0.0, 5},    {0x8214, 900.01, 6}, {0x8214, 900.0, 7},  {0x8214, 750.0, 8},
+        {0x8214, 400.0, 9},  {0x8217, 915.0, 6},  {0x8217, 900.0, 10}, {0x8217, 750.0, 11}, {0x8217, 400.0, 12},
+        {0x8209, 960.0, 2},  {0x8209, 750.01, 2}, {0x8209, 750.0, 3},  {0x8209, 470.0, 3},  {0x7302, 2433.0, 13},
+        {0x7302, 0.0, 13},   {0x7302, kNaN, 13},  {0x8203, kNaN, 5},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(vnt::rf::SelectPowerBand(*GetReferenceProfile(k.chip), k.f), k.band)
@@ -402,6 +405,11 @@ TEST(RfCalculation, OutputPowerFromTheBandOfTheActualFrequency)
     c.Run();
     EXPECT_EQ(c.PaTable(), "00 3F 00 00 00 00 00 00");
     EXPECT_EQ(c.PaPower(), 1);
+    // With ramping the ramp itself starts from 0: nothing is shifted.
+    c.s.paRamping = 1;
+    c.Run();
+    EXPECT_EQ(c.PaTable(), "00 32 34 36 38 3A 3C 3F");
+    EXPECT_EQ(c.PaPower(), 7);
 
     // The QX583 parts above 900 MHz take band 6, the QX8214's.
     Calc q(0x8217);
@@ -473,49 +481,39 @@ TEST(RfCalculation, ZeroAndOutOfRangeInputs)
         void (*set)(CNormalViewSettings&);
         void (*check)(const Calc&);
     } cases[] = {
-        {"data rate 0: the lowest rate",
-         [](CNormalViewSettings& s) { s.dataRate = 0.0; },
+        {"data rate 0: the lowest rate", [](CNormalViewSettings& s) { s.dataRate = 0.0; },
          [](const Calc& c) {
              EXPECT_EQ(c[reg::MDMCFG3], 0);
              EXPECT_EQ(c[reg::MDMCFG4] & 0x0F, 0);
              EXPECT_DOUBLE_EQ(c.st.actual.dataRate, 256 * 26e6 / 268435456.0 / 1000);
          }},
-        {"negative data rate: the lowest rate",
-         [](CNormalViewSettings& s) { s.dataRate = -38.4; },
+        {"negative data rate: the lowest rate", [](CNormalViewSettings& s) { s.dataRate = -38.4; },
          [](const Calc& c) { EXPECT_EQ(c[reg::MDMCFG3], 0); }},
-        {"huge data rate: the highest rate",
-         [](CNormalViewSettings& s) { s.dataRate = 1e12; },
+        {"huge data rate: the highest rate", [](CNormalViewSettings& s) { s.dataRate = 1e12; },
          [](const Calc& c) {
              EXPECT_EQ(c[reg::MDMCFG3], 255);
              EXPECT_EQ(c[reg::MDMCFG4] & 0x0F, 15);
              EXPECT_GT(c.st.actual.dataRate, 505.0);
          }},
-        {"infinite and NaN data rates",
-         [](CNormalViewSettings& s) { s.dataRate = kInf; },
+        {"infinite and NaN data rates", [](CNormalViewSettings& s) { s.dataRate = kInf; },
          [](const Calc& c) { EXPECT_EQ(c[reg::MDMCFG3], 255); }},
-        {"NaN data rate",
-         [](CNormalViewSettings& s) { s.dataRate = kNaN; },
+        {"NaN data rate", [](CNormalViewSettings& s) { s.dataRate = kNaN; },
          [](const Calc& c) { EXPECT_EQ(c[reg::MDMCFG3], 0); }},
-        {"channel spacing 0",
-         [](CNormalViewSettings& s) { s.channelSpacing = 0.0; },
+        {"channel spacing 0", [](CNormalViewSettings& s) { s.channelSpacing = 0.0; },
          [](const Calc& c) {
              EXPECT_EQ(c[reg::MDMCFG0], 0);
              EXPECT_EQ(c[reg::MDMCFG1] & 3, 0);
          }},
-        {"bandwidth 0: the widest filter",
-         [](CNormalViewSettings& s) { s.rxFilterBandwidth = 0.0; },
+        {"bandwidth 0: the widest filter", [](CNormalViewSettings& s) { s.rxFilterBandwidth = 0.0; },
          [](const Calc& c) {
              EXPECT_EQ(c[reg::MDMCFG4] >> 4, 0);
              EXPECT_DOUBLE_EQ(c.st.actual.rxFilterBandwidth, 812.5);
          }},
-        {"negative bandwidth",
-         [](CNormalViewSettings& s) { s.rxFilterBandwidth = -100.0; },
+        {"negative bandwidth", [](CNormalViewSettings& s) { s.rxFilterBandwidth = -100.0; },
          [](const Calc& c) { EXPECT_EQ(c[reg::MDMCFG4] >> 4, 0); }},
-        {"NaN bandwidth",
-         [](CNormalViewSettings& s) { s.rxFilterBandwidth = kNaN; },
+        {"NaN bandwidth", [](CNormalViewSettings& s) { s.rxFilterBandwidth = kNaN; },
          [](const Calc& c) { EXPECT_EQ(c[reg::MDMCFG4] >> 4, 0); }},
-        {"tiny bandwidth: the narrowest filter",
-         [](CNormalViewSettings& s) { s.rxFilterBandwidth = 1e-300; },
+        {"tiny bandwidth: the narrowest filter", [](CNormalViewSettings& s) { s.rxFilterBandwidth = 1e-300; },
          [](const Calc& c) { EXPECT_EQ(c[reg::MDMCFG4] >> 4, 0x0F); }},
         {"RF frequency beyond the word: saturated, outside every band",
          [](CNormalViewSettings& s) { s.rfFrequency = 1e15; },
@@ -523,20 +521,16 @@ TEST(RfCalculation, ZeroAndOutOfRangeInputs)
              EXPECT_EQ(c.Freq(), "FF FF FF");
              EXPECT_GT(c.st.actual.rfFrequency, 1e5);
          }},
-        {"negative RF frequency",
-         [](CNormalViewSettings& s) { s.rfFrequency = -5.0; },
+        {"negative RF frequency", [](CNormalViewSettings& s) { s.rfFrequency = -5.0; },
          [](const Calc& c) { EXPECT_LT(c.st.actual.rfFrequency, 0.0); }},
-        {"NaN RF frequency",
-         [](CNormalViewSettings& s) { s.rfFrequency = kNaN; },
+        {"NaN RF frequency", [](CNormalViewSettings& s) { s.rfFrequency = kNaN; },
          [](const Calc& c) {
              EXPECT_EQ(c.Freq(), "00 00 00");
              EXPECT_EQ(c.st.actual.rfFrequency, 0.0);
          }},
-        {"huge deviation",
-         [](CNormalViewSettings& s) { s.deviation = kInf; },
+        {"huge deviation", [](CNormalViewSettings& s) { s.deviation = kInf; },
          [](const Calc& c) { EXPECT_EQ(c[reg::DEVIATN], 0x77); }},
-        {"huge channel number",
-         [](CNormalViewSettings& s) { s.channelNumber = 0x7FFFFFFF; },
+        {"huge channel number", [](CNormalViewSettings& s) { s.channelNumber = 0x7FFFFFFF; },
          [](const Calc& c) {
              EXPECT_EQ(c[reg::CHANNR], 0xFF);
              EXPECT_GT(c.st.actual.rfFrequency, 1e8);
@@ -604,11 +598,11 @@ TEST(RfCalculation, RssiOffsetByChipFrequencyAndRate)
         double rf, rate;
         int offset;
     } cases[] = {
-        {0x7302, 2433, 2.4, 71},  {0x7302, 2433, 2.41, 69}, {0x7302, 2433, 10, 69},  {0x7302, 2433, 10.01, 72},
-        {0x8203, 433, 64.9, 75},  {0x8203, 433, 65, 76},    {0x8203, 433, 115, 77},  {0x8203, 433, 165, 78},
-        {0x8203, 433, 215, 79},   {0x8203, 433, 500, 79},   {0x8203, 749.9, 1.2, 75}, {0x8203, 750, 1.2, 74},
-        {0x8203, 868, 65, 75},    {0x8203, 868, 165, 77},   {0x8203, 868, 215, 78},  {0x8203, 868, 374.9, 78},
-        {0x8203, 868, 375, 77},   {0x8209, 480, 64.9, 75},  {0x8209, 955, 65, 79},   {0x8214, 315, 500, 74},
+        {0x7302, 2433, 2.4, 71}, {0x7302, 2433, 2.41, 69}, {0x7302, 2433, 10, 69},   {0x7302, 2433, 10.01, 72},
+        {0x8203, 433, 64.9, 75}, {0x8203, 433, 65, 76},    {0x8203, 433, 115, 77},   {0x8203, 433, 165, 78},
+        {0x8203, 433, 215, 79},  {0x8203, 433, 500, 79},   {0x8203, 749.9, 1.2, 75}, {0x8203, 750, 1.2, 74},
+        {0x8203, 868, 65, 75},   {0x8203, 868, 165, 77},   {0x8203, 868, 215, 78},   {0x8203, 868, 374.9, 78},
+        {0x8203, 868, 375, 77},  {0x8209, 480, 64.9, 75},  {0x8209, 955, 65, 79},    {0x8214, 315, 500, 74},
         {0x8217, 868, 1.2, 74},
     };
     for (const Case& k : cases) {
@@ -635,14 +629,13 @@ TEST(RfCalculation, PaRampingLimitDecision)
         bool ask;
         int indexOnYes;
     } cases[] = {
-        {5, -1, false, -1}, // "-1" is not above the limit
-        {0, -1, false, -1},
-        {6, -1, true, 5},   // "0": keep ramping at "-1"
-        {9, -1, true, 5},   // "+10"
-        {9, -12, true, 2},  // the next entry at or below the limit, "-15"
-        {9, -30, true, 0},  // found only when the search wraps round to entry 0
-        {9, -100, true, 6}, // nothing at or below the limit: the entry "0"
-        {-1, -1, true, 5},  // no selection reads as 0 dBm
+        {5, -1, false, -1},                   // "-1" is not above the limit
+        {0, -1, false, -1}, {6, -1, true, 5}, // "0": keep ramping at "-1"
+        {9, -1, true, 5},                     // "+10"
+        {9, -12, true, 2},                    // the next entry at or below the limit, "-15"
+        {9, -30, true, 0},                    // found only when the search wraps round to entry 0
+        {9, -100, true, 6},                   // nothing at or below the limit: the entry "0"
+        {-1, -1, true, 5},                    // no selection reads as 0 dBm
         {40, -1, true, 5},
     };
     for (const Case& k : cases) {
