@@ -59,8 +59,6 @@ const char* const kFilterSniffer =
     "Packet sniffer radio settings (*.prs);;C/C++ Header File (*.h);;C File (*.c);;All Files (*)";
 const char* const kFilterAll =
     "All Files (*);;C/C++ Header File (*.h);;C File (*.c);;Packet sniffer radio settings (*.prs)";
-const char* const kFilterC =
-    "C File (*.c);;C/C++ Header File (*.h);;Packet sniffer radio settings (*.prs);;All Files (*)";
 
 QIcon DialogIcon()
 {
@@ -446,7 +444,7 @@ void CCodeExportDlg::OnBtnDelete()
 void CCodeExportDlg::OnWriteToFile()
 {
     const QString suggested = FromLatin1(ReplaceChipId(Latin1(m_edtFileName->text()), m_chipType));
-    const char* filter = suggested.contains("*.prs") ? kFilterSniffer : m_outputKind == "c" ? kFilterC : kFilterAll;
+    const char* filter = suggested.contains("*.prs") ? kFilterSniffer : kFilterAll;
     const auto path = vnt::ui::GetSaveFileName(this, "Save As", suggested, QLatin1String(filter));
     if (!path || path->isEmpty())
         return;

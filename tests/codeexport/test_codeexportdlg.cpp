@@ -171,17 +171,18 @@ TEST(CodeExportDlg, WritesOutputToFileAndClipboard)
     Click(&dlg, "copyToClipboard");
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(kRendered));
 
-    // The file types offered first follow the suggested name and the loaded template's name.
+    // The file types offered first follow the suggested name only, whatever the template's name.
     struct FilterCase {
         const char* templateName;
         const char* fileName;
         const char* firstFilter;
+        const char* kind;
     } const cases[] = {
-        {"Packet sniffer settings", "*.prs", "Packet sniffer radio settings (*.prs)"},
-        {"Packet sniffer settings 2", "sniffer_@CHIPID@.txt", "All Files (*)"},
-        {"RF settings SoC", "rf_@CHIPID@.c", "C File (*.c)"},
-        {"Plain", "*.prs", "Packet sniffer radio settings (*.prs)"},
-        {"Plain 2", "regs.h", "All Files (*)"},
+        {"Packet sniffer settings", "*.prs", "Packet sniffer radio settings (*.prs)", "prs"},
+        {"Packet sniffer settings 2", "sniffer_@CHIPID@.txt", "All Files (*)", "prs"},
+        {"RF settings SoC", "rf_@CHIPID@.c", "All Files (*)", "c"},
+        {"Plain", "*.prs", "Packet sniffer radio settings (*.prs)", "h"},
+        {"Plain 2", "regs.h", "All Files (*)", "h"},
     };
     for (const FilterCase& c : cases) {
         SetLine(&dlg, "templateName", c.templateName);
@@ -190,6 +191,7 @@ TEST(CodeExportDlg, WritesOutputToFileAndClipboard)
         ASSERT_TRUE(SelectEntry(&dlg, c.templateName, true)) << c.templateName;
         Click(&dlg, "writeToFile");  // cancelled
         EXPECT_TRUE(script.shown().back().caption.startsWith(c.firstFilter)) << c.templateName;
+        EXPECT_EQ(dlg.OutputKind(), c.kind) << c.templateName;
     }
 }
 
