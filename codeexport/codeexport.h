@@ -62,18 +62,25 @@ public:
     void OnBtnVhLower();
     void OnBtnVd();
     void OnBtnLeftAlign();
-    // One body for every field that changes the output.
+    // Every field that changes the output renders it again; one body.
     void OnChangeEdtRegisterFormat();
+    void OnChangeEdtFooter() { OnChangeEdtRegisterFormat(); }
+    void OnChangeEdtHeader() { OnChangeEdtRegisterFormat(); }
+    void OnChangeEdtCommentStart() { OnChangeEdtRegisterFormat(); }
+    void OnChangeEdtCommentEnd() { OnChangeEdtRegisterFormat(); }
+    void OnChkNormalViewSummary() { OnChangeEdtRegisterFormat(); }
     void OnBtnSave();
     void OnBtnRefreshList();
     void OnDblclkLstTemplates();
     void OnBtnDelete();
     void OnWriteToFile();
     void OnBtnCopyToClipboard();
+    // Enter: nothing.
+    void OnOK() {}
 
 protected:
     // Enter never closes the dialog; only Close (or Escape) does.
-    void accept() override;
+    void accept() override { OnOK(); }
 
 private:
     void BuildControls();

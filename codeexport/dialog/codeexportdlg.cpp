@@ -225,11 +225,11 @@ void CCodeExportDlg::BuildControls()
 
     connect(m_tab, &QTabBar::currentChanged, this, &CCodeExportDlg::OnSelchangeTab);
     connect(m_edtRegisterFormat, &QLineEdit::textChanged, this, &CCodeExportDlg::OnChangeEdtRegisterFormat);
-    connect(m_edtFooter, &QPlainTextEdit::textChanged, this, &CCodeExportDlg::OnChangeEdtRegisterFormat);
-    connect(m_edtHeader, &QPlainTextEdit::textChanged, this, &CCodeExportDlg::OnChangeEdtRegisterFormat);
-    connect(m_edtCommentStart, &QLineEdit::textChanged, this, &CCodeExportDlg::OnChangeEdtRegisterFormat);
-    connect(m_edtCommentEnd, &QLineEdit::textChanged, this, &CCodeExportDlg::OnChangeEdtRegisterFormat);
-    connect(m_chkNormalViewSummary, &QCheckBox::clicked, this, &CCodeExportDlg::OnChangeEdtRegisterFormat);
+    connect(m_edtFooter, &QPlainTextEdit::textChanged, this, &CCodeExportDlg::OnChangeEdtFooter);
+    connect(m_edtHeader, &QPlainTextEdit::textChanged, this, &CCodeExportDlg::OnChangeEdtHeader);
+    connect(m_edtCommentStart, &QLineEdit::textChanged, this, &CCodeExportDlg::OnChangeEdtCommentStart);
+    connect(m_edtCommentEnd, &QLineEdit::textChanged, this, &CCodeExportDlg::OnChangeEdtCommentEnd);
+    connect(m_chkNormalViewSummary, &QCheckBox::clicked, this, &CCodeExportDlg::OnChkNormalViewSummary);
     connect(btnSave, &QPushButton::clicked, this, &CCodeExportDlg::OnBtnSave);
     connect(btnRefresh, &QPushButton::clicked, this, &CCodeExportDlg::OnBtnRefreshList);
     connect(m_lstTemplates, &QListWidget::itemDoubleClicked, this, &CCodeExportDlg::OnDblclkLstTemplates);
@@ -282,10 +282,6 @@ void CCodeExportDlg::OnInitDialog()
     m_edtOutput->setFont(font);
     m_chkNormalViewSummary->setEnabled(!m_summary.empty());
     OnBtnRefreshList();
-}
-
-void CCodeExportDlg::accept()
-{
 }
 
 void CCodeExportDlg::OnSelchangeTab()

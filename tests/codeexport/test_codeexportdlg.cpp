@@ -271,6 +271,29 @@ TEST(CodeExportDlg, SummaryBoxFollowsTheSummaryAndTabsSwitch)
     EXPECT_TRUE(help->toPlainText().endsWith("Chip specific templates are marked with a star (*) in the template list"));
 }
 
+TEST(CodeExportDlg, EachFormatFieldRendersAgainOnItsOwn)
+{
+    TemplateFolders dirs("dlg-fields");
+    CCodeExportDlg dlg;
+    Fill(dlg, "7302", "S");
+    TypeFormat(&dlg);
+    ASSERT_EQ(dlg.OutputText(), "// S\r\n/* QX7302 */\r\n#pragma once\r\n#define FSCTRL1 0x0C\r\n#define PKTLEN  0xFF\r\n"
+                                "/* end */\r\n");
+
+    SetLine(&dlg, "registerFormat", "@RN@");
+    EXPECT_EQ(dlg.OutputText(), "// S\r\n/* QX7302 */\r\n#pragma once\r\nFSCTRL1\r\nPKTLEN\r\n/* end */\r\n");
+    SetMulti(&dlg, "header", "H");
+    EXPECT_EQ(dlg.OutputText(), "// S\r\nH\r\nFSCTRL1\r\nPKTLEN\r\n/* end */\r\n");
+    SetMulti(&dlg, "footer", "F");
+    EXPECT_EQ(dlg.OutputText(), "// S\r\nH\r\nFSCTRL1\r\nPKTLEN\r\nF\r\n");
+    SetLine(&dlg, "commentStart", "/*");
+    EXPECT_EQ(dlg.OutputText(), "/* S\r\nH\r\nFSCTRL1\r\nPKTLEN\r\nF\r\n");
+    SetLine(&dlg, "commentEnd", "*/");
+    EXPECT_EQ(dlg.OutputText(), "/* S */\r\nH\r\nFSCTRL1\r\nPKTLEN\r\nF\r\n");
+    Control<QCheckBox>(&dlg, "normalViewSummary")->click();
+    EXPECT_EQ(dlg.OutputText(), "H\r\nFSCTRL1\r\nPKTLEN\r\nF\r\n");
+}
+
 TEST(CodeExportDlg, RendersForAReviewer)
 {
     TemplateFolders dirs("dlg-render");
