@@ -452,5 +452,7 @@ void CCodeExportDlg::OnWriteToFile()
 void CCodeExportDlg::OnBtnCopyToClipboard()
 {
     m_edtOutput->selectAll();
-    QApplication::clipboard()->setText(FromLatin1(m_outputText));
+    // An empty selection copies nothing: the clipboard keeps what it held.
+    if (!m_outputText.empty())
+        QApplication::clipboard()->setText(FromLatin1(m_outputText));
 }

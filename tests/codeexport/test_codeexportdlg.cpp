@@ -171,6 +171,12 @@ TEST(CodeExportDlg, WritesOutputToFileAndClipboard)
     Click(&dlg, "copyToClipboard");
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(kRendered));
 
+    // Copying an empty output box (nothing rendered yet) leaves the clipboard alone.
+    CCodeExportDlg fresh;
+    Fill(fresh, "7302", "");
+    Click(&fresh, "copyToClipboard");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(kRendered));
+
     // The file types offered first follow the suggested name only, whatever the template's name.
     struct FilterCase {
         const char* templateName;
