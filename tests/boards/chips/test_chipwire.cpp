@@ -109,6 +109,16 @@ TEST_F(ChipWireTest, PacketFramesOnTheOutPipe) {
         EXPECT_EQ(bulk[0].endpoint, 0x02);
         EXPECT_EQ(bulk[0].data, c.frame);
     }
+
+    // The frame's length is one byte: a longer packet is cut to what that byte can announce.
+    std::vector<std::uint8_t> big(300, 0x77);
+    std::uint32_t n = 300;
+    b.ClearLog();
+    b.chip->TransmitPacket(big.data(), &n, -1, 0, 0);
+    const auto bulk = b.sim->BulkLog();
+    ASSERT_EQ(bulk.size(), 1u);
+    ASSERT_EQ(bulk[0].data.size(), 2u + 255u);
+    EXPECT_EQ(bulk[0].data[1], 255);
 }
 
 TEST_F(ChipWireTest, Qx6546SixteenBitRegisters) {

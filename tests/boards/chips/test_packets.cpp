@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <numeric>
+#include <thread>
 
 #include "boards/chips/qx7302chip.h"
 #include "sim/chips/packetradiodata.h"
@@ -50,6 +51,35 @@ TEST_F(PacketTest, PacketSentByOneBoardIsReceivedByAnother) {
     tx.chip->TransmitPacket(payload.data(), &n, 4, 0, 0);
     length = sizeof buffer;
     EXPECT_EQ(rx.chip->ReceivePacket(buffer, &length, 100, &status), 0);
+}
+
+// A TX worker and an RX worker on two boards at once, as two plug-in windows run them.
+TEST_F(PacketTest, WorkersOnTwoBoardsExchangeWholePackets) {
+    auto tx = Open(0x7302, 1);
+    auto rx = Open(0x7302, 2);
+    rx.chip->StartPacketRx(2, 0xFFFF);
+    constexpr int kPackets = 200;
+    std::thread sender([&] {
+        for (int i = 0; i < kPackets; ++i) {
+            std::vector<std::uint8_t> p(8, static_cast<std::uint8_t>(i));
+            std::uint32_t n = 8;
+            tx.chip->TransmitPacket(p.data(), &n, 2, 0, 0);
+        }
+    });
+    std::vector<int> seen;
+    for (int attempt = 0; attempt < 20 * kPackets && (seen.empty() || seen.back() < kPackets - 1); ++attempt) {
+        std::uint8_t buffer[64];
+        std::uint32_t length = sizeof buffer;
+        std::uint8_t status = 0;
+        if (rx.chip->ReceivePacket(buffer, &length, 5, &status) != 3) continue;
+        ASSERT_EQ(length, 8u);
+        ASSERT_EQ(std::count(buffer, buffer + 8, buffer[0]), 8);
+        seen.push_back(buffer[0]);
+    }
+    sender.join();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 TEST_F(PacketTest, ReceivedFrameCases) {
