@@ -1,6 +1,7 @@
 #pragma once
 // The USB board objects. The order of the virtual operations of CKoralEb is a contract with the
 // plug-ins, which call a board only through its virtual table.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -121,7 +122,7 @@ protected:
     std::unique_ptr<vnt::NamedLock> m_pMutex;
     std::uint32_t m_inUse = 0;
     std::uint16_t m_spiSpeed = 0;
-    bool m_deviceLost = false;
+    std::atomic<bool> m_deviceLost{false};  // the control pipe is shared by several threads
 };
 
 // The 04 family: Vantrel04EB, Vantrel04DD and QX6583DB, with socket I/O through the board's bus.
