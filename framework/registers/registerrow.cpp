@@ -50,13 +50,10 @@ bool CtrlArrow(CRegisterRow* owner, int id, QKeyEvent* e)
     return true;
 }
 
-std::uint64_t Saturate(std::uint64_t v, bool& overflow)
+// Numbers past 32 bits read as the largest value, as the C library's conversions do.
+std::uint64_t Saturate(std::uint64_t v)
 {
-    if (v > 0xFFFFFFFFull) {
-        overflow = true;
-        return 0xFFFFFFFFull;
-    }
-    return v;
+    return std::min<std::uint64_t>(v, 0xFFFFFFFFull);
 }
 
 int HexDigits(std::uint32_t type)
@@ -112,9 +109,9 @@ CRegisterRow::~CRegisterRow()
     delete tip_;
 }
 
-bool CRegisterRow::Create(const QString& text, const QRect& rect, QWidget* parent, int id)
+// The bar shows no text of its own; the text argument is kept for the creation call's shape.
+bool CRegisterRow::Create(const QString& /*text*/, const QRect& rect, QWidget* parent, int id)
 {
-    (void)text;
     setParent(parent);
     setObjectName(QStringLiteral("bar%1").arg(id));
     setGeometry(rect);
@@ -316,7 +313,6 @@ bool CRegisterRow::ParseValue(std::uint32_t& value) const
 {
     const std::string text = value_->text().toStdString();
     std::uint64_t v = 0;
-    bool overflow = false;
     for (char c : text) {
         int d;
         if (c >= '0' && c <= '9')
@@ -327,7 +323,7 @@ bool CRegisterRow::ParseValue(std::uint32_t& value) const
             d = c - 'a' + 10;
         else
             return false;
-        v = Saturate(v * 16 + static_cast<std::uint64_t>(d), overflow);
+        v = Saturate(v * 16 + static_cast<std::uint64_t>(d));
     }
     value = static_cast<std::uint32_t>(v);
     return true;
@@ -340,7 +336,6 @@ bool CRegisterRow::ParseFieldValue(std::uint32_t& regValue, const CRegisterRowEd
     const REG_DESC_ITEM& f = *edit->Field();
     const std::string text = edit->text().toStdString();
     std::uint32_t fieldValue = 0;
-    bool overflow = false;
     switch (f.display) {
     case FIELD_HEX: {
         std::uint64_t v = 0;
@@ -348,7 +343,7 @@ bool CRegisterRow::ParseFieldValue(std::uint32_t& regValue, const CRegisterRowEd
             if (!std::isxdigit(static_cast<unsigned char>(c)))
                 return false;
             const int d = (c <= '9') ? c - '0' : (std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
-            v = Saturate(v * 16 + static_cast<std::uint64_t>(d), overflow);
+            v = Saturate(v * 16 + static_cast<std::uint64_t>(d));
         }
         fieldValue = static_cast<std::uint32_t>(v);
         break;
@@ -372,7 +367,7 @@ bool CRegisterRow::ParseFieldValue(std::uint32_t& regValue, const CRegisterRowEd
         for (char c : text) {
             if (c < '0' || c > '9')
                 return false;
-            v = Saturate(v * 10 + static_cast<std::uint64_t>(c - '0'), overflow);
+            v = Saturate(v * 10 + static_cast<std::uint64_t>(c - '0'));
         }
         fieldValue = static_cast<std::uint32_t>(v);
         break;
@@ -580,7 +575,10 @@ void CRegisterRow::BuildFields()
             break;
         case FIELD_OPTIONS: {
             combos_[k] = new CRegisterRowCombo(this, f, kIdFieldOptions + k, this);
-            const std::uint32_t lines = 1u << FieldWidth(*f);
+            // 2^width lines; a malformed wide field lists what its text holds.
+            const std::uint32_t width = FieldWidth(*f);
+            const std::uint32_t lines =
+                width < 16 ? 1u << width : static_cast<std::uint32_t>(CountOptionLines(f->options.text));
             for (std::uint32_t n = 0; n < lines; ++n)
                 combos_[k]->addItem(QString::fromStdString(GetOptionLine(f->options.text, n)));
             Watch(combos_[k]);
