@@ -16,7 +16,6 @@ void SimAir::Detach(SimRadioBase* radio) {
 
 void SimAir::Send(SimRadioBase* sender, AirPacket packet) {
     std::lock_guard g(lock_);
-    ++sent_;
     if (drop_ > 0) {
         --drop_;
         return;
@@ -52,9 +51,5 @@ void SimAir::DropNext(unsigned n) {
     drop_ = n;
 }
 
-std::uint64_t SimAir::PacketsSent() const {
-    std::lock_guard g(lock_);
-    return sent_;
-}
 
 }  // namespace vnt::sim

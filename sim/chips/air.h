@@ -40,8 +40,6 @@ public:
     // Fault injection: the next n packets are lost on the way.
     void DropNext(unsigned n);
 
-    std::uint64_t PacketsSent() const;
-
     // Radios on one air share this lock, so that a packet and the registers it touches change
     // together even when boards are driven from several threads.
     std::recursive_mutex& Lock() const { return lock_; }
@@ -52,7 +50,6 @@ private:
     std::uint8_t linkRssi_ = 0x30;  // -50 dBm at the reference offset
     unsigned corrupt_ = 0;
     unsigned drop_ = 0;
-    std::uint64_t sent_ = 0;
 };
 
 // A radio that can be attached to an air.

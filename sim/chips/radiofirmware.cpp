@@ -46,16 +46,6 @@ void SimRadioFirmware::ModeChanged(std::uint32_t mode) {
     radio_.SetPerLink(-1, {});
 }
 
-bool SimRadioFirmware::RxArmed() const {
-    std::lock_guard g(radio_.Air().Lock());
-    return armed_;
-}
-
-std::size_t SimRadioFirmware::QueuedFrames() const {
-    std::lock_guard g(radio_.Air().Lock());
-    return frames_.size();
-}
-
 bool SimRadioFirmware::VendorOut(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                                  const std::uint8_t* data, std::uint32_t length, std::uint32_t* result) {
     std::lock_guard g(radio_.Air().Lock());

@@ -33,9 +33,6 @@ public:
     // The next frame for the IN pipe in the current profile; empty when there is none yet.
     std::vector<std::uint8_t> NextInFrame();
 
-    bool RxArmed() const;
-    std::size_t QueuedFrames() const;
-
 private:
     struct PerCounters {
         std::uint32_t smReceived = 0, msReceived = 0, smCrcErrors = 0, msCrcErrors = 0, msSent = 0, smSent = 0;

@@ -81,6 +81,27 @@ TEST_F(SimRadioTest, TransmittersDoNotReceive) {
     EXPECT_EQ(n, 0u);
 }
 
+TEST_F(SimRadioTest, FaultInjectionStuckBitsAndLostPackets) {
+    auto tx = Open(0x7302, 1);
+    auto rx = Open(0x7302, 2);
+    rx.PacketModel().Radio().SetStuckReadBits(0x80);
+    EXPECT_EQ(rx.chip->ReadRegister(0x35), 0x81u);  // IDLE with bit 7 stuck high
+    rx.PacketModel().Radio().SetStuckReadBits(0);
+
+    rx.chip->StartPacketRx(-1, 0xFFFF);
+    rx.PacketModel().Radio().Air().DropNext(1);
+    std::uint8_t d[2] = {1, 2};
+    for (int i = 0; i < 2; ++i) {
+        std::uint32_t n = 2;
+        tx.chip->TransmitPacket(d, &n, -1, 0, 0);
+    }
+    std::uint8_t buffer[16];
+    std::uint32_t length = sizeof buffer;
+    EXPECT_EQ(rx.chip->ReceivePacket(buffer, &length, 10, nullptr), 3);
+    length = sizeof buffer;
+    EXPECT_EQ(rx.chip->ReceivePacket(buffer, &length, 10, nullptr), 0);  // the first one was lost
+}
+
 TEST_F(SimRadioTest, Qx6546RegisterFile) {
     auto b = Open(0x6546);
     std::uint32_t v[2] = {};
@@ -99,6 +120,10 @@ TEST_F(SimRadioTest, Qx6546RegisterFile) {
     b.chip->ReadRegisterRange(0x10, 0x11, v);
     EXPECT_EQ(v[0], 0xAAAAu);
     EXPECT_EQ(v[1], 0x5555u);
+
+    b.chip->Strobe(0x93);
+    EXPECT_EQ(dynamic_cast<sim::SimQx6546Model&>(*b.sim->SpiDevice()).Radio().Strobes(),
+              (std::vector<std::uint8_t>{0x13}));
 
     // Reset: RESET_N low puts every register back, then IOCFG is set.
     b.chip->Reset();
