@@ -8,8 +8,9 @@
 namespace vnt::sim {
 
 SimAir& DefaultAir() {
-    static SimAir air;
-    return air;
+    // Never destroyed: boards on the process-wide bus may outlive every other static at exit.
+    static SimAir* air = new SimAir;
+    return *air;
 }
 
 void TransferFrame(SimSpiSlave& chip, const std::uint8_t* out, std::uint8_t* in, std::size_t length) {
