@@ -24,6 +24,17 @@ using namespace vnt::codeexport;
 
 namespace {
 
+// The template list sorts as users know from other sorted lists: ignoring case.
+class TemplateListItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        const int byCase = text().compare(other.text(), Qt::CaseInsensitive);
+        return byCase != 0 ? byCase < 0 : text() < other.text();
+    }
+};
+
 // Template and output texts are single-byte.
 std::string Latin1(const QString& s)
 {
@@ -373,7 +384,7 @@ void CCodeExportDlg::OnBtnRefreshList()
 {
     m_lstTemplates->clear();
     for (const std::string& entry : ListTemplates(m_chipType))
-        m_lstTemplates->addItem(QString::fromStdString(entry));
+        m_lstTemplates->addItem(new TemplateListItem(QString::fromStdString(entry)));
 }
 
 void CCodeExportDlg::OnDblclkLstTemplates()

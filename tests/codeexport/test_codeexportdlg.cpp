@@ -116,6 +116,20 @@ TEST(CodeExportDlg, SavesLoadsAndDeletesTemplates)
     EXPECT_EQ(ListEntries(&dlg), (QStringList{"Alpha", "Older"}));
 }
 
+TEST(CodeExportDlg, ListSortsIgnoringCase)
+{
+    TemplateFolders dirs("dlg-sort");
+    for (const char* name : {"Zed.vntsexp", "abc.vntsexp", "Mid.vntsexp"})
+        TemplateFolders::Write(dirs.user / name, EncodeTemplateFile({}));
+    TemplateFolders::Write(dirs.user / "beta.vntsexp7302", EncodeTemplateFile({}));
+    CCodeExportDlg dlg;
+    Fill(dlg, "7302", "");
+    const QStringList entries = ListEntries(&dlg);
+    EXPECT_EQ(entries.indexOf("abc") + 1, entries.indexOf("Mid"));
+    EXPECT_EQ(entries.indexOf("Mid") + 1, entries.indexOf("Zed"));
+    EXPECT_LT(entries.indexOf("*beta"), entries.indexOf("abc"));
+}
+
 TEST(CodeExportDlg, RefusesBadNamesAndDamagedFiles)
 {
     TemplateFolders dirs("dlg-bad");
