@@ -74,6 +74,14 @@ TEST_F(ChipWireTest, PacketRadioRegisterFifoAndTableOperations) {
         {"ConfigPerTest as slave ignores length, count and preset",
          [](CKoralChip& c) { EXPECT_EQ(c.ConfigPerTest(3, 1, 0, 5, 16, 9), 1); },
          {Out(0xC5, 0, 3), Out(0xCE, 0, 0, {2, 1, 5, 0x40, 6, 2, 0})}},
+        {"ranges that end before they start send nothing",
+         [&](CKoralChip& c) {
+             std::uint32_t v[1] = {7};
+             c.WriteRegisterRange(0x05, 0x04, three);
+             c.ReadRegisterRange(0x05, 0x04, v);
+             EXPECT_EQ(v[0], 7u);
+         },
+         {}},
         {"ConfigPerTest out of range sends nothing",
          [](CKoralChip& c) {
              EXPECT_EQ(c.ConfigPerTest(4, 0, 1, 0, 16, 1), 0);
