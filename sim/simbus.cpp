@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -183,7 +184,7 @@ struct SimBus::Impl {
     bool timerStop = false;
     std::thread timer;
 
-    ~Impl()
+    void StopTimer()
     {
         {
             std::lock_guard lock(timerMutex);
@@ -199,8 +200,10 @@ SimBus::SimBus() : impl_(std::make_unique<Impl>()) {}
 
 SimBus& SimBus::Instance()
 {
-    static SimBus bus;
-    return bus;
+    // Never destroyed: the boards' chip models hold on to other simulator objects whose order of
+    // destruction at exit is not ours to fix.
+    static SimBus* bus = new SimBus;
+    return *bus;
 }
 
 std::shared_ptr<SimBoard> SimBus::Add(const SimBoardConfig& config)
@@ -294,6 +297,8 @@ void SimBus::BusChanged()
     if (!clock::IsVirtual()) {
         std::lock_guard lock(impl_->timerMutex);
         if (!impl_->timer.joinable() && !impl_->timerStop) {
+            // Stopped at exit before anything it touches is destroyed.
+            std::atexit([] { SimBus::Instance().impl_->StopTimer(); });
             impl_->timer = std::thread([this] {
                 std::unique_lock lk(impl_->timerMutex);
                 while (!impl_->timerStop) {
