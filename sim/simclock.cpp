@@ -45,9 +45,11 @@ void Advance(std::uint32_t ms)
 
 void Sleep(std::uint32_t ms)
 {
-    if (g_virtual)
+    if (g_virtual) {
         Advance(ms);
-    else
+        // Other threads get a moment, as they would while a real wait passes.
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    } else
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
