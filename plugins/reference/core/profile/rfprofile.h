@@ -81,7 +81,9 @@ struct Test0Band {
 
 // Frequency- and rate-dependent calibration values applied after every calculation.
 struct FrequencyRules {
-    int test0MinRevision = 0; // the TEST0 bands apply from this revision on
+    // The TEST0 bands apply from this revision on; by default whatever the revision (a revision
+    // derived from a chip's VERSION register or read from a file may be 0 or negative).
+    int test0MinRevision = std::numeric_limits<int>::min();
     std::span<const Test0Band> test0Bands = {};
     std::uint8_t test0Below = 0x0B;
     std::uint8_t test0From = 0x09;
