@@ -296,7 +296,8 @@ int GetRssiOffset(const CNormalViewSettings& entered, const RfChipProfile& profi
     const double f = entered.rfFrequency;
     const double rate = entered.dataRate;
     for (const RssiRule& rule : profile.rssi) {
-        if (f < rule.rfBelow && (rule.rateInclusive ? rate <= rule.rateLimit : rate < rule.rateLimit)) {
+        const bool rfMatches = rule.rfBelow == kInf || f < rule.rfBelow;
+        if (rfMatches && (rule.rateInclusive ? rate <= rule.rateLimit : rate < rule.rateLimit)) {
             return rule.offset;
         }
     }

@@ -107,7 +107,8 @@ struct FrequencyRules {
     std::uint8_t fscal0Fixed = 0x07;
 };
 
-// RSSI offset: the first rule with f < rfBelow and the rate below (or up to) rateLimit.
+// RSSI offset: the first rule with f < rfBelow (kInf: any frequency, not a number included) and
+// the rate below (or up to) rateLimit.
 struct RssiRule {
     double rfBelow;
     double rateLimit;

@@ -595,6 +595,9 @@ TEST(RfCalculation, TestPanelRegistersMergeIntoTheBlock)
     }
 }
 
+// The last rows: a typed "nan1" or "inf1" reads as a frequency that is not a number or infinite;
+// chips whose offset does not depend on the frequency still go by the rate, the QX8203 takes its
+// upper range.
 TEST(RfCalculation, RssiOffsetByChipFrequencyAndRate)
 {
     struct Case {
@@ -607,7 +610,8 @@ TEST(RfCalculation, RssiOffsetByChipFrequencyAndRate)
         {0x8203, 433, 215, 79},  {0x8203, 433, 500, 79},   {0x8203, 749.9, 1.2, 75}, {0x8203, 750, 1.2, 74},
         {0x8203, 868, 65, 75},   {0x8203, 868, 165, 77},   {0x8203, 868, 215, 78},   {0x8203, 868, 374.9, 78},
         {0x8203, 868, 375, 77},  {0x8209, 480, 64.9, 75},  {0x8209, 955, 65, 79},    {0x8214, 315, 500, 74},
-        {0x8217, 868, 1.2, 74},
+        {0x8217, 868, 1.2, 74},  {0x7302, kNaN, 2.4, 71},  {0x7302, kInf, 2.4, 71},  {0x8209, kNaN, 1.2, 75},
+        {0x8203, kNaN, 1.2, 74},
     };
     for (const Case& k : cases) {
         CNormalViewSettings s;
