@@ -460,7 +460,8 @@ std::uint32_t SimBoard::VendorLocked(usb::Direction dir, std::uint8_t request, s
             reply[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
         }
         *length = std::min(*length, info.infoReply);
-        std::memcpy(data, reply, *length);
+        if (*length)
+            std::memcpy(data, reply, *length);
         return usb::kSuccess;
     }
     case 0xC1: {
@@ -534,7 +535,8 @@ std::uint32_t SimBoard::VendorLocked(usb::Direction dir, std::uint8_t request, s
                 --busBusyLeft_;
         }
         *length = std::min<std::uint32_t>(*length, 6);
-        std::memcpy(data, reply, *length);
+        if (*length)
+            std::memcpy(data, reply, *length);
         return usb::kSuccess;
     }
     case 0xC8:

@@ -116,7 +116,7 @@ public:
     std::array<std::uint8_t, 8> ExpanderRegisters(std::uint8_t address) const;
     void SetBusBusyPolls(int polls);
 
-    // The chip model on the SPI bus.
+    // The chip model on the SPI bus; it may call the board's accessors from inside its handlers.
     void AttachSpiDevice(std::unique_ptr<SimSpiDevice> device);
     SimSpiDevice* SpiDevice() const;
 
@@ -156,7 +156,8 @@ private:
     void BusTransferLocked(const std::uint8_t* items, std::uint32_t length);
     void LeaveBusLocked();
 
-    mutable std::mutex mutex_;
+    // Recursive, so that a chip model may read board state (flash pages) while it answers a request.
+    mutable std::recursive_mutex mutex_;
     std::uint16_t type_;
     usb::UsbId id_;
     SimBoardConfig config_;

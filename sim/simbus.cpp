@@ -37,6 +37,7 @@ public:
             return usb::kErrDeviceGone;
         return board_->CheckFault(where, request);
     }
+    bool Alive() const { return board_->Generation() == generation_; }
     SimBoard& Board() const { return *board_; }
 
 private:
@@ -67,7 +68,7 @@ public:
         }
         return h_.Board().Bulk(ep_, const_cast<std::uint8_t*>(data), length, timeoutMs, true);
     }
-    std::uint32_t Reset() override { return h_.Check(FaultWhere::Bulk, -1); }
+    std::uint32_t Reset() override { return h_.Alive() ? usb::kSuccess : usb::kErrDeviceGone; }
     std::uint32_t Abort() override { return usb::kSuccess; }
 
 private:

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include "boards/koraleb.h"
 #include "sim/simclock.h"
 #include "tests/boards/fakechip.h"
@@ -141,6 +144,46 @@ TEST_F(Pipes, UnpluggedBoardGivesNoPipeAndFailsOpenOnes)
     // The board's requests now give the driver's code.
     EXPECT_EQ(static_cast<std::uint32_t>(eb_->SetEbMode(0)), vnt::usb::kErrDeviceGone);
     EXPECT_EQ(eb_->GetEbMode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A plug-in's window and its test worker use one board while it is pulled out.
+TEST_F(Pipes, UnplugWhileTwoThreadsUseTheBoard)
+{
+    ASSERT_NE(Open(0x7302, 0x7302), nullptr);
+    CKoralPipe* out = nullptr;
+    CKoralPipe* in = nullptr;
+    eb_->GetBulkPipes(&out, &in);
+    ASSERT_NE(out, nullptr);
+    std::atomic<int> started{0};
+    std::atomic<std::uint32_t> lastControl{0}, lastBulk{0};
+    std::thread window([&] {
+        const std::uint8_t bytes[2] = {0x0D, 0x42};
+        ++started;
+        while ((lastControl = static_cast<std::uint32_t>(eb_->SpiWrite(bytes, 1, 5))) == 0) {
+        }
+    });
+    std::thread worker([&] {
+        const std::uint8_t frame[4] = {1, 2, 3, 4};
+        ++started;
+        for (;;) {
+            std::uint32_t n = 4;
+            lastBulk = static_cast<std::uint32_t>(out->Write(frame, &n, 5000));
+            if (lastBulk != 0)
+                break;
+        }
+    });
+    while (started < 2) {
+    }
+    board_->Unplug();
+    window.join();
+    worker.join();
+    EXPECT_EQ(lastControl, vnt::usb::kErrDeviceGone);
+    EXPECT_EQ(lastBulk, vnt::usb::kErrDeviceGone);
+    EXPECT_TRUE(eb_->DeviceLost());
 }
 
 }  // namespace
