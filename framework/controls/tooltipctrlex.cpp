@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "framework/controls/uifont.h"
 
@@ -196,10 +197,22 @@ void CToolTipCtrlEx::mousePressEvent(QMouseEvent* e)
 {
     const QPoint g = e->globalPosition().toPoint();
     Hide();
-    if (QWidget* target = TargetAt(g))
+    QWidget* target = TargetAt(g);
+    if (!target)
+        return;
+    // A press given to the window of the widget under the cursor makes Qt note that widget as the
+    // one pressed, so the release that follows completes its click; a press posted to the widget
+    // itself would leave it pressed for good.
+    QWindow* window = target->window()->windowHandle();
+    if (target == QApplication::widgetAt(g) && window) {
+        const QPointF local = window->mapFromGlobal(QPointF(g));
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local, QPointF(g),
+                                                            e->button(), e->buttons(), e->modifiers()));
+    } else {
         QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress,
                                                             QPointF(target->mapFromGlobal(g)), QPointF(g),
                                                             e->button(), e->buttons(), e->modifiers()));
+    }
 }
 
 bool CToolTipCtrlEx::eventFilter(QObject* watched, QEvent* e)

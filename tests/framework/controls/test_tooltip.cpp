@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "framework/controls/tooltipctrlex.h"
@@ -142,16 +143,15 @@ TEST_F(TipFixture, AClickHidesTheTipAndReachesTheControlUnderIt)
     clock.Advance(750);
     ASSERT_TRUE(tip.isVisible());
     const QPoint g = Inside(right, 20, 10);
-    // The tip holds the mouse: the press arrives at the tip.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(tip.mapFromGlobal(g)), QPointF(g), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&tip, &press);
+    // Delivered as the platform does: the tip holds the mouse, so the press arrives at its window;
+    // the tip is gone by the release, which arrives at the window under the cursor.
+    QTest::mousePress(tip.windowHandle(), Qt::LeftButton, {}, tip.mapFromGlobal(g));
     EXPECT_FALSE(tip.isVisible());
     QCoreApplication::processEvents();  // the passed-on press
     ASSERT_TRUE(right->isDown());
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(right->mapFromGlobal(g)), QPointF(g), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(right, &release);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(g));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(right->isDown());
     EXPECT_EQ(clicked.count(), 1);
 }
 
