@@ -56,11 +56,13 @@ bool CToolTipCtrlEx::Create(QWidget* owner)
 void CToolTipCtrlEx::ShowDelayed(QWidget* tool, int x, int y, const QString& text, int maxWidth, bool regionMode,
                                  int regionId)
 {
-    const bool changed = regionMode ? regionId != regionId_ : tool != currentTool_;
+    // After an immediate text the buffer no longer holds the tool's text, whatever tool was current.
+    const bool changed = immediateText_ || (regionMode ? regionId != regionId_ : tool != currentTool_);
     regionMode_ = regionMode;
     keep_ = false;  // only an immediate tip may stay up while the mouse moves
     if (changed) {
         Layout(text, maxWidth);
+        immediateText_ = false;
         if (regionMode)
             regionId_ = regionId;
         else
@@ -74,6 +76,7 @@ void CToolTipCtrlEx::ShowNow(int x, int y, const QString& text, int maxWidth, bo
 {
     keep_ = keep;
     Layout(text, maxWidth);
+    immediateText_ = true;
     point_ = QPoint(x, y);
     timer_->Start(0);
 }

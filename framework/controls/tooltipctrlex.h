@@ -73,6 +73,7 @@ private:
     int regionId_ = 0;
     bool regionMode_ = false;
     bool keep_ = false;
+    bool immediateText_ = false;  // the text laid out last came from ShowNow
     bool tracking_ = false;
     bool watching_ = false;
     int layoutCount_ = 0;

@@ -84,6 +84,12 @@ TEST_F(TipFixture, SecondShowForTheSameToolRestartsTheDelayWithoutNewLayout)
     EXPECT_EQ(tip.GetLayoutCount(), 2);
     EXPECT_EQ(tip.GetText(), QStringLiteral("other tool"));
     EXPECT_EQ(tip.GetCurrentTool(), right);
+
+    // An immediate text in between: the same tool's help is laid out again, not the stale text shown.
+    tip.ShowNow(0, 0, QStringLiteral("Written to TX FIFO"), 400);
+    tip.Hide();
+    DelayedOver(right, QStringLiteral("other tool"));
+    EXPECT_EQ(tip.GetText(), QStringLiteral("other tool"));
 }
 
 TEST_F(TipFixture, RegionModeLaysOutPerRegionId)
