@@ -16,15 +16,6 @@
 const unsigned UWM_LSTCTRLEX_NOTIFICATION =
     vnt::RegisterWindowMessage("UWM_LSTCTRLEX_NOTIFICATION-{B591584D-6695-4b24-858C-64FFA4ECA4F5}");
 
-namespace {
-
-int FloorDiv(int a, int b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-}  // namespace
-
 CListCtrlEx::CListCtrlEx(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFont(vnt::ui::SansSerifFont(8));
@@ -326,7 +317,8 @@ bool CListCtrlEx::InRowArea(int y) const
 
 int CListCtrlEx::RowAt(int y) const
 {
-    return FloorDiv(y - kHeaderHeight, rowHeight_) + topRow_;
+    // Integer division rounds toward zero: the top row answers up to a row height above the rows.
+    return (y - kHeaderHeight) / rowHeight_ + topRow_;
 }
 
 bool CListCtrlEx::event(QEvent* e)

@@ -296,6 +296,10 @@ TEST_F(ListFixture, MouseSelectsAndDoubleClicksNotify)
     EXPECT_TRUE(list->hasFocus());
     Mouse(QEvent::MouseMove, Qt::LeftButton, RowPoint(3));
     EXPECT_EQ(list->GetCurSel(), 7);
+    Mouse(QEvent::MouseMove, Qt::LeftButton, QPoint(20, CListCtrlEx::kHeaderHeight - 4));
+    EXPECT_EQ(list->GetCurSel(), 4) << "just above the rows is still the top row";
+    Mouse(QEvent::MouseMove, Qt::LeftButton, RowPoint(3));
+    EXPECT_EQ(list->GetCurSel(), 7);
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, RowPoint(3));
     Mouse(QEvent::MouseMove, Qt::NoButton, RowPoint(0));
     EXPECT_EQ(list->GetCurSel(), 7) << "moves select only while the button is held";
