@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "sim/ezusb/ezusbboard.h"
 #include "sim/simbus.h"
 
 namespace vnt::sim {
@@ -71,10 +72,15 @@ bool ParseKit(const std::string& text, std::vector<SimBoardConfig>* out)
     }
     std::string_view rest(text);
     std::uint16_t did = 1;
+    bool any = false;
     while (!rest.empty()) {
         const auto comma = rest.find(',');
         std::string_view entry = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        any = true;
+        // EZ-USB boards are not on the USB bus of the board access library (ParseEzUsbKit).
+        if (IsEzUsbKitEntry(entry))
+            continue;
         auto cut = [&entry](char mark) -> std::optional<std::string_view> {
             const auto at = entry.find(mark);
             if (at == std::string_view::npos)
@@ -112,7 +118,7 @@ bool ParseKit(const std::string& text, std::vector<SimBoardConfig>* out)
         did = static_cast<std::uint16_t>(c.deviceId + 1);
         out->push_back(c);
     }
-    return !out->empty();
+    return any;
 }
 
 bool InstallFromEnvironment()
@@ -124,10 +130,13 @@ bool InstallFromEnvironment()
         if (!kit || !*kit)
             return;
         std::vector<SimBoardConfig> boards;
-        if (!ParseKit(kit, &boards))
+        std::vector<SimEzUsbBoardConfig> ezBoards;
+        if (!ParseKit(kit, &boards) || !ParseEzUsbKit(kit, &ezBoards))
             return;
         for (const auto& c : boards)
             SimBus::Instance().Add(c);
+        for (const auto& c : ezBoards)
+            SimEzUsbBus::Instance().Add(c);
         UseSimulator(true);
         installed = true;
     });

@@ -1,0 +1,170 @@
+#pragma once
+// Simulated boards of the two older kinds built on an EZ-USB controller with an FPGA (the QX6546
+// and QX6559 boards), reached only through the QXEZUSB library. Their own protocol is not known,
+// so a board is a plain model: a 64 KiB memory map, 256 16-bit radio registers, the QX6559's RAM,
+// bulk pipes fed by tests, and the load state of controller firmware and FPGA. Boards sit on their
+// own bus by board number (0-31).
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vnt::sim {
+
+inline constexpr int kEzUsbBoardCount = 32;
+inline constexpr std::uint16_t kEzUsbKindQx6546 = 0x6546;
+inline constexpr std::uint16_t kEzUsbKindQx6559 = 0x6559;
+inline constexpr std::uint32_t kEzUsbControllerRamSize = 0x2000;
+inline constexpr std::size_t kEzUsbMemoryMapSize = 0x10000;
+inline constexpr std::size_t kEzUsbRegisterCount = 256;
+inline constexpr std::size_t kQx6559RamSize = 368;
+inline constexpr int kEzUsbPipeCount = 8;
+// Memory-map byte that reads the FPGA id, and the id of a configured FPGA.
+inline constexpr std::uint16_t kEzUsbFpgaIdAddress = 0x3001;
+inline constexpr std::uint8_t kEzUsbFpgaId = 0x42;
+// USB ids of the bare controller and, once its firmware runs, of the board (product = kind).
+inline constexpr std::uint16_t kEzUsbVendorId = 0x5654;
+inline constexpr std::uint16_t kEzUsbBareProductId = 0x0E00;
+
+// How far a board has been loaded.
+enum class EzUsbStage { Bare = 0, FirmwareRunning = 1, Ready = 2 };
+
+struct SimEzUsbBoardConfig {
+    int number = 0;
+    std::uint16_t kind = kEzUsbKindQx6546;
+    EzUsbStage stage = EzUsbStage::Ready;
+};
+
+// One Execute call as the board saw it.
+struct EzUsbCommand {
+    std::uint8_t request = 0;
+    bool in = false;
+    std::uint16_t value = 0;
+    std::uint16_t index = 0;
+    std::vector<std::uint8_t> data;  // what an OUT request carried
+};
+
+struct EzUsbDescriptor {
+    std::uint16_t idVendor = 0;
+    std::uint16_t idProduct = 0;
+    std::uint16_t bcdDevice = 0;
+};
+
+class SimEzUsbBoard {
+public:
+    explicit SimEzUsbBoard(const SimEzUsbBoardConfig& config);
+
+    int Number() const { return number_; }
+    std::uint16_t Kind() const { return kind_; }
+
+    // --- what the library reaches; false when the board cannot serve the call ---
+    bool Answers() const;
+    EzUsbDescriptor Descriptor() const;
+    // The controller's firmware: halts the CPU, stores the bytes, runs it. Addresses past the
+    // controller's RAM are refused before anything changes.
+    bool LoadControllerFirmware(const std::map<std::uint32_t, std::uint8_t>& bytes);
+    // A configuration image for the FPGA; needs running controller firmware. A refused image
+    // leaves the FPGA unconfigured.
+    bool ConfigureFpga(const std::vector<std::uint8_t>& image);
+    bool ReadMemory(std::uint16_t address, std::uint8_t* data, std::size_t length);
+    bool WriteMemory(std::uint16_t address, const std::uint8_t* data, std::size_t length);
+    bool ReadRegister(std::uint8_t address, std::uint16_t* value);
+    bool WriteRegister(std::uint8_t address, std::uint16_t value);
+    bool ReadRam(std::uint8_t* ram);
+    bool WriteRam(const std::uint8_t* ram);
+    bool Execute(std::uint8_t request, bool in, std::uint8_t* data, std::uint16_t value, std::uint16_t index,
+                 std::uint16_t length);
+    // Blocks until the pipe has a transfer, the pipe is aborted, the board goes or, with a positive
+    // time-out, the time is up. Returns the bytes moved (0 for all but the first).
+    std::uint32_t ReadBulk(std::uint32_t pipe, std::uint8_t* buffer, std::uint32_t length, int timeoutMs);
+    std::uint32_t WriteBulk(std::uint32_t pipe, const std::uint8_t* buffer, std::uint32_t length);
+    bool AbortPipe(std::uint32_t pipe);
+    // The board was unplugged: every blocked read returns.
+    void Detach();
+
+    // --- for tests and the simulated firmware ---
+    EzUsbStage Stage() const;
+    std::uint16_t Register(std::uint8_t address) const;
+    void SetRegister(std::uint8_t address, std::uint16_t value);
+    std::uint8_t Memory(std::uint16_t address) const;
+    void SetMemory(std::uint16_t address, std::uint8_t value);
+    std::uint8_t ControllerRam(std::uint32_t address) const;
+    // Queues one IN transfer on a pipe.
+    void PushBulkIn(std::uint32_t pipe, std::vector<std::uint8_t> transfer);
+    // The bytes written to a pipe so far, taken.
+    std::vector<std::uint8_t> TakeBulkOut(std::uint32_t pipe);
+    // What the next IN request of this number returns (zeros when nothing is set).
+    void SetExecuteReply(std::uint8_t request, std::vector<std::uint8_t> reply);
+    std::vector<EzUsbCommand> Commands() const;
+    // Blocked bulk reads right now.
+    int PendingReads() const;
+    // Faults: the board stops answering at all; the FPGA refuses every image.
+    void SetAnswering(bool answering);
+    void SetFpgaRefuses(bool refuses);
+
+    // Reset values of the model's registers for a board kind.
+    static std::uint16_t ResetValue(std::uint16_t kind, std::uint8_t address);
+
+private:
+    bool ControllerUp() const;  // lock held
+    bool RadioUp() const;       // lock held
+
+    const int number_;
+    const std::uint16_t kind_;
+    mutable std::mutex lock_;
+    std::condition_variable pipeWake_;
+    EzUsbStage stage_;
+    bool answering_ = true;
+    bool attached_ = true;
+    bool fpgaRefuses_ = false;
+    std::vector<std::uint8_t> controllerRam_;
+    std::vector<std::uint8_t> memory_;
+    std::vector<std::uint16_t> registers_;
+    std::vector<std::uint8_t> ram_;
+    struct Pipe {
+        std::deque<std::vector<std::uint8_t>> in;
+        std::vector<std::uint8_t> out;
+        std::uint64_t aborts = 0;
+    };
+    Pipe pipes_[kEzUsbPipeCount];
+    int pendingReads_ = 0;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> replies_;
+    std::vector<EzUsbCommand> commands_;
+};
+
+// The boards by board number. One per process.
+class SimEzUsbBus {
+public:
+    static SimEzUsbBus& Instance();
+
+    // Attaches a board; a board already at that number is detached first. Null for a number
+    // outside 0-31.
+    std::shared_ptr<SimEzUsbBoard> Add(const SimEzUsbBoardConfig& config);
+    void Remove(int number);
+    void Clear();
+    // The board at a number, or null (also for numbers outside 0-31).
+    std::shared_ptr<SimEzUsbBoard> Find(long long number) const;
+    std::vector<std::shared_ptr<SimEzUsbBoard>> Boards() const;
+
+private:
+    SimEzUsbBus() = default;
+    void Changed();
+    mutable std::mutex lock_;
+    std::shared_ptr<SimEzUsbBoard> boards_[kEzUsbBoardCount];
+};
+
+// True for a kit entry that names an EZ-USB board ("ez...").
+bool IsEzUsbKitEntry(std::string_view entry);
+// Reads the EZ-USB boards of a kit: "demo" gives a QX6546 board at 0 and a QX6559 board at 1;
+// otherwise each "ez" entry of the comma-separated list is ezKIND[#NUMBER][@STAGE] in hexadecimal
+// (KIND 6546 or 6559; NUMBER 0-1F, counting up from 0 when left out; STAGE 0 bare controller,
+// 1 firmware running, 2 ready, the default). Other entries are skipped. False on a bad ez entry or
+// two boards at one number.
+bool ParseEzUsbKit(const std::string& text, std::vector<SimEzUsbBoardConfig>* out);
+
+}  // namespace vnt::sim
