@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include "framework/registers/registerrow.h"
 #include "platform/fileio.h"
@@ -122,9 +123,21 @@ void CRegisterTree::ShowHelp(QTreeWidgetItem* item)
     help_->setProperty(property, text);
 }
 
+QTreeWidgetItem* CRegisterTree::ItemOnLabel(QPoint pos) const
+{
+    // Only the label counts: the branch area and the blank rest of the row belong to no item.
+    QTreeWidgetItem* item = itemAt(pos);
+    if (item == nullptr)
+        return nullptr;
+    const QRect rect = visualItemRect(item);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int labelRight = rect.left() + fontMetrics().horizontalAdvance(item->text(0)) + 2 * margin;
+    return pos.x() >= rect.left() && pos.x() < labelRight ? item : nullptr;
+}
+
 void CRegisterTree::mouseMoveEvent(QMouseEvent* e)
 {
-    ShowHelp(itemAt(e->position().toPoint()));
+    ShowHelp(ItemOnLabel(e->position().toPoint()));
     QTreeWidget::mouseMoveEvent(e);
 }
 

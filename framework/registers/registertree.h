@@ -31,6 +31,7 @@ protected:
 
 private:
     void ShowHelp(QTreeWidgetItem* item);
+    QTreeWidgetItem* ItemOnLabel(QPoint pos) const;
     std::uint32_t ValueOf(const REG_DESC_ITEM& header, const std::uint32_t* values) const;
 
     const REG_DESC_ITEM* table_ = nullptr;

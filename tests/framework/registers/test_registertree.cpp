@@ -168,12 +168,23 @@ TEST(RegisterTree, HelpFollowsSelectionAndCursor)
     EXPECT_EQ(help.text(), "Enable 6546 support. Use same CRC implementation as QX6546");
 
     const QRect first = tree.visualItemRect(tree.topLevelItem(0));
-    QMouseEvent over(QEvent::MouseMove, QPointF(first.center()), QPointF(tree.viewport()->mapToGlobal(first.center())),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(tree.viewport(), &over);
+    auto moveTo = [&tree](QPoint p) {
+        QMouseEvent over(QEvent::MouseMove, QPointF(p), QPointF(tree.viewport()->mapToGlobal(p)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &over);
+    };
+    const QPoint onLabel(first.left() + 10, first.center().y());
+    moveTo(onLabel);
     EXPECT_EQ(help.text(), "GDO2 output pin configuration.");
+    // Beside the label, in the blank rest of the row or on the branch, there is no item.
+    moveTo(QPoint(first.right() - 2, first.center().y()));
+    EXPECT_EQ(help.text(), "");
+    moveTo(onLabel);
+    moveTo(QPoint(first.left() - 5, first.center().y()));
+    EXPECT_EQ(help.text(), "");
+    moveTo(onLabel);
     tree.clear();
-    QApplication::sendEvent(tree.viewport(), &over);
+    moveTo(onLabel);
     EXPECT_EQ(help.text(), "");
 }
 
