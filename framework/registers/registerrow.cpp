@@ -575,6 +575,8 @@ void CRegisterRow::BuildFields()
             break;
         case FIELD_OPTIONS: {
             combos_[k] = new CRegisterRowCombo(this, f, kIdFieldOptions + k, this);
+            // A dropped field list is about 320 pixels high, half again the register list.
+            combos_[k]->setMaxVisibleItems(18);
             // 2^width lines; a malformed wide field lists what its text holds.
             const std::uint32_t width = FieldWidth(*f);
             const std::uint32_t lines =
