@@ -6,6 +6,9 @@ target_compile_options(vantrel_warnings INTERFACE
     -Wimplicit-fallthrough -Wformat=2
     -Wno-maybe-uninitialized  # gcc 12 reports false positives inside std::optional and Qt containers
     $<$<BOOL:${VANTREL_WERROR}>:-Werror>)
+# Every program and library carries a version record (read by the file versions dialog).
+configure_file(${CMAKE_SOURCE_DIR}/cmake/versioninfo.cpp.in ${CMAKE_BINARY_DIR}/vantrel_versioninfo.cpp @ONLY)
+target_sources(vantrel_warnings INTERFACE ${CMAKE_BINARY_DIR}/vantrel_versioninfo.cpp)
 target_compile_definitions(vantrel_warnings INTERFACE
     QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 

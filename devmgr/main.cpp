@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "devmgr/mainwindow.h"
+#include "devmgr/devicemanagerdlg.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel Studio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Studio"));
 
-    CVantrelStudioDlg dlg;
-    dlg.show();
-    return app.exec();
+    // The program is its main dialog: it ends when that dialog closes.
+    CDeviceManagerDlg dlg;
+    dlg.exec();
+    return 0;
 }

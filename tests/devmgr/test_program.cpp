@@ -3,7 +3,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include "devmgr/mainwindow.h"
+#include "devmgr/devicemanagerdlg.h"
 
 TEST(VantrelStudioProgram, SaysPlainlyWhenThereIsNoDisplay)
 {
@@ -22,6 +22,6 @@ TEST(VantrelStudioProgram, SaysPlainlyWhenThereIsNoDisplay)
 
 TEST(VantrelStudioProgram, MainDialogIsTitledVantrelStudio)
 {
-    CVantrelStudioDlg dlg;
-    EXPECT_EQ(dlg.windowTitle(), "Vantrel Studio");
+    CDeviceManagerDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Vantrel\u00AE Studio"));
 }

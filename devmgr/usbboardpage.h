@@ -1,0 +1,130 @@
+#pragma once
+// The device page of the 04 and 05 kits: one list per kit of the USB evaluation boards found and
+// of the calculation entries, plug-in windows started from it, lost windows re-attached, board
+// firmware checked and updated.
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devmgr/devicerecord.h"
+
+class CListCtrlEx;
+class CHyperLink;
+class QLabel;
+class QPushButton;
+namespace vnt {
+class PluginLibrary;
+}
+namespace vnt::devmgr {
+class HoverTips;
+}
+
+class CUsbBoardPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CUsbBoardPage(QWidget* parent = nullptr);
+    ~CUsbBoardPage() override;
+
+    vnt_dlg_data_t* AddDevice(std::uint32_t calcOnly, std::int32_t listIndex, const CKoralEbInfo& info);
+    // Rewrites the row of the record for its state.
+    void LogDeviceEvent(vnt_dlg_data_t* record);
+    void RemoveDevice(vnt_dlg_data_t* record);
+    void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state);
+    vnt_dlg_data_t* FindRecord(std::uint32_t deviceNumber) const;
+    // False while a record's window is open or a firmware update runs.
+    bool CanClose() const;
+    // Shows the list of the 04 or the 05 tab.
+    void ShowList(int tab);
+
+    // The page's part of a discovery pass: the descriptors found, in enumeration order.
+    void Discover(const CKoralEbInfo* infos, int count);
+
+    // Starts or raises the device of the active list's selected row.
+    void OnStart();
+    void OnLoadUsbFirmware();
+    void OnLoadMcuPrototypeFirmware();
+    // 1 when the board's firmware is the newest (or the user keeps it), 0 when no window may open.
+    int CheckFirmware(vnt_dlg_data_t* record);
+
+    // Where plug-in libraries are loaded from (default: the program's folder).
+    void SetPluginFolder(const std::string& folder) { m_pluginFolder = folder; }
+    // The folder of the shipped firmware images (default: share/firmware); empty when unknown.
+    void SetFirmwareFolder(const QString& folder) { m_firmwareFolder = folder; }
+    QString FirmwareFolder() const { return m_firmwareFolder; }
+
+    CListCtrlEx* List04() const { return m_list04; }
+    CListCtrlEx* List05() const { return m_list05; }
+    CListCtrlEx* ActiveList() const { return m_activeList; }
+    QPushButton* StartButton() const { return m_start; }
+    QPushButton* LoadUsbFirmwareButton() const { return m_loadUsbFw; }
+    QPushButton* LoadMcuFirmwareButton() const { return m_loadMcuFw; }
+    std::vector<vnt_dlg_data_t*> Records() const;
+    // The record of a row of a list, or null.
+    vnt_dlg_data_t* RecordOfRow(CListCtrlEx* list, int row) const;
+    int RowOfRecord(vnt_dlg_data_t* record) const;
+    // Firmware updates running now; WaitForUpdates keeps the event loop going until none is left.
+    int UpdatesRunning() const { return m_updatesRunning; }
+    void WaitForUpdates();
+
+    // The list gestures, as the mouse gives them.
+    void OnListLeftDoubleClick();
+    void OnListRightDoubleClick();
+    void OnListLeftButtonUp();
+
+    int m_tab04 = -1;
+    int m_tab05 = -1;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    struct Entry {
+        std::uint32_t key;
+        std::unique_ptr<vnt_dlg_data_t> record;
+    };
+    struct Family;
+    struct UpdateJob;
+
+    CListCtrlEx* ListOf(std::uint16_t ebType) const;
+    std::uint32_t KeyOf(const vnt_dlg_data_t* record) const;
+    vnt_dlg_data_t* RecordOfKey(std::uint32_t key) const;
+    int RowOfKey(CListCtrlEx* list, std::uint32_t key) const;
+    QString RowText(const vnt_dlg_data_t* record) const;
+    void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b);
+    void StartUpdate(const CKoralEbInfo& info, const QString& file);
+    void SetProgress(std::uint16_t ebType, std::uint32_t deviceId, int percent);
+    void UpdateFinished(std::uint32_t serial, int result);
+    void EnableFirmwareButtons(vnt_dlg_data_t* record);
+    void ClearMark();
+
+    QPushButton* m_loadMcuFw;
+    QPushButton* m_loadUsbFw;
+    QPushButton* m_start;
+    CListCtrlEx* m_list04;
+    CListCtrlEx* m_list05;
+    CListCtrlEx* m_activeList;
+    CHyperLink* m_link;
+    QLabel* m_productInfo;
+    vnt::devmgr::HoverTips* m_tips;
+
+    std::vector<Entry> m_records;
+    std::uint32_t m_nextKey = 1;
+    // The row marked for a re-attach, by its record (rows move when boards are listed).
+    std::uint32_t m_markedKey = 0;
+    std::unique_ptr<vnt::PluginLibrary> m_libraries[6];
+    std::string m_pluginFolder;
+    QString m_firmwareFolder;
+
+    std::list<std::pair<std::uint32_t, std::thread>> m_updateThreads;
+    std::uint32_t m_nextUpdate = 1;
+    int m_updatesRunning = 0;
+};
