@@ -670,7 +670,12 @@ std::uint32_t SimBoard::Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uin
     std::uint32_t rc;
     {
         std::lock_guard lock(mutex_);
-        if (configOwner_ == 0) {
+        // A board unplugged after the pipe's own check reports itself gone, like one unplugged before.
+        if (!present_) {
+            rc = usb::kErrDeviceGone;
+            if (!write)
+                *length = 0;
+        } else if (configOwner_ == 0) {
             rc = usb::kErrNotConfigured;
             if (!write)
                 *length = 0;
