@@ -1,52 +1,498 @@
 #include "devmgr/ezusbboardpage.h"
 
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
+#include <thread>
 
-CEzUsbBoardPage::CEzUsbBoardPage(QWidget* parent) : QWidget(parent)
+#include "devmgr/productlink.h"
+#include "framework/controls/hyperlink.h"
+#include "framework/controls/listctrlex.h"
+#include "platform/pluginthread.h"
+#include "platform/qxezusb/qxezusb.h"
+#include "platform/userdialogs.h"
+
+namespace {
+
+using vnt::ui::MessageBox;
+
+const QString kCaption = QStringLiteral("Vantrel Studio");
+constexpr vnt::COLORREF kMarkColor = vnt::RGB(255, 204, 0);
+
+// Memory-map bytes the page sets up on a board.
+constexpr std::uint16_t kEmSelect = 0x3000;
+constexpr std::uint16_t kFpgaId = 0x3001;
+constexpr std::uint16_t kBoardNumber = 0x300B;
+constexpr std::uint16_t kPinMode = 0x300D;
+constexpr std::uint8_t kConfiguredFpgaId = 0x42;
+// Preset of the FPGA id read: still there when the controller did not answer.
+constexpr std::uint8_t kNoAnswer = 0xCC;
+
+// What differs between the two board kinds.
+struct Kind {
+    const char* chip;      // "QX6546"
+    const char* library;   // plug-in file
+    const char* start;     // its start export
+    std::uint8_t emSelect; // byte at 0x3000
+    bool pinModeSet;       // bits 7 and 6 of 0x300D set (else cleared)
+};
+constexpr Kind kKinds[2] = {
+    {"QX6546", "VNTS6546.so", "StartVNTS6546", 0x00, false},
+    {"QX6559", "VNTS6559.so", "StartVNTS6559", 0x08, true},
+};
+
+const Kind* KindOf(const vnt_dlg_data_t* record)
 {
-    vnt::RegisterMessageTarget(this);
+    return record->chipId < 2 ? &kKinds[record->chipId] : nullptr;
 }
 
-CEzUsbBoardPage::~CEzUsbBoardPage() = default;
+// The library takes the board number as a signed int: a lost record's 0xFFFFFFFF names no board.
+int BoardOf(const vnt_dlg_data_t* record)
+{
+    return static_cast<int>(record->deviceNumber);
+}
+
+QString StatusText(const vnt_dlg_data_t* record)
+{
+    const Kind* kind = KindOf(record);
+    const char* chip = kind ? kind->chip : "";
+    const std::uint32_t state = record->state.load();
+    if (record->calcOnly)
+        return state == VNT_STATE_OPEN ? QString::asprintf("Calculation Window - opened - %s", chip)
+                                       : QString::asprintf("Calculation Window - %s", chip);
+    const int n = BoardOf(record);
+    switch (state) {
+    case VNT_STATE_LOST:
+        return QString::asprintf("Lost Device - %s", chip);
+    case VNT_STATE_OPEN:
+        return QString::asprintf("%d - Vantrel\u00AE Studio opened - %s", n, chip);
+    case VNT_STATE_CLOSED:
+        return QString::asprintf("%d - Vantrel\u00AE Studio closed - %s", n, chip);
+    default:
+        return QString::asprintf("%d - New Device - %s", n, chip);
+    }
+}
+
+void WaitWithEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+CEzUsbBoardPage::CEzUsbBoardPage(QWidget* parent)
+    : QWidget(parent),
+      m_loadUsbFw(new QPushButton(QStringLiteral("Load USB Firmware"), this)),
+      m_loadFpga(new QPushButton(QStringLiteral("Load FPGA Configuration"), this)),
+      m_start(new QPushButton(QStringLiteral("&Start"), this)),
+      m_productInfo(new QLabel(QStringLiteral("Productinfo:"), this)),
+      m_link(vnt::devmgr::CreateProductLink(this, 1020)),
+      m_list(new CListCtrlEx(this)),
+      m_settleWait(&WaitWithEvents)
+{
+    vnt::RegisterMessageTarget(this);
+    m_list->InsertColumn(QStringLiteral("Current Status"), 230, 0);
+    m_list->InsertColumn(QStringLiteral("USB ID"), 70, 1);
+    m_list->InsertColumn(QStringLiteral("FPGA ID"), 70, 2);
+    m_list->InsertColumn(QStringLiteral("QX65XX MANFID"), 100, 3);
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list, &CListCtrlEx::notification, this, [this](int code) {
+        if (code == CListCtrlEx::kLeftDoubleClick)
+            OnListLeftDoubleClick();
+        else if (code == CListCtrlEx::kRightDoubleClick)
+            OnListRightDoubleClick();
+    });
+    AddDevice(VNT_NO_DEVICE_NUMBER, 1, kKindQx6546);
+    AddDevice(VNT_NO_DEVICE_NUMBER, 1, kKindQx6559);
+
+    connect(m_start, &QPushButton::clicked, this, &CEzUsbBoardPage::OnStart);
+    connect(m_loadFpga, &QPushButton::clicked, this, &CEzUsbBoardPage::OnLoadFpgaConfiguration);
+    connect(m_loadUsbFw, &QPushButton::clicked, this, &CEzUsbBoardPage::OnLoadUsbFirmware);
+}
+
+CEzUsbBoardPage::~CEzUsbBoardPage()
+{
+    while (!m_records.empty()) {
+        vnt::devmgr::ClosePluginWindow(m_records.front().record.get());
+        m_records.erase(m_records.begin());
+    }
+}
 
 std::uint32_t CEzUsbBoardPage::FindBoards(std::uint16_t kinds[32])
 {
-    std::fill(kinds, kinds + 32, std::uint16_t{0});
+    return QXXXXXFindEBs(kinds);
+}
+
+std::uint32_t CEzUsbBoardPage::KeyOf(const vnt_dlg_data_t* record) const
+{
+    for (const Entry& e : m_records)
+        if (e.record.get() == record)
+            return e.key;
     return 0;
+}
+
+vnt_dlg_data_t* CEzUsbBoardPage::RecordOfKey(std::uint32_t key) const
+{
+    for (const Entry& e : m_records)
+        if (e.key == key)
+            return e.record.get();
+    return nullptr;
+}
+
+int CEzUsbBoardPage::RowOfKey(std::uint32_t key) const
+{
+    if (key == 0)
+        return -1;
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        if (m_list->GetItemData(row) == key)
+            return row;
+    return -1;
+}
+
+vnt_dlg_data_t* CEzUsbBoardPage::RecordOfRow(int row) const
+{
+    if (row < 0 || row >= m_list->GetItemCount())
+        return nullptr;
+    return RecordOfKey(m_list->GetItemData(row));
+}
+
+int CEzUsbBoardPage::RowOfRecord(const vnt_dlg_data_t* record) const
+{
+    return RowOfKey(KeyOf(record));
+}
+
+std::vector<vnt_dlg_data_t*> CEzUsbBoardPage::Records() const
+{
+    std::vector<vnt_dlg_data_t*> out;
+    for (const Entry& e : m_records)
+        out.push_back(e.record.get());
+    return out;
 }
 
 vnt_dlg_data_t* CEzUsbBoardPage::AddDevice(std::uint32_t boardNumber, std::uint32_t calcOnly, std::uint32_t kind)
 {
-    auto record = std::make_unique<vnt_dlg_data_t>();
+    auto owned = std::make_unique<vnt_dlg_data_t>();
+    vnt_dlg_data_t* record = owned.get();
     record->deviceNumber = boardNumber;
     record->calcOnly = calcOnly;
     record->chipId = kind;
     record->hHostWnd = this;
-    m_records.push_back(std::move(record));
-    return m_records.back().get();
+    const std::uint32_t key = m_nextKey++;
+    m_records.push_back({key, std::move(owned)});
+    if (!calcOnly)
+        PrepareMemoryMap(record);
+    const int count = m_list->GetItemCount();
+    const int row = m_list->InsertItem(QStringLiteral("New Device"),
+                                       boardNumber < static_cast<std::uint32_t>(count) ? static_cast<int>(boardNumber) : -1);
+    m_list->SetItemData(key, row);
+    LogDeviceEvent(record, true);
+    return record;
 }
 
-vnt_dlg_data_t* CEzUsbBoardPage::FindRecord(std::uint32_t boardNumber) const
+void CEzUsbBoardPage::PrepareMemoryMap(const vnt_dlg_data_t* record)
 {
-    for (const auto& r : m_records)
-        if (r->deviceNumber == boardNumber)
-            return r.get();
-    return nullptr;
+    const Kind* kind = KindOf(record);
+    if (!kind)
+        return;
+    const int board = BoardOf(record);
+    QX6546WriteMemMap(&kind->emSelect, kEmSelect, 1, board);
+    // Only a byte that was read is written back.
+    std::uint8_t pins = 0;
+    if (kind->pinModeSet) {
+        if (QX6559ReadMemMap(&pins, kPinMode, 1, board)) {
+            pins |= 0xC0;
+            QX6559WriteMemMap(&pins, kPinMode, 1, board);
+        }
+    } else if (QX6546ReadMemMap(&pins, kPinMode, 1, board)) {
+        pins &= 0x3F;
+        QX6546WriteMemMap(&pins, kPinMode, 1, board);
+    }
+}
+
+void CEzUsbBoardPage::LogDeviceEvent(vnt_dlg_data_t* record, bool full)
+{
+    const int row = RowOfRecord(record);
+    if (record->state.load() == VNT_STATE_LOST)
+        record->deviceNumber = VNT_NO_DEVICE_NUMBER;
+    if (row < 0)
+        return;
+    m_list->SetItemText(StatusText(record), row, 0);
+    if (full && !record->calcOnly)
+        RefreshBoard(record, row);
+}
+
+void CEzUsbBoardPage::RefreshBoard(vnt_dlg_data_t* record, int row)
+{
+    const Kind* kind = KindOf(record);
+    if (!kind)
+        return;
+    const int board = BoardOf(record);
+    QX6546WriteMemMap(&kind->emSelect, kEmSelect, 1, board);
+
+    USB_DEVICE_DESCRIPTOR descriptor{};
+    if (IsAlive(board) && GetDeviceDescriptor(&descriptor, board))
+        m_list->SetItemText(QString::asprintf("0x%04X", descriptor.idProduct), row, 1);
+    else
+        m_list->SetItemText(QStringLiteral("0x - - - -"), row, 1);
+
+    std::uint8_t fpgaId = kNoAnswer;
+    QX6546ReadMemMap(&fpgaId, kFpgaId, 1, board);
+    if (fpgaId == kConfiguredFpgaId) {
+        m_list->SetItemText(QStringLiteral("0x42"), row, 2);
+    } else {
+        m_list->SetItemText(QStringLiteral("0x - -"), row, 2);
+        if (record->state.load() == VNT_STATE_LISTED)
+            m_list->SetItemText(fpgaId == kNoAnswer ? QStringLiteral("Load USB firmware!")
+                                                    : QStringLiteral("Load FPGA config!"),
+                                row, 0);
+    }
+
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    if (record->chipId == kKindQx6546) {
+        QX6546_REG_ITEM items[2] = {{0x1F, {}, 1, 0}, {0x1E, {}, 1, 0}};
+        QX6546RegAccess(items, 2, board);
+        high = items[0].value;
+        low = items[1].value;
+    } else {
+        QX6559_REG_ITEM items[2] = {{0x1F, {}, 1, 0}, {0x1E, {}, 1, 0}};
+        QX6559RegAccess(items, 2, board);
+        high = items[0].value;
+        low = items[1].value;
+    }
+    m_list->SetItemText(QString::asprintf("0x%04X%04X", high & 0xFFFF, low & 0xFFFF), row, 3);
+
+    auto item = std::make_unique<QX6546_MEMMAP_ITEM>();
+    item->address = kBoardNumber;
+    item->length = 1;
+    item->data[0] = static_cast<std::uint8_t>(record->deviceNumber & 0x0F);
+    QX6546WriteMemMap(item.get(), 1, board);
+}
+
+void CEzUsbBoardPage::RemoveDevice(vnt_dlg_data_t* record)
+{
+    const std::uint32_t key = KeyOf(record);
+    if (key == 0)
+        return;
+    for (int row = m_list->GetItemCount() - 1; row >= 0; --row)
+        if (m_list->GetItemData(row) == key)
+            m_list->DeleteItem(row);
+    if (m_markedKey == key)
+        m_markedKey = 0;
+    std::erase_if(m_records, [key](const Entry& e) { return e.key == key; });
 }
 
 void CEzUsbBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state)
 {
     if (vnt::devmgr::ApplyStateChange(record, state) == vnt::devmgr::StateChangeResult::RemoveRecord)
         RemoveDevice(record);
+    else
+        LogDeviceEvent(record, state == VNT_STATE_LOST);
 }
 
-void CEzUsbBoardPage::RemoveDevice(vnt_dlg_data_t* record)
+vnt_dlg_data_t* CEzUsbBoardPage::FindRecord(std::uint32_t boardNumber) const
 {
-    std::erase_if(m_records, [record](const auto& r) { return r.get() == record; });
+    for (const Entry& e : m_records)
+        if (e.record->deviceNumber == boardNumber)
+            return e.record.get();
+    return nullptr;
 }
 
 bool CEzUsbBoardPage::CanClose() const
 {
     return std::none_of(m_records.begin(), m_records.end(),
-                        [](const auto& r) { return r->state.load() == VNT_STATE_OPEN; });
+                        [](const Entry& e) { return e.record->state.load() == VNT_STATE_OPEN; });
+}
+
+void CEzUsbBoardPage::OnStart()
+{
+    vnt_dlg_data_t* r = RecordOfRow(m_list->GetCurSel());
+    if (!r)
+        return;
+    const std::uint32_t state = r->state.load();
+    if (state == VNT_STATE_LOST || state == VNT_STATE_OPEN) {
+        vnt::devmgr::RaisePluginWindow(r);
+        return;
+    }
+    const Kind* kind = KindOf(r);
+    if (!kind)
+        return;
+    auto& library = m_libraries[r->chipId];
+    if (!library)
+        library = vnt::PluginLibrary::Load(kind->library, nullptr, m_pluginFolder);
+    if (!library) {
+        MessageBox(this,
+                   QString::asprintf("File error: Cannot find %s. Please (re-)install Vantrel\u00AE Studio!",
+                                     kind->library),
+                   kCaption);
+        return;
+    }
+    auto start = reinterpret_cast<vnt::PluginStartFn>(library->Symbol(kind->start));
+    if (!start) {
+        MessageBox(this,
+                   QString::asprintf("File error: %s is not valid. Please re-install Vantrel\u00AE Studio!",
+                                     kind->library),
+                   kCaption);
+        return;
+    }
+    SetDeviceState(r, VNT_STATE_OPEN);
+    // The export starts the plug-in's window thread and returns at once.
+    std::thread(start, static_cast<void*>(r)).detach();
+}
+
+void CEzUsbBoardPage::OnLoadFpgaConfiguration()
+{
+    vnt_dlg_data_t* r = RecordOfRow(m_list->GetCurSel());
+    // A calculation entry has no board to load.
+    if (!r || r->calcOnly)
+        return;
+    const auto file = vnt::ui::GetOpenFileName(this, QStringLiteral("Load FPGA Configuration"), QString(),
+                                               QStringLiteral("Bin files (*.bin);;All files (*)"));
+    if (!file || file->isEmpty())
+        return;
+    const std::uint32_t key = KeyOf(r);
+    if (r->pDialog)
+        vnt::PostMessage(r->pDialog, UWM_DEVICE_STATE, 0, 0);
+    // The window stops using the board while the event loop runs; the page takes no input meanwhile.
+    setEnabled(false);
+    m_settleWait(500);
+    setEnabled(true);
+    // Discovery may have run meanwhile: a board gone is not loaded, and its window, told that
+    // the board is lost, is not told to use it again.
+    r = RecordOfKey(key);
+    if (!r || r->state.load() == VNT_STATE_LOST)
+        return;
+    if (LoadFPGAFirmware(file->toLocal8Bit().constData(), BoardOf(r)))
+        LogDeviceEvent(r, true);
+    else
+        MessageBox(this, QStringLiteral("Could not load FPGA configuration! Please unplug the device."),
+                   QStringLiteral("ERROR!"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+    if (r->pDialog)
+        vnt::PostMessage(r->pDialog, UWM_DEVICE_STATE, 1, 0);
+}
+
+void CEzUsbBoardPage::OnLoadUsbFirmware()
+{
+    vnt_dlg_data_t* r = RecordOfRow(m_list->GetCurSel());
+    if (!r || r->calcOnly)
+        return;
+    const std::uint32_t key = KeyOf(r);
+    const auto file = vnt::ui::GetOpenFileName(this, QStringLiteral("Load USB Firmware"), QString(),
+                                               QStringLiteral("Hex files (*.hex);;All files (*)"));
+    r = RecordOfKey(key);
+    if (!r || !file || file->isEmpty())
+        return;
+    if (LoadUSBFirmware(file->toLocal8Bit().constData(), BoardOf(r)))
+        LogDeviceEvent(r, true);
+    else
+        MessageBox(this, QStringLiteral("Could not load USB firmware! Please unplug the device."),
+                   QStringLiteral("ERROR!"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+}
+
+void CEzUsbBoardPage::ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b)
+{
+    if (!a || !b || a->calcOnly || b->calcOnly)
+        return;
+    vnt_dlg_data_t* lost = a->state.load() == VNT_STATE_LOST ? a : b;
+    vnt_dlg_data_t* fresh = lost == a ? b : a;
+    const std::uint32_t freshState = fresh->state.load();
+    if (lost->state.load() != VNT_STATE_LOST || (freshState != VNT_STATE_LISTED && freshState != VNT_STATE_CLOSED))
+        return;
+    // A window of one kind cannot drive a board of the other.
+    if (lost->chipId != fresh->chipId) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    lost->deviceNumber = fresh->deviceNumber;
+    RemoveDevice(fresh);
+    SetDeviceState(lost, VNT_STATE_OPEN);
+    LogDeviceEvent(lost, true);
+    if (lost->pDialog)
+        vnt::PostMessage(lost->pDialog, UWM_DEVICE_STATE, 1, 0);
+}
+
+void CEzUsbBoardPage::ClearMark()
+{
+    m_list->SetItemColor(-1, false, 0);
+    m_markedKey = 0;
+}
+
+void CEzUsbBoardPage::OnListLeftDoubleClick()
+{
+    const int sel = m_list->GetCurSel();
+    const int marked = RowOfKey(m_markedKey);
+    if (marked >= 0 && sel >= 0 && marked != sel)
+        ReAttach(RecordOfRow(marked), RecordOfRow(sel));
+    else if (marked < 0)
+        OnStart();
+    ClearMark();
+}
+
+void CEzUsbBoardPage::OnListRightDoubleClick()
+{
+    ClearMark();
+    const int sel = m_list->GetCurSel();
+    if (sel < 0)
+        return;
+    m_markedKey = m_list->GetItemData(sel);
+    m_list->SetItemColor(sel, true, kMarkColor);
+}
+
+void CEzUsbBoardPage::OnListLeftButtonUp()
+{
+    const vnt_dlg_data_t* r = RecordOfRow(m_list->GetCurSel());
+    if (!r)
+        return;
+    m_loadUsbFw->setEnabled(!r->calcOnly);
+    m_loadFpga->setEnabled(!r->calcOnly);
+}
+
+bool CEzUsbBoardPage::event(QEvent* e)
+{
+    if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
+        if (m->msg == UWM_PLUGIN_NOTIFY && m->wParam != 0) {
+            // Only records of this page are taken; a stale pointer is never followed.
+            vnt_dlg_data_t* record = RecordFromWParam(m->wParam);
+            if (KeyOf(record) != 0)
+                SetDeviceState(record, static_cast<std::uint32_t>(m->lParam));
+            update();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+bool CEzUsbBoardPage::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_list->viewport() && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        OnListLeftButtonUp();
+    return QWidget::eventFilter(watched, e);
+}
+
+void CEzUsbBoardPage::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape)
+        return;
+    QWidget::keyPressEvent(e);
+}
+
+void CEzUsbBoardPage::resizeEvent(QResizeEvent* e)
+{
+    if (e)
+        QWidget::resizeEvent(e);
+    const int w = width();
+    const int h = height();
+    m_productInfo->setGeometry(0, h - 44, 160, 22);
+    m_link->setGeometry(168, h - 44, 160, 22);
+    m_loadUsbFw->setGeometry(0, h - 22, 160, 22);
+    m_loadFpga->setGeometry(168, h - 22, 160, 22);
+    m_start->setGeometry(w - 80, h - 22, 80, 22);
+    m_list->setGeometry(0, 0, w, std::max(0, h - 52));
 }

@@ -1,15 +1,32 @@
 #pragma once
-// The device page of the 03 kit: the older EZ-USB boards and their calculation entries.
+// The device page of the 03 kit: the older boards reached only through the QXEZUSB library (QX6546
+// and QX6559 boards on an EZ-USB controller with an FPGA) and a calculation entry for each. A
+// board is known by its board number, never opened here: its plug-in reaches it through the
+// library with the record's device number. From the page the user starts plug-in windows, loads
+// an FPGA configuration or the controller's firmware into a board and re-attaches a lost window.
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "devmgr/devicerecord.h"
 
+class CListCtrlEx;
+class CHyperLink;
+class QLabel;
+class QPushButton;
+namespace vnt {
+class PluginLibrary;
+}
+
 class CEzUsbBoardPage : public QWidget {
     Q_OBJECT
 public:
+    // Plug-in kinds held in a record's chipId.
+    enum : std::uint32_t { kKindQx6546 = 0, kKindQx6559 = 1 };
+
     explicit CEzUsbBoardPage(QWidget* parent = nullptr);
     ~CEzUsbBoardPage() override;
 
@@ -18,17 +35,74 @@ public:
     static std::uint32_t FindBoards(std::uint16_t kinds[32]);
 
     // Adds a record (and its row) for a board number (0xFFFFFFFF: a calculation entry) and plug-in
-    // kind (0 QX6546, 1 QX6559).
+    // kind; a board's memory map is prepared for its kind first.
     vnt_dlg_data_t* AddDevice(std::uint32_t boardNumber, std::uint32_t calcOnly, std::uint32_t kind);
-    vnt_dlg_data_t* FindRecord(std::uint32_t boardNumber) const;
+    // Writes the status cell for the record's state; `full` also reads the board into its cells.
+    void LogDeviceEvent(vnt_dlg_data_t* record, bool full);
+    void RemoveDevice(vnt_dlg_data_t* record);
     void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state);
+    vnt_dlg_data_t* FindRecord(std::uint32_t boardNumber) const;
     // False while a record is in state 2 (window open).
     bool CanClose() const;
 
+    // Starts or raises the selected row's window.
+    void OnStart();
+    void OnLoadFpgaConfiguration();
+    void OnLoadUsbFirmware();
+
+    // The list gestures, as the mouse gives them.
+    void OnListLeftDoubleClick();
+    void OnListRightDoubleClick();
+    void OnListLeftButtonUp();
+
+    // Where plug-in libraries are loaded from (default: the program's folder).
+    void SetPluginFolder(const std::string& folder) { m_pluginFolder = folder; }
+    // The pause before an FPGA load in which an open window stops using the board. The event loop
+    // runs meanwhile (plug-in windows live on this thread); tests replace it.
+    void SetSettleWait(std::function<void(int ms)> wait) { m_settleWait = std::move(wait); }
+
+    CListCtrlEx* List() const { return m_list; }
+    QPushButton* StartButton() const { return m_start; }
+    QPushButton* LoadUsbFirmwareButton() const { return m_loadUsbFw; }
+    QPushButton* LoadFpgaButton() const { return m_loadFpga; }
+    std::vector<vnt_dlg_data_t*> Records() const;
+    vnt_dlg_data_t* RecordOfRow(int row) const;
+    int RowOfRecord(const vnt_dlg_data_t* record) const;
+
     int m_tabIndex = -1;
 
-private:
-    void RemoveDevice(vnt_dlg_data_t* record);
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
-    std::vector<std::unique_ptr<vnt_dlg_data_t>> m_records;
+private:
+    struct Entry {
+        std::uint32_t key;
+        std::unique_ptr<vnt_dlg_data_t> record;
+    };
+
+    std::uint32_t KeyOf(const vnt_dlg_data_t* record) const;
+    vnt_dlg_data_t* RecordOfKey(std::uint32_t key) const;
+    int RowOfKey(std::uint32_t key) const;
+    void PrepareMemoryMap(const vnt_dlg_data_t* record);
+    void RefreshBoard(vnt_dlg_data_t* record, int row);
+    void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b);
+    void ClearMark();
+
+    QPushButton* m_loadUsbFw;
+    QPushButton* m_loadFpga;
+    QPushButton* m_start;
+    QLabel* m_productInfo;
+    CHyperLink* m_link;
+    CListCtrlEx* m_list;
+
+    std::vector<Entry> m_records;
+    std::uint32_t m_nextKey = 1;
+    // The row marked for a re-attach, by its record (rows move as boards come and go).
+    std::uint32_t m_markedKey = 0;
+    std::unique_ptr<vnt::PluginLibrary> m_libraries[2];
+    std::string m_pluginFolder;
+    std::function<void(int ms)> m_settleWait;
 };

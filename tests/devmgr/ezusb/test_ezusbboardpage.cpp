@@ -1,0 +1,426 @@
+// The EZ-USB board page against simulated EZ-USB boards and a stand-in plug-in.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <fstream>
+
+#include "devmgr/devicemanagerdlg.h"
+#include "devmgr/ezusbboardpage.h"
+#include "framework/controls/listctrlex.h"
+#include "framework/controls/tabctrlex.h"
+#include "platform/userdialogs.h"
+#include "sim/ezusb/ezusbboard.h"
+#include "sim/simbus.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+using vnt::sim::EzUsbStage;
+using vnt::sim::SimEzUsbBus;
+
+// A plug-in window: takes the host's messages.
+class FakeWindow : public QWidget {
+public:
+    FakeWindow() { vnt::RegisterMessageTarget(this); }
+    std::vector<std::pair<unsigned, vnt::WPARAM>> messages;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (const auto* m = vnt::AsWindowMessage(e)) {
+            messages.emplace_back(m->msg, m->wParam);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+QStringList Cells(const CEzUsbBoardPage& page, int row)
+{
+    return page.List()->GetItemText(row).split(QLatin1Char('\t'));
+}
+
+template <typename Pred>
+bool WaitFor(Pred done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+std::string WriteFile(const std::string& name, const std::string& content)
+{
+    const auto path = vnt::test::FreshDir("ezusbpage_" + name) / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+}
+
+class EzUsbPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SimEzUsbBus::Instance().Clear();
+        page.SetPluginFolder(EZUSB_FAKE_PLUGIN_DIR);
+        page.SetSettleWait([this](int ms) {
+            waited = ms;
+            QCoreApplication::sendPostedEvents();
+            if (onWait)
+                onWait();
+        });
+        page.resize(520, 260);
+    }
+    void TearDown() override { SimEzUsbBus::Instance().Clear(); }
+
+    std::shared_ptr<vnt::sim::SimEzUsbBoard> Board(int number, std::uint16_t kind,
+                                                   EzUsbStage stage = EzUsbStage::Ready)
+    {
+        return SimEzUsbBus::Instance().Add({number, kind, stage});
+    }
+    // A board's record as discovery adds it.
+    vnt_dlg_data_t* Add(int number, std::uint16_t kind, EzUsbStage stage = EzUsbStage::Ready)
+    {
+        Board(number, kind, stage);
+        return page.AddDevice(static_cast<std::uint32_t>(number), 0, kind == 0x6546 ? 0 : 1);
+    }
+    void Select(vnt_dlg_data_t* r) { page.List()->SetCurSel(page.RowOfRecord(r)); }
+    // Opens a window for a record as a plug-in would.
+    void OpenWindow(vnt_dlg_data_t* r, FakeWindow* w)
+    {
+        page.SetDeviceState(r, VNT_STATE_OPEN);
+        r->pDialog = w;
+    }
+
+    vnt::ui::Script script;
+    CEzUsbBoardPage page;
+    int waited = 0;
+    std::function<void()> onWait;
+};
+
+TEST_F(EzUsbPageTest, ListsCalculationEntriesAndBoardsByNumber)
+{
+    ASSERT_EQ(page.List()->GetItemCount(), 2);
+    EXPECT_EQ(page.List()->GetItemText(0), QStringLiteral("Calculation Window - QX6546"));
+    EXPECT_EQ(Cells(page, 1)[0], QStringLiteral("Calculation Window - QX6559"));
+    EXPECT_EQ(page.FindRecord(VNT_NO_DEVICE_NUMBER)->calcOnly, 1u);
+
+    // Board 0 goes before the calculation rows, board 7 past the end.
+    auto board0 = Board(0, 0x6546);
+    board0->SetMemory(0x300D, 0xFF);
+    auto board7 = Board(7, 0x6559);
+    page.AddDevice(7, 0, 1);
+    page.AddDevice(0, 0, 0);
+    ASSERT_EQ(page.List()->GetItemCount(), 4);
+    EXPECT_EQ(Cells(page, 0), (QStringList{QStringLiteral("0 - New Device - QX6546"), QStringLiteral("0x6546"),
+                                           QStringLiteral("0x42"), QStringLiteral("0x06546033")}));
+    EXPECT_EQ(Cells(page, 3), (QStringList{QStringLiteral("7 - New Device - QX6559"), QStringLiteral("0x6559"),
+                                           QStringLiteral("0x42"), QStringLiteral("0x06559033")}));
+    EXPECT_EQ(page.FindRecord(7)->chipId, 1u);
+
+    // The memory map each kind is set up with.
+    EXPECT_EQ(board0->Memory(0x3000), 0x00);
+    EXPECT_EQ(board0->Memory(0x300D), 0x3F);
+    EXPECT_EQ(board0->Memory(0x300B), 0);
+    EXPECT_EQ(board7->Memory(0x3000), 0x08);
+    EXPECT_EQ(board7->Memory(0x300D), 0xC0);
+    EXPECT_EQ(board7->Memory(0x300B), 7);
+}
+
+// What a board's row shows for each state of the board.
+TEST_F(EzUsbPageTest, BoardCellsTellWhatToLoad)
+{
+    struct Case {
+        EzUsbStage stage;
+        bool answers;
+        const char* status;
+        const char* usbId;
+        const char* fpgaId;
+        const char* manfId;
+    } cases[] = {
+        {EzUsbStage::Bare, true, "Load USB firmware!", "0x0E00", "0x - -", "0x00000000"},
+        {EzUsbStage::FirmwareRunning, true, "Load FPGA config!", "0x6546", "0x - -", "0x00000000"},
+        {EzUsbStage::Ready, false, "Load USB firmware!", "0x - - - -", "0x - -", "0x00000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        auto board = Board(18, 0x6546, c.stage);
+        board->SetAnswering(c.answers);
+        vnt_dlg_data_t* r = page.AddDevice(18, 0, 0);
+        EXPECT_EQ(Cells(page, page.RowOfRecord(r)),
+                  (QStringList{QString::fromUtf8(c.status), QString::fromUtf8(c.usbId), QString::fromUtf8(c.fpgaId),
+                               QString::fromUtf8(c.manfId)}));
+        page.RemoveDevice(r);
+    }
+}
+
+TEST_F(EzUsbPageTest, GoneBoardsLeaveOrTurnLost)
+{
+    vnt_dlg_data_t* idle = Add(1, 0x6546);
+    page.SetDeviceState(idle, VNT_STATE_LOST);
+    EXPECT_EQ(page.FindRecord(1), nullptr);
+    EXPECT_EQ(page.List()->GetItemCount(), 2);
+
+    FakeWindow window;
+    vnt_dlg_data_t* open = Add(2, 0x6559);
+    OpenWindow(open, &window);
+    EXPECT_EQ(Cells(page, page.RowOfRecord(open))[0], QString::fromUtf8("2 - Vantrel\u00AE Studio opened - QX6559"));
+    EXPECT_FALSE(page.CanClose());
+    SimEzUsbBus::Instance().Remove(2);
+    page.SetDeviceState(open, VNT_STATE_LOST);
+    EXPECT_EQ(open->deviceNumber, VNT_NO_DEVICE_NUMBER);
+    EXPECT_EQ(Cells(page, page.RowOfRecord(open)),
+              (QStringList{QStringLiteral("Lost Device - QX6559"), QStringLiteral("0x - - - -"), QStringLiteral("0x - -"),
+                           QStringLiteral("0x00000000")}));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].first, UWM_DEVICE_LOST);
+    EXPECT_TRUE(page.CanClose());
+
+    // The plug-in's close of a lost window frees the record and its row.
+    vnt::PostMessage(&page, UWM_PLUGIN_NOTIFY, RecordToWParam(open), 3);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(page.Records().size(), 2u);
+    EXPECT_EQ(page.List()->GetItemCount(), 2);
+}
+
+TEST_F(EzUsbPageTest, FpgaLoadStopsAndResumesTheOpenWindow)
+{
+    const auto image = WriteFile("fpga.bin", std::string(256, '\x11'));
+    auto board = Board(0, 0x6546, EzUsbStage::FirmwareRunning);
+    vnt_dlg_data_t* r = page.AddDevice(0, 0, 0);
+    FakeWindow window;
+    OpenWindow(r, &window);
+    Select(r);
+
+    for (bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse);
+        board->SetFpgaRefuses(refuse);
+        window.messages.clear();
+        script.Clear();
+        script.AnswerFile(QString::fromStdString(image));
+        std::size_t messagesDuringWait = 0;
+        EzUsbStage stageDuringWait = EzUsbStage::Ready;
+        onWait = [&] {
+            messagesDuringWait = window.messages.size();
+            stageDuringWait = board->Stage();
+        };
+        page.OnLoadFpgaConfiguration();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(waited, 500);
+        // 0 reached the window before the load, 1 after it, whether or not it loaded.
+        EXPECT_EQ(messagesDuringWait, 1u);
+        EXPECT_EQ(stageDuringWait, EzUsbStage::FirmwareRunning);
+        ASSERT_EQ(window.messages.size(), 2u);
+        EXPECT_EQ(window.messages[0], std::make_pair(UWM_DEVICE_STATE, vnt::WPARAM{0}));
+        EXPECT_EQ(window.messages[1], std::make_pair(UWM_DEVICE_STATE, vnt::WPARAM{1}));
+        ASSERT_EQ(script.shown().size(), refuse ? 2u : 1u);
+        EXPECT_EQ(script.shown()[0].caption, QStringLiteral("Bin files (*.bin);;All files (*)"));
+        if (refuse) {
+            EXPECT_EQ(script.shown()[1].text, QStringLiteral("Could not load FPGA configuration! Please unplug the device."));
+            EXPECT_EQ(script.shown()[1].caption, QStringLiteral("ERROR!"));
+            EXPECT_EQ(script.shown()[1].type, vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+            EXPECT_EQ(Cells(page, 0)[2], QStringLiteral("0x - -"));
+        } else {
+            EXPECT_EQ(Cells(page, 0)[0], QString::fromUtf8("0 - Vantrel\u00AE Studio opened - QX6546"));
+            EXPECT_EQ(Cells(page, 0)[2], QStringLiteral("0x42"));
+            EXPECT_EQ(Cells(page, 0)[3], QStringLiteral("0x06546033"));
+        }
+    }
+
+    // Cancelling the file dialog tells the window nothing.
+    window.messages.clear();
+    script.AnswerFile(std::nullopt);
+    page.OnLoadFpgaConfiguration();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(EzUsbPageTest, BoardLostDuringTheFpgaPauseIsNotLoadedNorResumed)
+{
+    const auto image = WriteFile("fpga.bin", "x");
+    auto board = Board(3, 0x6559, EzUsbStage::FirmwareRunning);
+    vnt_dlg_data_t* r = page.AddDevice(3, 0, 1);
+    FakeWindow window;
+    OpenWindow(r, &window);
+    Select(r);
+    onWait = [&] { page.SetDeviceState(r, VNT_STATE_LOST); };
+    script.AnswerFile(QString::fromStdString(image));
+    page.OnLoadFpgaConfiguration();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(window.messages.size(), 2u);
+    EXPECT_EQ(window.messages[1].first, UWM_DEVICE_LOST);
+    EXPECT_EQ(board->Stage(), EzUsbStage::FirmwareRunning);
+    EXPECT_EQ(script.Messages().size(), 0);
+}
+
+TEST_F(EzUsbPageTest, UsbFirmwareLoad)
+{
+    auto board = Board(4, 0x6559, EzUsbStage::Bare);
+    vnt_dlg_data_t* r = page.AddDevice(4, 0, 1);
+    Select(r);
+    const int row = page.RowOfRecord(r);
+    EXPECT_EQ(Cells(page, row)[0], QStringLiteral("Load USB firmware!"));
+
+    script.AnswerFile(QString::fromStdString(WriteFile("bad.hex", ":00000001FE\n")));
+    page.OnLoadUsbFirmware();
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("Could not load USB firmware! Please unplug the device.")});
+    EXPECT_EQ(Cells(page, row)[0], QStringLiteral("Load USB firmware!"));
+
+    script.Clear();
+    script.AnswerFile(QString::fromStdString(WriteFile("fw.hex", ":0100000002FD\n:00000001FF\n")));
+    page.OnLoadUsbFirmware();
+    EXPECT_TRUE(script.Messages().isEmpty());
+    EXPECT_EQ(board->Stage(), EzUsbStage::FirmwareRunning);
+    EXPECT_EQ(Cells(page, row)[0], QStringLiteral("Load FPGA config!"));
+    EXPECT_EQ(Cells(page, row)[1], QStringLiteral("0x6559"));
+}
+
+TEST_F(EzUsbPageTest, LoadsNeedABoardRow)
+{
+    vnt_dlg_data_t* board = Add(5, 0x6546);
+    auto click = [this](vnt_dlg_data_t* r) {
+        Select(r);
+        page.OnListLeftButtonUp();
+    };
+    EXPECT_TRUE(page.LoadFpgaButton()->isEnabled());
+    click(page.RecordOfRow(0));
+    EXPECT_FALSE(page.LoadFpgaButton()->isEnabled());
+    EXPECT_FALSE(page.LoadUsbFirmwareButton()->isEnabled());
+    click(board);
+    EXPECT_TRUE(page.LoadFpgaButton()->isEnabled());
+    EXPECT_TRUE(page.LoadUsbFirmwareButton()->isEnabled());
+
+    // A calculation row selected without a click still loads nothing.
+    page.List()->SetCurSel(0);
+    page.OnLoadFpgaConfiguration();
+    page.OnLoadUsbFirmware();
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST_F(EzUsbPageTest, StartsCalculationAndBoardWindows)
+{
+    vnt_dlg_data_t* calc = page.RecordOfRow(1);
+    ASSERT_EQ(calc->chipId, 1u);
+    Select(calc);
+    page.OnStart();
+    // Opened at once, before the plug-in says so.
+    EXPECT_EQ(calc->state.load(), VNT_STATE_OPEN);
+    EXPECT_EQ(Cells(page, 1)[0], QStringLiteral("Calculation Window - opened - QX6559"));
+    ASSERT_TRUE(WaitFor([calc] { return calc->pDialog != nullptr; }));
+    QWidget* window = calc->pDialog;
+    page.OnStart();  // raises, does not start a second window
+    EXPECT_EQ(calc->pDialog, window);
+    EXPECT_FALSE(page.CanClose());
+    window->close();
+    ASSERT_TRUE(WaitFor([calc] { return calc->state.load() == VNT_STATE_LISTED; }));
+    EXPECT_EQ(Cells(page, 1)[0], QStringLiteral("Calculation Window - QX6559"));
+
+    vnt_dlg_data_t* board = Add(9, 0x6559);
+    Select(board);
+    page.OnStart();
+    ASSERT_TRUE(WaitFor([board] { return board->pDialog != nullptr; }));
+    EXPECT_EQ(board->deviceNumber, 9u);
+    board->pDialog->close();
+    ASSERT_TRUE(WaitFor([board] { return board->state.load() == VNT_STATE_CLOSED; }));
+    EXPECT_EQ(Cells(page, page.RowOfRecord(board))[0], QString::fromUtf8("9 - Vantrel\u00AE Studio closed - QX6559"));
+    EXPECT_TRUE(page.CanClose());
+}
+
+TEST_F(EzUsbPageTest, MissingOrInvalidPlugInIsReported)
+{
+    const std::string empty = vnt::test::FreshDir("ezusb_noplugins").string();
+    struct Case {
+        std::string folder;
+        const char* message;
+    } cases[] = {
+        {empty, "File error: Cannot find VNTS6546.so. Please (re-)install Vantrel\u00AE Studio!"},
+        {EZUSB_FAKE_PLUGIN_DIR, "File error: VNTS6546.so is not valid. Please re-install Vantrel\u00AE Studio!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        CEzUsbBoardPage fresh;
+        fresh.SetPluginFolder(c.folder);
+        script.Clear();
+        fresh.List()->SetCurSel(0);
+        fresh.OnStart();
+        EXPECT_EQ(script.Messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(script.shown()[0].caption, QStringLiteral("Vantrel Studio"));
+        EXPECT_EQ(fresh.RecordOfRow(0)->state.load(), VNT_STATE_LISTED);
+    }
+}
+
+TEST_F(EzUsbPageTest, ReattachesALostWindowToABoardOfItsKind)
+{
+    FakeWindow window;
+    vnt_dlg_data_t* lost = Add(1, 0x6546);
+    OpenWindow(lost, &window);
+    SimEzUsbBus::Instance().Remove(1);
+    page.SetDeviceState(lost, VNT_STATE_LOST);
+    vnt_dlg_data_t* other = Add(6, 0x6559);
+    vnt_dlg_data_t* back = Add(4, 0x6546, EzUsbStage::FirmwareRunning);
+    QCoreApplication::sendPostedEvents();
+    window.messages.clear();
+
+    auto gesture = [this](vnt_dlg_data_t* marked, vnt_dlg_data_t* selected) {
+        Select(marked);
+        page.OnListRightDoubleClick();
+        Select(selected);
+        page.OnListLeftDoubleClick();
+        QCoreApplication::sendPostedEvents();
+    };
+    // A QX6546 window cannot take a QX6559 board.
+    gesture(lost, other);
+    EXPECT_EQ(lost->state.load(), VNT_STATE_LOST);
+    EXPECT_NE(page.RowOfRecord(other), -1);
+    EXPECT_TRUE(window.messages.empty());
+
+    gesture(back, lost);
+    EXPECT_EQ(lost->deviceNumber, 4u);
+    EXPECT_EQ(lost->state.load(), VNT_STATE_OPEN);
+    EXPECT_EQ(page.Records().size(), 4u);
+    EXPECT_EQ(page.FindRecord(4), lost);
+    const QStringList cells = Cells(page, page.RowOfRecord(lost));
+    EXPECT_EQ(cells[0], QString::fromUtf8("4 - Vantrel\u00AE Studio opened - QX6546"));
+    EXPECT_EQ(cells[1], QStringLiteral("0x6546"));
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0], std::make_pair(UWM_DEVICE_STATE, vnt::WPARAM{1}));
+    vnt::COLORREF color = 0;
+    EXPECT_FALSE(page.List()->GetItemColor(page.RowOfRecord(lost), &color));
+}
+
+TEST_F(EzUsbPageTest, DiscoveryOfTheMainDialogFollowsTheBoards)
+{
+    vnt::sim::SimBus::Instance().Clear();
+    vnt::sim::UseSimulator(true);
+    Board(0, 0x6546);
+    Board(3, 0x6559, EzUsbStage::Bare);
+    Board(5, 0x6559, EzUsbStage::FirmwareRunning);
+    {
+        CDeviceManagerDlg dlg;
+        CEzUsbBoardPage* ez = dlg.EzUsbBoardPage();
+        ASSERT_EQ(ez->List()->GetItemCount(), 5);
+        EXPECT_EQ(Cells(*ez, 0)[0], QStringLiteral("0 - New Device - QX6546"));
+        EXPECT_EQ(Cells(*ez, 3)[0], QStringLiteral("Load USB firmware!"));
+        EXPECT_EQ(Cells(*ez, 4)[0], QStringLiteral("Load FPGA config!"));
+
+        dlg.Tab()->setCurrentIndex(2);
+        dlg.resize(760, 440);
+        dlg.show();
+        ez->List()->SetCurSel(1);
+        QCoreApplication::processEvents();
+        dlg.grab().save(QString::fromStdString((vnt::test::OutputDir() / "devmgr_ezusb_page.png").string()));
+        dlg.hide();
+
+        SimEzUsbBus::Instance().Remove(0);
+        dlg.OnDeviceChange();
+        EXPECT_EQ(ez->List()->GetItemCount(), 4);
+        EXPECT_EQ(ez->FindRecord(0), nullptr);
+
+    }
+    vnt::sim::UseSimulator(false);
+}
+
+}  // namespace
