@@ -352,11 +352,13 @@ void CEzUsbBoardPage::OnLoadFpgaConfiguration()
     // A calculation entry has no board to load.
     if (!r || r->calcOnly)
         return;
+    // The file dialog's loop may let discovery free the record: it is found again by its key.
+    const std::uint32_t key = KeyOf(r);
     const auto file = vnt::ui::GetOpenFileName(this, QStringLiteral("Load FPGA Configuration"), QString(),
                                                QStringLiteral("Bin files (*.bin);;All files (*)"));
-    if (!file || file->isEmpty())
+    r = RecordOfKey(key);
+    if (!r || !file || file->isEmpty())
         return;
-    const std::uint32_t key = KeyOf(r);
     if (r->pDialog)
         vnt::PostMessage(r->pDialog, UWM_DEVICE_STATE, 0, 0);
     // The window stops using the board while the event loop runs; the page takes no input meanwhile.
