@@ -83,7 +83,15 @@ int CKoralEb::SetEbMode(std::uint32_t mode)
 
 int CKoralEb::ShowModeText(std::uint32_t mode, int modeResult)
 {
-    (void)modeResult;
+    const std::uint16_t type = GetEbType();
+    const bool board05 = type == KORAL_EBTYPE_VANTREL05EB || type == KORAL_EBTYPE_QXDEBUGGER;
+    if (board05 && mode == 4) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Packet Sniffer\nQX%04X\nDID: %04X", m_info.chipId, m_info.deviceId);
+        return SetDisplayText(text);
+    }
+    if (board05 && mode == 6)
+        return modeResult;
     if (mode == 1) {
         m_pChip->OpenPacketPipes();
         return SetDisplayText(" PC-controlled  \n Packet profile ");

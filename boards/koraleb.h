@@ -107,8 +107,9 @@ public:
 
 protected:
     // Shows the text that goes with a board mode just set; returns the display request's result,
-    // or `modeResult` when nothing is shown.
-    virtual int ShowModeText(std::uint32_t mode, int modeResult);
+    // or `modeResult` when nothing is shown. Not virtual: a virtual added here would move the 04
+    // family's socket operations in the table the plug-ins call through.
+    int ShowModeText(std::uint32_t mode, int modeResult);
     // Selects the USB configuration; `retry` also unconfigures and repeats once when the device
     // answers that it is configured already. The interface index comes from the device path.
     void SelectConfiguration(bool interfaceFromPath, bool retry);
@@ -211,7 +212,6 @@ public:
     int SetDisplayText(const char* text) override;
 
 protected:
-    int ShowModeText(std::uint32_t mode, int modeResult) override;
     void ClosePipes();
 
     CKoralPipe* m_pOutA = nullptr;

@@ -1,7 +1,5 @@
-#include <cstdio>
 #include <cstring>
 
-#include "boards/koralchip.h"
 #include "boards/koraleb.h"
 #include "boards/koralinternal.h"
 
@@ -101,16 +99,4 @@ int CVantrel05Eb::SetDisplayText(const char* text)
         for (int line = 0; line < 3; ++line)
             text = vnt::boards::CopyDisplayLine(text, buffer + 16 * line, Unmapped);
     return VendorRequestOut(KORAL_REQ_BOARD_WRITE, KORAL_C8_DISPLAY, 1, sizeof buffer, buffer);
-}
-
-int CVantrel05Eb::ShowModeText(std::uint32_t mode, int modeResult)
-{
-    if (mode == 4) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Packet Sniffer\nQX%04X\nDID: %04X", m_info.chipId, m_info.deviceId);
-        return SetDisplayText(text);
-    }
-    if (mode == 6)
-        return modeResult;
-    return CKoralEb::ShowModeText(mode, modeResult);
 }

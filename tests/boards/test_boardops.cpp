@@ -1,11 +1,13 @@
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "boards/koraleb.h"
 #include "tests/boards/fakechip.h"
 #include "tests/boards/simfixture.h"
+#include "tests/boards/vtableslot.h"
 
 namespace {
 
@@ -328,6 +330,51 @@ TEST_F(BoardOps, SpiTransferLengthsAndSpeed)
     EXPECT_EQ(eb_->GetSpiSpeed(), 0);
     EXPECT_EQ(eb_->SpiWrite(bytes, 3, 1), 0);
     EXPECT_TRUE(Log().empty());
+}
+
+// Plug-ins call a board only through its virtual table: each operation keeps its place in it.
+TEST(BoardVtable, OperationsStayInTheirPlaces)
+{
+    using vnt::test::VtableIndex;
+    const std::vector<std::ptrdiff_t> got = {
+        VtableIndex(&CKoralEb::GetEbType),
+        VtableIndex(&CKoralEb::RestartEb),
+        VtableIndex(&CKoralEb::ConfirmRestart),
+        VtableIndex(&CKoralEb::ReservedA),
+        VtableIndex(&CKoralEb::SetPins),
+        VtableIndex(&CKoralEb::GetEbMode),
+        VtableIndex(&CKoralEb::SetEbMode),
+        VtableIndex(&CKoralEb::SetSpiSpeed),
+        VtableIndex(&CKoralEb::GetSpiSpeed),
+        VtableIndex(&CKoralEb::SetDebugSpeed),
+        VtableIndex(&CKoralEb::SetRequestD5),
+        VtableIndex(&CKoralEb::VendorRequestOut),
+        VtableIndex(&CKoralEb::VendorRequestIn),
+        VtableIndex(&CKoralEb::CreatePipe),
+        VtableIndex(&CKoralEb::OpenPipe),
+        VtableIndex(&CKoralEb::ClosePipe),
+        VtableIndex(&CKoralEb::ReservedB),
+        VtableIndex(&CKoralEb::ReservedC),
+        VtableIndex(&CKoralEb::GetBulkPipes),
+        VtableIndex(&CKoralEb::GetInPipe),
+        VtableIndex(&CKoralEb::GetAuxPipes),
+        VtableIndex(&CKoralEb::SpiWrite),
+        VtableIndex(&CKoralEb::SpiRead),
+        VtableIndex(&CKoralEb::SetResetPin),
+        VtableIndex(&CKoralEb::SetVregEnPin),
+        VtableIndex(&CKoralEb::SetDisplayText),
+        VtableIndex(&CVantrel04Eb::SetIoDirection),
+        VtableIndex(&CVantrel04Eb::SetIoOutputs),
+        VtableIndex(&CVantrel04Eb::GetIoInputs),
+        VtableIndex(&CVantrel04Eb::SelectSocket),
+        VtableIndex(&CVantrel04Eb::SetSocketConfig),
+        VtableIndex(&CVantrel04Eb::SetSocketPinDirections),
+        VtableIndex(&CVantrel04Eb::SetSocketPins),
+        VtableIndex(&CVantrel04Eb::GetSocketPins),
+    };
+    std::vector<std::ptrdiff_t> want(got.size());
+    std::iota(want.begin(), want.end(), 2);  // 0 and 1: the destructor
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // What every chip operation sends to the board: request, wValue, wIndex and data.
 #include <functional>
+#include <numeric>
 #include <string>
 
 #include "boards/chips/qx6546chip.h"
 #include "boards/chips/qx6592chip.h"
 #include "boards/chips/qx7302chip.h"
 #include "tests/boards/chips/chipfixture.h"
+#include "tests/boards/vtableslot.h"
 
 namespace vnt::test {
 namespace {
@@ -283,6 +285,37 @@ TEST_F(ChipWireTest, ChipIdsByClassAndByVersionRegister) {
         EXPECT_EQ(b.chip->GetChipId(), r.reported);
         EXPECT_EQ(b.Requests(), std::vector<Wire>(r.versionReads, In(0xCB, 5, 0xF1, 1)));
     }
+}
+
+// Plug-ins call a chip only through its virtual table: the common operations, then the output
+// power table of the packet radios or the instruction operations of the QX6592.
+TEST(ChipVtable, OperationsStayInTheirPlaces) {
+    const std::vector<std::ptrdiff_t> common = {
+        VtableIndex(&CKoralChip::GetEb),            VtableIndex(&CKoralChip::GetChipId),
+        VtableIndex(&CKoralChip::Reset),            VtableIndex(&CKoralChip::WriteRegister),
+        VtableIndex(&CKoralChip::ReadRegister),     VtableIndex(&CKoralChip::WriteRegisterRange),
+        VtableIndex(&CKoralChip::ReadRegisterRange), VtableIndex(&CKoralChip::Strobe),
+        VtableIndex(&CKoralChip::WriteTxFifo),      VtableIndex(&CKoralChip::ReadRxFifo),
+        VtableIndex(&CKoralChip::ReservedA),        VtableIndex(&CKoralChip::ReservedB),
+        VtableIndex(&CKoralChip::ReservedC),        VtableIndex(&CKoralChip::TransmitPacket),
+        VtableIndex(&CKoralChip::ReceivePacketNow), VtableIndex(&CKoralChip::StartPacketRx),
+        VtableIndex(&CKoralChip::ReceivePacket),    VtableIndex(&CKoralChip::ReadPerPresets),
+        VtableIndex(&CKoralChip::WritePerPreset),   VtableIndex(&CKoralChip::ConfigPerTest),
+        VtableIndex(&CKoralChip::GetPerTestStatus), VtableIndex(&CKoralChip::OpenPacketPipes),
+        VtableIndex(&CKoralChip::OpenPerPipe),
+    };
+    std::vector<std::ptrdiff_t> want(common.size());
+    std::iota(want.begin(), want.end(), 2);  // 0 and 1: the destructor
+    EXPECT_EQ(common, want);
+
+    EXPECT_EQ(VtableIndex(&CQx7302Chip::WritePaTable), 25);
+    EXPECT_EQ(VtableIndex(&CQx7302Chip::ReadPaTable), 26);
+    const std::vector<std::ptrdiff_t> qx6592 = {
+        VtableIndex(&CQx6592Chip::ReadRequestD3),    VtableIndex(&CQx6592Chip::WriteRequestD4),
+        VtableIndex(&CQx6592Chip::WriteInstruction), VtableIndex(&CQx6592Chip::ReadInstruction),
+        VtableIndex(&CQx6592Chip::ReadMemory),       VtableIndex(&CQx6592Chip::WriteMemory),
+    };
+    EXPECT_EQ(qx6592, (std::vector<std::ptrdiff_t>{25, 26, 27, 28, 29, 30}));
 }
 
 }  // namespace
