@@ -1,6 +1,7 @@
 // Board-run packets and PER between simulated boards, FIFO limits, and what the chip makes of
 // short, failed or malformed answers.
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <numeric>
 #include <thread>
@@ -53,31 +54,43 @@ TEST_F(PacketTest, PacketSentByOneBoardIsReceivedByAnother) {
     EXPECT_EQ(rx.chip->ReceivePacket(buffer, &length, 100, &status), 0);
 }
 
-// A TX worker and an RX worker on two boards at once, as two plug-in windows run them.
+// A TX worker and an RX worker on two boards at once, as two plug-in windows run them. However
+// the threads interleave, every frame read is whole and in order, and the last packet arrives:
+// the receiver stops only after a time-out that began once the sender was done, when everything
+// sent is already queued on the receiving board.
 TEST_F(PacketTest, WorkersOnTwoBoardsExchangeWholePackets) {
     auto tx = Open(0x7302, 1);
     auto rx = Open(0x7302, 2);
     rx.chip->StartPacketRx(2, 0xFFFF);
     constexpr int kPackets = 200;
+    std::atomic<bool> sent{false};
     std::thread sender([&] {
         for (int i = 0; i < kPackets; ++i) {
             std::vector<std::uint8_t> p(8, static_cast<std::uint8_t>(i));
             std::uint32_t n = 8;
             tx.chip->TransmitPacket(p.data(), &n, 2, 0, 0);
         }
+        sent = true;
     });
     std::vector<int> seen;
-    for (int attempt = 0; attempt < 20 * kPackets && (seen.empty() || seen.back() < kPackets - 1); ++attempt) {
+    for (;;) {
+        const bool senderDone = sent.load();
         std::uint8_t buffer[64];
         std::uint32_t length = sizeof buffer;
         std::uint8_t status = 0;
-        if (rx.chip->ReceivePacket(buffer, &length, 5, &status) != 3) continue;
-        ASSERT_EQ(length, 8u);
-        ASSERT_EQ(std::count(buffer, buffer + 8, buffer[0]), 8);
-        seen.push_back(buffer[0]);
+        const int rc = rx.chip->ReceivePacket(buffer, &length, 5, &status);
+        if (rc == 3) {
+            EXPECT_EQ(length, 8u);
+            EXPECT_EQ(std::count(buffer, buffer + 8, buffer[0]), 8);
+            seen.push_back(buffer[0]);
+            continue;
+        }
+        EXPECT_EQ(rc, 0);
+        if (senderDone || rc != 0) break;
     }
     sender.join();
     ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), kPackets - 1);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
