@@ -155,7 +155,7 @@ CDeviceManagerDlg::CDeviceManagerDlg(QWidget* parent)
         if (m_activePanel.m_value < static_cast<std::uint32_t>(m_tab->count()))
             m_tab->setCurrentIndex(static_cast<int>(m_activePanel.m_value));
     }
-    resize(760, 440);
+    resize(900, 480);
     OnSelchangeTab();
     Layout();
     OnTimer(kDiscoveryTimer);

@@ -35,8 +35,13 @@ bool RaisePluginWindow(vnt_dlg_data_t* record)
 
 void ClosePluginWindow(vnt_dlg_data_t* record)
 {
-    if (QWidget* w = record->pDialog)
-        w->close();
+    QPointer<QWidget> w = record->pDialog;
+    if (!w)
+        return;
+    w->close();
+    // A closed window is deleted later; it goes now, so that it has let go of the record (and
+    // deleted its board object) before the caller frees the record.
+    delete w.data();
 }
 
 }  // namespace vnt::devmgr

@@ -82,8 +82,7 @@ StateChangeResult ApplyStateChange(vnt_dlg_data_t* record, std::uint32_t newStat
 // Brings a record's open plug-in window to the front; false when the record has none.
 bool RaisePluginWindow(vnt_dlg_data_t* record);
 
-// Sends every open plug-in window of the records a close (synchronously, as a page does when it is
-// destroyed).
+// Closes the record's plug-in window, if any, and returns once the window is gone.
 void ClosePluginWindow(vnt_dlg_data_t* record);
 
 }  // namespace vnt::devmgr

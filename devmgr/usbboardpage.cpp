@@ -27,10 +27,6 @@ using vnt::ui::MessageBox;
 
 const QString kCaption = QStringLiteral("Vantrel Studio");
 
-// Messages an update worker posts to its page.
-constexpr unsigned UWM_FWUPD_PROGRESS = vnt::WM_USER + 200;  // wParam: board type << 16 | device id
-constexpr unsigned UWM_FWUPD_END = vnt::WM_USER + 201;       // wParam: update serial, lParam: result
-
 constexpr vnt::COLORREF kMarkColor = vnt::RGB(255, 204, 0);
 
 // Calculation entries per list, in order of creation.
@@ -127,7 +123,7 @@ thread_local vnt::WPARAM t_updateBoard = 0;
 void UpdateProgress(int percent)
 {
     if (percent < 100)
-        vnt::PostMessage(t_updatePage, UWM_FWUPD_PROGRESS, t_updateBoard, percent);
+        vnt::PostMessage(t_updatePage, CUsbBoardPage::UWM_FWUPD_PROGRESS, t_updateBoard, percent);
 }
 
 }  // namespace
@@ -542,7 +538,7 @@ void CUsbBoardPage::StartUpdate(const CKoralEbInfo& info, const QString& file)
                                      t_updatePage = page;
                                      t_updateBoard = board;
                                      const int rc = KoralUpdateEbFirmware(&copy, path.c_str(), 1, &UpdateProgress);
-                                     vnt::PostMessage(page, UWM_FWUPD_END, serial, rc);
+                                     vnt::PostMessage(page, CUsbBoardPage::UWM_FWUPD_END, serial, rc);
                                  }));
 }
 
