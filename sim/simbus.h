@@ -54,7 +54,8 @@ void UseSimulator(bool on = true);
 
 // Reads a kit: "demo" (one board of each type) or a comma-separated list of boards, each
 // TYPE[/CHIP][#DID][@FWREV] in hexadecimal (e.g. "7302/7302#1,5/6583#2"). Entries of EZ-USB boards
-// ("ez...", ParseEzUsbKit) are skipped here. False on a bad or empty kit.
+// ("ez...", ParseEzUsbKit) and of probes ("uif...", "eif...", ParseProbeKit) are skipped here.
+// False on a bad or empty kit.
 bool ParseKit(const std::string& text, std::vector<SimBoardConfig>* out);
 
 // When VANTREL_SIM names a kit: attaches its boards (EZ-USB boards on their own bus), installs the simulator and returns true.

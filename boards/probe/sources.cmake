@@ -1,0 +1,3 @@
+list(APPEND VANTREL_BOARDS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/toralprobe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/toralradio.cpp)
