@@ -1,0 +1,59 @@
+#pragma once
+// What every part of a plug-in window that has settings or depends on the window's state offers
+// the window: its registers, its settings record and its enabling by UI state. The Normal View,
+// the test and side panels, the Register View page with its command panel and the Notes page all
+// follow it; their owners call them by these names.
+#include <QWidget>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/fileio.h"
+
+class CPluginMainDlg;
+
+// The window's UI states.
+enum : int {
+    UI_STATE_NO_DEVICE = 0,   // calculation window, lost board, board not usable
+    UI_STATE_IDLE = 1,        // device present, nothing running
+    UI_STATE_PACKET_TEST = 2, // packet RX, packet TX or PER test running
+    UI_STATE_SIMPLE_TEST = 3, // simple (continuous) RX or TX test running
+};
+
+class CPluginPanel : public QWidget {
+    Q_OBJECT
+public:
+    // mainDlg: the window the panel belongs to (it outlives the panel).
+    explicit CPluginPanel(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    ~CPluginPanel() override;
+
+    // Computes the values of the registers the panel's test sets from its controls and points
+    // registerList at them (registerListSize values, in the panel's own fixed order); on invalid
+    // input registerList is null. Returns whether the input is valid.
+    virtual bool PrepareRegisters();
+    // Writes the registers the panel's test will set, each with the reason, into its preview box.
+    virtual void ShowRegisterPreview() {}
+    // The panel's fixed-size settings record (little-endian, SettingsSize() bytes; 0: none).
+    virtual std::size_t SettingsSize() const { return 0; }
+    virtual vnt::io::Bytes SaveSettings() { return {}; }
+    // Applies a record of the same layout, clamping list indexes to their lists. False (nothing
+    // changed) when fewer than SettingsSize() bytes are given.
+    virtual bool LoadSettings(const std::uint8_t* record, std::size_t size);
+    bool LoadSettings(const vnt::io::Bytes& record) { return LoadSettings(record.data(), record.size()); }
+    // Enables the controls for a UI state (UI_STATE_*).
+    virtual void EnableControls(int uiState) { (void)uiState; }
+    // TRUE when the address is not one of the registers the panel's test sets (register export).
+    virtual bool IsOutsideRegisterList(std::uint32_t address) const;
+    // False while a test of this panel runs; the window refuses to close then.
+    virtual bool IsStopped() const { return true; }
+    // Stops a running test and waits for its workers to end, so that the window may replace or
+    // free what they use (the board, its access objects); nothing when no test runs.
+    virtual void StopTest() {}
+
+    CPluginMainDlg* MainDlg() const { return mainDlg_; }
+
+    const std::uint8_t* registerList = nullptr;
+    std::size_t registerListSize = 0;
+
+protected:
+    CPluginMainDlg* mainDlg_;
+};

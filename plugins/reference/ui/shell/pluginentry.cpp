@@ -1,0 +1,27 @@
+#include "plugins/reference/ui/shell/pluginentry.h"
+
+#include "devmgr/devicerecord.h"
+#include "platform/messages.h"
+#include "platform/pluginthread.h"
+#include "plugins/reference/ui/shell/pluginmaindlg.h"
+
+void StartPluginThread(vnt_dlg_data_t* record, const CPluginFamily& family)
+{
+    const bool keep = record->keepThread != 0;
+    vnt::PluginThread* thread = vnt::PluginThread::Begin(
+        [record, &family]() -> QWidget* { return new CPluginMainDlg(record, family); },
+        [record] { vnt::PostMessage(record->hHostWnd.data(), UWM_PLUGIN_EXITED, 0, 0); }, keep);
+    if (thread && keep) {
+        record->pThread = thread;
+        thread->SetAutoDelete(false);
+        thread->Resume();
+    }
+}
+
+void RunPluginWindow(vnt_dlg_data_t* record, const CPluginFamily& family)
+{
+    auto* dlg = new CPluginMainDlg(record, family);
+    QPointer<QObject> host = record->hHostWnd;
+    QObject::connect(dlg, &QObject::destroyed, [host] { vnt::PostMessage(host.data(), UWM_PLUGIN_EXITED, 0, 0); });
+    dlg->show();
+}

@@ -1,0 +1,216 @@
+#pragma once
+// The plug-in window: one per started device. It holds the device record it was started with, the
+// two host-access objects through which every chip and board operation goes, the register values
+// last read from the chip and those edited in the Register View. It answers the host's messages,
+// keeps the whole window in one UI state (panelprotocol.h), loads the default configuration and
+// decides when the window may close. Left the status panel, right the view tabs, between them a
+// splitter; toolbar on top, status bar at the bottom.
+#include <QDialog>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "framework/regdesc/regdesc.h"
+#include "framework/registers/registerviewpage.h"
+#include "plugins/reference/ui/shell/hostaccess.h"
+#include "plugins/reference/ui/shell/panelprotocol.h"
+
+struct vnt_dlg_data_t;
+class CPluginFamily;
+class CChipStatusPanel;
+class CViewTabDlg;
+class CNormalViewBase;
+class CToolBarCtrlEx;
+class CToolTipCtrlEx;
+class CSplitterBar;
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+namespace vnt::ui {
+class Timer;
+}
+
+// Menu and toolbar command ids.
+enum : int {
+    ID_FILE_RESET_CONFIG = 32770,
+    ID_FILE_OPEN_CONFIG = 32771,
+    ID_FILE_SAVE_CONFIG = 32772,
+    ID_HELP_ABOUT = 32773,
+    ID_READ_REGISTERS = 32774,
+    ID_POLL_NEVER = 32775,
+    ID_POLL_100MS = 32776,
+    ID_POLL_500MS = 32777,
+    ID_POLL_1S = 32778,
+    ID_POLL_5S = 32779,
+    ID_POLL_10S = 32780,
+    ID_HELP_CONTACT = 32781,
+    ID_TXSPEED_NORMAL = 32782,
+    ID_TXSPEED_RECEIVER = 32783,
+    ID_FILE_SAVE_STATE = 32786,
+    ID_FILE_LOAD_STATE = 32787,
+    ID_EM_0 = 32788, // .. ID_EM_0 + 7
+    ID_SPI_FAST = 32797,
+    ID_SPI_SLOW = 32799,
+    ID_HELP_REVISIONS = 32800,
+    ID_FILE_EXPORT_REGISTERS = 32801,
+    ID_FILE_IMPORT_REGISTERS = 32802,
+    ID_ACCEL_F3 = 32803,
+    ID_ACCEL_F4 = 32804,
+    ID_ACCEL_F2 = 32805,
+    ID_FILE_EXPORT_CODE = 32806,
+    ID_WRITE_ALL_REGISTERS = 32807,
+    ID_FILE_CLOSE = 57602,
+};
+
+// Positions in the Settings menu.
+enum : int {
+    SETTINGS_POS_POLLING = 0,
+    SETTINGS_POS_PACKET_TX_SPEED = 1,
+    SETTINGS_POS_SPI_SPEED = 2,
+    SETTINGS_POS_SELECT_EM = 3,
+};
+
+class CPluginMainDlg : public QDialog, public IRegisterViewHost {
+    Q_OBJECT
+public:
+    static constexpr int kRegisterValueCount = 256;
+    static constexpr int kStatusTimerMs = 100;
+    static constexpr int kSplitterStart = 250;
+
+    // Attaches the record's board; the window is built and the host told it has opened. The
+    // window deletes itself when it has closed.
+    CPluginMainDlg(vnt_dlg_data_t* record, const CPluginFamily& family, QWidget* parent = nullptr);
+    ~CPluginMainDlg() override;
+
+    // --- register access for the panels; every call goes through chipAccess ---
+    void ResetChip();
+    // TRUE in every case; nothing is written without a chip.
+    bool WriteRegister(std::uint32_t address, std::uint32_t value);
+    bool ReadRegister(std::uint32_t address, std::uint32_t* value);
+    bool ReadAllRegisters();
+    bool RefreshRegisters() override;
+    bool WriteRegisterAndRefresh(std::uint32_t address, std::uint32_t value) override;
+    bool WriteAllRegisters();
+
+    // New host-access objects for the record's board (none in a calculation window).
+    void AttachDevice(vnt_dlg_data_t* record);
+    // The whole window's UI state (UI_STATE_*); a window without a usable board is put in 0.
+    void SetUIState(int state);
+    int GetUIState() const { return uiState_; }
+    // "QX8203E", the probe part's name, or "QX%04X".
+    std::string GetChipName(std::uint32_t chipId) const;
+    // The default configuration; panelOnly applies only the command panel part of the Register
+    // View record.
+    void LoadDefaults(bool panelOnly);
+    // The window's own 8-byte configuration record: packet TX speed, polling interval.
+    static constexpr std::size_t kSettingsSize = 8;
+    vnt::io::Bytes SaveSettings() const;
+    bool LoadSettings(const std::uint8_t* record, std::size_t size);
+
+    // --- menu settings ---
+    void SetPollingInterval(std::uint32_t ms);
+    void SetPacketTxSpeed(std::uint32_t mode);
+    std::uint32_t GetPacketTxSpeed() const { return packetTxSpeed; }
+    void SelectEm(std::uint32_t n);
+    void EnablePacketTxSpeedMenu(bool enable);
+    // Runs a menu, toolbar or accelerator command. The file commands (configuration, state,
+    // register text, code export) are the family's (CPluginFamily::OnFileCommand).
+    void OnCommand(int commandId);
+
+    // --- the parts of the window ---
+    vnt_dlg_data_t* Record() const { return record; }
+    const CPluginFamily& Family() const { return family_; }
+    CChipStatusPanel* StatusPanel() const { return statusPanel; }
+    CViewTabDlg* ViewTabs() const { return viewTabs; }
+    CNormalViewBase* NormalView() const;
+    CRegisterViewPage* RegisterView() const;
+    CChipAccess* GetChipAccess() const { return chipAccess.get(); }
+    CBoardAccess* GetBoardAccess() const { return boardAccess.get(); }
+    REG_DESC_ITEM* RegisterTableCopy() { return registerTable_.data(); }
+    QAction* Action(int commandId) const;
+    QMenu* SettingsMenu() const { return settingsMenu_; }
+    QMenuBar* MenuBar() const { return menuBar_; }
+    CToolBarCtrlEx* ToolBar() const { return toolbar; }
+    QStatusBar* StatusBar() const { return statusBar; }
+    QLabel* StatusPane(int pane) const;
+    CSplitterBar* Splitter() const { return splitter; }
+    CToolTipCtrlEx* ToolTip() const { return tooltip; }
+    vnt::ui::Timer* StatusBarTimer() const { return statusTimer_.get(); }
+    std::uint32_t GetPollingInterval() const { return pollingInterval; }
+    std::uint32_t GetEmNumber() const { return emNumber; }
+
+    // --- IRegisterViewHost ---
+    const REG_DESC_ITEM* GetRegisterTable() const override { return registerTable_.data(); }
+    std::uint32_t* GetEditedValues() override { return editedValues.data(); }
+    const std::uint32_t* GetReadValues() const override { return readValues.data(); }
+    void SetLastCommand(const std::string& text) override { lastCommand = text; }
+    bool HasBoardAccess() const override { return boardAccess != nullptr; }
+    void SetBoardMode(int mode) override;
+    CRegisterViewCommandPanel* CreateCommandPanel(QWidget* page) override;
+
+    // The values the panels read and write directly.
+    std::array<std::uint32_t, kRegisterValueCount> readValues{};
+    std::array<std::uint32_t, kRegisterValueCount> editedValues{};
+    std::string lastCommand;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // Esc and the dialog's own reject never close the window.
+    void reject() override {}
+
+private:
+    void OnInitDialog();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void LayoutWindow();
+    void LayoutStatusPanes();
+    void OnStatusTimer();
+    void OnSplitterMoved(int delta);
+    void OnMouseMove(QPoint globalPos);
+    void SetTitle(const QString& prefix);
+    int RevisionRule();
+    void ApplyRevision(int revision);
+    void SetSpiSpeedMenu(bool slow);
+    void ResetConfiguration();
+    void WriteAllRegistersCommand();
+    void StopPanelWorkers();
+    // Tears the window down unless a test runs (force: whatever runs); false when refused.
+    bool CloseRule(bool force);
+
+    vnt_dlg_data_t* record;
+    const CPluginFamily& family_;
+    vnt::RegisterTable registerTable_;
+    CChipStatusPanel* statusPanel = nullptr;
+    CViewTabDlg* viewTabs = nullptr;
+    std::unique_ptr<CChipAccess> chipAccess;
+    std::unique_ptr<CBoardAccess> boardAccess;
+    std::uint32_t packetTxSpeed = 100;
+    std::uint32_t pollingInterval = 0;
+    std::uint32_t emNumber = 0;
+    int uiState_ = UI_STATE_NO_DEVICE;
+    // Cleared while the host has said the board is gone or not to be used.
+    bool deviceUsable_ = true;
+    bool closed_ = false;
+
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* settingsMenu_ = nullptr;
+    std::map<int, QAction*> actions_;
+    CToolBarCtrlEx* toolbar = nullptr;
+    std::map<int, QAction*> toolbarButtons_;
+    QStatusBar* statusBar = nullptr;
+    std::array<QLabel*, 3> panes_{};
+    CSplitterBar* splitter = nullptr;
+    CToolTipCtrlEx* tooltip = nullptr;
+    std::unique_ptr<vnt::ui::Timer> statusTimer_;
+    QPointer<QWidget> lastUnderCursor_;
+};

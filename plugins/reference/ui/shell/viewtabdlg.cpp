@@ -1,0 +1,201 @@
+#include "plugins/reference/ui/shell/viewtabdlg.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <algorithm>
+#include <cstring>
+
+#include "framework/controls/tabctrlex.h"
+#include "framework/controls/tooltipctrlex.h"
+#include "framework/controls/uiclock.h"
+#include "framework/registers/registerviewpage.h"
+#include "plugins/reference/ui/shell/chipstatuspanel.h"
+#include "plugins/reference/ui/shell/normalviewbase.h"
+#include "plugins/reference/ui/shell/pluginfamily.h"
+#include "plugins/reference/ui/shell/pluginmaindlg.h"
+
+namespace {
+
+const char* const kTabTips[] = {
+    "System configuration parameters. All other settings configured\r\nautomatically in each test mode (i.e.: Simple "
+    "and Packet RX/TX).\r\nThe registers that need to be modified after reset in a MCU-\r\nprogram, are displayed to "
+    "the right and in the test tabs below.",
+    "This view allows manual access to the chip registers, FIFO, etc.\r\nChanges in Normal View will not affect "
+    "register entry-fields in Register View\r\n(unless applying \"Copy settings to Register View\").",
+    "Text editor.",
+};
+
+} // namespace
+
+// --- Notes ---
+
+CNotesPage::CNotesPage(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
+{
+    setObjectName(QStringLiteral("CNotesPage"));
+    edit_ = new QPlainTextEdit(this);
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(8);
+    edit_->setFont(font);
+    edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(edit_, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
+}
+
+// Typing stops at the limit: text beyond it is taken back at once.
+void CNotesPage::LimitText()
+{
+    const QString text = edit_->toPlainText();
+    if (text.size() <= kMaxLength)
+        return;
+    QTextCursor cursor = edit_->textCursor();
+    const int pos = std::min(cursor.position(), kMaxLength);
+    QSignalBlocker block(edit_);
+    edit_->setPlainText(text.left(kMaxLength));
+    cursor = edit_->textCursor();
+    cursor.setPosition(pos);
+    edit_->setTextCursor(cursor);
+}
+
+vnt::io::Bytes CNotesPage::SaveSettings()
+{
+    vnt::io::Bytes out(kRecordSize, 0);
+    // Windows text: CR LF line ends, single-byte characters.
+    QString text = edit_->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QByteArray bytes = text.toLatin1();
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), kRecordSize - 1);
+    std::memcpy(out.data(), bytes.constData(), n);
+    return out;
+}
+
+bool CNotesPage::LoadSettings(const std::uint8_t* record, std::size_t size)
+{
+    if (!record || size < kRecordSize)
+        return false;
+    const auto* text = reinterpret_cast<const char*>(record);
+    const std::size_t n = strnlen(text, kRecordSize - 1);
+    QString s = QString::fromLatin1(text, static_cast<qsizetype>(n));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    edit_->setPlainText(s);
+    return true;
+}
+
+void CNotesPage::resizeEvent(QResizeEvent* e)
+{
+    CPluginPanel::resizeEvent(e);
+    edit_->setGeometry(rect());
+}
+
+void CNotesPage::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    CPluginPanel::keyPressEvent(e);
+}
+
+// --- view tabs ---
+
+CViewTabDlg::CViewTabDlg(CPluginMainDlg* mainDlg, QWidget* parent) : QWidget(parent), mainDlg_(mainDlg)
+{
+    setObjectName(QStringLiteral("CViewTabDlg"));
+}
+
+CViewTabDlg::~CViewTabDlg()
+{
+    delete tooltip_;
+}
+
+void CViewTabDlg::OnInitDialog()
+{
+    tooltip_ = new CToolTipCtrlEx();
+    tooltip_->Create(this);
+    tabs_ = new CTabCtrlEx(this);
+    tabs_->setObjectName(QStringLiteral("tab6023"));
+    normalView_ = mainDlg_->Family().CreateNormalView(mainDlg_, tabs_);
+    registerView_ = new CRegisterViewPage(mainDlg_, tabs_);
+    notes_ = new CNotesPage(mainDlg_, tabs_);
+    tabs_->addTab(normalView_, QStringLiteral("Normal View"));
+    tabs_->addTab(registerView_, QStringLiteral("Register View"));
+    tabs_->addTab(notes_, QStringLiteral("Notes"));
+    tabs_->setCurrentIndex(VIEW_TAB_NORMAL);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { OnSelchangeTab(tab); });
+    tabs_->tabBar()->setMouseTracking(true);
+    tabs_->tabBar()->installEventFilter(this);
+    LayoutPages();
+}
+
+int CViewTabDlg::CurrentTab() const
+{
+    return tabs_ ? tabs_->currentIndex() : -1;
+}
+
+void CViewTabDlg::SelectTab(int tab)
+{
+    if (tabs_)
+        tabs_->setCurrentIndex(tab);
+}
+
+void CViewTabDlg::SetUIState(int state)
+{
+    if (tabs_)
+        tabs_->tabBar()->setEnabled(state != UI_STATE_PACKET_TEST && state != UI_STATE_SIMPLE_TEST);
+    if (normalView_)
+        normalView_->SetUIState(state);
+    if (registerView_)
+        registerView_->SetUIState(state);
+}
+
+void CViewTabDlg::OnSelchangeTab(int tab)
+{
+    if ((tab == VIEW_TAB_REGISTER || tab == VIEW_TAB_NOTES) && mainDlg_->StatusPanel())
+        mainDlg_->StatusPanel()->SetTestMode(0);
+}
+
+void CViewTabDlg::LayoutPages()
+{
+    if (!tabs_)
+        return;
+    tabs_->setGeometry(8, 8, std::max(0, width() - 16), std::max(0, height() - 16));
+}
+
+void CViewTabDlg::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    LayoutPages();
+}
+
+void CViewTabDlg::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool CViewTabDlg::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::HoverMove)
+        OnMouseMove(vnt::ui::Clock::Current().CursorPos());
+    return QWidget::eventFilter(watched, e);
+}
+
+void CViewTabDlg::OnMouseMove(QPoint globalPos)
+{
+    if (!tooltip_->IsTracking())
+        tooltip_->SetTracking(true);
+    QWidget* bar = tabs_->tabBar();
+    if (!(tooltip_->isVisible() && tooltip_->GetCurrentTool() == bar))
+        tooltip_->Hide();
+    const int tab = tabs_->HitTestScreen(globalPos);
+    if (tab >= 0 && tab < static_cast<int>(std::size(kTabTips)))
+        tooltip_->ShowDelayed(bar, globalPos.x(), globalPos.y(),
+                              QString::fromUtf8(kTabTips[tab]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                              400);
+    lastUnderCursor_ = bar;
+}

@@ -1,0 +1,132 @@
+#pragma once
+// Plug-in windows on simulated boards: a host that records the messages a window posts to it,
+// device records made the way the device manager makes them, and virtual time for the window's
+// timers.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "boards/koraleb.h"
+#include "boards/koralebinfo.h"
+#include "devmgr/devicerecord.h"
+#include "framework/controls/uiclock.h"
+#include "platform/messages.h"
+#include "platform/userdialogs.h"
+#include "sim/simboard.h"
+#include "tests/boards/simfixture.h"
+
+namespace vnt::test {
+
+struct HostMessage {
+    unsigned msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const HostMessage&) const = default;
+};
+
+class RecordingHost : public QObject {
+public:
+    RecordingHost() { RegisterMessageTarget(this); }
+    std::vector<HostMessage> messages;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (const WindowMessageEvent* m = AsWindowMessage(e)) {
+            messages.push_back({m->msg, m->wParam, m->lParam});
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+// Runs the event loop until pred holds or about two seconds have passed.
+template <class Pred>
+bool PumpUntil(Pred pred)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+inline void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+class PluginWindowTest : public SimBoardsTest {
+protected:
+    void SetUp() override
+    {
+        SimBoardsTest::SetUp();
+        clock = std::make_unique<ui::ManualClock>();
+        script = std::make_unique<ui::Script>();
+    }
+    void TearDown() override
+    {
+        Pump();
+        script.reset();
+        clock.reset();
+        SimBoardsTest::TearDown();
+    }
+
+    // A record for a simulated board of the chip, with its board object opened.
+    std::unique_ptr<vnt_dlg_data_t> BoardRecord(std::uint16_t chipId, std::uint16_t deviceId = 1,
+                                                std::uint16_t boardType = KORAL_EBTYPE_VANTREL04EB)
+    {
+        sim = AddBoard(boardType, chipId, deviceId);
+        auto rec = std::make_unique<vnt_dlg_data_t>();
+        CKoralEbInfo infos[16];
+        int count = 16;
+        KoralEnumEbs(infos, &count, boardType);
+        for (int i = 0; i < count; ++i) {
+            if (infos[i].deviceId == deviceId) {
+                rec->ebInfo = infos[i];
+                rec->pEb = KoralOpenEb(&infos[i], 0);
+                rec->listIndex = i;
+            }
+        }
+        rec->deviceNumber = deviceId;
+        rec->chipId = chipId;
+        rec->hHostWnd = &host;
+        rec->state = VNT_STATE_OPEN;
+        return rec;
+    }
+
+    // A calculation entry's record.
+    std::unique_ptr<vnt_dlg_data_t> CalcRecord(std::uint16_t chipId)
+    {
+        auto rec = std::make_unique<vnt_dlg_data_t>();
+        rec->deviceNumber = 0xFFFF;
+        rec->calcOnly = 1;
+        rec->chipId = chipId;
+        rec->ebInfo.chipId = chipId;
+        rec->ebInfo.deviceId = 0xFFFF;
+        rec->listIndex = -1;
+        rec->hHostWnd = &host;
+        return rec;
+    }
+
+    int CountMessages(unsigned msg, LPARAM lParam) const
+    {
+        int n = 0;
+        for (const HostMessage& m : host.messages)
+            n += m.msg == msg && m.lParam == lParam;
+        return n;
+    }
+
+    RecordingHost host;
+    std::shared_ptr<sim::SimBoard> sim;
+    std::unique_ptr<ui::ManualClock> clock;
+    std::unique_ptr<ui::Script> script;
+};
+
+} // namespace vnt::test

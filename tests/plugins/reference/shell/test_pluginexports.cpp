@@ -1,0 +1,57 @@
+// The plug-in module started through its exports, as the device manager and the probe launcher
+// start it, on simulated boards.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "platform/pluginthread.h"
+#include "tests/plugins/reference/shell/shellfixture.h"
+
+namespace vnt::test {
+namespace {
+
+using StartFn = void (*)(vnt_dlg_data_t*);
+
+class PluginExportsTest : public PluginWindowTest {
+protected:
+    void SetUp() override
+    {
+        PluginWindowTest::SetUp();
+        std::string error;
+        library = PluginLibrary::Load("VNTS7302.so", &error);
+        ASSERT_NE(library, nullptr) << error;
+        start = reinterpret_cast<StartFn>(library->Symbol("StartVNTS7302"));
+        ASSERT_NE(start, nullptr);
+    }
+
+    std::unique_ptr<PluginLibrary> library;
+    StartFn start = nullptr;
+};
+
+// The window opens on its board, tells the host, and on close deletes the board object, tells the
+// host it closes and then that its thread has ended, each once.
+TEST_F(PluginExportsTest, WindowOnBoardOpensReportsAndLetsGoOfItsBoard)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    ASSERT_NE(rec->pEb, nullptr);
+    start(rec.get());
+    EXPECT_EQ(rec->pDialog, nullptr) << "the start export returns before the window exists";
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(UWM_PLUGIN_NOTIFY, 2) == 1; }));
+    ASSERT_NE(rec->pDialog, nullptr);
+    EXPECT_EQ(host.messages.front(), (HostMessage{UWM_PLUGIN_NOTIFY, RecordToWParam(rec.get()), 2}));
+    EXPECT_EQ(rec->pDialog->windowTitle(), QString::fromUtf8("0x0005 - QX7302 - Vantrel\u00AE Studio"));
+
+    rec->pDialog->close();
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(UWM_PLUGIN_EXITED, 0) == 1; }));
+    Pump();
+    EXPECT_EQ(rec->pDialog, nullptr);
+    EXPECT_EQ(rec->pEb, nullptr);
+    EXPECT_EQ(sim::SimBus::Instance().OpenHandles(), 0) << "the board object was deleted";
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_EXITED, 0), 1);
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_EQ(host.messages[1].lParam, 3) << "closing comes before the thread's end";
+}
+
+} // namespace
+} // namespace vnt::test
