@@ -634,6 +634,10 @@ void CUsbBoardPage::ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b)
     delete lost->pEb;
     lost->pEb = nullptr;
     lost->deviceNumber = fresh->deviceNumber;
+    // The board as it is listed now (its firmware may have changed while it was away) is what the
+    // firmware check looks at; a board of another type is not this window's board and is not found.
+    if (fresh->ebInfo.ebType == lost->ebInfo.ebType)
+        lost->ebInfo = fresh->ebInfo;
     RemoveDevice(fresh);
     SetDeviceState(lost, VNT_STATE_OPEN);
     lost->pEb = KoralOpenEb(&lost->ebInfo, 0);

@@ -6,6 +6,7 @@
 
 #include "boards/koraleb.h"
 #include "devmgr/devicerecord.h"
+#include "platform/devicechange.h"
 #include "platform/userdialogs.h"
 #include "tests/devmgr/devmgrfixture.h"
 
@@ -24,6 +25,14 @@ QStringList Rows(CListCtrlEx* list)
 QStringList Received(vnt_dlg_data_t* r)
 {
     return r->pDialog ? r->pDialog->property("received").toStringList() : QStringList();
+}
+
+// Runs a discovery pass as a device change does, and lets it finish.
+void DeviceChangeNotifierRaiseAndWait()
+{
+    vnt::DeviceChangeNotifier::Raise();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -87,14 +96,16 @@ TEST_F(DevMgrTest, BoardWindowOpensIsLostReattachedAndCloses)
     board->Unplug();
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_LOST && Received(r).contains("lost"); }));
     EXPECT_EQ(Page()->List04()->GetItemText(0), "QX7302 - Lost Device\t0xFFFFFFFF\t0x0400 (0x0001)");
+
+    // Mark the lost row (before the board is back, so its row moves down), then double-click the
+    // new row: the window gets a new board object.
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnListRightDoubleClick();
     board->Plug();
     ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
     vnt_dlg_data_t* fresh = Page()->FindRecord(1);
-    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(fresh)), "QX7302 - new device\t0x0001\t0x0400 (0x0001)");
-
-    // Mark the lost row, double-click the new one: the window gets a new board object.
-    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
-    Page()->OnListRightDoubleClick();
+    EXPECT_EQ(Page()->RowOfRecord(fresh), 0);
+    EXPECT_EQ(Page()->List04()->GetItemText(0), "QX7302 - new device\t0x0001\t0x0400 (0x0001)");
     Page()->List04()->SetCurSel(Page()->RowOfRecord(fresh));
     Page()->OnListLeftDoubleClick();
     EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
@@ -378,4 +389,75 @@ TEST_F(DevMgrTest, ClosingTheProgramClosesOpenWindowsBeforeFreeingTheirRecords)
     info.deviceId = 1;
     std::unique_ptr<CKoralEb> again(KoralOpenEb(&info, 0));
     EXPECT_NE(again, nullptr);
+}
+
+TEST_F(DevMgrTest, ReattachThatCannotOpenTheBoardLeavesTheWindowLost)
+{
+    MakeDialog();
+    auto board = AddBoard(0x7302, 0x7302, 1, 0x0400, 1);
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+    vnt_dlg_data_t* r = Page()->FindRecord(1);
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnStart();
+    ASSERT_TRUE(Pump([&] { return r->pDialog != nullptr; }));
+    board->Unplug();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_LOST; }));
+    board->Plug();
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+
+    struct Case {
+        const char* what;
+        bool openFails;           // the board cannot be opened
+        std::uint16_t fwRev;      // the firmware the board comes back with
+        int answer;               // to the update question
+        bool updated;
+    };
+    const Case cases[] = {
+        {"cannot be opened", true, 1, vnt::ui::IDNO, false},
+        {"outdated, updated", false, 0, vnt::ui::IDYES, true},
+    };
+    for (const Case& c : cases) {
+        board->SetFirmware(0x0400, c.fwRev);
+        board->ClearLog();
+        DeviceChangeNotifierRaiseAndWait();
+        vnt_dlg_data_t* fresh = Page()->FindRecord(1);
+        ASSERT_NE(fresh, nullptr) << c.what;
+        vnt::ui::Script script;
+        script.AnswerMessage(c.answer);
+        Page()->List04()->SetCurSel(Page()->RowOfRecord(fresh));
+        Page()->OnListRightDoubleClick();
+        Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+        if (c.openFails)
+            board->AddFault({vnt::sim::FaultWhere::Open, -1, 0, 1, vnt::sim::FaultAction::Error});
+        Page()->OnListLeftDoubleClick();
+        EXPECT_EQ(script.Messages().size(), 1) << c.what;
+        EXPECT_EQ(r->state.load(), VNT_STATE_LOST) << c.what;
+        EXPECT_EQ(r->pEb, nullptr) << c.what;
+        EXPECT_EQ(r->deviceNumber, VNT_NO_DEVICE_NUMBER) << c.what;
+        EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)),
+                  QString::asprintf("QX7302 - Lost Device\t0xFFFFFFFF\t0x0400 (0x%04X)", unsigned{c.fwRev}))
+            << c.what;
+        Page()->WaitForUpdates();
+        EXPECT_EQ(!board->WrittenPages().empty(), c.updated) << c.what;
+        ASSERT_TRUE(Pump([&] { return board->IsPresent(); }));
+        DeviceChangeNotifierRaiseAndWait();
+    }
+    // The window was never told to go on without a board.
+    EXPECT_EQ(Received(r), QStringList({"lost"}));
+}
+
+TEST_F(DevMgrTest, BoardWithoutChipOnlyHasItsFirmwareChecked)
+{
+    MakeDialog();
+    AddBoard(0x7302, 0, 1, 0x0400, 0);
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+    vnt_dlg_data_t* r = Page()->FindRecord(1);
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)), "No chip - new device\t0x0001\t0x0400 (0x0000)");
+    vnt::ui::Script script;
+    script.AnswerMessage(vnt::ui::IDNO);
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnStart();
+    EXPECT_EQ(script.Messages().size(), 1);  // the update question
+    EXPECT_EQ(r->state.load(), VNT_STATE_LISTED);
+    EXPECT_EQ(r->pEb, nullptr);
 }
