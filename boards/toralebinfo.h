@@ -24,11 +24,11 @@ public:
         status = other.status;
     }
 
-    std::uint32_t probeKind = 0;   // 1 'U' hardware, 2 'E' hardware, 0 unknown
-    char deviceName[256] = {};     // the part's name, e.g. "QX583P2071"
-    std::uint32_t deviceId = 0;    // id word of the identification record
-    char portName[256] = {};       // e.g. "COM5"
-    std::uint32_t comNumber = 0;   // from portName with "COM%d"; 0xFFFFFFFF until read
+    std::uint32_t probeKind = 0; // 1 'U' hardware, 2 'E' hardware, 0 unknown
+    char deviceName[256] = {};   // the part's name, e.g. "QX583P2071"
+    std::uint32_t deviceId = 0;  // id word of the identification record
+    char portName[256] = {};     // e.g. "COM5"
+    std::uint32_t comNumber = 0; // from portName with "COM%d"; 0xFFFFFFFF until read
     std::uint16_t codeStart = 0;
     std::uint16_t ramStart = 0;
     std::uint16_t identWord = 0;

@@ -71,7 +71,7 @@ const std::array<TabRow, 6> kTabs = {{
     {"Tornel", "Vantrel\u00AE Tornel Development Kit:\r\n\r\nQX583"},
 }};
 
-}  // namespace
+} // namespace
 
 CRegDwordSetting::CRegDwordSetting(const QString& keyPath, const QString& valueName)
     : m_keyPath(keyPath), m_valueName(valueName)
@@ -81,14 +81,9 @@ CRegDwordSetting::CRegDwordSetting(const QString& keyPath, const QString& valueN
 bool CRegDwordSetting::DoExchange(Exchange what)
 {
     switch (what) {
-    case Exchange::Read:
-        m_value = vnt::settings::GetDword(m_valueName, 0);
-        return true;
-    case Exchange::Write:
-        return vnt::settings::SetDword(m_valueName, m_value);
-    case Exchange::Reset:
-        m_value = 0;
-        return true;
+    case Exchange::Read: m_value = vnt::settings::GetDword(m_valueName, 0); return true;
+    case Exchange::Write: return vnt::settings::SetDword(m_valueName, m_value);
+    case Exchange::Reset: m_value = 0; return true;
     }
     return false;
 }
@@ -107,13 +102,10 @@ long CRegDwordSetting::Write()
 }
 
 CDeviceManagerDlg::CDeviceManagerDlg(QWidget* parent)
-    : QDialog(parent),
-      m_picture(new CSidePicture(this)),
-      m_tab(new CTabCtrlEx(this)),
+    : QDialog(parent), m_picture(new CSidePicture(this)), m_tab(new CTabCtrlEx(this)),
       m_fileVersions(new QPushButton(QStringLiteral("File versions..."), this)),
       m_activePanel(QStringLiteral("Software\\Corvane\\Vantrel Studio\\Settings"), QStringLiteral("activePanel")),
-      m_tips(new vnt::devmgr::HoverTips(this)),
-      m_deviceChange(new vnt::DeviceChangeNotifier(this))
+      m_tips(new vnt::devmgr::HoverTips(this)), m_deviceChange(new vnt::DeviceChangeNotifier(this))
 {
     setWindowTitle(QStringLiteral("Vantrel\u00AE Studio"));
     setWindowIcon(QIcon(QStringLiteral(":/vantrel/controls/vantrel32.png")));

@@ -44,4 +44,4 @@ void ClosePluginWindow(vnt_dlg_data_t* record)
     delete w.data();
 }
 
-}  // namespace vnt::devmgr
+} // namespace vnt::devmgr

@@ -19,10 +19,10 @@ class PluginThread;
 
 // Window states.
 enum : std::uint32_t {
-    VNT_STATE_LISTED = 0,  // no window
-    VNT_STATE_LOST = 1,    // the board went while its window is open
-    VNT_STATE_OPEN = 2,    // window open
-    VNT_STATE_CLOSED = 3,  // window closed
+    VNT_STATE_LISTED = 0, // no window
+    VNT_STATE_LOST = 1,   // the board went while its window is open
+    VNT_STATE_OPEN = 2,   // window open
+    VNT_STATE_CLOSED = 3, // window closed
 };
 
 inline constexpr std::uint32_t VNT_NO_DEVICE_NUMBER = 0xFFFFFFFF;
@@ -85,4 +85,4 @@ bool RaisePluginWindow(vnt_dlg_data_t* record);
 // Closes the record's plug-in window, if any, and returns once the window is gone.
 void ClosePluginWindow(vnt_dlg_data_t* record);
 
-}  // namespace vnt::devmgr
+} // namespace vnt::devmgr

@@ -55,10 +55,10 @@ QString CFileVersionInfo::RowText(const QString& folder, const QString& name)
 
 std::vector<QString> CFileVersionsDlg::Files()
 {
-    return {QStringLiteral("VantrelStudio"), QStringLiteral("libQXEZUSB.so"),  QStringLiteral("VNTS"),
-            QStringLiteral("libqxpport.so"), QStringLiteral("VNTS6546.so"),    QStringLiteral("VNTS6559.so"),
-            QStringLiteral("VNTS7302.so"),   QStringLiteral("VNTS7372.so"),    QStringLiteral("VNTS6583.so"),
-            QStringLiteral("VNTS7318.so"),   QStringLiteral("VNTS6592.so"),    QStringLiteral("VNTS6593.so"),
+    return {QStringLiteral("VantrelStudio"),       QStringLiteral("libQXEZUSB.so"), QStringLiteral("VNTS"),
+            QStringLiteral("libqxpport.so"),       QStringLiteral("VNTS6546.so"),   QStringLiteral("VNTS6559.so"),
+            QStringLiteral("VNTS7302.so"),         QStringLiteral("VNTS7372.so"),   QStringLiteral("VNTS6583.so"),
+            QStringLiteral("VNTS7318.so"),         QStringLiteral("VNTS6592.so"),   QStringLiteral("VNTS6593.so"),
             QStringLiteral("libVNTSCodeExport.so")};
 }
 

@@ -75,13 +75,10 @@ bool HoverTips::eventFilter(QObject* watched, QEvent* e)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        tip_->Hide();
-        break;
-    default:
-        break;
+    case QEvent::KeyRelease: tip_->Hide(); break;
+    default: break;
     }
     return false;
 }
 
-}  // namespace vnt::devmgr
+} // namespace vnt::devmgr

@@ -44,4 +44,4 @@ private:
     int currentRegion_ = -1;
 };
 
-}  // namespace vnt::devmgr
+} // namespace vnt::devmgr

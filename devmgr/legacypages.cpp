@@ -12,11 +12,8 @@
 #include "platform/userdialogs.h"
 
 CLegacyDkPage::CLegacyDkPage(QWidget* parent, std::vector<Row> rows, int linkId)
-    : QWidget(parent),
-      m_rows(std::move(rows)),
-      m_start(new QPushButton(QStringLiteral("Start"), this)),
-      m_list(new CListCtrlEx(this)),
-      m_link(vnt::devmgr::CreateProductLink(this, linkId)),
+    : QWidget(parent), m_rows(std::move(rows)), m_start(new QPushButton(QStringLiteral("Start"), this)),
+      m_list(new CListCtrlEx(this)), m_link(vnt::devmgr::CreateProductLink(this, linkId)),
       m_productInfo(new QLabel(QStringLiteral("Productinfo:"), this))
 {
     m_list->InsertColumn(QStringLiteral("Device"), 200, 0);
@@ -55,8 +52,7 @@ void CLegacyDkPage::resizeEvent(QResizeEvent* e)
 CLegacyDk01Page::CLegacyDk01Page(QWidget* parent) : CLegacyDkPage(parent, {{"QX847", 0}, {"QX691", 1}}, 1016) {}
 
 CLegacyDk02Page::CLegacyDk02Page(QWidget* parent)
-    : CLegacyDkPage(parent,
-                    {{"QX9327", 2}, {"QX9345", 4}, {"QX9356", 5}, {"QX9372", 3}, {"QX9361", 6}, {"QX9383", 7}},
+    : CLegacyDkPage(parent, {{"QX9327", 2}, {"QX9345", 4}, {"QX9356", 5}, {"QX9372", 3}, {"QX9361", 6}, {"QX9383", 7}},
                     1018)
 {
 }

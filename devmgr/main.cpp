@@ -1,9 +1,8 @@
 // Vantrel Studio: the device manager.
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 
-#include "devmgr/devicemanagerdlg.h"
+#include "devmgr/devicemanagerapp.h"
 
 namespace {
 
@@ -29,13 +28,6 @@ int main(int argc, char** argv)
                      "  xvfb-run -a ./build/bin/VantrelStudio\n");
         return 2;
     }
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Vantrel Studio"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Studio"));
-
-    // The program is its main dialog: it ends when that dialog closes.
-    CDeviceManagerDlg dlg;
-    dlg.exec();
-    return 0;
+    CDeviceManagerApp app(argc, argv);
+    return app.InitInstance();
 }

@@ -15,4 +15,4 @@ CHyperLink* CreateProductLink(QWidget* parent, int ctrlId)
     return link;
 }
 
-}  // namespace vnt::devmgr
+} // namespace vnt::devmgr

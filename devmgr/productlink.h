@@ -7,4 +7,4 @@ namespace vnt::devmgr {
 
 CHyperLink* CreateProductLink(QWidget* parent, int ctrlId);
 
-}  // namespace vnt::devmgr
+} // namespace vnt::devmgr

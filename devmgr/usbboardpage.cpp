@@ -42,8 +42,7 @@ const std::array<CalcEntries, 2> kCalcEntries = {{
 
 bool In04List(std::uint16_t ebType)
 {
-    return ebType == KORAL_EBTYPE_VANTREL04EB || ebType == KORAL_EBTYPE_VANTREL04DD ||
-           ebType == KORAL_EBTYPE_QX6583DB;
+    return ebType == KORAL_EBTYPE_VANTREL04EB || ebType == KORAL_EBTYPE_VANTREL04DD || ebType == KORAL_EBTYPE_QX6583DB;
 }
 
 bool In05List(std::uint16_t ebType)
@@ -78,7 +77,7 @@ int FindPluginFamily(std::uint32_t chipId)
 enum class IdLayout { Family04, Family05 };
 struct FirmwareImage {
     std::vector<std::uint16_t> ebTypes;
-    const char* file;  // below the firmware folder
+    const char* file; // below the firmware folder
     const char* boardName;
     std::uint32_t pageShift;
     IdLayout layout;
@@ -126,19 +125,14 @@ void UpdateProgress(int percent)
         vnt::PostMessage(t_updatePage, CUsbBoardPage::UWM_FWUPD_PROGRESS, t_updateBoard, percent);
 }
 
-}  // namespace
+} // namespace
 
 CUsbBoardPage::CUsbBoardPage(QWidget* parent)
-    : QWidget(parent),
-      m_loadMcuFw(new QPushButton(QStringLiteral("Load MCU prototype firmware"), this)),
+    : QWidget(parent), m_loadMcuFw(new QPushButton(QStringLiteral("Load MCU prototype firmware"), this)),
       m_loadUsbFw(new QPushButton(QStringLiteral("Load USB Firmware"), this)),
-      m_start(new QPushButton(QStringLiteral("&Start"), this)),
-      m_list04(new CListCtrlEx(this)),
-      m_list05(new CListCtrlEx(this)),
-      m_activeList(m_list04),
-      m_link(vnt::devmgr::CreateProductLink(this, 6145)),
-      m_productInfo(new QLabel(QStringLiteral("Productinfo:"), this)),
-      m_tips(new vnt::devmgr::HoverTips(this)),
+      m_start(new QPushButton(QStringLiteral("&Start"), this)), m_list04(new CListCtrlEx(this)),
+      m_list05(new CListCtrlEx(this)), m_activeList(m_list04), m_link(vnt::devmgr::CreateProductLink(this, 6145)),
+      m_productInfo(new QLabel(QStringLiteral("Productinfo:"), this)), m_tips(new vnt::devmgr::HoverTips(this)),
       m_firmwareFolder(QString::fromStdString((vnt::paths::ShareDir() / "firmware").string()))
 {
     vnt::RegisterMessageTarget(this);
@@ -293,9 +287,8 @@ vnt_dlg_data_t* CUsbBoardPage::AddDevice(std::uint32_t calcOnly, std::int32_t li
     const std::uint32_t key = m_nextKey++;
     m_records.push_back({key, std::move(record)});
     if (CListCtrlEx* list = ListOf(info.ebType)) {
-        list->InsertItem(QString::asprintf("%s - new device\t0x%04X\t0x%04X (0x%04X)",
-                                           GetChipName(info.chipId, false), unsigned{info.deviceId},
-                                           unsigned{info.fwId}, unsigned{info.fwRev}),
+        list->InsertItem(QString::asprintf("%s - new device\t0x%04X\t0x%04X (0x%04X)", GetChipName(info.chipId, false),
+                                           unsigned{info.deviceId}, unsigned{info.fwId}, unsigned{info.fwRev}),
                          0);
         list->SetItemData(key, 0);
     }
@@ -419,22 +412,22 @@ void CUsbBoardPage::OnStart()
     const unsigned model = kPluginFamilies[static_cast<std::size_t>(family)].model;
     auto& library = m_libraries[family];
     if (!library)
-        library = vnt::PluginLibrary::Load(QString::asprintf("VNTS%x.so", model).toStdString(), nullptr,
-                                           m_pluginFolder);
+        library =
+            vnt::PluginLibrary::Load(QString::asprintf("VNTS%x.so", model).toStdString(), nullptr, m_pluginFolder);
     if (!library) {
-        MessageBox(this,
-                   QString::asprintf("File error: Cannot find VNTS%x.so Please (re-)install Vantrel\u00AE Studio!",
-                                     model),
-                   kCaption);
+        MessageBox(
+            this,
+            QString::asprintf("File error: Cannot find VNTS%x.so Please (re-)install Vantrel\u00AE Studio!", model),
+            kCaption);
         return;
     }
     auto start = reinterpret_cast<vnt::PluginStartFn>(
         library->Symbol(QString::asprintf("StartVNTS%x", model).toLatin1().constData()));
     if (!start) {
-        MessageBox(this,
-                   QString::asprintf("File error: VNTS%x.so is not valid. Please re-install Vantrel\u00AE Studio!",
-                                     model),
-                   kCaption);
+        MessageBox(
+            this,
+            QString::asprintf("File error: VNTS%x.so is not valid. Please re-install Vantrel\u00AE Studio!", model),
+            kCaption);
         return;
     }
     if (!r->calcOnly) {
@@ -480,9 +473,9 @@ int CUsbBoardPage::CheckFirmware(vnt_dlg_data_t* record)
     const QString path = folder + QLatin1Char('/') + QString::fromLatin1(image->file);
     std::unique_ptr<CHexImage> hex(CHexImage::Create(image->pageShift));
     if (!hex || hex->LoadHexFile(path.toLocal8Bit().constData()) == 0) {
-        MessageBox(this,
-                   QStringLiteral("Unable to find newest firmware hex file.\nCannot confirm/upgrade firmware on board!"),
-                   kCaption);
+        MessageBox(
+            this, QStringLiteral("Unable to find newest firmware hex file.\nCannot confirm/upgrade firmware on board!"),
+            kCaption);
         return 0;
     }
     std::uint16_t id = 0;
@@ -533,13 +526,13 @@ void CUsbBoardPage::StartUpdate(const CKoralEbInfo& info, const QString& file)
     // image into it now would break the update.
     setEnabled(false);
     QObject* page = this;
-    m_updateThreads.emplace_back(serial, std::thread([page, board, serial, copy = CKoralEbInfo(info),
-                                                                      path = file.toStdString()]() mutable {
-                                     t_updatePage = page;
-                                     t_updateBoard = board;
-                                     const int rc = KoralUpdateEbFirmware(&copy, path.c_str(), 1, &UpdateProgress);
-                                     vnt::PostMessage(page, CUsbBoardPage::UWM_FWUPD_END, serial, rc);
-                                 }));
+    m_updateThreads.emplace_back(
+        serial, std::thread([page, board, serial, copy = CKoralEbInfo(info), path = file.toStdString()]() mutable {
+            t_updatePage = page;
+            t_updateBoard = board;
+            const int rc = KoralUpdateEbFirmware(&copy, path.c_str(), 1, &UpdateProgress);
+            vnt::PostMessage(page, CUsbBoardPage::UWM_FWUPD_END, serial, rc);
+        }));
 }
 
 void CUsbBoardPage::SetProgress(std::uint16_t ebType, std::uint32_t deviceId, int percent)
@@ -569,9 +562,10 @@ void CUsbBoardPage::UpdateFinished(std::uint32_t serial, int result)
     if (--m_updatesRunning == 0)
         setEnabled(true);
     if (result != 0)
-        MessageBox(nullptr,
-                   QStringLiteral("Firmware update failed!\nRemember to remove the EM before downloading new firmware."),
-                   QStringLiteral("Error"), vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
+        MessageBox(
+            nullptr,
+            QStringLiteral("Firmware update failed!\nRemember to remove the EM before downloading new firmware."),
+            QStringLiteral("Error"), vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
 }
 
 void CUsbBoardPage::WaitForUpdates()

@@ -29,8 +29,8 @@ class CUsbBoardPage : public QWidget {
     Q_OBJECT
 public:
     // Messages an update worker posts to its page.
-    static constexpr unsigned UWM_FWUPD_PROGRESS = vnt::WM_USER + 200;  // wParam: board type << 16 | device id
-    static constexpr unsigned UWM_FWUPD_END = vnt::WM_USER + 201;       // wParam: update serial, lParam: result
+    static constexpr unsigned UWM_FWUPD_PROGRESS = vnt::WM_USER + 200; // wParam: board type << 16 | device id
+    static constexpr unsigned UWM_FWUPD_END = vnt::WM_USER + 201;      // wParam: update serial, lParam: result
 
     explicit CUsbBoardPage(QWidget* parent = nullptr);
     ~CUsbBoardPage() override;

@@ -75,4 +75,4 @@ protected:
     std::unique_ptr<CDeviceManagerDlg> dlg_;
 };
 
-}  // namespace vnt::test
+} // namespace vnt::test

@@ -1,4 +1,5 @@
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include "devmgr/legacypages.h"
 #include "devmgr/probeboardpage.h"
 #include "framework/controls/tabctrlex.h"
+#include "framework/controls/tooltipctrlex.h"
+#include "framework/controls/uiclock.h"
 #include "platform/messages.h"
 #include "tests/devmgr/devmgrfixture.h"
 
@@ -33,7 +36,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(DeviceRecordRule, StateChanges)
 {
@@ -44,21 +47,20 @@ TEST(DeviceRecordRule, StateChanges)
         bool calc;
         std::uint32_t from, to;
         StateChangeResult result;
-        std::uint32_t state;  // after a rewrite
+        std::uint32_t state; // after a rewrite
         bool lostPosted;
     };
     const Case cases[] = {
-        {false, 0, 2, Rewrite, 2, false},  // started
-        {false, 2, 3, Rewrite, 3, false},  // window closed
-        {false, 3, 3, Rewrite, 3, false},  // closed twice
-        {false, 3, 2, Rewrite, 2, false},  // started again
-        {false, 2, 1, Rewrite, 1, true},   // board gone while its window is open
-        {false, 0, 1, Remove, 0, false},   // board gone, no window
-        {false, 3, 1, Remove, 3, false},
-        {false, 1, 3, Remove, 1, false},   // window of a lost board closed
-        {false, 1, 1, Rewrite, 1, false},  // reported lost again: its window is still open
-        {false, 1, 2, Rewrite, 2, false},  // re-attached
-        {true, 2, 3, Rewrite, 0, false},   // calculation window closed: listed again
+        {false, 0, 2, Rewrite, 2, false},                                  // started
+        {false, 2, 3, Rewrite, 3, false},                                  // window closed
+        {false, 3, 3, Rewrite, 3, false},                                  // closed twice
+        {false, 3, 2, Rewrite, 2, false},                                  // started again
+        {false, 2, 1, Rewrite, 1, true},                                   // board gone while its window is open
+        {false, 0, 1, Remove, 0, false},                                   // board gone, no window
+        {false, 3, 1, Remove, 3, false},  {false, 1, 3, Remove, 1, false}, // window of a lost board closed
+        {false, 1, 1, Rewrite, 1, false}, // reported lost again: its window is still open
+        {false, 1, 2, Rewrite, 2, false}, // re-attached
+        {true, 2, 3, Rewrite, 0, false},  // calculation window closed: listed again
         {true, 0, 2, Rewrite, 2, false},
     };
     for (const Case& c : cases) {
@@ -133,7 +135,7 @@ TEST_F(DevMgrTest, EzUsbBoardsComeAndGoWithThePresenceMask)
     std::uint16_t kinds[32] = {};
     kinds[0] = 0x6546;
     kinds[3] = 0x6559;
-    kinds[5] = 0x1234;  // another kind: no row
+    kinds[5] = 0x1234; // another kind: no row
     dlg->ApplyEzUsbPresence(0b101001, kinds);
     ASSERT_NE(ez->FindRecord(0), nullptr);
     EXPECT_EQ(ez->FindRecord(0)->chipId, 0u);
@@ -157,4 +159,31 @@ TEST_F(DevMgrTest, RendersWithSimulatedBoards)
     QCoreApplication::processEvents();
     const auto out = vnt::test::OutputDir() / "devmgr_main.png";
     ASSERT_TRUE(dlg->grab().save(QString::fromStdString(out.string())));
+}
+
+TEST_F(DevMgrTest, HoveringATabOrAButtonShowsItsHelpAfterTheDelay)
+{
+    vnt::ui::ManualClock clock;
+    auto* dlg = MakeDialog();
+    dlg->show();
+    auto hover = [&clock](QWidget* w, QPoint local) {
+        const QPoint global = w->mapToGlobal(local);
+        clock.SetCursorPos(global);
+        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+    };
+    QTabBar* bar = dlg->Tab()->tabBar();
+    hover(bar, bar->tabRect(4).center());
+    clock.Advance(749);
+    EXPECT_FALSE(dlg->Tips()->Tip()->isVisible());
+    clock.Advance(1);
+    ASSERT_TRUE(dlg->Tips()->Tip()->isVisible());
+    EXPECT_EQ(dlg->Tips()->Tip()->GetText(), CDeviceManagerDlg::TabTip(4));
+    dlg->Tips()->Hide();
+
+    QPushButton* start = Page()->StartButton();
+    hover(start, QPoint(5, 5));
+    clock.Advance(750);
+    EXPECT_FALSE(dlg->Tips()->Tip()->isVisible()); // the page has a tooltip window of its own
 }

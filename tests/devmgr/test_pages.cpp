@@ -34,7 +34,7 @@ public:
     std::vector<Started> started;
 };
 
-}  // namespace
+} // namespace
 
 TEST(LegacyPages, StartWritesTheChipsCodeAndStartsTheOlderStudio)
 {
@@ -46,7 +46,7 @@ TEST(LegacyPages, StartWritesTheChipsCodeAndStartsTheOlderStudio)
         std::uint32_t code;
     };
     const Case cases[] = {
-        {&page01, "QX847", 0}, {&page01, "QX691", 1}, {&page02, "QX9327", 2}, {&page02, "QX9345", 4},
+        {&page01, "QX847", 0},  {&page01, "QX691", 1},  {&page02, "QX9327", 2}, {&page02, "QX9345", 4},
         {&page02, "QX9356", 5}, {&page02, "QX9372", 3}, {&page02, "QX9361", 6}, {&page02, "QX9383", 7},
     };
     const QString folder = QString::fromStdString(vnt::paths::ProgramDir().string());
@@ -102,13 +102,13 @@ TEST(FileVersions, EachFileWithItsVersionOrNotAvailable)
     fs::copy_file(vnt::paths::ProgramDir() / "libvantrel_platform.so", dir / "VNTS7302.so");
     std::ofstream(dir / "VNTS6559.so") << "not a library";
     // A marker without the signature after it is no version record.
-    std::ofstream(dir / "VNTS" , std::ios::binary).write("VNTFILEVERSION\0\0\0\0\0\0", 20);
+    std::ofstream(dir / "VNTS", std::ios::binary).write("VNTFILEVERSION\0\0\0\0\0\0", 20);
 
     CFileVersionsDlg dlg(nullptr, QString::fromStdString(dir.string()));
     CListCtrlEx* list = dlg.List();
     ASSERT_EQ(list->GetItemCount(), 13);
-    const QString version = QString::asprintf("\t%d.%d.%d.0", VANTREL_VERSION_MAJOR, VANTREL_VERSION_MINOR,
-                                              VANTREL_VERSION_PATCH);
+    const QString version =
+        QString::asprintf("\t%d.%d.%d.0", VANTREL_VERSION_MAJOR, VANTREL_VERSION_MINOR, VANTREL_VERSION_PATCH);
     EXPECT_EQ(list->GetItemText(0), "VantrelStudio" + version);
     EXPECT_EQ(list->GetItemText(1), "libQXEZUSB.so\tFile info is not available");
     EXPECT_EQ(list->GetItemText(2), "VNTS\tFile info is not available");

@@ -1,3 +1,4 @@
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -35,7 +36,7 @@ void DeviceChangeNotifierRaiseAndWait()
     QCoreApplication::processEvents();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DevMgrTest, CalculationEntriesAloneWithoutBoards)
 {
@@ -44,8 +45,8 @@ TEST_F(DevMgrTest, CalculationEntriesAloneWithoutBoards)
     ASSERT_EQ(rows04.size(), 12);
     EXPECT_EQ(rows04.front(), "Calculation Window - QX8203");
     EXPECT_EQ(rows04.back(), "Calculation Window - QX7372");
-    EXPECT_EQ(Rows(Page()->List05()),
-              QStringList({"Calculation Window - QX6597", "Calculation Window - QX6593", "Calculation Window - QX6592"}));
+    EXPECT_EQ(Rows(Page()->List05()), QStringList({"Calculation Window - QX6597", "Calculation Window - QX6593",
+                                                   "Calculation Window - QX6592"}));
 }
 
 TEST_F(DevMgrTest, BoardsComeAndGoWithDeviceChanges)
@@ -174,7 +175,7 @@ TEST_F(DevMgrTest, CalculationWindowOpensOnItsNotifyAndReturnsToListed)
     vnt_dlg_data_t* r = Page()->RecordOfRow(Page()->List04(), row);
     Page()->List04()->SetCurSel(row);
     Page()->OnStart();
-    EXPECT_EQ(r->state.load(), VNT_STATE_LISTED);  // until the plug-in says its window is open
+    EXPECT_EQ(r->state.load(), VNT_STATE_LISTED); // until the plug-in says its window is open
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_OPEN; }));
     EXPECT_EQ(Page()->List04()->GetItemText(row), "Calculation Window - opened - QX8255");
     EXPECT_EQ(r->pEb, nullptr);
@@ -192,8 +193,10 @@ TEST_F(DevMgrTest, MissingOrInvalidPluginLibraryIsReported)
         const char* message;
     };
     const Case cases[] = {
-        {"Calculation Window - QX7319", "File error: Cannot find VNTS7318.so Please (re-)install Vantrel\u00AE Studio!"},
-        {"Calculation Window - QX6586", "File error: VNTS6583.so is not valid. Please re-install Vantrel\u00AE Studio!"},
+        {"Calculation Window - QX7319",
+         "File error: Cannot find VNTS7318.so Please (re-)install Vantrel\u00AE Studio!"},
+        {"Calculation Window - QX6586",
+         "File error: VNTS6583.so is not valid. Please re-install Vantrel\u00AE Studio!"},
     };
     for (const Case& c : cases) {
         vnt::ui::Script script;
@@ -216,8 +219,8 @@ TEST_F(DevMgrTest, FirmwareCheck)
     const QString noImage = "Unable to find newest firmware hex file.\nCannot confirm/upgrade firmware on board!";
     struct Case {
         std::uint16_t type, fwId, fwRev;
-        int answer;  // to the update question
-        const char* folder;  // "" none, "-" the shipped images, else a folder below the test's own
+        int answer;         // to the update question
+        const char* folder; // "" none, "-" the shipped images, else a folder below the test's own
         int result;
         QString message;
     };
@@ -242,8 +245,8 @@ TEST_F(DevMgrTest, FirmwareCheck)
         vnt::ui::Script script;
         script.AnswerMessage(c.answer);
         const QString folder = QString(c.folder) == "-" ? shipped
-                               : *c.folder           ? QString::fromStdString((pluginDir_ / c.folder).string())
-                                                     : QString();
+                               : *c.folder              ? QString::fromStdString((pluginDir_ / c.folder).string())
+                                                        : QString();
         Page()->SetFirmwareFolder(folder);
         vnt_dlg_data_t record;
         record.ebInfo.ebType = c.type;
@@ -296,7 +299,7 @@ TEST_F(DevMgrTest, OutdatedBoardIsUpdatedInsteadOfOpened)
     EXPECT_FALSE(Page()->CanClose());
     Page()->WaitForUpdates();
     EXPECT_TRUE(Page()->isEnabled());
-    EXPECT_EQ(script.Messages().size(), 1);  // no failure reported
+    EXPECT_EQ(script.Messages().size(), 1); // no failure reported
     ASSERT_FALSE(spy.cells.isEmpty());
     for (const QString& cell : spy.cells)
         EXPECT_TRUE(cell.startsWith('%') && cell.endsWith('%')) << cell.toStdString();
@@ -336,7 +339,7 @@ TEST_F(DevMgrTest, FailedUpdateIsReported)
     MakeDialog();
     auto board = AddBoard(0x7302, 0x7302, 1, 0x0400, 1);
     ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
-    board->SetFlashStuckLow(4, 0x01);  // the first page of the image reads back wrong
+    board->SetFlashStuckLow(4, 0x01); // the first page of the image reads back wrong
     vnt_dlg_data_t* r = Page()->FindRecord(1);
     Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
     Page()->OnListLeftButtonUp();
@@ -345,7 +348,8 @@ TEST_F(DevMgrTest, FailedUpdateIsReported)
     Page()->OnLoadMcuPrototypeFirmware();
     Page()->WaitForUpdates();
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, "Firmware update failed!\nRemember to remove the EM before downloading new firmware.");
+    EXPECT_EQ(script.shown()[0].text,
+              "Firmware update failed!\nRemember to remove the EM before downloading new firmware.");
     EXPECT_EQ(script.shown()[0].caption, "Error");
 }
 
@@ -407,9 +411,9 @@ TEST_F(DevMgrTest, ReattachThatCannotOpenTheBoardLeavesTheWindowLost)
 
     struct Case {
         const char* what;
-        bool openFails;           // the board cannot be opened
-        std::uint16_t fwRev;      // the firmware the board comes back with
-        int answer;               // to the update question
+        bool openFails;      // the board cannot be opened
+        std::uint16_t fwRev; // the firmware the board comes back with
+        int answer;          // to the update question
         bool updated;
     };
     const Case cases[] = {
@@ -457,7 +461,25 @@ TEST_F(DevMgrTest, BoardWithoutChipOnlyHasItsFirmwareChecked)
     script.AnswerMessage(vnt::ui::IDNO);
     Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
     Page()->OnStart();
-    EXPECT_EQ(script.Messages().size(), 1);  // the update question
+    EXPECT_EQ(script.Messages().size(), 1); // the update question
     EXPECT_EQ(r->state.load(), VNT_STATE_LISTED);
     EXPECT_EQ(r->pEb, nullptr);
+}
+
+TEST_F(DevMgrTest, DoubleClickingARowStartsIt)
+{
+    auto* dlg = MakeDialog();
+    dlg->show();
+    CListCtrlEx* list = Page()->List04();
+    const int row = FindRow(list, "Calculation Window - QX7302");
+    vnt_dlg_data_t* r = Page()->RecordOfRow(list, row);
+    const QPoint at = list->CellRect(row, 0).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &e);
+    }
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_OPEN; }));
+    EXPECT_FALSE(Page()->LoadUsbFirmwareButton()->isEnabled());
 }

@@ -55,7 +55,7 @@ void Start(void* arg)
     vnt::PluginThread::Begin([rec]() -> QWidget* { return new TestPluginDialog(rec); }, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) void StartVNTS7302(void* arg)
 {
