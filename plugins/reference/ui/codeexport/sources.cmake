@@ -1,0 +1,4 @@
+list(APPEND VANTREL_REFERENCE_UI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/codeexportcontent.h
+    ${CMAKE_CURRENT_LIST_DIR}/codeexportcontent.cpp
+)
