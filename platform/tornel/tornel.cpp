@@ -56,10 +56,11 @@ long Gate(const char* function, std::vector<long> args, std::vector<std::uint8_t
     return 0;
 }
 
+// Parts are powered by their boards; the supply the library sets is noted by the probe.
 vnt::sim::SimQx583Part* PoweredPart()
 {
     SimProbe* p = Lib().open.get();
-    return p && p->Part() && (p->vccMillivolts > 0 || p->Config().hwKind == 'E') ? p->Part() : nullptr;
+    return p ? p->Part() : nullptr;
 }
 
 }  // namespace

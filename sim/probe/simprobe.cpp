@@ -36,7 +36,7 @@ SimQx583Part::SimQx583Part(SimQx583Config config, SimAir* air)
 
 bool SimQx583Part::Identify(long interfaceMode, std::uint8_t* record, std::size_t size) const
 {
-    if (interfaceMode != config_.interfaceMode || size < 0x3C)
+    if (interfaceMode < 1 || interfaceMode > 2 || !(config_.interfaces & (1u << (interfaceMode - 1))) || size < 0x3C)
         return false;
     std::memset(record, 0, size);
     PutWord(record + 2, config_.deviceId);
@@ -315,8 +315,6 @@ void SimQx583Part::ClearLog()
 
 SimProbe::SimProbe(SimProbeConfig config, SimAir* air) : config_(std::move(config)), oldFirmware_(config_.oldFirmware)
 {
-    if (config_.hwKind == 'E' && config_.part)
-        config_.part->interfaceMode = 1;  // E probes reach the part on interface 1 only
     if (config_.part)
         part_ = std::make_unique<SimQx583Part>(*config_.part, air);
 }

@@ -23,7 +23,7 @@ struct SimQx583Config {
     std::uint16_t ramStart = 0x1E00;
     std::uint16_t identWord = 0x0583;
     std::uint8_t hwVersion = 0x02;
-    long interfaceMode = 2;  // the interface the part answers on (1 or 2; behind an E probe always 1)
+    unsigned interfaces = 0x3;  // bit 0: answers on interface 1, bit 1: on interface 2 (E probes have 1 only)
 };
 
 // A QX583 part: 64 KiB of memory, the CPU registers, run and breakpoint, and the radio core. The
@@ -35,7 +35,7 @@ public:
     explicit SimQx583Part(SimQx583Config config, SimAir* air = nullptr);
 
     const SimQx583Config& Config() const { return config_; }
-    // Fills the 100-byte identification record when asked on the part's interface.
+    // Fills the 100-byte identification record when asked on an interface the part answers on.
     bool Identify(long interfaceMode, std::uint8_t* record, std::size_t size) const;
 
     bool ReadMemory(std::uint32_t address, std::uint8_t* data, std::size_t count);

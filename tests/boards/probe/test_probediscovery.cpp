@@ -28,7 +28,7 @@ TEST_F(ProbeDiscovery, EachProbeGetsItsOutcome)
     AddProbe(6, 'E');                     // E probe
     SimProbeConfig fallback;              // U probe whose part answers on interface 1 only
     fallback.comNumber = 7;
-    fallback.part->interfaceMode = 1;
+    fallback.part->interfaces = 0x1;
     AddProbe(fallback);
     SimProbeConfig none;                  // nothing behind the probe
     none.comNumber = 8;

@@ -74,9 +74,8 @@ TEST_F(Tornel, IdentifiesThePartOnItsInterface)
     EXPECT_EQ(hw[0], 'U');
 
     char record[100] = {};
-    EXPECT_NE(Tornel_Identify(record, 100, 0), 0) << "no interface selected, no supply";
+    EXPECT_NE(Tornel_Identify(record, 100, 0), 0) << "no interface selected";
     ASSERT_EQ(Tornel_Configure(8, 2), 0);
-    EXPECT_NE(Tornel_Identify(record, 100, 0), 0) << "no supply";
     ASSERT_EQ(Tornel_VCC(2800), 0);
     ASSERT_EQ(Tornel_Identify(record, 100, 0), 0);
     EXPECT_EQ(std::string(record + 4), "QX583P2071");
@@ -86,11 +85,19 @@ TEST_F(Tornel, IdentifiesThePartOnItsInterface)
     EXPECT_EQ(word(0x28), 0x0583);
     EXPECT_EQ(word(0x3A), 0x1E00);
 
-    ASSERT_EQ(Tornel_Configure(8, 1), 0);  // the part does not answer on the other interface
-    EXPECT_NE(Tornel_Identify(record, 100, 0), 0);
-    EXPECT_STREQ(Tornel_Error_String(Tornel_Error_Number()), "Could not find device (or device not supported)");
     ASSERT_EQ(Tornel_Close(1), 0);
     EXPECT_EQ(Tornel_Close(1), TORNEL_ERR_NOT_OPEN);
+
+    SimProbeConfig only2;  // a part that answers on interface 2 only
+    only2.comNumber = 6;
+    only2.part->interfaces = 0x2;
+    SimProbes::Instance().Add(only2);
+    ASSERT_EQ(Open("COM6"), 30401);
+    ASSERT_EQ(Tornel_Configure(8, 1), 0);
+    EXPECT_NE(Tornel_Identify(record, 100, 0), 0);
+    EXPECT_STREQ(Tornel_Error_String(Tornel_Error_Number()), "Could not find device (or device not supported)");
+    ASSERT_EQ(Tornel_Configure(8, 2), 0);
+    EXPECT_EQ(Tornel_Identify(record, 100, 0), 0);
 }
 
 TEST_F(Tornel, EProbesHaveOnlyTheFirstInterface)
@@ -142,9 +149,6 @@ TEST_F(Tornel, MemoryRegistersAndFaults)
     std::uint8_t buf[4] = {1, 2, 3, 4};
     EXPECT_EQ(Tornel_Memory(0x1E00, buf, 4, 0), TORNEL_ERR_NOT_OPEN);
     Open("COM5");
-    EXPECT_EQ(Tornel_Memory(0x1E00, buf, 4, 0), TORNEL_ERR_NO_TARGET) << "the part has no supply yet";
-    Tornel_Configure(8, 2);
-    Tornel_VCC(3300);
     ASSERT_EQ(Tornel_Memory(0x1E00, buf, 4, 0), 0);
     std::uint8_t back[4] = {};
     ASSERT_EQ(Tornel_Memory(0x1E00, back, 4, 1), 0);
@@ -180,8 +184,6 @@ TEST_F(Tornel, CpuRunsOnWithoutTheHelper)
 {
     Add(5);
     Open("COM5");
-    Tornel_Configure(8, 2);
-    Tornel_VCC(3300);
     long state = -1;
     ASSERT_EQ(Tornel_State(&state, 1, nullptr), 0);
     EXPECT_EQ(state, 0);

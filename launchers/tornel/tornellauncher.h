@@ -1,0 +1,64 @@
+#pragma once
+// The probe launcher: builds its own device record from its command line, opens the board behind
+// the debug probe (unless in calculation mode), starts the reference plug-in's window for it and
+// ends when the plug-in's window thread has ended. It is the host of that window.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devmgr/devicerecord.h"
+
+namespace vnt {
+class PluginLibrary;
+}
+
+struct TornelLauncherArgs {
+    bool calc = false;
+    std::uint32_t chipId = 0;
+    std::string portName;    // up to 255 characters
+    std::string deviceName;  // up to 255 characters
+    std::uint32_t ebType = 0;  // stored, not used
+};
+
+// Reads the parameters after the program name: "/" or "-" starts a flag, compared exactly; "chipid"
+// (hexadecimal), "pname", "dname" and "ebtype" (decimal) take the next parameter as their value.
+TornelLauncherArgs ParseTornelLauncherArgs(const QStringList& args);
+
+class CTornelLauncherDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr const char* kPluginFile = "VNTS7302.so";
+    static constexpr const char* kStartExport = "StartVNTS7302";
+
+    explicit CTornelLauncherDlg(const TornelLauncherArgs& args);
+    ~CTornelLauncherDlg() override;
+
+    // Opens the board, starts the plug-in and runs until its window thread has ended. The
+    // program's exit code: 0 after a plug-in window, 1 when the board could not be opened, 2 when
+    // the plug-in could not be started.
+    int Run();
+
+    vnt_dlg_data_t& Record() { return m_record; }
+    // The plug-in messages received, in order (message, lParam).
+    const std::vector<std::pair<unsigned, long long>>& Received() const { return m_received; }
+
+protected:
+    bool event(QEvent* e) override;
+    // The plug-in to start; only the tests' own launcher starts another one.
+    void SetPlugin(std::string file, std::string startExport, std::string folder);
+
+private:
+    void PluginExited();
+
+    vnt_dlg_data_t m_record;
+    std::string m_pluginFile = kPluginFile;
+    std::string m_startExport = kStartExport;
+    std::string m_pluginFolder;
+    std::unique_ptr<vnt::PluginLibrary> m_library;
+    std::vector<std::pair<unsigned, long long>> m_received;
+    bool m_ended = false;
+};
