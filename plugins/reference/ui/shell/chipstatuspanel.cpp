@@ -105,23 +105,13 @@ void CChipStatusPanel::ReadStatusValues()
         rssiOffset = page->GetRssiOffset();
     }
 
-    const double dev = nv.deviation;
-    const double rate = nv.dataRate;
-    if (nv.modulation == 0 || nv.modulation == 1) {
-        const double obw = 2.0 * dev >= rate ? 2.4 * dev + rate : 3.86 * dev + 0.27 * rate;
-        obw_->setText(QString::asprintf("OBW: %.1f kHz", obw));
-    } else if (nv.modulation == 7) {
-        obw_->setText(QString::asprintf("OBW: %.1f kHz", rate / 1.0 + 0.18 * rate));
-    } else {
-        obw_->setText(QStringLiteral("OBW: NA"));
-    }
+    obw_->setText(ObwText(nv));
 
     std::uint32_t v = 0;
     if (mainDlg_->ReadRegister(kMarcState, &v) && (v & 0x1F) == kMarcStateRx) {
         std::uint32_t r = 0;
         mainDlg_->ReadRegister(kRssi, &r);
-        const auto signedRssi = static_cast<std::int8_t>(r & 0xFF);
-        rssi_->setText(QString::asprintf("RSSI: %.1f dBm", signedRssi / 2.0 - rssiOffset));
+        rssi_->setText(RssiText(r, rssiOffset));
     } else {
         rssi_->setText(QStringLiteral("RSSI: NA"));
     }
@@ -162,9 +152,32 @@ void CChipStatusPanel::ReadStatusValues()
 
     std::uint32_t f = 0;
     mainDlg_->ReadRegister(kFreqEst, &f);
-    const auto signedF = static_cast<std::int8_t>(f & 0xFF);
-    freqOff_->setText(
-        QString::asprintf("Frequency offset: %.1f kHz", signedF * nv.xtalFrequency * 1000000.0 / 16384.0 / 1000.0));
+    freqOff_->setText(FrequencyOffsetText(f, nv.xtalFrequency));
+}
+
+QString CChipStatusPanel::ObwText(const CNormalViewSettings& nv)
+{
+    const double dev = nv.deviation;
+    const double rate = nv.dataRate;
+    if (nv.modulation == 0 || nv.modulation == 1) {
+        const double obw = 2.0 * dev >= rate ? 2.4 * dev + rate : 3.86 * dev + 0.27 * rate;
+        return QString::asprintf("OBW: %.1f kHz", obw);
+    }
+    if (nv.modulation == 7)
+        return QString::asprintf("OBW: %.1f kHz", rate / 1.0 + 0.18 * rate);
+    return QStringLiteral("OBW: NA");
+}
+
+QString CChipStatusPanel::RssiText(std::uint32_t rssiRegister, int rssiOffset)
+{
+    const auto r = static_cast<std::int8_t>(rssiRegister & 0xFF);
+    return QString::asprintf("RSSI: %.1f dBm", r / 2.0 - rssiOffset);
+}
+
+QString CChipStatusPanel::FrequencyOffsetText(std::uint32_t freqEstRegister, double xtalMHz)
+{
+    const auto f = static_cast<std::int8_t>(freqEstRegister & 0xFF);
+    return QString::asprintf("Frequency offset: %.1f kHz", f * xtalMHz * 1000000.0 / 16384.0 / 1000.0);
 }
 
 void CChipStatusPanel::resizeEvent(QResizeEvent* e)
@@ -182,15 +195,17 @@ void CChipStatusPanel::LayoutPanel()
     const int b = h - 205;
     tree_->setGeometry(0, 20, w, std::max(0, b - 20));
     marcState_->setGeometry(2, b + 8, w - 4, 26);
+    // Rows are 13 pixels apart in the original layout; a row is as high as the font needs.
+    const int rowH = std::max(13, fontMetrics().height() + 2);
     const int leftW = 2 * w / 3 - 2;
     const int rightX = 7 * w / 10;
     const int rightW = w - 2 - rightX;
-    freqOff_->setGeometry(2, b + 42, leftW, 13);
-    crcOk_->setGeometry(rightX, b + 42, rightW, 13);
-    rssi_->setGeometry(2, b + 63, leftW, 13);
-    syncRx_->setGeometry(rightX, b + 63, rightW, 13);
-    obw_->setGeometry(2, b + 84, leftW, 13);
-    lock_->setGeometry(rightX, b + 84, rightW, 13);
+    freqOff_->setGeometry(2, b + 42, leftW, rowH);
+    crcOk_->setGeometry(rightX, b + 42, rightW, rowH);
+    rssi_->setGeometry(2, b + 63, leftW, rowH);
+    syncRx_->setGeometry(rightX, b + 63, rightW, rowH);
+    obw_->setGeometry(2, b + 84, leftW, rowH);
+    lock_->setGeometry(rightX, b + 84, rightW, rowH);
     help_->setGeometry(0, b + 105, w, 100);
 }
 

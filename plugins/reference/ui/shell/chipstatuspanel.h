@@ -3,9 +3,12 @@
 // read, a help box for the selected item, and live readouts polled from the chip on a timer
 // (occupied bandwidth, RSSI, CRC OK, lock, radio state, frequency offset). The first poll after the
 // panel is made also finds a board that does not answer and closes the window then.
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+
+struct CNormalViewSettings;
 
 class CPluginMainDlg;
 class CRegisterTree;
@@ -40,6 +43,11 @@ public:
     // 1 simple RX running, 2 simple TX running, 0 otherwise; while nonzero "CRC OK" is left alone.
     void SetTestMode(int mode);
     void ReadStatusValues();
+
+    // The readouts' texts from the settings and register values.
+    static QString ObwText(const CNormalViewSettings& settings);
+    static QString RssiText(std::uint32_t rssiRegister, int rssiOffset);
+    static QString FrequencyOffsetText(std::uint32_t freqEstRegister, double xtalMHz);
 
     std::uint32_t GetPollInterval() const { return pollInterval; }
     vnt::ui::Timer* PollTimer() const { return pollTimer_.get(); }

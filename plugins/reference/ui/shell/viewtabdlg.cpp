@@ -44,17 +44,26 @@ CNotesPage::CNotesPage(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
 }
 
-// Typing stops at the limit: text beyond it is taken back at once.
+// Typing stops at the limit, counted as the record holds the text (a line break is CR LF): text
+// beyond it is taken back at once.
 void CNotesPage::LimitText()
 {
     const QString text = edit_->toPlainText();
-    if (text.size() <= kMaxLength)
+    if (text.size() + text.count(QLatin1Char('\n')) <= kMaxLength)
         return;
-    QTextCursor cursor = edit_->textCursor();
-    const int pos = std::min(cursor.position(), kMaxLength);
+    qsizetype keep = 0;
+    int used = 0;
+    while (keep < text.size()) {
+        const int cost = text[keep] == QLatin1Char('\n') ? 2 : 1;
+        if (used + cost > kMaxLength)
+            break;
+        used += cost;
+        ++keep;
+    }
+    const int pos = std::min(edit_->textCursor().position(), static_cast<int>(keep));
     QSignalBlocker block(edit_);
-    edit_->setPlainText(text.left(kMaxLength));
-    cursor = edit_->textCursor();
+    edit_->setPlainText(text.left(keep));
+    QTextCursor cursor = edit_->textCursor();
     cursor.setPosition(pos);
     edit_->setTextCursor(cursor);
 }

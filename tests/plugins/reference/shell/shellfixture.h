@@ -56,10 +56,13 @@ bool PumpUntil(Pred pred)
     return true;
 }
 
+// Delivers what is posted, closed windows' deletions included.
 inline void Pump()
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 class PluginWindowTest : public SimBoardsTest {
@@ -78,12 +81,13 @@ protected:
         SimBoardsTest::TearDown();
     }
 
-    // A record for a simulated board of the chip, with its board object opened.
-    std::unique_ptr<vnt_dlg_data_t> BoardRecord(std::uint16_t chipId, std::uint16_t deviceId = 1,
+    // A record for a simulated board of the chip, with its board object opened. Records live
+    // until the test's end, after its windows.
+    vnt_dlg_data_t* BoardRecord(std::uint16_t chipId, std::uint16_t deviceId = 1,
                                                 std::uint16_t boardType = KORAL_EBTYPE_VANTREL04EB)
     {
         sim = AddBoard(boardType, chipId, deviceId);
-        auto rec = std::make_unique<vnt_dlg_data_t>();
+        vnt_dlg_data_t* rec = records.emplace_back(std::make_unique<vnt_dlg_data_t>()).get();
         CKoralEbInfo infos[16];
         int count = 16;
         KoralEnumEbs(infos, &count, boardType);
@@ -102,9 +106,9 @@ protected:
     }
 
     // A calculation entry's record.
-    std::unique_ptr<vnt_dlg_data_t> CalcRecord(std::uint16_t chipId)
+    vnt_dlg_data_t* CalcRecord(std::uint16_t chipId)
     {
-        auto rec = std::make_unique<vnt_dlg_data_t>();
+        vnt_dlg_data_t* rec = records.emplace_back(std::make_unique<vnt_dlg_data_t>()).get();
         rec->deviceNumber = 0xFFFF;
         rec->calcOnly = 1;
         rec->chipId = chipId;
@@ -123,6 +127,7 @@ protected:
         return n;
     }
 
+    std::vector<std::unique_ptr<vnt_dlg_data_t>> records;
     RecordingHost host;
     std::shared_ptr<sim::SimBoard> sim;
     std::unique_ptr<ui::ManualClock> clock;

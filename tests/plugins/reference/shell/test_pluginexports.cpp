@@ -34,11 +34,11 @@ TEST_F(PluginExportsTest, WindowOnBoardOpensReportsAndLetsGoOfItsBoard)
 {
     auto rec = BoardRecord(0x7302, 5);
     ASSERT_NE(rec->pEb, nullptr);
-    start(rec.get());
+    start(rec);
     EXPECT_EQ(rec->pDialog, nullptr) << "the start export returns before the window exists";
     ASSERT_TRUE(PumpUntil([&] { return CountMessages(UWM_PLUGIN_NOTIFY, 2) == 1; }));
     ASSERT_NE(rec->pDialog, nullptr);
-    EXPECT_EQ(host.messages.front(), (HostMessage{UWM_PLUGIN_NOTIFY, RecordToWParam(rec.get()), 2}));
+    EXPECT_EQ(host.messages.front(), (HostMessage{UWM_PLUGIN_NOTIFY, RecordToWParam(rec), 2}));
     EXPECT_EQ(rec->pDialog->windowTitle(), QString::fromUtf8("0x0005 - QX7302 - Vantrel\u00AE Studio"));
 
     rec->pDialog->close();

@@ -1,0 +1,491 @@
+// The plug-in window on simulated boards and as a calculation window: what it shows, how it follows
+// the host's messages, its polling, its register access and its close rule.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+
+#include "boards/koraleb.h"
+#include "framework/controls/tabctrlex.h"
+#include "framework/registers/registerrow.h"
+#include "plugins/reference/ui/shell/chipstatuspanel.h"
+#include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/reference/ui/shell/viewtabdlg.h"
+#include "sim/chips/chipmodels.h"
+#include "sim/chips/packetradiodata.h"
+#include "tests/plugins/reference/shell/fakefamily.h"
+#include "tests/plugins/reference/shell/shellfixture.h"
+#include "tests/support/testenv.h"
+
+namespace vnt::test {
+namespace {
+
+const QString kProduct = QString::fromUtf8("Vantrel\u00AE Studio");
+
+class MainWindowTest : public PluginWindowTest {
+protected:
+    void TearDown() override
+    {
+        if (dlg)
+            dlg->close();
+        Pump();
+        EXPECT_TRUE(dlg.isNull());
+        PluginWindowTest::TearDown();
+    }
+
+    CPluginMainDlg* Open(vnt_dlg_data_t* rec)
+    {
+        dlg = new CPluginMainDlg(rec, TheFakeFamily());
+        dlg->show();
+        Pump();
+        return dlg.data();
+    }
+    FakeNormalView* Nv() const { return static_cast<FakeNormalView*>(dlg->NormalView()); }
+    sim::SimPacketRadio& Radio() const { return dynamic_cast<sim::SimPacketRadioModel*>(sim->SpiDevice())->Radio(); }
+    QAction* ToolbarButton(int command) const
+    {
+        // Buttons in order: reset, open, save, separator, read, write.
+        const int index = command == ID_FILE_RESET_CONFIG  ? 0
+                          : command == ID_FILE_OPEN_CONFIG ? 1
+                          : command == ID_FILE_SAVE_CONFIG ? 2
+                          : command == ID_READ_REGISTERS   ? 4
+                                                           : 5;
+        return dlg->ToolBar()->actions().at(index);
+    }
+    bool Checked(int command) const { return dlg->Action(command)->isChecked(); }
+    void Save(const QString& name) const { dlg->grab().save((OutputDir() / name.toStdString()).c_str()); }
+    void Post(unsigned msg, WPARAM w = 0, LPARAM l = 0)
+    {
+        PostMessage(dlg.data(), msg, w, l);
+        Pump();
+    }
+
+    QPointer<CPluginMainDlg> dlg;
+};
+
+TEST_F(MainWindowTest, CalculationWindowOpensWithoutDeviceAndClosesBackToTheHost)
+{
+    auto rec = CalcRecord(0x7302);
+    Open(rec);
+    EXPECT_EQ(rec->pDialog, dlg.data());
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 2), 1);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Calculation Window - QX7302 - ") + kProduct);
+    EXPECT_EQ(dlg->StatusPane(0)->text(), QStringLiteral("Device ID: Not Connected"));
+    EXPECT_FALSE(ToolbarButton(ID_READ_REGISTERS)->isEnabled());
+    EXPECT_FALSE(ToolbarButton(ID_WRITE_ALL_REGISTERS)->isEnabled());
+    EXPECT_TRUE(ToolbarButton(ID_FILE_RESET_CONFIG)->isEnabled());
+    EXPECT_EQ(dlg->Action(ID_FILE_EXPORT_CODE)->text(), QStringLiteral("Export QX7302 code..."));
+    EXPECT_EQ(Nv()->entered.revision, 3) << "without a chip the QX7302 shows revision 3";
+    EXPECT_FALSE(dlg->ReadAllRegisters());
+    EXPECT_TRUE(dlg->WriteRegister(0x00, 1));
+    EXPECT_FALSE(dlg->StatusPanel()->PollTimer()->IsActive());
+
+    // Without a board "Slow speed" only moves the check mark.
+    dlg->OnCommand(ID_SPI_SLOW);
+    EXPECT_TRUE(Checked(ID_SPI_SLOW));
+    EXPECT_FALSE(Checked(ID_SPI_FAST));
+    Save(QStringLiteral("reference_calculation_window.png"));
+
+    dlg->close();
+    Pump();
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_EQ(rec->pDialog, nullptr);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+}
+
+TEST_F(MainWindowTest, BoardWindowReadsTheChipAndShowsItsBoard)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("0x0005 - QX7302 - ") + kProduct);
+    EXPECT_EQ(dlg->StatusPane(0)->text(), QStringLiteral("Device ID: 0x0005"));
+    EXPECT_TRUE(ToolbarButton(ID_READ_REGISTERS)->isEnabled());
+    EXPECT_TRUE(ToolbarButton(ID_WRITE_ALL_REGISTERS)->isEnabled());
+    EXPECT_EQ(sim->Mode(), 1u);
+    // What the board shows for the window's text.
+    const std::vector<std::uint8_t> display = sim->Display();
+    rec->pEb->SetDisplayText("Vantrel Studio\n    DID 0005");
+    EXPECT_EQ(display, sim->Display());
+    for (std::uint32_t a = 0; a < sim::radio::kResetValues.size(); ++a)
+        EXPECT_EQ(dlg->readValues[a], sim::radio::kResetValues[a]) << "register " << a;
+    EXPECT_EQ(dlg->readValues[0x35], 1u) << "MARCSTATE idle";
+    EXPECT_EQ(dlg->GetPollingInterval(), 100u);
+    EXPECT_TRUE(dlg->StatusPanel()->PollTimer()->IsActive());
+    Save(QStringLiteral("reference_board_window.png"));
+}
+
+TEST_F(MainWindowTest, RevisionComesFromTheChip)
+{
+    struct Case {
+        std::uint16_t chip;
+        int revision;
+        const char* name;
+    };
+    for (const Case& c : {Case{0x7302, 3, "QX7302"}, Case{0x8214, 1, "QX8214"}, Case{0x8209, 1, "QX8203E"}}) {
+        auto rec = BoardRecord(c.chip, 7);
+        Open(rec);
+        EXPECT_EQ(Nv()->entered.revision, c.revision) << std::hex << c.chip;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("0x0007 - %1 - ").arg(QLatin1String(c.name)) + kProduct);
+        dlg->close();
+        Pump();
+        sim::SimBus::Instance().Clear();
+    }
+}
+
+// The host's messages: stop using the board, lost, re-attached with a new board object, usable again.
+TEST_F(MainWindowTest, FollowsTheHostThroughLossAndReattach)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+
+    Post(UWM_DEVICE_STATE, 0);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+    EXPECT_FALSE(ToolbarButton(ID_READ_REGISTERS)->isEnabled());
+    EXPECT_FALSE(dlg->StatusPanel()->PollTimer()->IsActive());
+    Post(UWM_DEVICE_STATE, 1);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
+
+    // Unplugged: the host marks the record and tells the window.
+    sim->Unplug();
+    rec->state = VNT_STATE_LOST;
+    rec->deviceNumber = 0xFFFFFFFF;
+    Post(UWM_DEVICE_LOST);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Lost Device - QX7302 - ") + kProduct);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+    EXPECT_EQ(Nv()->entered.revision, 2);
+
+    // A test that ends now does not bring the window back to idle with a device.
+    dlg->SetUIState(UI_STATE_IDLE);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+
+    // Re-attach: a test worker still runs on the old access objects; it is joined before they go.
+    Nv()->Panel(TEST_TAB_PER)->running = true;
+    CChipAccess* oldAccess = dlg->GetChipAccess();
+    auto board2 = AddBoard(KORAL_EBTYPE_VANTREL04EB, 0x7302, 6);
+    CKoralEbInfo infos[16];
+    int count = 16;
+    KoralEnumEbs(infos, &count, KORAL_EBTYPE_VANTREL04EB);
+    ASSERT_EQ(count, 1);
+    delete rec->pEb;
+    rec->pEb = KoralOpenEb(&infos[0], 0);
+    rec->ebInfo = infos[0];
+    rec->deviceNumber = 6;
+    rec->state = VNT_STATE_OPEN;
+    Post(UWM_PLUGIN_NOTIFY, RecordToWParam(rec), 0);
+    EXPECT_EQ(Nv()->Panel(TEST_TAB_PER)->log.stopCalls, 1);
+    EXPECT_EQ(Nv()->Panel(TEST_TAB_PER)->accessAtStop, oldAccess);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE) << "re-attach alone does not enable the window";
+    Post(UWM_DEVICE_STATE, 1);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("0x0006 - QX7302 - ") + kProduct);
+    EXPECT_EQ(Nv()->entered.revision, 3);
+
+    ASSERT_TRUE(dlg->WriteRegisterAndRefresh(0x00, 0x2A));
+    auto& radio2 = dynamic_cast<sim::SimPacketRadioModel*>(board2->SpiDevice())->Radio();
+    EXPECT_EQ(radio2.Register(0x00), 0x2A) << "writes reach the new board";
+    EXPECT_EQ(dlg->readValues[0x00], 0x2Au);
+}
+
+// A board found gone on the bus counts as no device, whatever the host says.
+TEST_F(MainWindowTest, BoardGoneFromTheBusKeepsTheWindowWithoutDevice)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    sim->Unplug();
+    dlg->RefreshRegisters();
+    Post(UWM_DEVICE_STATE, 1);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+}
+
+TEST_F(MainWindowTest, PollsAtTheIntervalChosenInTheMenu)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    Nv()->rssiOffset = 71;
+    CChipStatusPanel* panel = dlg->StatusPanel();
+
+    dlg->OnCommand(ID_POLL_500MS);
+    EXPECT_TRUE(Checked(ID_POLL_500MS));
+    EXPECT_FALSE(Checked(ID_POLL_100MS));
+    EXPECT_EQ(panel->PollTimer()->Interval(), 500);
+    Radio().DoStrobe(0x34); // SRX: the radio receives noise
+    clock->Advance(499);
+    EXPECT_EQ(panel->RssiText()->text(), QStringLiteral("RSSI: 0 dB"));
+    clock->Advance(1);
+    EXPECT_EQ(panel->RssiText()->text(), QStringLiteral("RSSI: -99.0 dBm"));
+    EXPECT_TRUE(panel->MarcStateText()->text().startsWith(QStringLiteral("MARCSTATE:\n")));
+    EXPECT_TRUE(panel->LockBox()->isChecked()) << "receiving means locked";
+
+    // A packet test stops polling and shows "Never" without forgetting the interval.
+    dlg->SetUIState(UI_STATE_PACKET_TEST);
+    EXPECT_TRUE(Checked(ID_POLL_NEVER));
+    EXPECT_FALSE(Checked(ID_POLL_500MS));
+    EXPECT_FALSE(panel->PollTimer()->IsActive());
+    EXPECT_FALSE(panel->RssiText()->isEnabled());
+    dlg->SetUIState(UI_STATE_SIMPLE_TEST);
+    EXPECT_TRUE(Checked(ID_POLL_500MS));
+    EXPECT_EQ(panel->PollTimer()->Interval(), 500) << "a simple test still polls";
+    dlg->SetUIState(UI_STATE_IDLE);
+
+    // "Never": no timer, and a manual read refreshes the readouts instead.
+    dlg->OnCommand(ID_POLL_NEVER);
+    EXPECT_FALSE(panel->PollTimer()->IsActive());
+    Radio().DoStrobe(0x36); // SIDLE
+    clock->Advance(20000);
+    EXPECT_EQ(panel->RssiText()->text(), QStringLiteral("RSSI: -99.0 dBm"));
+    dlg->OnCommand(ID_READ_REGISTERS);
+    EXPECT_EQ(panel->RssiText()->text(), QStringLiteral("RSSI: NA"));
+
+    dlg->OnCommand(ID_POLL_10S);
+    EXPECT_EQ(panel->PollTimer()->Interval(), 10000);
+}
+
+TEST_F(MainWindowTest, BoardThatDoesNotAnswerTheFirstPollClosesTheWindow)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    sim::SimFault fault;
+    fault.where = sim::FaultWhere::Control;
+    fault.request = 0xCB; // SPI reads
+    fault.times = -1;
+    sim->AddFault(fault);
+    clock->Advance(100);
+    Pump();
+    ASSERT_EQ(script->Messages().size(), 1);
+    EXPECT_EQ(script->Messages()[0], QStringLiteral("Problem with communication between PC and Vantrel04EB!\nRestart "
+                                                    "Vantrel04EB!.\nSee user manual for detailed description."));
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+    EXPECT_EQ(rec->pEb, nullptr);
+}
+
+TEST_F(MainWindowTest, LaterInvalidStateOnlyShowsIt)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    clock->Advance(100);
+    sim::SimFault fault;
+    fault.where = sim::FaultWhere::Control;
+    fault.request = 0xCB;
+    fault.times = -1;
+    sim->AddFault(fault);
+    clock->Advance(100);
+    Pump();
+    EXPECT_TRUE(script->Messages().isEmpty());
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_EQ(dlg->StatusPanel()->MarcStateText()->text(), QStringLiteral("MARCSTATE:\nNA (0xFF)"));
+}
+
+TEST_F(MainWindowTest, CloseIsRefusedWhileATestRuns)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    for (int tab : {TEST_TAB_PACKET_RX, TEST_TAB_PACKET_TX, TEST_TAB_PER}) {
+        Nv()->Panel(tab)->running = true;
+        dlg->close();
+        Pump();
+        ASSERT_FALSE(dlg.isNull()) << "tab " << tab;
+        Nv()->Panel(tab)->running = false;
+    }
+    EXPECT_EQ(script->Beeps(), 3);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 0);
+    EXPECT_NE(rec->pEb, nullptr);
+
+    // The bytes a blank display takes on this board.
+    rec->pEb->SetDisplayText("");
+    const std::vector<std::uint8_t> blank = sim->Display();
+    rec->pEb->SetDisplayText("shown");
+    dlg->OnCommand(ID_FILE_CLOSE);
+    Pump();
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_EQ(rec->pEb, nullptr);
+    EXPECT_EQ(sim::SimBus::Instance().OpenHandles(), 0);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+    EXPECT_EQ(sim->Display(), blank) << "the board's display is cleared";
+}
+
+TEST_F(MainWindowTest, RegisterViewWriteReachesTheChip)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
+    Pump();
+    CRegisterRow* bar = dlg->RegisterView()->Bar(0);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetSelectedHeader(), nullptr);
+    const std::uint32_t address = bar->GetSelectedHeader()->hi;
+    bar->ValueEdit()->setText(QStringLiteral("5A"));
+    bar->WriteButton()->click();
+    Pump();
+    EXPECT_EQ(Radio().Register(static_cast<std::uint8_t>(address)), 0x5A);
+    EXPECT_EQ(dlg->readValues[address], 0x5Au);
+    EXPECT_EQ(dlg->lastCommand.rfind("Write ", 0), 0u) << dlg->lastCommand;
+    clock->Advance(100);
+    EXPECT_EQ(dlg->StatusPane(1)->text(), QStringLiteral("Last executed command: ") +
+                                              QString::fromStdString(dlg->lastCommand));
+    EXPECT_TRUE(dlg->StatusPane(2)->text().startsWith(QStringLiteral("Date: ")));
+    Save(QStringLiteral("reference_register_view.png"));
+}
+
+TEST_F(MainWindowTest, WriteAllSendsTheEditedValuesAfterAsking)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    dlg->editedValues[0x02] = 0x11;
+    CRegisterViewSettings rv;
+    dlg->RegisterView()->SaveSettings(rv);
+    rv.edited[0x02] = 0x11;
+    dlg->RegisterView()->LoadSettings(rv, false);
+    script->AnswerMessage(ui::IDNO);
+    dlg->OnCommand(ID_WRITE_ALL_REGISTERS);
+    EXPECT_EQ(Radio().Register(0x02), sim::radio::kResetValues[2]);
+    script->AnswerMessage(ui::IDYES);
+    dlg->OnCommand(ID_WRITE_ALL_REGISTERS);
+    EXPECT_EQ(Radio().Register(0x02), 0x11);
+    EXPECT_EQ(dlg->readValues[0x02], 0x11u);
+}
+
+TEST_F(MainWindowTest, ResetConfigurationLoadsTheDefaultsUnlessCancelled)
+{
+    auto rec = CalcRecord(0x7302);
+    Open(rec);
+    const int loads = Nv()->loads;
+    dlg->OnCommand(ID_POLL_5S);
+    script->AnswerMessage(ui::IDCANCEL);
+    dlg->OnCommand(ID_FILE_RESET_CONFIG);
+    EXPECT_EQ(Nv()->loads, loads);
+    EXPECT_EQ(dlg->GetPollingInterval(), 5000u);
+
+    script->AnswerMessage(ui::IDNO);
+    dlg->OnCommand(ID_FILE_RESET_CONFIG);
+    EXPECT_EQ(Nv()->loads, loads + 1);
+    EXPECT_EQ(dlg->GetPollingInterval(), 100u);
+    const std::size_t sizes[TEST_TAB_COUNT] = {12, 12, 44, 344, 36};
+    for (int tab = 0; tab < TEST_TAB_COUNT; ++tab)
+        EXPECT_EQ(Nv()->Panel(tab)->log.loadedSizes.back(), sizes[tab]) << "tab " << tab;
+    EXPECT_EQ(script->Messages().size(), 2);
+}
+
+TEST_F(MainWindowTest, WindowSettingsRecordAndMenuChecks)
+{
+    auto rec = CalcRecord(0x8214);
+    Open(rec);
+    EXPECT_TRUE(Checked(ID_TXSPEED_NORMAL));
+    EXPECT_EQ(dlg->GetPacketTxSpeed(), 100u) << "no speed chosen yet";
+    dlg->OnCommand(ID_TXSPEED_RECEIVER);
+    EXPECT_EQ(dlg->GetPacketTxSpeed(), 1u);
+    dlg->OnCommand(ID_POLL_1S);
+    const io::Bytes saved = dlg->SaveSettings();
+    EXPECT_EQ(saved, (io::Bytes{1, 0, 0, 0, 0xE8, 3, 0, 0}));
+
+    const io::Bytes old{100, 0, 0, 0, 0x10, 0x27, 0, 0};
+    ASSERT_TRUE(dlg->LoadSettings(old.data(), old.size()));
+    EXPECT_EQ(dlg->GetPacketTxSpeed(), 100u);
+    EXPECT_FALSE(Checked(ID_TXSPEED_NORMAL));
+    EXPECT_FALSE(Checked(ID_TXSPEED_RECEIVER));
+    EXPECT_TRUE(Checked(ID_POLL_10S));
+    EXPECT_FALSE(dlg->LoadSettings(old.data(), 7));
+
+    dlg->OnCommand(ID_EM_0 + 5);
+    EXPECT_EQ(dlg->GetEmNumber(), 5u);
+    EXPECT_TRUE(Checked(ID_EM_0 + 5));
+    EXPECT_FALSE(Checked(ID_EM_0));
+}
+
+TEST_F(MainWindowTest, PacketTxSpeedMenuIsEnabledOnlyWhereExpected)
+{
+    auto rec = CalcRecord(0x7302);
+    Open(rec);
+    QAction* speed = dlg->SettingsMenu()->actions().at(SETTINGS_POS_PACKET_TX_SPEED);
+    EXPECT_FALSE(speed->isEnabled());
+    dlg->EnablePacketTxSpeedMenu(true);
+    EXPECT_TRUE(speed->isEnabled());
+    EXPECT_TRUE(script->Messages().isEmpty());
+
+    speed->setText(QStringLiteral("Packet TX rate"));
+    dlg->EnablePacketTxSpeedMenu(false);
+    EXPECT_TRUE(speed->isEnabled());
+    ASSERT_EQ(script->Messages().size(), 1);
+    EXPECT_EQ(script->Messages()[0], QStringLiteral("The Settings menu was not as expected!"));
+}
+
+TEST_F(MainWindowTest, TabsAreLockedWhileATestRuns)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    QTabBar* tabs = dlg->ViewTabs()->TabCtrl()->tabBar();
+    for (int state : {UI_STATE_PACKET_TEST, UI_STATE_SIMPLE_TEST}) {
+        dlg->SetUIState(state);
+        EXPECT_FALSE(tabs->isEnabled());
+        EXPECT_EQ(Nv()->states.back(), state);
+    }
+    // After a simple test "CRC OK" is left alone until the Register View or Notes is shown.
+    dlg->StatusPanel()->SetTestMode(1);
+    dlg->SetUIState(UI_STATE_IDLE);
+    EXPECT_TRUE(tabs->isEnabled());
+    EXPECT_EQ(dlg->StatusPanel()->GetTestMode(), 1);
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_NOTES);
+    EXPECT_EQ(dlg->StatusPanel()->GetTestMode(), 0);
+}
+
+TEST_F(MainWindowTest, NotesKeepTheirTextUpToTheLimit)
+{
+    auto rec = CalcRecord(0x7302);
+    Open(rec);
+    CNotesPage* notes = dlg->ViewTabs()->Notes();
+    QString text(CNotesPage::kMaxLength - 2, QLatin1Char('x'));
+    text.insert(10, QStringLiteral("\n")); // stored as CR LF: 32,767 bytes in all
+    notes->Edit()->setPlainText(text);
+    const io::Bytes saved = notes->SaveSettings();
+    ASSERT_EQ(saved.size(), CNotesPage::kRecordSize);
+    EXPECT_EQ(saved[10], '\r');
+    EXPECT_EQ(saved[11], '\n');
+    EXPECT_EQ(saved[CNotesPage::kRecordSize - 2], 'x');
+    EXPECT_EQ(saved.back(), 0);
+    notes->Edit()->clear();
+    ASSERT_TRUE(notes->LoadSettings(saved));
+    EXPECT_EQ(notes->Edit()->toPlainText(), text);
+
+    notes->Edit()->moveCursor(QTextCursor::End);
+    notes->Edit()->insertPlainText(QStringLiteral("y"));
+    EXPECT_EQ(notes->Edit()->toPlainText(), text) << "typing stops at the limit";
+
+    // A record without its NUL still ends at the last byte.
+    io::Bytes full(CNotesPage::kRecordSize, 'z');
+    ASSERT_TRUE(notes->LoadSettings(full));
+    EXPECT_EQ(notes->Edit()->toPlainText().size(), CNotesPage::kMaxLength);
+    EXPECT_FALSE(notes->LoadSettings(full.data(), full.size() - 1));
+}
+
+TEST(StatusReadouts, TextsFromSettingsAndRegisters)
+{
+    struct ObwCase {
+        int modulation;
+        double deviation;
+        double rate;
+        const char* text;
+    };
+    for (const ObwCase& c : {ObwCase{0, 38.0, 2.4, "OBW: 93.6 kHz"}, ObwCase{1, 5.2, 38.4, "OBW: 30.4 kHz"},
+                             ObwCase{7, 0.0, 500.0, "OBW: 590.0 kHz"}, ObwCase{3, 5.2, 38.4, "OBW: NA"}}) {
+        CNormalViewSettings s;
+        s.modulation = c.modulation;
+        s.deviation = c.deviation;
+        s.dataRate = c.rate;
+        EXPECT_EQ(CChipStatusPanel::ObwText(s), QLatin1String(c.text)) << c.modulation;
+    }
+    EXPECT_EQ(CChipStatusPanel::RssiText(0xC8, 71), QStringLiteral("RSSI: -99.0 dBm"));
+    EXPECT_EQ(CChipStatusPanel::RssiText(0x14, 74), QStringLiteral("RSSI: -64.0 dBm"));
+    EXPECT_EQ(CChipStatusPanel::FrequencyOffsetText(0xFF, 26.0), QStringLiteral("Frequency offset: -1.6 kHz"));
+    EXPECT_EQ(CChipStatusPanel::FrequencyOffsetText(0x10, 26.0), QStringLiteral("Frequency offset: 25.4 kHz"));
+}
+
+} // namespace
+} // namespace vnt::test
