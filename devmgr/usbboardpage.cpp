@@ -17,6 +17,7 @@
 #include "framework/chipnames.h"
 #include "framework/controls/hyperlink.h"
 #include "framework/controls/listctrlex.h"
+#include "platform/devicechange.h"
 #include "platform/paths.h"
 #include "platform/pluginthread.h"
 #include "platform/userdialogs.h"
@@ -196,9 +197,9 @@ CUsbBoardPage::~CUsbBoardPage()
         vnt::devmgr::ClosePluginWindow(record);
         m_records.erase(m_records.begin());
     }
-    for (auto& [serial, thread] : m_updateThreads)
-        if (thread.joinable())
-            thread.join();
+    for (UpdateThread& u : m_updateThreads)
+        if (u.thread.joinable())
+            u.thread.join();
 }
 
 CListCtrlEx* CUsbBoardPage::ListOf(std::uint16_t ebType) const
@@ -379,7 +380,7 @@ void CUsbBoardPage::Discover(const CKoralEbInfo* infos, int count)
             vnt_dlg_data_t* target = FindRecord(d);
             target->ebInfo = *found;
             LogDeviceEvent(target);
-        } else if (d != 0xFFFF) {
+        } else if (d != 0xFFFF && !IsBeingUpdated(record)) {
             SetDeviceState(record, VNT_STATE_LOST);
         }
     }
@@ -526,13 +527,14 @@ void CUsbBoardPage::StartUpdate(const CKoralEbInfo& info, const QString& file)
     // image into it now would break the update.
     setEnabled(false);
     QObject* page = this;
-    m_updateThreads.emplace_back(
-        serial, std::thread([page, board, serial, copy = CKoralEbInfo(info), path = file.toStdString()]() mutable {
-            t_updatePage = page;
-            t_updateBoard = board;
-            const int rc = KoralUpdateEbFirmware(&copy, path.c_str(), 1, &UpdateProgress);
-            vnt::PostMessage(page, CUsbBoardPage::UWM_FWUPD_END, serial, rc);
-        }));
+    m_updateThreads.push_back(
+        {serial, static_cast<std::uint32_t>(board),
+         std::thread([page, board, serial, copy = CKoralEbInfo(info), path = file.toStdString()]() mutable {
+             t_updatePage = page;
+             t_updateBoard = board;
+             const int rc = KoralUpdateEbFirmware(&copy, path.c_str(), 1, &UpdateProgress);
+             vnt::PostMessage(page, CUsbBoardPage::UWM_FWUPD_END, serial, rc);
+         })});
 }
 
 void CUsbBoardPage::SetProgress(std::uint16_t ebType, std::uint32_t deviceId, int percent)
@@ -553,14 +555,16 @@ void CUsbBoardPage::SetProgress(std::uint16_t ebType, std::uint32_t deviceId, in
 void CUsbBoardPage::UpdateFinished(std::uint32_t serial, int result)
 {
     for (auto it = m_updateThreads.begin(); it != m_updateThreads.end(); ++it) {
-        if (it->first == serial) {
-            it->second.join();
+        if (it->serial == serial) {
+            it->thread.join();
             m_updateThreads.erase(it);
             break;
         }
     }
     if (--m_updatesRunning == 0)
         setEnabled(true);
+    // The board is back with its new firmware (or gave up): a discovery pass lists it as it is now.
+    vnt::DeviceChangeNotifier::Raise();
     if (result != 0)
         MessageBox(
             nullptr,
@@ -572,6 +576,17 @@ void CUsbBoardPage::WaitForUpdates()
 {
     while (m_updatesRunning > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
+bool CUsbBoardPage::IsBeingUpdated(const vnt_dlg_data_t* record) const
+{
+    // A board restarts (leaves the bus) during its update; its row stays to show the progress. A
+    // board with an open window is still reported lost, so that its window stops using it.
+    if (record->state.load() == VNT_STATE_OPEN)
+        return false;
+    const std::uint32_t board = std::uint32_t{record->ebInfo.ebType} << 16 | (record->deviceNumber & 0xFFFF);
+    return std::any_of(m_updateThreads.begin(), m_updateThreads.end(),
+                       [board](const UpdateThread& u) { return u.board == board; });
 }
 
 void CUsbBoardPage::EnableFirmwareButtons(vnt_dlg_data_t* record)

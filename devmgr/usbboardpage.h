@@ -108,6 +108,7 @@ private:
     void SetProgress(std::uint16_t ebType, std::uint32_t deviceId, int percent);
     void UpdateFinished(std::uint32_t serial, int result);
     void EnableFirmwareButtons(vnt_dlg_data_t* record);
+    bool IsBeingUpdated(const vnt_dlg_data_t* record) const;
     void ClearMark();
 
     QPushButton* m_loadMcuFw;
@@ -128,7 +129,12 @@ private:
     std::string m_pluginFolder;
     QString m_firmwareFolder;
 
-    std::list<std::pair<std::uint32_t, std::thread>> m_updateThreads;
+    struct UpdateThread {
+        std::uint32_t serial;
+        std::uint32_t board; // board type << 16 | device id
+        std::thread thread;
+    };
+    std::list<UpdateThread> m_updateThreads;
     std::uint32_t m_nextUpdate = 1;
     int m_updatesRunning = 0;
 };

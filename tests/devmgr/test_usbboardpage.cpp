@@ -270,20 +270,24 @@ TEST_F(DevMgrTest, OutdatedBoardIsUpdatedInsteadOfOpened)
     struct ProgressSpy : QObject {
         CUsbBoardPage* page = nullptr;
         QStringList cells;
+        bool reentered = false;
         bool eventFilter(QObject*, QEvent* e) override
         {
             const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e);
-            if (m && m->msg == CUsbBoardPage::UWM_FWUPD_PROGRESS)
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        const vnt_dlg_data_t* rec = page->FindRecord(1);
-                        const int row = rec ? page->RowOfRecord(const_cast<vnt_dlg_data_t*>(rec)) : -1;
-                        if (row >= 0)
-                            cells << page->List04()->GetItemText(row).section('\t', 2);
-                    },
-                    Qt::QueuedConnection);
-            return false;
+            if (!m || m->msg != CUsbBoardPage::UWM_FWUPD_PROGRESS || reentered)
+                return false;
+            // Let the page take the report, then look at the row it wrote.
+            reentered = true;
+            QCoreApplication::sendEvent(page, e);
+            reentered = false;
+            vnt_dlg_data_t* rec = page->FindRecord(1);
+            const int row = rec ? page->RowOfRecord(rec) : -1;
+            if (row >= 0) {
+                cells << page->List04()->GetItemText(row).section('\t', 2);
+                if (cells.size() == 3)
+                    page->grab().save(QString::fromStdString((vnt::test::OutputDir() / "devmgr_update.png").string()));
+            }
+            return true;
         }
     } spy;
     spy.page = Page();
@@ -300,9 +304,15 @@ TEST_F(DevMgrTest, OutdatedBoardIsUpdatedInsteadOfOpened)
     Page()->WaitForUpdates();
     EXPECT_TRUE(Page()->isEnabled());
     EXPECT_EQ(script.Messages().size(), 1); // no failure reported
-    ASSERT_FALSE(spy.cells.isEmpty());
-    for (const QString& cell : spy.cells)
-        EXPECT_TRUE(cell.startsWith('%') && cell.endsWith('%')) << cell.toStdString();
+    // A growing bar: one report per page written.
+    ASSERT_GE(spy.cells.size(), 3) << spy.cells.join(' ').toStdString();
+    int last = -1;
+    for (const QString& cell : spy.cells) {
+        int percent = -1;
+        EXPECT_TRUE(cell.endsWith('%') && CListCtrlEx::ParseBar(cell, &percent)) << cell.toStdString();
+        EXPECT_GT(percent, last) << spy.cells.join(' ').toStdString();
+        last = percent;
+    }
     EXPECT_FALSE(board->WrittenPages().empty());
 
     // Back with its new firmware, the board is listed anew and opens without a question.
