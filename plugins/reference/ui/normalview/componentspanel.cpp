@@ -1,0 +1,174 @@
+#include "plugins/reference/ui/normalview/componentspanel.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "framework/controls/tooltipctrlex.h"
+#include "plugins/reference/ui/normalview/normalviewpage.h"
+
+namespace {
+
+constexpr const char* kCaptions[CComponentsPanel::kButtons] = {
+    "STATUS_COMPONENTS_7302", "STATUS_COMPONENTS_8203", "STATUS_COMPONENTS_8214", "STATUS_COMPONENTS_8203E"};
+constexpr const char* kChipNames[CComponentsPanel::kButtons] = {"QX7302", "QX8203", "QX8214", "QX8203E"};
+constexpr int kWidth = 280;
+constexpr int kHeight = 180;
+
+// The reference design around the chip: crystal, decoupling, RF match towards the antenna.
+QPixmap DrawComponents(const char* chipName, char suffix)
+{
+    QPixmap pm(kWidth, kHeight);
+    const bool disabled = suffix == 'X';
+    const QColor ink = disabled ? QColor(128, 128, 128) : QColor(0, 0, 0);
+    pm.fill(suffix == 'D' ? QColor(224, 224, 224) : QColor(255, 255, 255));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1));
+    if (suffix == 'D')
+        p.translate(1, 1);
+    const QRect chip(105, 55, 70, 70);
+    p.fillRect(chip, disabled ? QColor(200, 200, 200) : QColor(40, 40, 40));
+    p.setPen(disabled ? QColor(240, 240, 240) : QColor(255, 255, 255));
+    p.drawText(chip, Qt::AlignCenter, QString::fromLatin1(chipName));
+    p.setPen(QPen(ink, 1));
+    for (int i = 0; i < 5; ++i) {
+        p.drawLine(chip.left() - 6, chip.top() + 10 + i * 12, chip.left(), chip.top() + 10 + i * 12);
+        p.drawLine(chip.right() + 1, chip.top() + 10 + i * 12, chip.right() + 7, chip.top() + 10 + i * 12);
+    }
+    // Crystal with its load capacitors.
+    const QRect xtal(30, 80, 22, 14);
+    p.drawRect(xtal);
+    p.drawLine(xtal.right(), xtal.center().y(), chip.left() - 6, xtal.center().y());
+    p.drawText(QRect(10, 96, 70, 14), Qt::AlignCenter, QStringLiteral("X1 26 MHz"));
+    for (int x : {22, 60}) {
+        p.drawLine(x, 70, x, 78);
+        p.drawLine(x - 5, 78, x + 5, 78);
+        p.drawLine(x - 5, 81, x + 5, 81);
+    }
+    // RF match and antenna.
+    const QRect match(200, 75, 40, 30);
+    p.drawRect(match);
+    p.drawText(match, Qt::AlignCenter, QStringLiteral("Balun"));
+    p.drawLine(chip.right() + 7, 90, match.left(), 90);
+    p.drawLine(match.right(), 90, 260, 90);
+    p.drawLine(260, 90, 260, 60);
+    p.drawLine(252, 60, 268, 60);
+    p.drawLine(255, 54, 265, 54);
+    // Decoupling.
+    p.drawText(QRect(105, 20, 70, 14), Qt::AlignCenter, QStringLiteral("VDD"));
+    p.drawLine(140, 34, 140, 55);
+    p.drawLine(150, 40, 165, 40);
+    p.drawLine(150, 44, 165, 44);
+    p.drawText(QRect(0, kHeight - 22, kWidth, 16), Qt::AlignCenter, QStringLiteral("Reference components"));
+    return pm;
+}
+
+} // namespace
+
+CBitmapButton::CBitmapButton(QWidget* parent) : QAbstractButton(parent) {}
+
+bool CBitmapButton::LoadBitmaps(const QString& baseName)
+{
+    for (int i = 0; i < CComponentsPanel::kButtons; ++i) {
+        if (baseName == QLatin1String(kCaptions[i])) {
+            normal_ = DrawComponents(kChipNames[i], 'U');
+            pressed_ = DrawComponents(kChipNames[i], 'D');
+            disabled_ = DrawComponents(kChipNames[i], 'X');
+            resize(normal_.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+QSize CBitmapButton::sizeHint() const
+{
+    return normal_.isNull() ? QSize(kWidth, kHeight) : normal_.size();
+}
+
+QPixmap CBitmapButton::Image(char suffix) const
+{
+    return suffix == 'D' ? pressed_ : suffix == 'X' ? disabled_ : normal_;
+}
+
+void CBitmapButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, !isEnabled() ? disabled_ : isDown() ? pressed_ : normal_);
+}
+
+CComponentsPanel::CComponentsPanel(CNormalViewPage* page, QWidget* parent)
+    : CNormalViewPanel(parent), page_(page), buttonId_(ButtonIdFor(page->GetChipId()))
+{
+    setObjectName(QStringLiteral("components"));
+    tip_ = new CToolTipCtrlEx();
+    tip_->Create(this);
+    for (int i = 0; i < kButtons; ++i) {
+        auto* b = new CBitmapButton(this);
+        b->setObjectName(QStringLiteral("button%1").arg(kFirstButtonId + i));
+        b->setText(QString::fromLatin1(kCaptions[i]));
+        b->installEventFilter(this);
+        buttons_[static_cast<std::size_t>(i)] = b;
+    }
+    // Only the chip's own picture is loaded and shown.
+    if (CBitmapButton* own = ChipButton())
+        own->LoadBitmaps(own->text());
+    for (int i = 0; i < kButtons; ++i)
+        buttons_[static_cast<std::size_t>(i)]->setVisible(kFirstButtonId + i == buttonId_);
+    installEventFilter(this);
+}
+
+CComponentsPanel::~CComponentsPanel()
+{
+    delete tip_;
+}
+
+int CComponentsPanel::ButtonIdFor(std::uint32_t chipId)
+{
+    switch (chipId) {
+    case 0x7302: return 6281;
+    case 0x8203: return 6282;
+    case 0x8209: return 6284;
+    default: return 6283; // QX8214 and the QX583 parts
+    }
+}
+
+CBitmapButton* CComponentsPanel::Button(int id) const
+{
+    const int i = id - kFirstButtonId;
+    return i >= 0 && i < kButtons ? buttons_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+bool CComponentsPanel::PrepareRegisters()
+{
+    registerList = empty_;
+    registerCount = 0;
+    return true;
+}
+
+void CComponentsPanel::resizeEvent(QResizeEvent*)
+{
+    for (int i = 0; i < kButtons; ++i) {
+        CBitmapButton* b = buttons_[static_cast<std::size_t>(i)];
+        const QSize s = b->size();
+        b->move((width() - s.width()) / 2, (height() - s.height()) / 2);
+        b->setVisible(kFirstButtonId + i == buttonId_);
+    }
+}
+
+bool CComponentsPanel::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease: tip_->Hide(); break;
+    case QEvent::KeyPress:
+        tip_->Hide();
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+            return true;
+        break;
+    default: break;
+    }
+    return CNormalViewPanel::eventFilter(watched, e);
+}

@@ -1,0 +1,196 @@
+#pragma once
+// The Normal View: RF parameters in engineering units in, the chip's register values out. The
+// calculation itself is the reference core's; the page keeps the entered record, shows the closest
+// values, hands the registers on and hosts the test and side panels.
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "plugins/reference/core/calc/rfcalc.h"
+#include "plugins/reference/core/power/outputpowertable.h"
+#include "plugins/reference/core/profile/rfprofile.h"
+#include "plugins/reference/core/settings/normalviewsettings.h"
+#include "plugins/reference/ui/normalview/normalviewhost.h"
+
+class CColorComboBox;
+class CColorEdit;
+class CComponentsPanel;
+class CListCtrlEx;
+class CSettingsCheckPanel;
+class CTabCtrlEx;
+class CToolTipCtrlEx;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+class CNormalViewPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTestTabs = 5;
+    static constexpr int kTipWidth = 400;
+
+    // The host must outlive the page; its chip id must be one of the reference chips.
+    CNormalViewPage(INormalViewHost* host, QWidget* parent = nullptr);
+    ~CNormalViewPage() override;
+
+    // Panel protocol and the operations other parts of the plug-in call.
+    void SaveSettings(CNormalViewSettings* out, bool actual) const;
+    void LoadSettings(const CNormalViewSettings* in);
+    bool CalculateRegisters(bool optimize);
+    bool PrepareRegisters() { return CalculateRegisters(false); }
+    void UpdateDisplay();
+    void SetUIState(int state);
+    void EnableControls(int state) { SetUIState(state); }
+    int GetRssiOffset() const;
+    void CalibrateVco();
+    bool IsSensitivityPreset() const;
+    void CopyToRegisterView();
+    bool ResetAndWrite();
+    void ApplyPreset();
+    bool IsOutsideRegisterBlock(std::uint32_t address) const;
+
+    std::uint32_t GetChipId() const { return chipId_; }
+    const vnt::rf::RfChipProfile& Profile() const { return *profile_; }
+    const std::uint8_t* GetRegisterBlock() const { return state_.block.value; }
+    std::uint8_t GetRegisterAddress(int index) const { return profile_->blockAddress[static_cast<std::size_t>(index)]; }
+    const std::uint8_t* GetPaTable() const { return state_.paTable; }
+    const CNormalViewSettings& Entered() const { return entered_; }
+    const CNormalViewSettings& Actual() const { return state_.actual; }
+
+    // The panel-protocol register list: the register block after a calculation, withdrawn (nullptr)
+    // by the settings check while the settings are not supported.
+    const std::uint8_t* registerList = nullptr;
+
+    // Controls, for the side panels and tests.
+    CColorEdit* DataRateEdit() const { return dataRate_; }
+    CColorEdit* RxFilterBandwidthEdit() const { return rxBandwidth_; }
+    CColorEdit* RfFrequencyEdit() const { return rfFrequency_; }
+    CColorEdit* ChannelNumberEdit() const { return channelNumber_; }
+    CColorEdit* ChannelSpacingEdit() const { return channelSpacing_; }
+    CColorEdit* DeviationEdit() const { return deviation_; }
+    CColorEdit* XtalAccuracyEdit() const { return xtalAccuracy_; }
+    CColorEdit* IfFrequencyEdit() const { return ifFrequency_; }
+    CColorComboBox* XtalList() const { return xtalList_; }
+    CColorComboBox* ModulationList() const { return modulation_; }
+    CColorComboBox* OutputPowerList() const { return outputPower_; }
+    CColorComboBox* RevisionList() const { return revision_; }
+    QCheckBox* ManchesterCheck() const { return manchester_; }
+    QCheckBox* PaRampingCheck() const { return paRamping_; }
+    QLabel* DeviationLabel() const { return deviationLabel_; }
+    QLabel* DeviationUnit() const { return deviationUnit_; }
+    CListCtrlEx* PresetList() const { return presets_; }
+    QPushButton* ResetButton() const { return resetButton_; }
+    QPushButton* CopyButton() const { return copyButton_; }
+    QToolButton* ChannelSpinUp() const { return spinUp_; }
+    QToolButton* ChannelSpinDown() const { return spinDown_; }
+    CTabCtrlEx* TestTabs() const { return testTabs_; }
+    CTabCtrlEx* SideTabs() const { return sideTabs_; }
+    CNormalViewTestPanel* TestPanel(int tab) const;
+    CSettingsCheckPanel* SettingsCheck() const { return settingsCheck_; }
+    CComponentsPanel* Components() const { return components_; }
+    CToolTipCtrlEx* HelpTip() const { return helpTip_; }
+    CToolTipCtrlEx* ClosestValueTip() const { return closestTip_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    void BuildControls();
+    void InitDialog();
+    void WatchChildren(QWidget* root);
+    bool FilterEvent(QWidget* target, QEvent* e);
+    void Layout();
+
+    // Field handlers.
+    void OnDataRate();
+    void OnDeviation();
+    void OnRxFilterBandwidth();
+    void OnChannelSpacing();
+    void OnRfFrequency();
+    void OnXtalAccuracy();
+    void OnChannelNumber();
+    void OnXtalSelected();
+    void OnXtalTyped();
+    void OnOutputPower();
+    void OnManchester();
+    void OnIfFrequency();
+    void OnPaRamping();
+    void OnModulation();
+    void OnRevision();
+    void OnTestTab();
+    void OnSideTab();
+    void OnChannelSpin(int step);
+
+    void CheckPreambleCount();
+    void AskPaRampingLimit();
+    void ShowDeviationKind(bool msk);
+    void SetFieldText(CColorEdit* edit, const QString& text);
+    void ShowNumber(CColorEdit* edit, double value);
+    void ClearPresetSelection();
+    void WriteTestRegisters(CNormalViewTestPanel* panel, bool toChip);
+    bool TakeEditFlag();
+
+    // Tooltips.
+    QWidget* ChildAt(QPoint global) const;
+    QString HelpTextAt(QWidget* child, QPoint global) const;
+    void OnMouseMoveHelp(QPoint global);
+    void DismissHelp();
+    void ShowClosestValueTip();
+
+    INormalViewHost* host_;
+    std::uint32_t chipId_;
+    const vnt::rf::RfChipProfile* profile_;
+
+    CNormalViewSettings entered_;
+    vnt::rf::RfCalcState state_;
+    double lastDataRate_ = 0.0;
+    bool editFlag_ = false;
+    int uiState_ = 0;
+    int calculating_ = 0;
+
+    CColorComboBox* revision_ = nullptr;
+    CColorEdit* xtalAccuracy_ = nullptr;
+    CColorComboBox* xtalList_ = nullptr;
+    CColorComboBox* outputPower_ = nullptr;
+    QCheckBox* paRamping_ = nullptr;
+    QLabel* deviationLabel_ = nullptr;
+    CColorEdit* deviation_ = nullptr;
+    QLabel* deviationUnit_ = nullptr;
+    CColorEdit* dataRate_ = nullptr;
+    CColorComboBox* modulation_ = nullptr;
+    QCheckBox* manchester_ = nullptr;
+    CColorEdit* rfFrequency_ = nullptr;
+    CColorEdit* channelSpacing_ = nullptr;
+    CColorEdit* channelNumber_ = nullptr;
+    QToolButton* spinUp_ = nullptr;
+    QToolButton* spinDown_ = nullptr;
+    CColorEdit* rxBandwidth_ = nullptr;
+    CColorEdit* ifFrequency_ = nullptr;
+    QLabel* presetLabel_ = nullptr;
+    CListCtrlEx* presets_ = nullptr;
+    QPushButton* resetButton_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
+    CTabCtrlEx* testTabs_ = nullptr;
+    CTabCtrlEx* sideTabs_ = nullptr;
+    QFrame* separator_ = nullptr;
+
+    std::array<CNormalViewTestPanel*, kTestTabs> testPanels_{};
+    CSettingsCheckPanel* settingsCheck_ = nullptr;
+    CComponentsPanel* components_ = nullptr;
+
+    CToolTipCtrlEx* helpTip_ = nullptr;
+    CToolTipCtrlEx* closestTip_ = nullptr;
+    const QEvent* lastFiltered_ = nullptr;
+    QPointer<QWidget> lastWatched_;
+    QEvent::Type lastType_ = QEvent::None;
+    int lastTabTip_ = -1;
+    bool skipFirstShow_ = true;
+};
