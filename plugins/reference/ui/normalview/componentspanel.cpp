@@ -99,7 +99,7 @@ void CBitmapButton::paintEvent(QPaintEvent*)
 }
 
 CComponentsPanel::CComponentsPanel(CNormalViewPage* page, QWidget* parent)
-    : CNormalViewPanel(parent), page_(page), buttonId_(ButtonIdFor(page->GetChipId()))
+    : CPluginPanel(page->MainDlg(), parent), page_(page), buttonId_(ButtonIdFor(page->GetChipId()))
 {
     setObjectName(QStringLiteral("components"));
     tip_ = new CToolTipCtrlEx();
@@ -143,7 +143,7 @@ CBitmapButton* CComponentsPanel::Button(int id) const
 bool CComponentsPanel::PrepareRegisters()
 {
     registerList = empty_;
-    registerCount = 0;
+    registerListSize = 0;
     return true;
 }
 
@@ -170,5 +170,5 @@ bool CComponentsPanel::eventFilter(QObject* watched, QEvent* e)
         break;
     default: break;
     }
-    return CNormalViewPanel::eventFilter(watched, e);
+    return CPluginPanel::eventFilter(watched, e);
 }

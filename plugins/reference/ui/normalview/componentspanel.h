@@ -31,7 +31,7 @@ private:
     QPixmap disabled_;
 };
 
-class CComponentsPanel : public CNormalViewPanel {
+class CComponentsPanel : public CPluginPanel {
     Q_OBJECT
 public:
     static constexpr int kFirstButtonId = 6281;
@@ -41,8 +41,6 @@ public:
     ~CComponentsPanel() override;
 
     bool PrepareRegisters() override;
-    void ShowRegisterPreview() override {}
-    void EnableControls(int) override {}
 
     // The button of a chip id: 6281 QX7302, 6282 QX8203, 6283 QX8214 and the QX583 parts,
     // 6284 QX8203E.

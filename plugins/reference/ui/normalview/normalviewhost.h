@@ -1,6 +1,6 @@
 #pragma once
-// What the Normal View needs of the window it lives in and of the panels it holds. The main dialog
-// answers the host side; the test panels answer the panel side.
+// What the Normal View needs of the window it lives in and of its test panels. The main dialog
+// answers the host side (CMainDlgNormalViewHost); the test panels derive from CNormalViewTestPanel.
 #include <QString>
 #include <QWidget>
 #include <cstddef>
@@ -8,26 +8,13 @@
 
 #include "framework/regdesc/regdesc.h"
 #include "framework/registers/regviewsettings.h"
-
-// One panel of the Normal View (test panel or side panel) in the panel protocol.
-class CNormalViewPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-    // Computes the panel's register values, points registerList at them (nullptr when the input
-    // is not valid) and returns whether the input is valid.
-    virtual bool PrepareRegisters() = 0;
-    virtual void ShowRegisterPreview() = 0;
-    virtual void EnableControls(int uiState) = 0;
-
-    const std::uint8_t* registerList = nullptr;
-    std::size_t registerCount = 0;
-};
+#include "plugins/reference/ui/shell/panelprotocol.h"
 
 // A test panel, with the few controls of its own that the Normal View reads or sets.
-class CNormalViewTestPanel : public CNormalViewPanel {
+class CNormalViewTestPanel : public CPluginPanel {
+    Q_OBJECT
 public:
-    using CNormalViewPanel::CNormalViewPanel;
+    using CPluginPanel::CPluginPanel;
 
     // Simple TX: "Unmodulated" is checked.
     virtual bool IsUnmodulated() const { return false; }
@@ -69,4 +56,34 @@ public:
     // The test panel of a test tab (0 Simple RX, 1 Simple TX, 2 Packet RX, 3 Packet TX, 4 PER test),
     // made with the page as parent; nullptr leaves the tab without a panel.
     virtual CNormalViewTestPanel* CreateTestPanel(int tab, QWidget* page) = 0;
+};
+
+class CPluginMainDlg;
+
+// The host side over the plug-in's main dialog.
+class CMainDlgNormalViewHost final : public INormalViewHost {
+public:
+    explicit CMainDlgNormalViewHost(CPluginMainDlg* mainDlg) : mainDlg_(mainDlg) {}
+
+    std::uint32_t GetChipId() const override;
+    QString GetChipName() const override;
+    const REG_DESC_ITEM* GetRegisterTable() const override;
+    std::uint32_t* GetEditedValues() override;
+    void SaveRegisterViewSettings(CRegisterViewSettings& record) override;
+    void LoadRegisterViewSettings(const CRegisterViewSettings& record) override;
+    void RefreshRegisterView() override;
+    void ResetChip() override;
+    bool WriteRegister(std::uint32_t address, std::uint32_t value) override;
+    bool ReadRegister(std::uint32_t address, std::uint32_t& value) override;
+    bool RefreshRegisters() override;
+    void WritePaTable(const std::uint8_t paTable[8]) override;
+    void Strobe(std::uint8_t command) override;
+    bool HasBoardAccess() const override;
+    void SetBoardMode(int mode) override;
+    void EnablePacketTxSpeedMenu(bool enable) override;
+    // The test panels are not in yet: their tabs stay empty.
+    CNormalViewTestPanel* CreateTestPanel(int, QWidget*) override { return nullptr; }
+
+private:
+    CPluginMainDlg* mainDlg_;
 };

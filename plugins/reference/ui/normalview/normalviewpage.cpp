@@ -115,7 +115,16 @@ private:
 
 } // namespace
 
-CNormalViewPage::CNormalViewPage(INormalViewHost* host, QWidget* parent) : QWidget(parent), host_(host)
+CNormalViewPage* CNormalViewPage::Create(CPluginMainDlg* mainDlg, QWidget* parent)
+{
+    auto host = std::make_unique<CMainDlgNormalViewHost>(mainDlg);
+    auto* page = new CNormalViewPage(mainDlg, host.get(), parent);
+    page->ownedHost_ = std::move(host);
+    return page;
+}
+
+CNormalViewPage::CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent)
+    : CNormalViewBase(mainDlg, parent), host_(host)
 {
     setObjectName(QStringLiteral("normalView"));
     chipId_ = host_->GetChipId();
@@ -141,7 +150,7 @@ CNormalViewPage::~CNormalViewPage()
     delete closestTip_;
 }
 
-CNormalViewTestPanel* CNormalViewPage::TestPanel(int tab) const
+CNormalViewTestPanel* CNormalViewPage::GetTestPanel(int tab) const
 {
     return tab >= 0 && tab < kTestTabs ? testPanels_[static_cast<std::size_t>(tab)] : nullptr;
 }
@@ -358,10 +367,9 @@ void CNormalViewPage::WatchChildren(QWidget* root)
 
 // ---- Data exchange --------------------------------------------------------------------------------
 
-void CNormalViewPage::SaveSettings(CNormalViewSettings* out, bool actual) const
+void CNormalViewPage::SaveSettings(CNormalViewSettings& out, bool actual)
 {
-    if (out != nullptr)
-        vnt::rf::SaveNormalViewSettings(*out, entered_, actual ? &state_.actual : nullptr);
+    vnt::rf::SaveNormalViewSettings(out, entered_, actual ? &state_.actual : nullptr);
 }
 
 void CNormalViewPage::SetFieldText(CColorEdit* edit, const QString& text)
@@ -376,11 +384,9 @@ void CNormalViewPage::ShowNumber(CColorEdit* edit, double value)
     SetFieldText(edit, FormatF(value));
 }
 
-void CNormalViewPage::LoadSettings(const CNormalViewSettings* in)
+void CNormalViewPage::LoadSettings(const CNormalViewSettings& in)
 {
-    if (in == nullptr)
-        return;
-    vnt::rf::LoadNormalViewSettings(entered_, *in, *profile_);
+    vnt::rf::LoadNormalViewSettings(entered_, in, *profile_);
 
     presets_->SetCurSel(vnt::rf::PresetListRow(*profile_, entered_.preset));
     ShowNumber(channelSpacing_, entered_.channelSpacing);
@@ -431,17 +437,17 @@ bool CNormalViewPage::CalculateRegisters(bool optimize)
 
     vnt::rf::TestPanelRegisters merge;
     merge.testTab = entered_.testTab;
-    if (CNormalViewTestPanel* panel = TestPanel(entered_.testTab)) {
+    if (CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab)) {
         panel->PrepareRegisters();
         merge.list = panel->registerList;
-        merge.size = panel->registerCount;
+        merge.size = panel->registerListSize;
         merge.unmodulated = panel->IsUnmodulated();
     }
     vnt::rf::CalculateRegisters(entered_, *profile_, optimize, state_, &merge);
 
     // The packet tests share one FEC setting: the active one's box is the one that counts.
-    CNormalViewTestPanel* rx = TestPanel(kPacketRxTab);
-    CNormalViewTestPanel* tx = TestPanel(kPacketTxTab);
+    CNormalViewTestPanel* rx = GetTestPanel(kPacketRxTab);
+    CNormalViewTestPanel* tx = GetTestPanel(kPacketTxTab);
     if (rx != nullptr && tx != nullptr && rx->HasFecCheck() && tx->HasFecCheck()) {
         if (entered_.testTab == kPacketRxTab)
             tx->SetFecCheck(rx->GetFecCheck());
@@ -450,6 +456,7 @@ bool CNormalViewPage::CalculateRegisters(bool optimize)
     }
     host_->EnablePacketTxSpeedMenu(entered_.testTab == kPacketTxTab);
     registerList = state_.block.value;
+    registerListSize = reg::kCount;
     --calculating_;
     return true;
 }
@@ -496,7 +503,7 @@ void CNormalViewPage::UpdateDisplay()
     else
         ShowNumber(deviation_, a.deviation);
 
-    if (CNormalViewTestPanel* panel = TestPanel(entered_.testTab))
+    if (CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab))
         panel->ShowRegisterPreview();
     if (entered_.sideTab == 0 || entered_.sideTab == 1)
         settingsCheck_->ShowRegisterPreview();
@@ -509,7 +516,7 @@ void CNormalViewPage::ApplyPreset()
     vnt::rf::ApplyPreset(entered_, *profile_, presets_->GetCurSel());
     lastDataRate_ = 0.0;
     const CNormalViewSettings record = entered_;
-    LoadSettings(&record);
+    LoadSettings(record);
     CalculateRegisters(true);
     UpdateDisplay();
 }
@@ -519,7 +526,7 @@ bool CNormalViewPage::IsSensitivityPreset() const
     return vnt::rf::IsSensitivityPreset(entered_, *profile_);
 }
 
-int CNormalViewPage::GetRssiOffset() const
+int CNormalViewPage::GetRssiOffset()
 {
     return vnt::rf::GetRssiOffset(entered_, *profile_);
 }
@@ -545,7 +552,7 @@ void CNormalViewPage::ClearPresetSelection()
 void CNormalViewPage::WriteTestRegisters(CNormalViewTestPanel* panel, bool toChip)
 {
     const std::uint8_t* b = panel->registerList;
-    const std::size_t n = panel->registerCount;
+    const std::size_t n = panel->registerListSize;
     const std::uint8_t* block = state_.block.value;
     std::uint32_t* edited = host_->GetEditedValues();
     auto put = [&](std::uint8_t address, std::uint32_t value) {
@@ -627,7 +634,7 @@ void CNormalViewPage::CopyToRegisterView()
     std::copy(std::begin(state_.paTable), std::end(state_.paTable), record.paTable.begin());
     host_->LoadRegisterViewSettings(record);
 
-    CNormalViewTestPanel* panel = TestPanel(entered_.testTab);
+    CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab);
     if (panel == nullptr || !panel->PrepareRegisters() || panel->registerList == nullptr) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
@@ -636,23 +643,23 @@ void CNormalViewPage::CopyToRegisterView()
     host_->RefreshRegisterView();
 }
 
-bool CNormalViewPage::ResetAndWrite()
+void CNormalViewPage::ResetAndWrite()
 {
     if (!CalculateRegisters(false))
-        return false;
+        return;
     UpdateDisplay();
     host_->ResetChip();
     for (int i = 0; i < reg::kCount; ++i)
         host_->WriteRegister(GetRegisterAddress(i), state_.block.value[i]);
     host_->WritePaTable(state_.paTable);
 
-    CNormalViewTestPanel* panel = TestPanel(entered_.testTab);
+    CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab);
     if (panel == nullptr || !panel->PrepareRegisters() || panel->registerList == nullptr) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
-        return false;
+        return;
     }
     WriteTestRegisters(panel, true);
-    return host_->RefreshRegisters();
+    host_->RefreshRegisters();
 }
 
 // ---- Field handlers -------------------------------------------------------------------------------
@@ -666,7 +673,7 @@ bool CNormalViewPage::TakeEditFlag()
 
 void CNormalViewPage::CheckPreambleCount()
 {
-    CNormalViewTestPanel* tx = TestPanel(kPacketTxTab);
+    CNormalViewTestPanel* tx = GetTestPanel(kPacketTxTab);
     if (tx != nullptr && entered_.dataRate != lastDataRate_)
         tx->SelectPreambleCount(entered_.dataRate <= 300.0 ? 2 : 4);
     lastDataRate_ = entered_.dataRate;

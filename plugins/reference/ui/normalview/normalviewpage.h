@@ -14,6 +14,7 @@
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/core/settings/normalviewsettings.h"
 #include "plugins/reference/ui/normalview/normalviewhost.h"
+#include "plugins/reference/ui/shell/normalviewbase.h"
 
 class CColorComboBox;
 class CColorEdit;
@@ -28,31 +29,37 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
-class CNormalViewPage : public QWidget {
+class CNormalViewPage : public CNormalViewBase {
     Q_OBJECT
 public:
     static constexpr int kTestTabs = 5;
     static constexpr int kTipWidth = 400;
 
     // The host must outlive the page; its chip id must be one of the reference chips.
-    CNormalViewPage(INormalViewHost* host, QWidget* parent = nullptr);
+    CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent = nullptr);
     ~CNormalViewPage() override;
+    // The page of a plug-in window, talking to the window through its own host adapter.
+    static CNormalViewPage* Create(CPluginMainDlg* mainDlg, QWidget* parent);
 
     // Panel protocol and the operations other parts of the plug-in call.
-    void SaveSettings(CNormalViewSettings* out, bool actual) const;
-    void LoadSettings(const CNormalViewSettings* in);
-    bool CalculateRegisters(bool optimize);
-    bool PrepareRegisters() { return CalculateRegisters(false); }
+    using CNormalViewBase::LoadSettings;
+    using CNormalViewBase::SaveSettings;
+    void SaveSettings(CNormalViewSettings& out, bool actual) override;
+    void LoadSettings(const CNormalViewSettings& in) override;
+    bool CalculateRegisters(bool optimize) override;
+    bool PrepareRegisters() override { return CalculateRegisters(false); }
     void UpdateDisplay();
-    void SetUIState(int state);
-    void EnableControls(int state) { SetUIState(state); }
-    int GetRssiOffset() const;
+    void SetUIState(int state) override;
+    void EnableControls(int state) override { SetUIState(state); }
+    int GetRssiOffset() override;
     void CalibrateVco();
     bool IsSensitivityPreset() const;
-    void CopyToRegisterView();
-    bool ResetAndWrite();
+    void CopyToRegisterView() override;
+    void ResetAndWrite() override;
     void ApplyPreset();
-    bool IsOutsideRegisterBlock(std::uint32_t address) const;
+    bool IsOutsideRegisterBlock(std::uint32_t address) const override;
+    CNormalViewTestPanel* GetTestPanel(int tab) const override;
+    int GetTestTab() const override { return entered_.testTab; }
 
     std::uint32_t GetChipId() const { return chipId_; }
     const vnt::rf::RfChipProfile& Profile() const { return *profile_; }
@@ -61,10 +68,6 @@ public:
     const std::uint8_t* GetPaTable() const { return state_.paTable; }
     const CNormalViewSettings& Entered() const { return entered_; }
     const CNormalViewSettings& Actual() const { return state_.actual; }
-
-    // The panel-protocol register list: the register block after a calculation, withdrawn (nullptr)
-    // by the settings check while the settings are not supported.
-    const std::uint8_t* registerList = nullptr;
 
     // Controls, for the side panels and tests.
     CColorEdit* DataRateEdit() const { return dataRate_; }
@@ -90,7 +93,6 @@ public:
     QToolButton* ChannelSpinDown() const { return spinDown_; }
     CTabCtrlEx* TestTabs() const { return testTabs_; }
     CTabCtrlEx* SideTabs() const { return sideTabs_; }
-    CNormalViewTestPanel* TestPanel(int tab) const;
     CSettingsCheckPanel* SettingsCheck() const { return settingsCheck_; }
     CComponentsPanel* Components() const { return components_; }
     CToolTipCtrlEx* HelpTip() const { return helpTip_; }
@@ -145,6 +147,7 @@ private:
     void DismissHelp();
     void ShowClosestValueTip();
 
+    std::unique_ptr<INormalViewHost> ownedHost_;
     INormalViewHost* host_;
     std::uint32_t chipId_;
     const vnt::rf::RfChipProfile* profile_;

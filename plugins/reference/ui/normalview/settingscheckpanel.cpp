@@ -41,7 +41,7 @@ void SetList(CColorComboBox* list, vnt::COLORREF bk, vnt::COLORREF text)
 } // namespace
 
 CSettingsCheckPanel::CSettingsCheckPanel(CNormalViewPage* page, QWidget* parent)
-    : CNormalViewPanel(parent), page_(page)
+    : CPluginPanel(page->MainDlg(), parent), page_(page)
 {
     setObjectName(QStringLiteral("settingsCheck"));
     edit_ = new CColorMultiLineEdit(this);
@@ -68,7 +68,7 @@ CSettingsCheckPanel::~CSettingsCheckPanel()
 bool CSettingsCheckPanel::PrepareRegisters()
 {
     registerList = empty_;
-    registerCount = 0;
+    registerListSize = 0;
     return true;
 }
 
@@ -83,7 +83,7 @@ void CSettingsCheckPanel::ShowText(const QString& text)
 void CSettingsCheckPanel::ShowRegisterPreview()
 {
     CNormalViewSettings record;
-    page_->SaveSettings(&record, true);
+    page_->SaveSettings(record, true);
     std::string text;
     bool valid = true;
     const int scroll = edit_->verticalScrollBar()->value();
@@ -276,5 +276,5 @@ bool CSettingsCheckPanel::eventFilter(QObject* watched, QEvent* e)
         break;
     default: break;
     }
-    return CNormalViewPanel::eventFilter(watched, e);
+    return CPluginPanel::eventFilter(watched, e);
 }

@@ -23,7 +23,7 @@ inline constexpr vnt::COLORREF kNoteText = 0x000000;
 vnt::COLORREF ButtonFaceColor();
 } // namespace vnt::normalview
 
-class CSettingsCheckPanel : public CNormalViewPanel {
+class CSettingsCheckPanel : public CPluginPanel {
     Q_OBJECT
 public:
     static constexpr int kEditId = 6280;
@@ -33,7 +33,6 @@ public:
 
     bool PrepareRegisters() override;
     void ShowRegisterPreview() override;
-    void EnableControls(int) override {}
 
     CColorMultiLineEdit* Edit() const { return edit_; }
     // The text as the panel wrote it (CR LF line ends).

@@ -13,7 +13,7 @@ namespace vnt::test {
 
 class FakeTestPanel : public CNormalViewTestPanel {
 public:
-    FakeTestPanel(int tab, QWidget* parent) : CNormalViewTestPanel(parent), tab(tab)
+    FakeTestPanel(int tab, QWidget* parent) : CNormalViewTestPanel(nullptr, parent), tab(tab)
     {
         setObjectName(QStringLiteral("testPanel%1").arg(tab));
     }
@@ -21,7 +21,7 @@ public:
     {
         ++prepares;
         registerList = valid ? bytes.data() : nullptr;
-        registerCount = valid ? bytes.size() : 0;
+        registerListSize = valid ? bytes.size() : 0;
         return valid;
     }
     void ShowRegisterPreview() override { ++previews; }

@@ -28,13 +28,13 @@ using vnt::test::FakeNormalViewHost;
 namespace reg = vnt::rf::reg;
 
 struct Window {
-    explicit Window(std::uint32_t chip) : host(chip), page(std::make_unique<CNormalViewPage>(&host))
+    explicit Window(std::uint32_t chip) : host(chip), page(std::make_unique<CNormalViewPage>(nullptr, &host))
     {
         page->resize(900, 600);
         // As the main dialog does when its window opens.
         const CNormalViewSettings defaults =
             vnt::rf::DefaultNormalViewSettings(page->Profile(), page->Profile().revisionWithoutDevice);
-        page->LoadSettings(&defaults);
+        page->LoadSettings(defaults);
     }
     FakeNormalViewHost host;
     std::unique_ptr<CNormalViewPage> page;
@@ -227,7 +227,7 @@ TEST(NormalViewPage, LoadingARecordClampsWhatTheControlsShowAndKeepsTheRecord)
     in.mskPhase = 9;
     in.deviation = 99.0;
     in.testTab = 3;
-    page.LoadSettings(&in);
+    page.LoadSettings(in);
     EXPECT_EQ(page.PresetList()->GetCurSel(), 10);
     EXPECT_EQ(page.Entered().preset, 25);
     EXPECT_EQ(page.RevisionList()->currentIndex(), 2);
@@ -238,10 +238,10 @@ TEST(NormalViewPage, LoadingARecordClampsWhatTheControlsShowAndKeepsTheRecord)
     EXPECT_TRUE(w.host.packetTxSpeedMenu);
 
     CNormalViewSettings saved;
-    page.SaveSettings(&saved, false);
+    page.SaveSettings(saved, false);
     EXPECT_EQ(saved.mskPhase, 9);
     EXPECT_EQ(saved.testTab, 3);
-    page.SaveSettings(&saved, true);
+    page.SaveSettings(saved, true);
     EXPECT_DOUBLE_EQ(saved.dataRate, page.Actual().dataRate);
 }
 
@@ -378,7 +378,7 @@ TEST(NormalViewPage, ResetAndWriteResetsThenWritesBlockPaTableAndTheTestsRegiste
     page.TestTabs()->setCurrentIndex(1);
     w.host.panels[1]->bytes = {0x32, 0x0B, 0x0C, 0x03, 0x00, 0, 0, 0};
     w.host.panels[1]->unmodulated = true;
-    EXPECT_TRUE(page.ResetAndWrite());
+    page.ResetAndWrite();
     const auto& log = w.host.chipLog;
     ASSERT_EQ(log.size(), 1u + 29u + 1u + 5u);
     EXPECT_EQ(log[0].first, -1);
@@ -397,7 +397,7 @@ TEST(NormalViewPage, ResetAndWriteResetsThenWritesBlockPaTableAndTheTestsRegiste
     w.host.chipLog.clear();
     w.host.panels[1]->valid = false;
     vnt::ui::Script script;
-    EXPECT_FALSE(page.ResetAndWrite());
+    page.ResetAndWrite();
     EXPECT_EQ(script.Beeps(), 1);
     EXPECT_EQ(w.host.chipLog.size(), 31u);
 }

@@ -18,21 +18,21 @@ using vnt::test::FakeNormalViewHost;
 using namespace vnt::normalview;
 
 struct Window {
-    explicit Window(std::uint32_t chip) : host(chip), page(std::make_unique<CNormalViewPage>(&host))
+    explicit Window(std::uint32_t chip) : host(chip), page(std::make_unique<CNormalViewPage>(nullptr, &host))
     {
         page->resize(900, 600);
         // As the main dialog does when its window opens.
         const CNormalViewSettings defaults =
             vnt::rf::DefaultNormalViewSettings(page->Profile(), page->Profile().revisionWithoutDevice);
-        page->LoadSettings(&defaults);
+        page->LoadSettings(defaults);
     }
     // Loads a record as a configuration file would, so that the check runs on it.
     void Load(void (*change)(CNormalViewSettings&))
     {
         CNormalViewSettings s;
-        page->SaveSettings(&s, false);
+        page->SaveSettings(s, false);
         change(s);
-        page->LoadSettings(&s);
+        page->LoadSettings(s);
     }
     QString Text() const { return page->SettingsCheck()->GetText(); }
     FakeNormalViewHost host;
@@ -210,7 +210,7 @@ TEST(ComponentsPanel, ShowsOnlyTheChipsPictureCentred)
             EXPECT_LE((own->geometry().center() - panel->rect().center()).manhattanLength(), 2);
         }
         EXPECT_TRUE(panel->PrepareRegisters());
-        EXPECT_EQ(panel->registerCount, 0u);
+        EXPECT_EQ(panel->registerListSize, 0u);
         w.page->close();
     }
     Window w(0x8203);

@@ -1,0 +1,92 @@
+#include "plugins/reference/ui/normalview/normalviewhost.h"
+
+#include "devmgr/devicerecord.h"
+#include "framework/registers/registerviewpage.h"
+#include "plugins/reference/ui/shell/hostaccess.h"
+#include "plugins/reference/ui/shell/pluginmaindlg.h"
+
+std::uint32_t CMainDlgNormalViewHost::GetChipId() const
+{
+    return mainDlg_->Record() != nullptr ? mainDlg_->Record()->chipId : 0;
+}
+
+QString CMainDlgNormalViewHost::GetChipName() const
+{
+    return QString::fromStdString(mainDlg_->GetChipName(GetChipId()));
+}
+
+const REG_DESC_ITEM* CMainDlgNormalViewHost::GetRegisterTable() const
+{
+    return mainDlg_->GetRegisterTable();
+}
+
+std::uint32_t* CMainDlgNormalViewHost::GetEditedValues()
+{
+    return mainDlg_->GetEditedValues();
+}
+
+void CMainDlgNormalViewHost::SaveRegisterViewSettings(CRegisterViewSettings& record)
+{
+    if (CRegisterViewPage* page = mainDlg_->RegisterView())
+        page->SaveSettings(record);
+}
+
+void CMainDlgNormalViewHost::LoadRegisterViewSettings(const CRegisterViewSettings& record)
+{
+    if (CRegisterViewPage* page = mainDlg_->RegisterView())
+        page->LoadSettings(record, false);
+}
+
+void CMainDlgNormalViewHost::RefreshRegisterView()
+{
+    if (CRegisterViewPage* page = mainDlg_->RegisterView())
+        page->RefreshRows();
+}
+
+void CMainDlgNormalViewHost::ResetChip()
+{
+    mainDlg_->ResetChip();
+}
+
+bool CMainDlgNormalViewHost::WriteRegister(std::uint32_t address, std::uint32_t value)
+{
+    return mainDlg_->WriteRegister(address, value);
+}
+
+bool CMainDlgNormalViewHost::ReadRegister(std::uint32_t address, std::uint32_t& value)
+{
+    return mainDlg_->ReadRegister(address, &value);
+}
+
+bool CMainDlgNormalViewHost::RefreshRegisters()
+{
+    return mainDlg_->RefreshRegisters();
+}
+
+void CMainDlgNormalViewHost::WritePaTable(const std::uint8_t paTable[8])
+{
+    if (CChipAccess* chip = mainDlg_->GetChipAccess())
+        chip->WritePaTable(paTable);
+}
+
+void CMainDlgNormalViewHost::Strobe(std::uint8_t command)
+{
+    if (CChipAccess* chip = mainDlg_->GetChipAccess())
+        chip->Strobe(command);
+}
+
+bool CMainDlgNormalViewHost::HasBoardAccess() const
+{
+    return mainDlg_->GetBoardAccess() != nullptr;
+}
+
+void CMainDlgNormalViewHost::SetBoardMode(int mode)
+{
+    if (CBoardAccess* board = mainDlg_->GetBoardAccess())
+        board->SetBoardMode(static_cast<std::uint32_t>(mode));
+}
+
+void CMainDlgNormalViewHost::EnablePacketTxSpeedMenu(bool enable)
+{
+    mainDlg_->EnablePacketTxSpeedMenu(enable);
+}
