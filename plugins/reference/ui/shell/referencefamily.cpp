@@ -1,12 +1,10 @@
 #include "plugins/reference/ui/shell/referencefamily.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "plugins/reference/core/power/outputpowertable.h"
 #include "plugins/reference/core/presets/presets.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/core/regtable/regtable.h"
+#include "plugins/reference/ui/normalview/normalviewpage.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 
 namespace {
@@ -27,32 +25,6 @@ vnt::io::Bytes Words(std::initializer_list<std::uint32_t> words, std::size_t zer
     return w.data();
 }
 
-// The Normal View until the family's own page is in: it keeps the record it is given.
-class CKeptNormalView final : public CNormalViewBase {
-public:
-    CKeptNormalView(CPluginMainDlg* mainDlg, QWidget* parent) : CNormalViewBase(mainDlg, parent)
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(QStringLiteral("Normal View"), this));
-        layout->addStretch(1);
-    }
-    using CNormalViewBase::LoadSettings;
-    using CNormalViewBase::SaveSettings;
-    void SaveSettings(CNormalViewSettings& out, bool) override { out = entered_; }
-    void LoadSettings(const CNormalViewSettings& in) override { entered_ = in; }
-    bool CalculateRegisters(bool) override { return true; }
-    void SetUIState(int) override {}
-    int GetRssiOffset() override { return 0; }
-    bool IsOutsideRegisterBlock(std::uint32_t) const override { return true; }
-    void CopyToRegisterView() override {}
-    void ResetAndWrite() override {}
-    CPluginPanel* GetTestPanel(int) const override { return nullptr; }
-    int GetTestTab() const override { return TEST_TAB_NONE; }
-
-private:
-    CNormalViewSettings entered_;
-};
-
 } // namespace
 
 QString CReferenceFamily::ModuleName() const
@@ -67,7 +39,7 @@ const REG_DESC_ITEM* CReferenceFamily::RegisterTable() const
 
 CNormalViewBase* CReferenceFamily::CreateNormalView(CPluginMainDlg* mainDlg, QWidget* parent) const
 {
-    return new CKeptNormalView(mainDlg, parent);
+    return CNormalViewPage::Create(mainDlg, parent);
 }
 
 CNormalViewSettings CReferenceFamily::DefaultNormalViewSettings(std::uint32_t chipId, int revision) const
