@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr const char* kCaptions[CComponentsPanel::kButtons] = {
-    "STATUS_COMPONENTS_7302", "STATUS_COMPONENTS_8203", "STATUS_COMPONENTS_8214", "STATUS_COMPONENTS_8203E"};
+constexpr const char* kCaptions[CComponentsPanel::kButtons] = {"STATUS_COMPONENTS_7302", "STATUS_COMPONENTS_8203",
+                                                               "STATUS_COMPONENTS_8214", "STATUS_COMPONENTS_8203E"};
 constexpr const char* kChipNames[CComponentsPanel::kButtons] = {"QX7302", "QX8203", "QX8214", "QX8203E"};
 constexpr int kWidth = 280;
 constexpr int kHeight = 180;

@@ -79,7 +79,8 @@ QString HelpText(int controlId, std::uint32_t chipId)
 {
     switch (controlId) {
     case kIdRevision: return Text("This entry ensures register settings are consistent with chip revision.");
-    case kIdCopy: return Text("Copies the register settings from Normal View and the\r\nactive test mode to Register View.");
+    case kIdCopy:
+        return Text("Copies the register settings from Normal View and the\r\nactive test mode to Register View.");
     case kIdReset:
         return Text("Resets the chip and writes the register settings from Normal View and the active test mode to the "
                     "chip. Please note that that you do not have to push this button in order to run the tests below "
@@ -87,11 +88,12 @@ QString HelpText(int controlId, std::uint32_t chipId)
                     "(press the refresh button on the tool bar to update this value).");
     case kIdOutputPower: return Text("The output RF power in dBm is 10 log (P) where P is in mW.");
     case kIdRfFrequency:
-        return Text("The RF frequency is the center frequency in TX mode\r\nand the frequency to receive at in RX mode.");
-    case kIdPresetList:
-        return chipId == 0x7302 ? Text(kPresetHelp) + Text(kPresetTemperatureHelp) : Text(kPresetHelp);
+        return Text(
+            "The RF frequency is the center frequency in TX mode\r\nand the frequency to receive at in RX mode.");
+    case kIdPresetList: return chipId == 0x7302 ? Text(kPresetHelp) + Text(kPresetTemperatureHelp) : Text(kPresetHelp);
     case kIdXtalFrequency:
-        return Text("Enter the crystal frequency between 26-27 MHz.\r\nDefault value on the reference design is 26 MHz.");
+        return Text(
+            "Enter the crystal frequency between 26-27 MHz.\r\nDefault value on the reference design is 26 MHz.");
     case kIdRxFilterBandwidth:
         return WithNote("The RX channel filter selection should be selected so that\r\nthe occupied bandwidth stay "
                         "inside 80% of the RX filter.\r\n\r\n");

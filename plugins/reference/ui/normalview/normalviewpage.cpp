@@ -35,8 +35,8 @@ namespace reg = vnt::rf::reg;
 
 namespace {
 
-constexpr const char* kTestTabTitles[CNormalViewPage::kTestTabs] = {"Simple RX", "Simple TX", "Packet RX",
-                                                                    "Packet TX", "PER test"};
+constexpr const char* kTestTabTitles[CNormalViewPage::kTestTabs] = {"Simple RX", "Simple TX", "Packet RX", "Packet TX",
+                                                                    "PER test"};
 constexpr int kPacketRxTab = 2;
 constexpr int kPacketTxTab = 3;
 constexpr int kPerTab = 4;
@@ -464,13 +464,14 @@ bool CNormalViewPage::CalculateRegisters(bool optimize)
 void CNormalViewPage::AskPaRampingLimit()
 {
     const int limit = profile_->paRampingLimitDbm;
-    const vnt::rf::PaRampingLimitDecision d = vnt::rf::CheckPaRampingLimit(*profile_, outputPower_->currentIndex(), limit);
+    const vnt::rf::PaRampingLimitDecision d =
+        vnt::rf::CheckPaRampingLimit(*profile_, outputPower_->currentIndex(), limit);
     if (!d.ask)
         return;
     const QString text = QString::fromStdString(
         vnt::io::CFormat("Max Output power with PA ramping is %d.\n Do you want to use PA ramping?", limit));
-    const int answer = vnt::ui::MessageBox(this, text, QStringLiteral("Warning!"),
-                                           vnt::ui::MB_YESNO | vnt::ui::MB_ICONWARNING);
+    const int answer =
+        vnt::ui::MessageBox(this, text, QStringLiteral("Warning!"), vnt::ui::MB_YESNO | vnt::ui::MB_ICONWARNING);
     if (answer == vnt::ui::IDYES) {
         outputPower_->setCurrentIndex(d.indexOnYes);
         entered_.outputPower = outputPower_->currentIndex();
@@ -570,8 +571,8 @@ void CNormalViewPage::WriteTestRegisters(CNormalViewTestPanel* panel, bool toChi
         const std::uint32_t base = toChip ? block[reg::MDMCFG1] : edited[0x13];
         return (base & 0x0F) | (bits & 0xF0);
     };
-    constexpr std::uint8_t IOCFG2 = 0x00, IOCFG0 = 0x02, PKTLEN = 0x06, PKTCTRL1 = 0x07, PKTCTRL0 = 0x08,
-                           ADDR = 0x09, MDMCFG2 = 0x12, MDMCFG1 = 0x13, DEVIATN = 0x15;
+    constexpr std::uint8_t IOCFG2 = 0x00, IOCFG0 = 0x02, PKTLEN = 0x06, PKTCTRL1 = 0x07, PKTCTRL0 = 0x08, ADDR = 0x09,
+                           MDMCFG2 = 0x12, MDMCFG1 = 0x13, DEVIATN = 0x15;
     switch (entered_.testTab) {
     case 0:
     case 1:
@@ -876,11 +877,20 @@ QString CNormalViewPage::HelpTextAt(QWidget* child, QPoint global) const
     if (child == sideTabs_)
         return SideTabHelpText(sideTabs_->HitTestScreen(global));
     const std::pair<const QWidget*, int> controls[] = {
-        {revision_, kIdRevision},           {copyButton_, kIdCopy},          {resetButton_, kIdReset},
-        {outputPower_, kIdOutputPower},     {rfFrequency_, kIdRfFrequency},  {presets_, kIdPresetList},
-        {xtalList_, kIdXtalFrequency},      {rxBandwidth_, kIdRxFilterBandwidth},
-        {deviation_, kIdDeviation},         {dataRate_, kIdDataRate},        {channelSpacing_, kIdChannelSpacing},
-        {channelNumber_, kIdChannelNumber}, {manchester_, kIdManchester},    {modulation_, kIdModulation},
+        {revision_, kIdRevision},
+        {copyButton_, kIdCopy},
+        {resetButton_, kIdReset},
+        {outputPower_, kIdOutputPower},
+        {rfFrequency_, kIdRfFrequency},
+        {presets_, kIdPresetList},
+        {xtalList_, kIdXtalFrequency},
+        {rxBandwidth_, kIdRxFilterBandwidth},
+        {deviation_, kIdDeviation},
+        {dataRate_, kIdDataRate},
+        {channelSpacing_, kIdChannelSpacing},
+        {channelNumber_, kIdChannelNumber},
+        {manchester_, kIdManchester},
+        {modulation_, kIdModulation},
         {paRamping_, kIdPaRamping},
     };
     for (const auto& [w, id] : controls)

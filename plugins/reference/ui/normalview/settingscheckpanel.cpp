@@ -246,10 +246,10 @@ QString CSettingsCheckPanel::ListRegisters(const CNormalViewSettings& record) co
                  v[reg::DEVIATN]);
     s += CFormat("FREND0 = 0x%02X\r\n   RF output power -> PA_POWER\r\n", v[reg::FREND0]);
     const std::pair<const char*, int> plain[] = {
-        {"FREND1", reg::FREND1}, {"MCSM0", reg::MCSM0},   {"FOCCFG", reg::FOCCFG},     {"BSCFG", reg::BSCFG},
-        {"AGCCTRL2", reg::AGCCTRL2}, {"AGCCTRL1", reg::AGCCTRL1}, {"AGCCTRL0", reg::AGCCTRL0},
-        {"FSCAL3", reg::FSCAL3}, {"FSCAL2", reg::FSCAL2}, {"FSCAL1", reg::FSCAL1},   {"FSCAL0", reg::FSCAL0},
-        {"FSTEST", reg::FSTEST}, {"TEST2", reg::TEST2},   {"TEST1", reg::TEST1},     {"TEST0", reg::TEST0},
+        {"FREND1", reg::FREND1},     {"MCSM0", reg::MCSM0},       {"FOCCFG", reg::FOCCFG},     {"BSCFG", reg::BSCFG},
+        {"AGCCTRL2", reg::AGCCTRL2}, {"AGCCTRL1", reg::AGCCTRL1}, {"AGCCTRL0", reg::AGCCTRL0}, {"FSCAL3", reg::FSCAL3},
+        {"FSCAL2", reg::FSCAL2},     {"FSCAL1", reg::FSCAL1},     {"FSCAL0", reg::FSCAL0},     {"FSTEST", reg::FSTEST},
+        {"TEST2", reg::TEST2},       {"TEST1", reg::TEST1},       {"TEST0", reg::TEST0},
     };
     for (const auto& [name, index] : plain)
         s += CFormat("%s = 0x%02X\r\n", name, v[index]);

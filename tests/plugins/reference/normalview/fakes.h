@@ -48,7 +48,10 @@ public:
     explicit FakeNormalViewHost(std::uint32_t chip) : chip(chip) {}
 
     std::uint32_t GetChipId() const override { return chip; }
-    QString GetChipName() const override { return chip == 0x8209 ? QStringLiteral("QX8203E") : QStringLiteral("QX%1").arg(chip, 4, 16); }
+    QString GetChipName() const override
+    {
+        return chip == 0x8209 ? QStringLiteral("QX8203E") : QStringLiteral("QX%1").arg(chip, 4, 16);
+    }
     const REG_DESC_ITEM* GetRegisterTable() const override { return vnt::reference::kRegisterTable; }
     std::uint32_t* GetEditedValues() override { return edited.data(); }
     void SaveRegisterViewSettings(CRegisterViewSettings& record) override { record = registerView; }

@@ -312,7 +312,8 @@ TEST(NormalViewPage, PaRampingAboveTheLimitAsksAndFollowsTheAnswer)
         script.AnswerMessage(vnt::ui::IDYES);
         page.PaRampingCheck()->click();
         ASSERT_EQ(script.Messages().size(), 1);
-        EXPECT_EQ(script.Messages()[0], QStringLiteral("Max Output power with PA ramping is -1.\n Do you want to use PA ramping?"));
+        EXPECT_EQ(script.Messages()[0],
+                  QStringLiteral("Max Output power with PA ramping is -1.\n Do you want to use PA ramping?"));
         EXPECT_EQ(script.shown()[0].caption, QStringLiteral("Warning!"));
         EXPECT_EQ(script.shown()[0].type, vnt::ui::MB_YESNO | vnt::ui::MB_ICONWARNING);
     }
@@ -386,10 +387,10 @@ TEST(NormalViewPage, ResetAndWriteResetsThenWritesBlockPaTableAndTheTestsRegiste
         EXPECT_EQ(log[1 + i].first, page.GetRegisterAddress(i));
     EXPECT_EQ(log[30].first, -2);
     const std::pair<int, std::uint32_t> tail[] = {{0x08, 0x32},
-                                                   {0x02, 0x0C},
-                                                   {0x00, 0x0B},
-                                                   {0x12, (page.GetRegisterBlock()[reg::MDMCFG2] & 0xF8u) | 0x03u},
-                                                   {0x15, 0x00}};
+                                                  {0x02, 0x0C},
+                                                  {0x00, 0x0B},
+                                                  {0x12, (page.GetRegisterBlock()[reg::MDMCFG2] & 0xF8u) | 0x03u},
+                                                  {0x15, 0x00}};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(log[31 + i], tail[i]);
     EXPECT_EQ(w.host.refreshes, 1);

@@ -82,7 +82,8 @@ TEST(SettingsCheckPanel, RfFrequencyBandLimitsPerChip)
             EXPECT_EQ(w.page->registerList, w.page->GetRegisterBlock());
             EXPECT_EQ(script.Beeps(), 0);
         } else {
-            EXPECT_TRUE(w.Text().startsWith(QStringLiteral("WARNING:\r\n\r\nThe selected RF frequency is not supported")));
+            EXPECT_TRUE(
+                w.Text().startsWith(QStringLiteral("WARNING:\r\n\r\nThe selected RF frequency is not supported")));
             EXPECT_TRUE(w.Text().contains(QString::fromLatin1(c.range))) << w.Text().toStdString();
             EXPECT_EQ(rf->GetBkColor(), vnt::RGB(160, 0, 0));
             EXPECT_EQ(rf->GetTextColor(), vnt::RGB(255, 255, 255));
@@ -106,8 +107,11 @@ TEST(SettingsCheckPanel, ErrorsCollectUnderOneWarningAndClearWhenMended)
     });
     const QString t = w.Text();
     EXPECT_EQ(t.count(QStringLiteral("WARNING:")), 1);
-    const char* order[] = {"RF frequency is not supported", "datarate is not supported", "kBAud",
-                           "xtal frequency is not supported", "RX channel bandwidth is not supported",
+    const char* order[] = {"RF frequency is not supported",
+                           "datarate is not supported",
+                           "kBAud",
+                           "xtal frequency is not supported",
+                           "RX channel bandwidth is not supported",
                            "channel number is not supported:\r\nMin = 0, Max = 255"};
     ASSERT_TRUE(t.startsWith(QStringLiteral("WARNING:\r\n\r\n")));
     qsizetype at = 0;
@@ -179,7 +183,8 @@ TEST(SettingsCheckPanel, ListingShowsTheBlockAndTheChipsExtraRegister)
         Window w(chip);
         const QString t = w.Text();
         const std::uint8_t* v = w.page->GetRegisterBlock();
-        EXPECT_TRUE(t.contains(QString::asprintf("FREQ2 = 0x%02X\r\n   RF Frequency -> FREQ[23:16]\r\n", v[vnt::rf::reg::FREQ2])));
+        EXPECT_TRUE(t.contains(
+            QString::asprintf("FREQ2 = 0x%02X\r\n   RF Frequency -> FREQ[23:16]\r\n", v[vnt::rf::reg::FREQ2])));
         EXPECT_TRUE(t.contains(QString::asprintf("TEST0 = 0x%02X\r\n", v[vnt::rf::reg::TEST0])));
         EXPECT_EQ(t.contains(QStringLiteral("FIFOTHR")), chip == 0x8209);
         EXPECT_EQ(t.contains(QStringLiteral("Optimization -> Sensitivity")), chip == 0x7302);
