@@ -34,6 +34,14 @@ public:
     virtual bool CalculateRegisters(bool optimize) = 0;
     // The window's UI state: the page's own controls, then every panel's EnableControls.
     virtual void SetUIState(int state) = 0;
+    // Shows the closest values and the active panels' register previews.
+    virtual void UpdateDisplay() {}
+    // The 8 PATABLE bytes of the selected output power.
+    virtual const std::uint8_t* GetPaTable() const
+    {
+        static const std::uint8_t none[8] = {};
+        return none;
+    }
     // dB subtracted from the chip's RSSI reading, for the current settings.
     virtual int GetRssiOffset() = 0;
     // TRUE when the address is not one of the page's block registers.
