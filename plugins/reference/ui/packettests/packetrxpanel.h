@@ -1,0 +1,128 @@
+#pragma once
+// The "Packet RX" test: configures the radio as a packet receiver from the Normal View's register
+// block and its own packet settings, lets the board firmware collect packets on a worker thread,
+// and shows the last payload and running statistics; received packets can be appended to a dump
+// file, one line each.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "plugins/reference/ui/packettests/packettestcalc.h"
+#include "plugins/reference/ui/packettests/testpanelcommon.h"
+#include "plugins/reference/ui/shell/panelprotocol.h"
+
+class CAutoWidthComboBox;
+class CColorEdit;
+class CColorMultiLineEdit;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+class CPacketRxPanel : public CPluginPanel {
+    Q_OBJECT
+public:
+    static constexpr int kBufferSize = 260;
+
+    explicit CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    ~CPacketRxPanel() override;
+
+    bool PrepareRegisters() override;
+    void ShowRegisterPreview() override;
+    std::size_t SettingsSize() const override { return CPacketRxSettings::kSize; }
+    vnt::io::Bytes SaveSettings() override;
+    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
+    using CPluginPanel::LoadSettings;
+    void SaveSettings(CPacketRxSettings& out) const;
+    void LoadSettings(const CPacketRxSettings& in);
+    void EnableControls(int uiState) override;
+    bool IsOutsideRegisterList(std::uint32_t address) const override;
+    bool IsStopped() const override { return stopped_.load(); }
+    void StopTest() override;
+
+    void OnStart();
+    void OnStop();
+    void OnBrowse();
+    void ShowPacket();
+
+    // The controls, for the window's owner and for tests.
+    CAutoWidthComboBox* SyncList() const { return sync_; }
+    CAutoWidthComboBox* AddressConfigList() const { return addressConfig_; }
+    CAutoWidthComboBox* LengthConfigList() const { return lengthConfig_; }
+    CAutoWidthComboBox* ViewFormatList() const { return viewFormat_; }
+    CColorEdit* PacketLengthEdit() const { return length_; }
+    CColorEdit* PacketCountEdit() const { return count_; }
+    CColorEdit* AddressEdit() const { return address_; }
+    CColorEdit* DumpFileEdit() const { return dumpFile_; }
+    QCheckBox* CrcBox() const { return crc_; }
+    QCheckBox* AutoflushBox() const { return autoflush_; }
+    QCheckBox* ManualInitBox() const { return manualInit_; }
+    QCheckBox* FecBox() const { return fec_; }
+    QPushButton* BrowseButton() const { return browse_; }
+    QPushButton* StartButton() const { return start_; }
+    QPushButton* StopButton() const { return stop_; }
+    CColorMultiLineEdit* DataBox() const { return data_; }
+    CColorMultiLineEdit* StatisticsBox() const { return statistics_; }
+    vnt::pkt::PanelHelp* Help() const { return help_; }
+
+Q_SIGNALS:
+    // The test has ended and its worker is joined.
+    void TestEnded();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    struct Job {
+        vnt::pkt::TestDevice device;
+        bool manualInit = false;
+        std::vector<vnt::pkt::RegisterWrite> writes;
+        std::uint8_t pa[8] = {};
+        bool calibrate = false;
+        int channel = -1;
+        int rssiOffset = 0;
+        std::int32_t packetCount = 0;
+    };
+    void OnSettingChanged();
+    void ReceiveLoop(Job job, unsigned run);
+    void OnPacket(unsigned run, const std::uint8_t* payload, int length);
+    void OnWorkerEnded(unsigned run, bool boardLost);
+    void CloseDump();
+    void JoinWorker();
+
+    CAutoWidthComboBox* sync_;
+    CAutoWidthComboBox* addressConfig_;
+    CAutoWidthComboBox* lengthConfig_;
+    CAutoWidthComboBox* viewFormat_;
+    CColorEdit* length_;
+    CColorEdit* count_;
+    CColorEdit* address_;
+    CColorEdit* dumpFile_;
+    QCheckBox* crc_;
+    QCheckBox* autoflush_;
+    QCheckBox* manualInit_;
+    QCheckBox* fec_;
+    QPushButton* browse_;
+    QPushButton* start_;
+    QPushButton* stop_;
+    CColorMultiLineEdit* data_;
+    CColorMultiLineEdit* statistics_;
+    QFrame* separator_;
+    std::vector<QLabel*> labels_;
+    vnt::pkt::PanelHelp* help_;
+
+    std::array<std::uint8_t, 9> registers_{};
+    std::array<std::uint8_t, kBufferSize> buffer_{};  // the last good packet, on the window's side
+    int lastLength = 0;
+    CPacketRxSettings settings_;
+    std::FILE* dump_ = nullptr;  // written and closed on the window's thread only
+
+    std::atomic<bool> stopped_{true};
+    std::thread worker_;
+    unsigned run_ = 0;  // a run's queued calls are dropped once the window has joined it
+    bool loading_ = false;
+};

@@ -1,0 +1,133 @@
+#pragma once
+// The "Packet TX" test: configures the radio as a packet transmitter from the Normal View's
+// register block and its own packet settings and has the board send a number of packets, each
+// with the same random, text or hex payload (optionally behind an address byte), on a worker
+// thread paced by data rate, length, chip and the window's packet TX speed.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "plugins/reference/ui/packettests/packettestcalc.h"
+#include "plugins/reference/ui/packettests/testpanelcommon.h"
+#include "plugins/reference/ui/shell/panelprotocol.h"
+
+class CAutoWidthComboBox;
+class CColorEdit;
+class CColorMultiLineEdit;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class CPacketTxPanel : public CPluginPanel {
+    Q_OBJECT
+public:
+    explicit CPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    ~CPacketTxPanel() override;
+
+    bool PrepareRegisters() override;
+    void ShowRegisterPreview() override;
+    std::size_t SettingsSize() const override { return CPacketTxSettings::kSize; }
+    vnt::io::Bytes SaveSettings() override;
+    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
+    using CPluginPanel::LoadSettings;
+    void SaveSettings(CPacketTxSettings& out) const;
+    void LoadSettings(const CPacketTxSettings& in);
+    void EnableControls(int uiState) override;
+    bool IsOutsideRegisterList(std::uint32_t address) const override;
+    bool IsStopped() const override { return stopped_.load(); }
+    void StopTest() override;
+
+    void OnStart();
+    void OnStop();
+    void OnInitialize();
+    void OnRandom();
+    void OnText();
+    void OnHex();
+    void UpdatePacketLength();
+
+    CAutoWidthComboBox* PreambleList() const { return preamble_; }
+    CAutoWidthComboBox* SyncList() const { return sync_; }
+    CAutoWidthComboBox* LengthConfigList() const { return lengthConfig_; }
+    CColorEdit* PacketLengthEdit() const { return length_; }
+    CColorEdit* PacketCountEdit() const { return count_; }
+    CColorEdit* AddressEdit() const { return address_; }
+    QCheckBox* AddressBox() const { return addressBox_; }
+    QCheckBox* CrcBox() const { return crc_; }
+    QCheckBox* FecBox() const { return fec_; }
+    QCheckBox* ManualInitBox() const { return manualInit_; }
+    QRadioButton* RandomButton() const { return random_; }
+    QRadioButton* TextButton() const { return text_; }
+    QRadioButton* HexButton() const { return hex_; }
+    CColorMultiLineEdit* RandomBox() const { return randomBox_; }
+    CColorMultiLineEdit* PayloadEdit() const { return payload_; }
+    QPushButton* InitializeButton() const { return initialize_; }
+    CColorMultiLineEdit* StatusBox() const { return status_; }
+    QPushButton* StartButton() const { return start_; }
+    QPushButton* StopButton() const { return stop_; }
+    const std::array<std::uint8_t, 256>& RandomData() const { return randomData_; }
+
+Q_SIGNALS:
+    void TestEnded();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    struct Job {
+        vnt::pkt::TestDevice device;
+        bool manualInit = false;
+        std::vector<vnt::pkt::RegisterWrite> writes;
+        std::uint8_t pa[8] = {};
+        bool calibrate = false;
+        int channel = -1;
+        int pauseMs = 150;
+        std::int32_t packetCount = 0;
+        std::vector<std::uint8_t> packet;
+    };
+    void OnSettingChanged();
+    void TransmitLoop(Job job, unsigned run);
+    void OnWorkerEnded(unsigned run, bool boardLost);
+    void JoinWorker();
+    void ShowRandomData();
+    void SetPayloadKind(int kind);
+
+    CAutoWidthComboBox* preamble_;
+    CAutoWidthComboBox* sync_;
+    CAutoWidthComboBox* lengthConfig_;
+    CColorEdit* length_;
+    CColorEdit* count_;
+    CColorEdit* address_;
+    QCheckBox* addressBox_;
+    QCheckBox* crc_;
+    QCheckBox* fec_;
+    QCheckBox* manualInit_;
+    QRadioButton* random_;
+    QRadioButton* text_;
+    QRadioButton* hex_;
+    CColorMultiLineEdit* randomBox_;
+    CColorMultiLineEdit* payload_;
+    QPushButton* initialize_;
+    CColorMultiLineEdit* status_;
+    QPushButton* start_;
+    QPushButton* stop_;
+    QFrame* separator_;
+    std::vector<QLabel*> labels_;
+    vnt::pkt::PanelHelp* help_;
+
+    int payloadKind = -1;
+    std::array<std::uint8_t, 256> randomData_{};
+    std::vector<std::uint8_t> hexData_;
+    int lengthBase = 10;
+    std::array<std::uint8_t, 7> registers_{};
+    CPacketTxSettings settings_;
+
+    std::atomic<bool> stopped_{true};
+    std::thread worker_;
+    unsigned run_ = 0;
+    bool loading_ = false;
+};

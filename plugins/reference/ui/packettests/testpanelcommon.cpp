@@ -1,0 +1,167 @@
+#include "plugins/reference/ui/packettests/testpanelcommon.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "devmgr/devicerecord.h"
+#include "framework/controls/colorcombobox.h"
+#include "framework/controls/coloredit.h"
+#include "framework/controls/tooltipctrlex.h"
+#include "plugins/reference/core/calc/vcocalibration.h"
+#include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "sim/simclock.h"
+
+namespace vnt::pkt {
+
+const char* const kManualInitHelp =
+    "This option allows manual control of the register settings\r\napplied in the test, via Register View.\r\n\r\n"
+    "Unchecked:\r\n1. Push the start button below to begin the test.\r\n\r\nChecked:\r\n1. Write the settings to the "
+    "chip and copy to Register View\r\n    using the two buttons above.\r\n2. Make the necessary/wanted changes in "
+    "Register View\r\n    (remember to press the associated \"Write\" button for\r\n    each of the changed registers "
+    "in Register View).\r\n3. Return to Normal View and push the start button.";
+
+COLORREF ButtonFaceColor() { return ToColorRef(QApplication::palette().color(QPalette::Button)); }
+
+void ApplyLook(CColorEdit* edit, FieldLook look) {
+    switch (look) {
+    case FieldLook::Normal:
+        edit->SetColors(kWhite, kBlack);
+        break;
+    case FieldLook::Flagged:
+        edit->SetColors(kBadBackground, kWhite);
+        break;
+    case FieldLook::Inactive:
+        edit->SetColors(ButtonFaceColor(), kWhite);
+        break;
+    case FieldLook::Unchanged:
+        break;
+    }
+}
+
+CAutoWidthComboBox* MakeList(QWidget* parent, std::initializer_list<const char*> entries) {
+    auto* box = new CAutoWidthComboBox(parent);
+    for (const char* e : entries) box->addItem(QString::fromLatin1(e));
+    box->SetColors(kBlack, kWhite, kBlack, kWhite);
+    return box;
+}
+
+void SetPreviewText(CColorMultiLineEdit* box, const std::string& text) {
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const int position = box->verticalScrollBar()->value();
+    box->setPlainText(QString::fromLatin1(text.c_str()));
+    box->verticalScrollBar()->setValue(position);
+}
+
+int LayoutBottomRow(QWidget* panel, QPushButton* start, QPushButton* stop, QFrame* separator) {
+    const int w = panel->width();
+    const int h = panel->height();
+    start->setGeometry(4, h - 24, std::max(0, w - 258), 20);
+    stop->setGeometry(w - 254, h - 24, 250, 20);
+    separator->setGeometry(0, h - 30, w, 2);
+    return h - 34;
+}
+
+PanelHelp::PanelHelp(QWidget* panel) : QObject(panel), panel_(panel), tip_(new CToolTipCtrlEx) {
+    tip_->Create(panel);
+    panel->installEventFilter(this);
+}
+
+PanelHelp::~PanelHelp() { delete tip_; }
+
+void PanelHelp::Add(QWidget* control, const char* text) {
+    texts_[control] = QString::fromUtf8(text);
+    control->setMouseTracking(true);
+    control->installEventFilter(this);
+    if (auto* area = qobject_cast<QPlainTextEdit*>(control)) {
+        area->viewport()->setMouseTracking(true);
+        area->viewport()->installEventFilter(this);
+        texts_[area->viewport()] = texts_[control];
+    }
+}
+
+bool PanelHelp::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseMove: {
+        auto it = texts_.find(watched);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (it == texts_.end() || !w || !w->isVisible()) break;
+        if (tip_->GetDismissedTool() == w) break;
+        if (tip_->GetCurrentTool() != w) tip_->SetDismissedTool(nullptr);
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        tip_->SetTracking(true);
+        tip_->ShowDelayed(w, at.x(), at.y(), it->second, 400);
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        if (tip_->GetCurrentTool()) tip_->SetDismissedTool(tip_->GetCurrentTool());
+        tip_->Hide();
+        break;
+    case QEvent::Leave:
+        if (watched == panel_) {
+            tip_->SetDismissedTool(nullptr);
+            tip_->SetTracking(false);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+namespace {
+
+class ChipVcoAccess final : public rf::VcoChipAccess {
+public:
+    explicit ChipVcoAccess(CChipAccess* chip) : chip_(chip) {}
+    bool ReadRegister(std::uint8_t address, std::uint8_t& value) override {
+        value = static_cast<std::uint8_t>(chip_->ReadRegister(address));
+        return true;
+    }
+    void WriteRegister(std::uint8_t address, std::uint8_t value) override { chip_->WriteRegister(address, value); }
+    void Strobe(std::uint8_t command) override { chip_->Strobe(command); }
+
+private:
+    CChipAccess* chip_;
+};
+
+}  // namespace
+
+bool TestDevice::BoardLost() const { return record && record->state.load() == VNT_STATE_LOST; }
+
+void TestDevice::WriteSetup(const std::vector<RegisterWrite>& writes, const std::uint8_t pa[8]) const {
+    chip->Strobe(kStrobeSRES);
+    WaitMs(100);
+    for (const auto& w : writes) chip->WriteRegister(w.address, w.value);
+    chip->WritePaTable(pa);
+}
+
+void TestDevice::CalibrateVco() const {
+    ChipVcoAccess access(chip);
+    rf::CalibrateVco(access);
+}
+
+TestDevice DeviceOf(CPluginMainDlg* mainDlg) {
+    TestDevice d;
+    if (!mainDlg) return d;
+    d.chip = mainDlg->GetChipAccess();
+    d.board = mainDlg->GetBoardAccess();
+    d.record = mainDlg->Record();
+    d.chipId = d.record ? static_cast<std::uint16_t>(d.record->chipId) : 0;
+    return d;
+}
+
+void PostToGui(QObject* receiver, std::function<void()> fn) {
+    QMetaObject::invokeMethod(receiver, std::move(fn), Qt::QueuedConnection);
+}
+
+void WaitMs(std::uint32_t ms) { sim::clock::Sleep(ms); }
+
+}  // namespace vnt::pkt

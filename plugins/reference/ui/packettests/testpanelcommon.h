@@ -1,0 +1,86 @@
+#pragma once
+// What the packet test panels share: input colours, list colours, the bottom row layout, previews
+// that keep their scroll position, help tooltips over the controls, and the thread hand-over of
+// their workers.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+
+#include "framework/controls/colorref.h"
+#include "plugins/reference/ui/packettests/packettestcalc.h"
+#include "plugins/reference/ui/shell/hostaccess.h"
+
+class CAutoWidthComboBox;
+class CColorEdit;
+class CColorMultiLineEdit;
+class CPluginMainDlg;
+class CToolTipCtrlEx;
+class QFrame;
+class QPushButton;
+class QWidget;
+struct vnt_dlg_data_t;
+
+namespace vnt::pkt {
+
+inline constexpr COLORREF kBadBackground = RGB(160, 0, 0);
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+COLORREF ButtonFaceColor();
+
+void ApplyLook(CColorEdit* edit, FieldLook look);
+// A drop-down list with the entries, black on white in normal and hover state.
+CAutoWidthComboBox* MakeList(QWidget* parent, std::initializer_list<const char*> entries);
+// Writes the text and puts the vertical scroll position back where it was.
+void SetPreviewText(CColorMultiLineEdit* box, const std::string& text);
+// The shared bottom row: Start at the left (panel width - 258), Stop at the right (250), a
+// 2-pixel line 30 pixels above the bottom. Returns the y the boxes above may reach.
+int LayoutBottomRow(QWidget* panel, QPushButton* start, QPushButton* stop, QFrame* separator);
+
+// The help text shared by the test panels' "Manual init" boxes.
+extern const char* const kManualInitHelp;
+
+// Help tooltips: the control under the mouse gets its text, 400 pixels wide at the cursor; a key
+// or a button hides the tip and keeps it away from that control until another control's text
+// was shown or the mouse left the panel.
+class PanelHelp : public QObject {
+public:
+    explicit PanelHelp(QWidget* panel);
+    ~PanelHelp() override;
+    void Add(QWidget* control, const char* text);
+    CToolTipCtrlEx* ToolTip() const { return tip_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QWidget* panel_;
+    CToolTipCtrlEx* tip_;
+    std::map<QObject*, QString> texts_;
+};
+
+
+// The chip and board of the window as a test's worker uses them, taken on the window's thread when
+// the test starts. The window stops and joins the worker before it replaces or frees them.
+struct TestDevice {
+    CChipAccess* chip = nullptr;
+    CBoardAccess* board = nullptr;
+    vnt_dlg_data_t* record = nullptr;
+    std::uint16_t chipId = 0;
+
+    bool BoardLost() const;
+    // Reset, the registers in order, the PA bytes.
+    void WriteSetup(const std::vector<RegisterWrite>& writes, const std::uint8_t pa[8]) const;
+    void CalibrateVco() const;
+};
+TestDevice DeviceOf(CPluginMainDlg* mainDlg);
+
+// Runs fn on the GUI thread, through the receiver's event queue (dropped when it is gone).
+void PostToGui(QObject* receiver, std::function<void()> fn);
+
+// Waits on the simulator's clock (real time unless a test runs the simulator in virtual time).
+void WaitMs(std::uint32_t ms);
+
+}  // namespace vnt::pkt
