@@ -184,10 +184,10 @@ void CNormalViewPage::BuildControls()
     };
 
     // Three columns of label, field and unit over four rows; the preferred settings below.
-    constexpr int lx[3] = {0, 206, 408};
-    constexpr int fx[3] = {92, 308, 510};
-    constexpr int ux[3] = {171, 373, 583};
-    constexpr int lw[3] = {90, 100, 100};
+    constexpr int lx[3] = {0, 216, 416};
+    constexpr int fx[3] = {92, 318, 530};
+    constexpr int ux[3] = {171, 383, 603};
+    constexpr int lw[3] = {90, 100, 112};
     constexpr int row[4] = {2, 25, 48, 71};
 
     label("X-tal frequency:", lx[0], row[0], lw[0]);
@@ -240,14 +240,14 @@ void CNormalViewPage::BuildControls()
 
     resetButton_ = new QPushButton(this);
     resetButton_->setObjectName(QStringLiteral("button%1").arg(kIdReset));
-    resetButton_->setGeometry(200, 87, 200, 20);
+    resetButton_->setGeometry(206, 87, 205, 20);
     copyButton_ = new QPushButton(QStringLiteral("Copy settings to Register View"), this);
     copyButton_->setObjectName(QStringLiteral("button%1").arg(kIdCopy));
-    copyButton_->setGeometry(405, 87, 215, 20);
+    copyButton_->setGeometry(416, 87, 215, 20);
 
     sideTabs_ = new CTabCtrlEx(this);
     sideTabs_->setObjectName(QStringLiteral("tab%1").arg(kIdSideTabs));
-    sideTabs_->setGeometry(634, 0, 266, 240);
+    sideTabs_->setGeometry(654, 0, 246, 240);
     separator_ = new QFrame(this);
     separator_->setObjectName(QStringLiteral("line%1").arg(kIdSeparator));
     separator_->setFrameShape(QFrame::HLine);
@@ -635,12 +635,14 @@ void CNormalViewPage::CopyToRegisterView()
     std::copy(std::begin(state_.paTable), std::end(state_.paTable), record.paTable.begin());
     host_->LoadRegisterViewSettings(record);
 
-    CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab);
-    if (panel == nullptr || !panel->PrepareRegisters() || panel->registerList == nullptr) {
-        vnt::ui::MessageBeep(0xFFFFFFFF);
-        return;
+    // No test selected (or none in the tab) adds no registers; a test with invalid input stops here.
+    if (CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab)) {
+        if (!panel->PrepareRegisters() || panel->registerList == nullptr) {
+            vnt::ui::MessageBeep(0xFFFFFFFF);
+            return;
+        }
+        WriteTestRegisters(panel, false);
     }
-    WriteTestRegisters(panel, false);
     host_->RefreshRegisterView();
 }
 
@@ -654,12 +656,13 @@ void CNormalViewPage::ResetAndWrite()
         host_->WriteRegister(GetRegisterAddress(i), state_.block.value[i]);
     host_->WritePaTable(state_.paTable);
 
-    CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab);
-    if (panel == nullptr || !panel->PrepareRegisters() || panel->registerList == nullptr) {
-        vnt::ui::MessageBeep(0xFFFFFFFF);
-        return;
+    if (CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab)) {
+        if (!panel->PrepareRegisters() || panel->registerList == nullptr) {
+            vnt::ui::MessageBeep(0xFFFFFFFF);
+            return;
+        }
+        WriteTestRegisters(panel, true);
     }
-    WriteTestRegisters(panel, true);
     host_->RefreshRegisters();
 }
 

@@ -1,0 +1,75 @@
+// The Normal View in a plug-in window of the reference family on a simulated board: its two
+// buttons reach the chip and the Register View through the window.
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "devmgr/devicerecord.h"
+#include "framework/controls/colorcombobox.h"
+#include "framework/controls/tabctrlex.h"
+#include "plugins/reference/ui/normalview/normalviewpage.h"
+#include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/reference/ui/shell/referencefamily.h"
+#include "sim/chips/chipmodels.h"
+#include "tests/plugins/reference/shell/shellfixture.h"
+#include "tests/support/testenv.h"
+
+namespace vnt::test {
+namespace {
+
+namespace reg = vnt::rf::reg;
+
+class NormalViewWindowTest : public PluginWindowTest {
+protected:
+    void TearDown() override
+    {
+        if (dlg)
+            dlg->close();
+        Pump();
+        PluginWindowTest::TearDown();
+    }
+    CNormalViewPage* Open(vnt_dlg_data_t* rec)
+    {
+        dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
+        dlg->resize(1200, 760);
+        dlg->show();
+        Pump();
+        return dynamic_cast<CNormalViewPage*>(dlg->NormalView());
+    }
+    sim::SimPacketRadio& Radio() const { return dynamic_cast<sim::SimPacketRadioModel*>(sim->SpiDevice())->Radio(); }
+
+    QPointer<CPluginMainDlg> dlg;
+};
+
+TEST_F(NormalViewWindowTest, ButtonsWriteTheChipAndTheRegisterView)
+{
+    CNormalViewPage* page = Open(BoardRecord(0x8203));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ResetButton()->text(), QStringLiteral("Reset QX8203 and write settings"));
+    EXPECT_TRUE(page->ResetButton()->isEnabled());
+    // The window loaded the chip's defaults: 868.3 MHz, and its first preset applied at start.
+    EXPECT_DOUBLE_EQ(page->Entered().rfFrequency, 868.3);
+
+    page->ResetButton()->click();
+    for (int i = 0; i < reg::kCount; ++i)
+        EXPECT_EQ(Radio().Register(page->GetRegisterAddress(i)), page->GetRegisterBlock()[i]) << "register " << i;
+    EXPECT_EQ(Radio().PaTable()[0], page->GetPaTable()[0]);
+    EXPECT_EQ(dlg->readValues[0x0D], page->GetRegisterBlock()[reg::FREQ2]) << "read back after writing";
+
+    dlg->editedValues[0x0E] = 0;
+    page->CopyButton()->click();
+    EXPECT_EQ(dlg->editedValues[0x0E], page->GetRegisterBlock()[reg::FREQ1]);
+    dlg->grab().save((OutputDir() / "reference_normal_view_window.png").c_str());
+}
+
+TEST_F(NormalViewWindowTest, CalculationWindowKeepsTheResetButtonOff)
+{
+    CNormalViewPage* page = Open(CalcRecord(0x8217));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->ResetButton()->isEnabled());
+    EXPECT_TRUE(page->CopyButton()->isEnabled());
+    EXPECT_TRUE(page->RevisionList()->isEnabled());
+    EXPECT_EQ(page->SideTabs()->count(), 1);
+}
+
+} // namespace
+} // namespace vnt::test
