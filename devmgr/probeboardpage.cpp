@@ -40,17 +40,13 @@ QString ListingFailure(int result)
                : QStringLiteral("the probe library could not count the probes");
 }
 
-}  // namespace
+} // namespace
 
 CProbeBoardPage::CProbeBoardPage(QWidget* parent)
-    : QWidget(parent),
-      m_statusLabel(new QLabel(QStringLiteral("Status:"), this)),
-      m_refresh(new QPushButton(QStringLiteral("Refresh"), this)),
-      m_status(new QLabel(this)),
-      m_productInfo(new QLabel(QStringLiteral("Productinfo:"), this)),
-      m_list(new CListCtrlEx(this)),
-      m_start(new QPushButton(QStringLiteral("Start"), this)),
-      m_link(vnt::devmgr::CreateProductLink(this, 1023)),
+    : QWidget(parent), m_statusLabel(new QLabel(QStringLiteral("Status:"), this)),
+      m_refresh(new QPushButton(QStringLiteral("Refresh"), this)), m_status(new QLabel(this)),
+      m_productInfo(new QLabel(QStringLiteral("Productinfo:"), this)), m_list(new CListCtrlEx(this)),
+      m_start(new QPushButton(QStringLiteral("Start"), this)), m_link(vnt::devmgr::CreateProductLink(this, 1023)),
       m_tips(new vnt::devmgr::HoverTips(this))
 {
     vnt::RegisterMessageTarget(this);
@@ -73,10 +69,11 @@ CProbeBoardPage::CProbeBoardPage(QWidget* parent)
 
     m_tips->Add(m_start, QStringLiteral("Open window for selected device"));
     m_tips->Add(m_refresh, QStringLiteral("Refresh device list."));
-    m_tips->Add(m_list, QStringLiteral("Device list.\r\nConnected devices will be shown with the Chip ID to the left.\r\n"
-                                       "All supported chips will be given with one line starting with "
-                                       "\"Calculation...\"\r\nThe \"Calculation\" window can only be used for "
-                                       "register calculation."));
+    m_tips->Add(m_list,
+                QStringLiteral("Device list.\r\nConnected devices will be shown with the Chip ID to the left.\r\n"
+                               "All supported chips will be given with one line starting with "
+                               "\"Calculation...\"\r\nThe \"Calculation\" window can only be used for "
+                               "register calculation."));
 }
 
 CProbeBoardPage::~CProbeBoardPage()
@@ -416,15 +413,12 @@ void UpdateProgress(unsigned message, unsigned long, unsigned long value2, long 
                          static_cast<vnt::WPARAM>(value2), 0);
 }
 
-}  // namespace
+} // namespace
 
 CProbeFwUpdateDlg::CProbeFwUpdateDlg(QWidget* parent)
-    : QDialog(parent),
-      m_progress(new QProgressBar(this)),
-      m_status(new QLabel(this)),
+    : QDialog(parent), m_progress(new QProgressBar(this)), m_status(new QLabel(this)),
       m_update(new QPushButton(QStringLiteral("Update"), this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      m_done(new QPushButton(QStringLiteral("Done"), this))
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_done(new QPushButton(QStringLiteral("Done"), this))
 {
     vnt::RegisterMessageTarget(this);
     setWindowTitle(QStringLiteral("FW update of Tornel-UIF"));
@@ -523,7 +517,8 @@ void CProbeFwUpdateDlg::NextProbe()
             return;
         }
         vnt::PostMessage(this, UWM_FWUPD_STARTED, static_cast<vnt::WPARAM>(index), 0);
-        const int result = ToralUpdateProbeFirmware(UpdateProgress, reinterpret_cast<long>(static_cast<QObject*>(this)));
+        const int result =
+            ToralUpdateProbeFirmware(UpdateProgress, reinterpret_cast<long>(static_cast<QObject*>(this)));
         delete board;
         vnt::PostMessage(this, UWM_FWUPD_DONE, 0, result);
     });
@@ -574,9 +569,7 @@ bool CProbeFwUpdateDlg::event(QEvent* e)
 {
     if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
         switch (m->msg) {
-        case UWM_FWUPD_INFO:
-            CollectInformation();
-            return true;
+        case UWM_FWUPD_INFO: CollectInformation(); return true;
         case UWM_FWUPD_STARTED: {
             const auto index = static_cast<int>(m->wParam);
             if (index >= 0 && index < m_count)
@@ -587,14 +580,9 @@ bool CProbeFwUpdateDlg::event(QEvent* e)
         case UWM_FWUPD_PROGRESS:
             m_progress->setValue(static_cast<int>(std::min<vnt::WPARAM>(m->wParam, 100)));
             return true;
-        case UWM_FWUPD_DONE:
-            Finished(true, static_cast<int>(m->lParam));
-            return true;
-        case UWM_FWUPD_FAILED:
-            Finished(false, 0);
-            return true;
-        default:
-            break;
+        case UWM_FWUPD_DONE: Finished(true, static_cast<int>(m->lParam)); return true;
+        case UWM_FWUPD_FAILED: Finished(false, 0); return true;
+        default: break;
         }
     }
     return QDialog::event(e);

@@ -98,7 +98,7 @@ private:
     vnt::devmgr::HoverTips* m_tips;
 
     struct Entry {
-        std::uint32_t key;  // the rows' item data
+        std::uint32_t key; // the rows' item data
         std::unique_ptr<vnt_dlg_data_t> record;
     };
     std::uint32_t KeyOf(const vnt_dlg_data_t* record) const;
@@ -110,7 +110,7 @@ private:
     bool m_visible = false;
     bool m_refreshRunning = false;
     std::thread m_worker;
-    std::unique_ptr<Listing> m_listing;  // written by the worker, read after its message
+    std::unique_ptr<Listing> m_listing; // written by the worker, read after its message
 };
 
 // The update of probes whose firmware does not match, one after the other on a worker thread.
@@ -118,7 +118,7 @@ class CProbeFwUpdateDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr unsigned UWM_FWUPD_INFO = VNT_WM_APP + 500;
-    static constexpr unsigned UWM_FWUPD_DONE = VNT_WM_APP + 501;    // lParam: the update's result
+    static constexpr unsigned UWM_FWUPD_DONE = VNT_WM_APP + 501; // lParam: the update's result
     static constexpr unsigned UWM_FWUPD_FAILED = VNT_WM_APP + 502;
     static constexpr unsigned UWM_FWUPD_STARTED = VNT_WM_APP + 503;  // wParam: the probe's index
     static constexpr unsigned UWM_FWUPD_PROGRESS = VNT_WM_APP + 504; // wParam: percent

@@ -27,14 +27,13 @@ enum HelperRoutine : std::uint16_t {
 };
 
 inline constexpr std::array<std::uint16_t, 14> kHelperRoutines = {
-    kRoutineReadRegister,  kRoutineWriteRegister, kRoutineReadRegisters, kRoutineWriteRegisters,
-    kRoutineTransmitPacket, kRoutinePreparePacket, kRoutineStrobe,       kRoutineWritePaTable,
-    kRoutineReadPaTable,   kRoutineStartRx,       kRoutineFetchPacket,   kRoutineReceiveWait,
-    kRoutineReadRxFifo,    kRoutineWriteTxFifo,
+    kRoutineReadRegister,  kRoutineWriteRegister, kRoutineReadRegisters, kRoutineWriteRegisters, kRoutineTransmitPacket,
+    kRoutinePreparePacket, kRoutineStrobe,        kRoutineWritePaTable,  kRoutineReadPaTable,    kRoutineStartRx,
+    kRoutineFetchPacket,   kRoutineReceiveWait,   kRoutineReadRxFifo,    kRoutineWriteTxFifo,
 };
 
 inline constexpr std::size_t kHelperSize = 1258;
-inline constexpr std::uint16_t kHelperIsrOffset = 0x800;  // the 26-byte routine behind the vectors
+inline constexpr std::uint16_t kHelperIsrOffset = 0x800; // the 26-byte routine behind the vectors
 inline constexpr std::size_t kHelperIsrSize = 26;
 inline constexpr std::uint16_t kHelperVectorsAddress = 0xFFEA;
 
@@ -53,7 +52,7 @@ inline constexpr std::uint16_t kRxReadyAddress = 0x1C08;
 inline constexpr std::uint16_t kHwVersionAddress = 0x1A06;
 inline constexpr std::uint16_t kPortMapKeyAddress = 0x01C0;
 inline constexpr std::uint16_t kPortMapKey = 0x2D52;
-inline constexpr std::uint16_t kPortMapFirst = 0x01D0;  // mapping bytes, writable only while unlocked
+inline constexpr std::uint16_t kPortMapFirst = 0x01D0; // mapping bytes, writable only while unlocked
 inline constexpr std::uint16_t kPortMapLast = 0x01DF;
 
 // CPU state reported by the probe when the part stopped at the breakpoint.
@@ -76,7 +75,7 @@ constexpr void PutWord(std::uint8_t* at, std::uint16_t w)
     at[0] = static_cast<std::uint8_t>(w & 0xFF);
     at[1] = static_cast<std::uint8_t>(w >> 8);
 }
-}  // namespace detail
+} // namespace detail
 
 // The helper image: every routine starts at its offset and ends before the next one with a
 // return. The image carries the entry layout the host calls into; the simulated part runs each
@@ -113,4 +112,4 @@ constexpr std::array<std::uint8_t, 4> HelperVectors(std::uint16_t codeStart)
             static_cast<std::uint8_t>(isr & 0xFF), static_cast<std::uint8_t>(isr >> 8)};
 }
 
-}  // namespace vnt::probe
+} // namespace vnt::probe

@@ -13,7 +13,7 @@ class CToralRadio;
 // Entry status values and results.
 enum : int {
     TORAL_OK = 0,
-    TORAL_NEEDS_FW_UPDATE = 1,   // ToralEnumEbs / ToralConnect
+    TORAL_NEEDS_FW_UPDATE = 1, // ToralEnumEbs / ToralConnect
     TORAL_COUNT_FAILED = 2,
     TORAL_TOO_MANY = 3,
     TORAL_UNKNOWN_HW = 4,
@@ -51,4 +51,4 @@ namespace vnt::probe {
 // limit). Real time by default; tests pass the simulator's clock.
 void SetWait(std::function<void(int ms)> wait);
 void Wait(int ms);
-}  // namespace vnt::probe
+} // namespace vnt::probe

@@ -58,8 +58,8 @@ std::uint32_t ComNumberOf(const char* portName)
 
 std::uint16_t Word(const char* record, int at)
 {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(record[at]) |
-                                      static_cast<std::uint8_t>(record[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(record[at]) | static_cast<std::uint8_t>(record[at + 1])
+                                                                                  << 8);
 }
 
 constexpr long kRecordSize = 100;
@@ -96,7 +96,7 @@ const char* LibraryErrorText()
     return Tornel_Error_String(Tornel_Error_Number());
 }
 
-}  // namespace
+} // namespace
 
 // --- process-wide state ---
 
@@ -136,7 +136,7 @@ void Wait(int ms)
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
-}  // namespace vnt::probe
+} // namespace vnt::probe
 
 // --- names ---
 

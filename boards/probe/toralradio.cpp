@@ -40,7 +40,7 @@ bool GetReg(long reg, long* value)
 
 bool WriteBytes(long address, const std::uint8_t* data, long count)
 {
-    std::vector<std::uint8_t> copy(data, data + count);  // the library takes a writable buffer
+    std::vector<std::uint8_t> copy(data, data + count); // the library takes a writable buffer
     return Tornel_Memory(address, copy.data(), count, 0) == 0;
 }
 
@@ -63,7 +63,8 @@ bool StopCpu()
 
 int ArmBreakpoint(long address)
 {
-    for (const auto& [reg, value] : std::array<std::pair<long, long>, 5>{{{0, address}, {2, 0}, {4, 0}, {6, 1}, {128, 1}}})
+    for (const auto& [reg, value] :
+         std::array<std::pair<long, long>, 5>{{{0, address}, {2, 0}, {4, 0}, {6, 1}, {128, 1}}})
         if (const long r = Tornel_EEM_Write_Register(reg, value))
             return static_cast<int>(r);
     return 0;
@@ -131,7 +132,7 @@ bool SetPins(std::initializer_list<std::pair<long, std::uint8_t>> bits,
     return WriteWord(kPortMapKeyAddress, 0);
 }
 
-}  // namespace
+} // namespace
 
 int CToralRadio::HaltCpu(long* state)
 {
@@ -201,7 +202,7 @@ int CQx583Radio::TransmitPacket(const std::uint8_t* data, std::uint32_t length, 
     if (!WriteBytes(DataBuffer(), frame.data(), static_cast<long>(frame.size())))
         return 0;
     return Call(kRoutineTransmitPacket, {{12, DataBuffer()}, {13, static_cast<long>(length) + 1}, {14, channel}}) ? 1
-                                                                                                                : 0;
+                                                                                                                  : 0;
 }
 
 int CQx583Radio::StartPacketRx(std::uint32_t channel)
@@ -222,7 +223,8 @@ int CQx583Radio::ReceivePacketNow(std::uint32_t channel, std::uint8_t* buffer, l
     const bool ok = buffer && capacity > 0 && Prepare(kRoutineReceiveWait) && SetReg(12, channel) &&
                     SetReg(13, DataBuffer()) && SetReg(14, capacity) && RunRoutine(kNoPollLimit, &cancel_) == 0 &&
                     GetReg(15, &received);
-    if (ok && received >= 1 && received < *length && received <= capacity && ReadBytes(DataBuffer(), buffer, received)) {
+    if (ok && received >= 1 && received < *length && received <= capacity &&
+        ReadBytes(DataBuffer(), buffer, received)) {
         *length = buffer[0];
         return 1;
     }

@@ -25,7 +25,7 @@ void CopyName(char (&to)[256], const std::string& from)
     to[n] = '\0';
 }
 
-}  // namespace
+} // namespace
 
 TornelLauncherArgs ParseTornelLauncherArgs(const QStringList& args)
 {
@@ -49,20 +49,11 @@ TornelLauncherArgs ParseTornelLauncherArgs(const QStringList& args)
         }
         const std::string value = arg.toLatin1().toStdString();
         switch (next) {
-        case Next::ChipId:
-            out.chipId = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 16));
-            break;
-        case Next::PortName:
-            out.portName = Bounded(arg);
-            break;
-        case Next::DeviceName:
-            out.deviceName = Bounded(arg);
-            break;
-        case Next::EbType:
-            out.ebType = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
-            break;
-        case Next::None:
-            break;
+        case Next::ChipId: out.chipId = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 16)); break;
+        case Next::PortName: out.portName = Bounded(arg); break;
+        case Next::DeviceName: out.deviceName = Bounded(arg); break;
+        case Next::EbType: out.ebType = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10)); break;
+        case Next::None: break;
         }
         next = Next::None;
     }

@@ -19,9 +19,9 @@ class PluginLibrary;
 struct TornelLauncherArgs {
     bool calc = false;
     std::uint32_t chipId = 0;
-    std::string portName;    // up to 255 characters
-    std::string deviceName;  // up to 255 characters
-    std::uint32_t ebType = 0;  // stored, not used
+    std::string portName;     // up to 255 characters
+    std::string deviceName;   // up to 255 characters
+    std::uint32_t ebType = 0; // stored, not used
 };
 
 // Reads the parameters after the program name: "/" or "-" starts a flag, compared exactly; "chipid"

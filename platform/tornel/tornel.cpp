@@ -18,13 +18,13 @@ struct Library {
     std::recursive_mutex mutex;
     std::shared_ptr<SimProbe> open;
     long lastError = TORNEL_NO_ERROR;
-    std::vector<std::string> names;  // the texts handed out by Tornel_GetNameOfUsbIf stay valid
+    std::vector<std::string> names; // the texts handed out by Tornel_GetNameOfUsbIf stay valid
     std::vector<std::uint8_t> hwVersion;
 };
 
 Library& Lib()
 {
-    static Library* lib = new Library;  // calls may come while the process ends
+    static Library* lib = new Library; // calls may come while the process ends
     return *lib;
 }
 
@@ -63,7 +63,7 @@ vnt::sim::SimQx583Part* PoweredPart()
     return p ? p->Part() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -206,7 +206,7 @@ long Tornel_FET_FwUpdate(const char* fileName, TORNEL_FW_CALLBACK callback, long
     if (const long r = Gate("Tornel_FET_FwUpdate", {clientHandle}, {}, true))
         return r;
     if (fileName)
-        return Fail(TORNEL_ERR_ARGUMENT);  // only the library's own firmware is offered
+        return Fail(TORNEL_ERR_ARGUMENT); // only the library's own firmware is offered
     if (callback)
         callback(1, 0, 0, clientHandle);
     const bool ok = Lib().open->UpdateFirmware([&](long percent) {
@@ -231,8 +231,9 @@ long Tornel_Memory(long address, std::uint8_t* buffer, long count, long rw)
         return Fail(TORNEL_ERR_NO_TARGET);
     if (!buffer || count <= 0 || address < 0 || (rw != 0 && rw != 1))
         return Fail(TORNEL_ERR_ARGUMENT);
-    const bool ok = rw == 1 ? part->ReadMemory(static_cast<std::uint32_t>(address), buffer, static_cast<std::size_t>(count))
-                            : part->WriteMemory(static_cast<std::uint32_t>(address), buffer, static_cast<std::size_t>(count));
+    const bool ok =
+        rw == 1 ? part->ReadMemory(static_cast<std::uint32_t>(address), buffer, static_cast<std::size_t>(count))
+                : part->WriteMemory(static_cast<std::uint32_t>(address), buffer, static_cast<std::size_t>(count));
     return ok ? Ok() : Fail(TORNEL_ERR_ARGUMENT);
 }
 

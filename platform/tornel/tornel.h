@@ -7,19 +7,18 @@
 extern "C" {
 
 // Progress of a probe firmware update: message 1 starts, 2 reports value2 percent, 3 ends.
-typedef void (*TORNEL_FW_CALLBACK)(unsigned int message, unsigned long value1, unsigned long value2,
-                                   long clientHandle);
+typedef void (*TORNEL_FW_CALLBACK)(unsigned int message, unsigned long value1, unsigned long value2, long clientHandle);
 
 enum TornelError : long {
     TORNEL_NO_ERROR = 0,
-    TORNEL_ERR_NO_PROBE = 1,        // no probe at that index or port
-    TORNEL_ERR_NOT_OPEN = 2,        // no probe is open
-    TORNEL_ERR_PROBE_CALL = 3,      // the probe did not answer
-    TORNEL_ERR_NO_TARGET = 4,       // no part answered
-    TORNEL_ERR_ARGUMENT = 5,        // an argument is out of range
-    TORNEL_ERR_ALREADY_OPEN = 6,    // another probe is open in this process
-    TORNEL_ERR_FW_UPDATE = 7,       // the firmware update failed
-    TORNEL_ERR_OLD_FIRMWARE = 8,    // the probe's firmware must be updated first
+    TORNEL_ERR_NO_PROBE = 1,     // no probe at that index or port
+    TORNEL_ERR_NOT_OPEN = 2,     // no probe is open
+    TORNEL_ERR_PROBE_CALL = 3,   // the probe did not answer
+    TORNEL_ERR_NO_TARGET = 4,    // no part answered
+    TORNEL_ERR_ARGUMENT = 5,     // an argument is out of range
+    TORNEL_ERR_ALREADY_OPEN = 6, // another probe is open in this process
+    TORNEL_ERR_FW_UPDATE = 7,    // the firmware update failed
+    TORNEL_ERR_OLD_FIRMWARE = 8, // the probe's firmware must be updated first
     TORNEL_ERR_COUNT
 };
 

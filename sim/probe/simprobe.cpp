@@ -22,7 +22,7 @@ void PutWord(std::uint8_t* at, std::uint16_t w)
     at[0] = static_cast<std::uint8_t>(w & 0xFF);
     at[1] = static_cast<std::uint8_t>(w >> 8);
 }
-}  // namespace
+} // namespace
 
 // --- the part ---
 
@@ -66,7 +66,7 @@ bool SimQx583Part::WriteMemory(std::uint32_t address, const std::uint8_t* data, 
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t a = address + static_cast<std::uint32_t>(i);
         if (a >= kPortMapFirst && a <= kPortMapLast && !portMapUnlocked_)
-            continue;  // the mapping registers ignore writes while locked
+            continue; // the mapping registers ignore writes while locked
         mem_[a] = data[i];
         if (a >= 0x8000)
             ++programWrites_;
@@ -195,12 +195,8 @@ void SimQx583Part::StartRoutine(std::uint16_t offset)
     };
     auto done = [this] { Stop(Cpu::Breakpoint); };
     switch (offset) {
-    case kRoutineReadRegister:
-        regs_[13] = Spi({static_cast<std::uint8_t>(r12), 0})[1];
-        return done();
-    case kRoutineWriteRegister:
-        Spi({header(r12, false), static_cast<std::uint8_t>(r13)});
-        return done();
+    case kRoutineReadRegister: regs_[13] = Spi({static_cast<std::uint8_t>(r12), 0})[1]; return done();
+    case kRoutineWriteRegister: Spi({header(r12, false), static_cast<std::uint8_t>(r13)}); return done();
     case kRoutineReadRegisters:
         for (std::uint16_t i = 0; i < r14 && InRange(r13 + i, 1u); ++i)
             mem_[r13 + i] = Spi({header(static_cast<std::uint16_t>(r12 + i), true), 0})[1];
@@ -224,9 +220,7 @@ void SimQx583Part::StartRoutine(std::uint16_t offset)
         Spi({radio::SFRX});
         Spi({radio::SFTX});
         return done();
-    case kRoutineStrobe:
-        Spi({static_cast<std::uint8_t>(r12 & 0x3F)});
-        return done();
+    case kRoutineStrobe: Spi({static_cast<std::uint8_t>(r12 & 0x3F)}); return done();
     case kRoutineWritePaTable: {
         std::vector<std::uint8_t> out{radio::PATABLE | kSpiBurst};
         for (std::uint16_t i = 0; i < 8 && InRange(r12 + i, 1u); ++i)
@@ -273,8 +267,7 @@ void SimQx583Part::StartRoutine(std::uint16_t offset)
             Spi(out);
         }
         return done();
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -285,7 +278,7 @@ void SimQx583Part::Progress()
     if (radio_.RxBytes() == 0)
         return;
     if (waiting_ == kRoutineStartRx) {
-        mem_[kRxReadyAddress] = 1;  // the routine runs on; the host fetches the packet
+        mem_[kRxReadyAddress] = 1; // the routine runs on; the host fetches the packet
         return;
     }
     regs_[15] = static_cast<std::uint16_t>(ReadPacket(regs_[13], regs_[14]));
@@ -375,7 +368,7 @@ void SimProbe::ClearCalls()
 
 SimProbes& SimProbes::Instance()
 {
-    static SimProbes* probes = new SimProbes;  // outlives everything that may still use a probe at exit
+    static SimProbes* probes = new SimProbes; // outlives everything that may still use a probe at exit
     return *probes;
 }
 
@@ -396,7 +389,7 @@ void SimProbes::Remove(const std::shared_ptr<SimProbe>& probe)
         std::lock_guard lock(mutex_);
         std::erase(probes_, probe);
     }
-    probe->FailCall("*");  // an open handle on a pulled-out probe fails from now on
+    probe->FailCall("*"); // an open handle on a pulled-out probe fails from now on
     DeviceChangeNotifier::Raise();
 }
 
@@ -469,7 +462,7 @@ std::optional<SimProbeConfig> ParseProbeEntry(std::string_view e)
     return c;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseProbeKit(const std::string& text, std::vector<SimProbeConfig>* out)
 {
@@ -508,4 +501,4 @@ void InstallProbesFromEnvironment()
     });
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -17,13 +17,13 @@
 namespace vnt::sim {
 
 struct SimQx583Config {
-    std::string name = "QX583P2071";  // as the identification record names the part
+    std::string name = "QX583P2071"; // as the identification record names the part
     std::uint16_t deviceId = 0x5831;
     std::uint16_t codeStart = 0xE000;
     std::uint16_t ramStart = 0x1E00;
     std::uint16_t identWord = 0x0583;
     std::uint8_t hwVersion = 0x02;
-    unsigned interfaces = 0x3;  // bit 0: answers on interface 1, bit 1: on interface 2 (E probes have 1 only)
+    unsigned interfaces = 0x3; // bit 0: answers on interface 1, bit 1: on interface 2 (E probes have 1 only)
 };
 
 // A QX583 part: 64 KiB of memory, the CPU registers, run and breakpoint, and the radio core. The
@@ -80,7 +80,7 @@ private:
     std::array<std::uint16_t, 16> regs_{};
     std::array<long, 256> eem_{};
     Cpu cpu_ = Cpu::Stopped;
-    long waiting_ = -1;  // the receive routine that runs on, or -1
+    long waiting_ = -1; // the receive routine that runs on, or -1
     bool portMapUnlocked_ = false;
     std::size_t programWrites_ = 0;
     SimPacketRadio radio_;
@@ -92,14 +92,14 @@ private:
 struct SimProbeCall {
     std::string function;
     std::vector<long> args;
-    std::vector<std::uint8_t> data;  // bytes written by the call
+    std::vector<std::uint8_t> data; // bytes written by the call
 };
 
 struct SimProbeConfig {
     long comNumber = 5;
-    char hwKind = 'U';             // 'U', 'E' or anything else (unknown hardware)
-    bool oldFirmware = false;      // Initialize reports version -1 until the firmware is updated
-    bool inUseElsewhere = false;   // listed with interface status 1
+    char hwKind = 'U';           // 'U', 'E' or anything else (unknown hardware)
+    bool oldFirmware = false;    // Initialize reports version -1 until the firmware is updated
+    bool inUseElsewhere = false; // listed with interface status 1
     std::optional<SimQx583Config> part = SimQx583Config{};
 };
 
@@ -172,4 +172,4 @@ bool ParseProbeKit(const std::string& text, std::vector<SimProbeConfig>* out);
 // When VANTREL_SIM names a kit: attaches its probes. Runs once per process.
 void InstallProbesFromEnvironment();
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

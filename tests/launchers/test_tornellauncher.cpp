@@ -22,11 +22,15 @@ TEST(TornelLauncherArgs, CommandLine)
         std::uint32_t ebType;
     } cases[] = {
         {{"/chipid", "8217", "/pname", "COM5", "/dname", "QX583P2071"}, false, 0x8217, "COM5", "QX583P2071", 0},
-        {{"/calc", "/chipid", "8217", "/pname", "Offline", "/dname", "QX583Px07x"}, true, 0x8217, "Offline",
-         "QX583Px07x", 0},
-        {{"-chipid", "0x8217", "-ebtype", "7302"}, false, 0x8217, "", "", 7302},  // ebtype is decimal
-        {{"/CALC", "/ChipId", "8217", "stray"}, false, 0, "", "", 0},             // flags compare exactly
-        {{"/pname", "/calc", "COM9"}, true, 0, "", "", 0},                        // a flag is never a value
+        {{"/calc", "/chipid", "8217", "/pname", "Offline", "/dname", "QX583Px07x"},
+         true,
+         0x8217,
+         "Offline",
+         "QX583Px07x",
+         0},
+        {{"-chipid", "0x8217", "-ebtype", "7302"}, false, 0x8217, "", "", 7302}, // ebtype is decimal
+        {{"/CALC", "/ChipId", "8217", "stray"}, false, 0, "", "", 0},            // flags compare exactly
+        {{"/pname", "/calc", "COM9"}, true, 0, "", "", 0},                       // a flag is never a value
         {{"/chipid"}, false, 0, "", "", 0},
         {{"/dname", QString(300, 'x')}, false, 0, "", std::string(255, 'x').c_str(), 0},
     };
@@ -146,4 +150,4 @@ TEST_F(TornelLauncher, MissingOrInvalidPluginLetsGoOfTheBoard)
                            "File error: VNTSPROBETEST.so is not valid. Please re-install Vantrel\u00AE Studio!"}));
 }
 
-}  // namespace
+} // namespace

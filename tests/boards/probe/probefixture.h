@@ -58,4 +58,4 @@ protected:
     std::function<void()> onWait;
 };
 
-}  // namespace vnt::test
+} // namespace vnt::test

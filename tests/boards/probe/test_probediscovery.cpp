@@ -24,17 +24,17 @@ int CountCalls(const vnt::sim::SimProbe& p, const std::string& fn)
 
 TEST_F(ProbeDiscovery, EachProbeGetsItsOutcome)
 {
-    AddProbe(5);                          // U probe, part on interface 2
-    AddProbe(6, 'E');                     // E probe
-    SimProbeConfig fallback;              // U probe whose part answers on interface 1 only
+    AddProbe(5);             // U probe, part on interface 2
+    AddProbe(6, 'E');        // E probe
+    SimProbeConfig fallback; // U probe whose part answers on interface 1 only
     fallback.comNumber = 7;
     fallback.part->interfaces = 0x1;
     AddProbe(fallback);
-    SimProbeConfig none;                  // nothing behind the probe
+    SimProbeConfig none; // nothing behind the probe
     none.comNumber = 8;
     none.part.reset();
     AddProbe(none);
-    SimProbeConfig odd;                   // hardware of another kind
+    SimProbeConfig odd; // hardware of another kind
     odd.comNumber = 9;
     odd.hwKind = 'X';
     AddProbe(odd);
@@ -54,7 +54,7 @@ TEST_F(ProbeDiscovery, EachProbeGetsItsOutcome)
         std::uint32_t deviceId;
     } wants[] = {
         {"COM5", 5, 0, 1, "QX583P2071", 0x5831},
-        {"COM6", 6, 0, 2, "QX583P2071", 0xFFFFFFFF},  // E probes leave the id unread
+        {"COM6", 6, 0, 2, "QX583P2071", 0xFFFFFFFF}, // E probes leave the id unread
         {"COM7", 7, 0, 1, "QX583P2071", 0x5831},
         {"COM8", 8, 10, 1, "Could not find device (or device not supported)", 0},
         {"COM9", 9, 4, 0, "Unknown Device", 0xFFFFFFFF},
@@ -131,7 +131,9 @@ TEST_F(ProbeDiscovery, ListingFailuresCarryTheLibraryText)
         const char* fail;
         std::uint32_t status;
     } cases[] = {
-        {"Tornel_Initialize", 8},  {"Tornel_FET_GetHwVersion", 6}, {"Tornel_Configure", 7},
+        {"Tornel_Initialize", 8},
+        {"Tornel_FET_GetHwVersion", 6},
+        {"Tornel_Configure", 7},
         {"Tornel_VCC", 9},
     };
     for (const auto& c : cases) {
@@ -152,14 +154,13 @@ TEST(ProbeNames, ChipIdsAndNames)
     struct {
         const char* name;
         std::uint16_t id;
-    } ids[] = {{"QX583Px07x", 0x8217}, {"QX583P2073", 0x8217}, {"QX583P2071", 0x8217},
-               {"QX583P2072", 0},      {"", 0},                {"qx583p2071", 0}};
+    } ids[] = {{"QX583Px07x", 0x8217}, {"QX583P2073", 0x8217}, {"QX583P2071", 0x8217}, {"QX583P2072", 0}, {"", 0},
+               {"qx583p2071", 0}};
     for (const auto& c : ids)
         EXPECT_EQ(ToralGetChipId(c.name), c.id) << c.name;
     EXPECT_EQ(ToralGetChipId(nullptr), 0);
     EXPECT_STREQ(ToralGetChipName(0x8217, 0), "QX583Px07x");
-    EXPECT_STREQ(ToralGetChipName(0x8217, 1),
-                 "Corvane QX583 Tornel MCU / general 300 MHz - 1 GHz GHz RF Transceiver");
+    EXPECT_STREQ(ToralGetChipName(0x8217, 1), "Corvane QX583 Tornel MCU / general 300 MHz - 1 GHz GHz RF Transceiver");
     EXPECT_STREQ(ToralGetChipName(0, 0), "No chip");
     EXPECT_STREQ(ToralGetChipName(0x7302, 1), "Unknown Chip");
 }
@@ -169,7 +170,7 @@ TEST(ProbeNames, DescriptorCopyKeepsItsOwnUpdateFlag)
     CToralEbInfo a;
     EXPECT_EQ(a.deviceId, 0u);
     EXPECT_STREQ(a.deviceName, "");
-    std::memset(a.deviceName, 'x', sizeof a.deviceName);  // no terminator within the field
+    std::memset(a.deviceName, 'x', sizeof a.deviceName); // no terminator within the field
     a.comNumber = 5;
     a.needsFwUpdate = 1;
     CToralEbInfo b;
@@ -216,4 +217,4 @@ TEST_F(ProbeDiscovery, ClaimHoldsAcrossProcesses)
     delete board;
 }
 
-}  // namespace
+} // namespace

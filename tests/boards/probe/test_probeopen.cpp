@@ -53,7 +53,7 @@ TEST_F(ProbeOpen, OnlyThePartNamesGetARadio)
 {
     vnt::sim::SimProbeConfig family;
     family.comNumber = 5;
-    family.part->name = "QX583Px07x";  // the family name, not a part's
+    family.part->name = "QX583Px07x"; // the family name, not a part's
     AddProbe(family);
     CToralEbInfo info = Listed("COM5");
     EXPECT_EQ(ToralCreateRadio(&info, nullptr), nullptr);
@@ -131,4 +131,4 @@ TEST_F(ProbeOpen, ProbeFirmwareUpdate)
     EXPECT_EQ(ToralUpdateProbeFirmware(nullptr, 0), 11) << "no probe open";
 }
 
-}  // namespace
+} // namespace

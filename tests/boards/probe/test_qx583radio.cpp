@@ -43,7 +43,8 @@ protected:
     int Count(const std::string& fn) const
     {
         const auto calls = probe->Calls();
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.function == fn; }));
+        return static_cast<int>(
+            std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.function == fn; }));
     }
 
     std::shared_ptr<vnt::sim::SimProbe> probe;
@@ -100,14 +101,14 @@ TEST_F(Qx583Radio, EveryRunIsPreparedAndStopsAtTheBreakpoint)
         seq.push_back(s);
     }
     const std::vector<std::string> want = {
-        "Tornel_State 1",                     // stop
-        "Tornel_Register 8192 1 0",           // R1 = stack (0x2000)
-        "Tornel_Register 0 2 0",              // R2 = 0
-        "Tornel_Memory 348 2 0",              // watchdog held
-        "Tornel_Register 57794 15 0",         // R15 = routine 450 (0xE1C2)
-        "Tornel_Register 7680 0 0",           // R0 = stub
-        "Tornel_Register 54 12 0",            // the command
-        "Tornel_EEM_Write_Register 0 7682",   // breakpoint behind the stub
+        "Tornel_State 1",                   // stop
+        "Tornel_Register 8192 1 0",         // R1 = stack (0x2000)
+        "Tornel_Register 0 2 0",            // R2 = 0
+        "Tornel_Memory 348 2 0",            // watchdog held
+        "Tornel_Register 57794 15 0",       // R15 = routine 450 (0xE1C2)
+        "Tornel_Register 7680 0 0",         // R0 = stub
+        "Tornel_Register 54 12 0",          // the command
+        "Tornel_EEM_Write_Register 0 7682", // breakpoint behind the stub
         "Tornel_EEM_Write_Register 2 0",
         "Tornel_EEM_Write_Register 4 0",
         "Tornel_EEM_Write_Register 6 1",
@@ -131,7 +132,7 @@ TEST_F(Qx583Radio, EveryRunIsPreparedAndStopsAtTheBreakpoint)
 
 TEST_F(Qx583Radio, APartThatNeverStopsTimesOut)
 {
-    ASSERT_TRUE(part->Erase(0xE000, 2));  // the helper is damaged: the part runs off
+    ASSERT_TRUE(part->Erase(0xE000, 2)); // the helper is damaged: the part runs off
     probe->ClearCalls();
     EXPECT_EQ(r->ReadRegister(0x0A), -1);
     EXPECT_EQ(Count("Tornel_State"), 1 + 1000) << "the stop, then at most 1000 polls";
@@ -149,7 +150,8 @@ TEST_F(Qx583Radio, PaTableAndFifos)
     std::uint8_t back[8] = {};
     ASSERT_EQ(r->ReadPaTable(back), 1);
     EXPECT_TRUE(std::equal(back, back + 8, table));
-    EXPECT_EQ(Routines(), (std::vector<std::uint16_t>{kRoutineWritePaTable, kRoutinePreparePacket, kRoutineReadPaTable}));
+    EXPECT_EQ(Routines(),
+              (std::vector<std::uint16_t>{kRoutineWritePaTable, kRoutinePreparePacket, kRoutineReadPaTable}));
     EXPECT_EQ(part->Routines()[1].r12, 3);
 
     const std::uint8_t bytes[3] = {1, 2, 3};
@@ -191,14 +193,20 @@ TEST_F(Qx583Radio, PacketsToAndFromAnotherRadio)
     EXPECT_NE(frame[5] & 0x80, 0) << "CRC OK";
 
     // Receive and wait: the packet comes while the part is polled.
-    onWait = [&] { peer.TransmitStream({2, 0x44, 0x55}); onWait = nullptr; };
+    onWait = [&] {
+        peer.TransmitStream({2, 0x44, 0x55});
+        onWait = nullptr;
+    };
     length = 256;
     ASSERT_EQ(r->ReceivePacketNow(0, frame, &length), 1);
     EXPECT_EQ(length, 2);
     EXPECT_EQ(frame[2], 0x55);
 
     // A frame exactly as large as the buffer is refused.
-    onWait = [&] { peer.TransmitStream({2, 0x44, 0x55}); onWait = nullptr; };
+    onWait = [&] {
+        peer.TransmitStream({2, 0x44, 0x55});
+        onWait = nullptr;
+    };
     length = 5;
     EXPECT_EQ(r->ReceivePacketNow(0, frame, &length), 0);
     EXPECT_EQ(length, 0);
@@ -265,7 +273,7 @@ TEST_F(Qx583Radio, PinSetUp)
         part->WriteMemory(0x01C0, keyBytes, 2);
         part->WriteMemory(0x01D6, zero, 2);
         part->WriteMemory(0x01C0, zero, 2);
-        part->WriteMemory(0x0205, std::vector<std::uint8_t>{0x02}.data(), 1);  // kept by read-modify-write
+        part->WriteMemory(0x0205, std::vector<std::uint8_t>{0x02}.data(), 1); // kept by read-modify-write
         ASSERT_EQ((r->*c.op)(), 1);
         for (const auto& [address, mask] : c.bits)
             EXPECT_EQ(part->Peek(address) & mask, mask) << std::hex << address;
@@ -279,4 +287,4 @@ TEST_F(Qx583Radio, PinSetUp)
     }
 }
 
-}  // namespace
+} // namespace

@@ -83,12 +83,12 @@ TEST_F(ProbePage, ListsProbesAsTheyComeAndGo)
     EXPECT_FALSE(page.RefreshRunning()) << "not while the tab is hidden";
 
     page.Show(true);
-    page.RefreshList();  // a refresh is running: no second one
+    page.RefreshList(); // a refresh is running: no second one
     ASSERT_TRUE(Pump([this] { return !page.RefreshRunning(); }));
     EXPECT_EQ(Initializations("COM5"), 1);
-    EXPECT_EQ(Rows(page), (QStringList{"No chip - disconnected(?)\tCOM6\tCould not find device (or device not supported)",
-                                       "QX583Px07x - new device\tCOM5\tQX583P2071",
-                                       "Calculation Window - QX583Px07x"}));
+    EXPECT_EQ(Rows(page),
+              (QStringList{"No chip - disconnected(?)\tCOM6\tCould not find device (or device not supported)",
+                           "QX583Px07x - new device\tCOM5\tQX583P2071", "Calculation Window - QX583Px07x"}));
     EXPECT_EQ(page.StatusText(), "2 connected device(s)");
     page.grab().save(QString::fromStdString((vnt::test::OutputDir() / "probe_board_page.png").string()));
     vnt_dlg_data_t* r = page.FindRecord("COM5");
@@ -110,7 +110,8 @@ TEST_F(ProbePage, ListsProbesAsTheyComeAndGo)
         SimProbes::Instance().Remove(p);
     Add(7);
     Refresh();
-    EXPECT_EQ(Rows(page), (QStringList{"QX583Px07x - new device\tCOM7\tQX583P2071", "Calculation Window - QX583Px07x"}));
+    EXPECT_EQ(Rows(page),
+              (QStringList{"QX583Px07x - new device\tCOM7\tQX583P2071", "Calculation Window - QX583Px07x"}));
     EXPECT_EQ(page.Records().size(), 2u);
     EXPECT_TRUE(script.Messages().isEmpty());
     EXPECT_TRUE(page.CanClose());
@@ -170,11 +171,11 @@ TEST_F(ProbePage, StartRunsTheLauncherWithTheDevice)
     page.Show(true);
     ASSERT_TRUE(Pump([this] { return !page.RefreshRunning(); }));
 
-    page.List()->SetCurSel(2);  // the calculation entry
+    page.List()->SetCurSel(2); // the calculation entry
     page.StartButton()->click();
-    page.List()->SetCurSel(1);  // COM5
+    page.List()->SetCurSel(1); // COM5
     page.OnStart();
-    page.List()->SetCurSel(0);  // COM6: its part was not identified
+    page.List()->SetCurSel(0); // COM6: its part was not identified
     page.OnStart();
     vnt::SetProcessStarter(nullptr);
 
@@ -272,4 +273,4 @@ TEST_F(ProbePage, AFailedUpdateIsReported)
     EXPECT_EQ(ToralIsPortInUse(5), 0) << "the probe board was let go";
 }
 
-}  // namespace
+} // namespace

@@ -14,9 +14,9 @@ public:
     explicit ProbeTestDialog(vnt_dlg_data_t* rec) : rec_(rec)
     {
         CToralRadio* radio = rec_->pProbeEb ? rec_->pProbeEb->GetRadio() : nullptr;
-        setWindowTitle(radio ? QString::asprintf("QX583 %s 0x%02X", rec_->pProbeEb->GetPortName(),
-                                                 radio->ReadRegister(0x0E))
-                             : QStringLiteral("calculation"));
+        setWindowTitle(
+            radio ? QString::asprintf("QX583 %s 0x%02X", rec_->pProbeEb->GetPortName(), radio->ReadRegister(0x0E))
+                  : QStringLiteral("calculation"));
         rec_->pDialog = this;
         vnt::PostMessage(rec_->hHostWnd, UWM_PLUGIN_NOTIFY, RecordToWParam(rec_), 2);
     }
@@ -31,15 +31,15 @@ private:
     vnt_dlg_data_t* rec_;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) void StartVNTSPROBETEST(void* arg)
 {
     auto* rec = static_cast<vnt_dlg_data_t*>(arg);
     const bool keep = rec->keepThread != 0;
-    vnt::PluginThread* t = vnt::PluginThread::Begin(
-        [rec]() -> QWidget* { return new ProbeTestDialog(rec); },
-        [rec] { vnt::PostMessage(rec->hHostWnd, UWM_PLUGIN_EXITED, 0, 0); }, keep);
+    vnt::PluginThread* t =
+        vnt::PluginThread::Begin([rec]() -> QWidget* { return new ProbeTestDialog(rec); },
+                                 [rec] { vnt::PostMessage(rec->hHostWnd, UWM_PLUGIN_EXITED, 0, 0); }, keep);
     if (t && keep) {
         rec->pThread = t;
         t->SetAutoDelete(false);

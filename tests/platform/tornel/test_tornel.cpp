@@ -54,8 +54,8 @@ TEST_F(Tornel, ListsProbesByPortName)
     EXPECT_STREQ(name, "COM12");
     EXPECT_EQ(status, 1);
     EXPECT_NE(Tornel_GetNameOfUsbIf(2, &name, &status), 0);
-    EXPECT_NE(Open("COM12"), 0);  // in use elsewhere
-    EXPECT_NE(Open("COM7"), 0);   // no such probe
+    EXPECT_NE(Open("COM12"), 0); // in use elsewhere
+    EXPECT_NE(Open("COM7"), 0);  // no such probe
     EXPECT_STREQ(Tornel_Error_String(Tornel_Error_Number()), "No probe found on that port");
 
     SimProbes::Instance().SetCountFailure(true);
@@ -66,7 +66,7 @@ TEST_F(Tornel, IdentifiesThePartOnItsInterface)
 {
     Add(5);
     ASSERT_EQ(Open("COM5"), 30401);
-    EXPECT_EQ(Open("COM5"), TORNEL_ERR_ALREADY_OPEN);  // one probe per process
+    EXPECT_EQ(Open("COM5"), TORNEL_ERR_ALREADY_OPEN); // one probe per process
     std::uint8_t* hw = nullptr;
     long n = 0;
     ASSERT_EQ(Tornel_FET_GetHwVersion(&hw, &n), 0);
@@ -79,7 +79,9 @@ TEST_F(Tornel, IdentifiesThePartOnItsInterface)
     ASSERT_EQ(Tornel_VCC(2800), 0);
     ASSERT_EQ(Tornel_Identify(record, 100, 0), 0);
     EXPECT_EQ(std::string(record + 4), "QX583P2071");
-    auto word = [&](int at) { return static_cast<std::uint8_t>(record[at]) | static_cast<std::uint8_t>(record[at + 1]) << 8; };
+    auto word = [&](int at) {
+        return static_cast<std::uint8_t>(record[at]) | static_cast<std::uint8_t>(record[at + 1]) << 8;
+    };
     EXPECT_EQ(word(2), 0x5831);
     EXPECT_EQ(word(0x24), 0xE000);
     EXPECT_EQ(word(0x28), 0x0583);
@@ -88,7 +90,7 @@ TEST_F(Tornel, IdentifiesThePartOnItsInterface)
     ASSERT_EQ(Tornel_Close(1), 0);
     EXPECT_EQ(Tornel_Close(1), TORNEL_ERR_NOT_OPEN);
 
-    SimProbeConfig only2;  // a part that answers on interface 2 only
+    SimProbeConfig only2; // a part that answers on interface 2 only
     only2.comNumber = 6;
     only2.part->interfaces = 0x2;
     SimProbes::Instance().Add(only2);
@@ -173,7 +175,7 @@ TEST_F(Tornel, MemoryRegistersAndFaults)
     EXPECT_EQ(Tornel_Memory(0x1E00, back, 4, 1), 0);
     EXPECT_EQ(Tornel_Memory(0x1E00, back, 4, 1), TORNEL_ERR_PROBE_CALL);
     EXPECT_EQ(Tornel_Memory(0x1E00, back, 4, 1), 0);
-    probe->FailCall("*");  // pulled out: everything fails, closing still lets go of it
+    probe->FailCall("*"); // pulled out: everything fails, closing still lets go of it
     long state = 0;
     EXPECT_NE(Tornel_State(&state, 1, nullptr), 0);
     EXPECT_EQ(Tornel_Close(1), 0);
@@ -216,4 +218,4 @@ TEST(SimProbeKit, Parsing)
         EXPECT_FALSE(vnt::sim::ParseProbeKit(bad, &probes)) << bad;
 }
 
-}  // namespace
+} // namespace
