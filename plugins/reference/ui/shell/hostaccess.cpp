@@ -3,6 +3,10 @@
 #include "boards/chips/qx7302chip.h"
 #include "boards/koralchip.h"
 #include "boards/koraleb.h"
+#include "boards/probe/toraleb.h"
+#include "boards/probe/toralradio.h"
+
+#include <algorithm>
 
 // A board whose chip id has no chip class has no chip interface: every chip operation then does
 // nothing and reads give 0.
@@ -135,4 +139,192 @@ int CUsbBoardAccess::VendorRequest(std::uint8_t request, std::uint16_t index, st
                                    const void* data)
 {
     return board_->VendorRequestOut(request, index, value, length, data);
+}
+
+// --- a part behind the debug probe ---
+
+CProbeChipAccess::CProbeChipAccess(CToralEb* board) : radio_(board ? board->GetRadio() : nullptr) {}
+
+void CProbeChipAccess::Reset()
+{
+    if (radio_)
+        radio_->Reset();
+}
+
+int CProbeChipAccess::WriteRegister(std::uint32_t address, std::uint32_t value)
+{
+    return radio_ ? radio_->WriteRegister(address, value) : 0;
+}
+
+std::uint32_t CProbeChipAccess::ReadRegister(std::uint32_t address)
+{
+    return radio_ ? static_cast<std::uint32_t>(radio_->ReadRegister(address)) : 0xFFFFFFFFu;
+}
+
+// Ranges go through a 256-byte buffer; a range of one register (or none) is not sent, nor is
+// one longer than the buffer.
+void CProbeChipAccess::WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values)
+{
+    if (!radio_ || last <= first || last - first >= kFrameSize)
+        return;
+    std::uint8_t buffer[kFrameSize] = {};
+    for (std::uint32_t i = 0; i <= last - first; ++i)
+        buffer[i] = static_cast<std::uint8_t>(values[i] & 0xFF);
+    radio_->WriteRegisterRange(first, last, buffer);
+}
+
+void CProbeChipAccess::ReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values)
+{
+    if (!radio_ || last <= first || last - first >= kFrameSize)
+        return;
+    std::uint8_t buffer[kFrameSize] = {};
+    radio_->ReadRegisterRange(first, last, buffer);
+    for (std::uint32_t i = 0; i <= last - first; ++i)
+        values[i] = buffer[i];
+}
+
+void CProbeChipAccess::WritePaTable(const std::uint8_t table[8])
+{
+    if (radio_)
+        radio_->WritePaTable(table);
+}
+
+void CProbeChipAccess::ReadPaTable(std::uint8_t table[8])
+{
+    if (radio_)
+        radio_->ReadPaTable(table);
+}
+
+void CProbeChipAccess::Strobe(std::uint32_t command)
+{
+    if (radio_)
+        radio_->Strobe(command);
+}
+
+int CProbeChipAccess::TakeFrame(const std::uint8_t* frame, long payload, std::uint8_t* buffer, int* length,
+                                std::uint8_t* rssi)
+{
+    // The payload, its RSSI byte and its status byte must lie inside the frame after its length byte.
+    if (payload <= 0 || payload > kFrameSize - 3) {
+        *length = 0;
+        return 0;
+    }
+    const int n = static_cast<int>(payload);
+    std::copy(frame + 1, frame + 1 + n, buffer);
+    if (rssi)
+        *rssi = frame[n + 1];
+    *length = n;
+    return (frame[n + 2] & 0x80) != 0 ? n : 2;
+}
+
+int CProbeChipAccess::ReceivePacketDirect(int channel, std::uint8_t* buffer, int* length, std::uint8_t* rssi)
+{
+    if (!length)
+        return 0;
+    if (*length > kFrameSize || !radio_ || !buffer) {
+        *length = 0;
+        return 0;
+    }
+    const int capacity = *length;
+    std::uint8_t frame[kFrameSize] = {};
+    long n = capacity;
+    if (!radio_->ReceivePacketNow(static_cast<std::uint32_t>(channel), frame, &n)) {
+        *length = 0;
+        return 0;
+    }
+    // Never more than the caller's buffer holds.
+    if (n > capacity) {
+        *length = 0;
+        return 0;
+    }
+    return TakeFrame(frame, n, buffer, length, rssi);
+}
+
+void CProbeChipAccess::StartPacketRx(int channel, std::uint16_t)
+{
+    if (radio_)
+        radio_->StartPacketRx(static_cast<std::uint32_t>(channel));
+}
+
+int CProbeChipAccess::ReceivePacket(std::uint8_t* buffer, int* length, std::uint32_t, std::uint8_t* status)
+{
+    if (!length)
+        return 0;
+    std::uint8_t frame[kFrameSize] = {};
+    long n = 0;
+    if (!radio_ || !buffer || !radio_->FetchPacket(frame, &n)) {
+        *length = 0;
+        return 0;
+    }
+    return TakeFrame(frame, n, buffer, length, status);
+}
+
+void CProbeChipAccess::TransmitPacket(const std::uint8_t* data, std::uint32_t* length, int channel, std::uint16_t,
+                                      std::uint16_t)
+{
+    if (radio_ && length)
+        radio_->TransmitPacket(data, *length, static_cast<std::uint32_t>(channel));
+}
+
+void CProbeChipAccess::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
+{
+    if (!radio_ || !length)
+        return;
+    long n = static_cast<long>(*length);
+    radio_->WriteTxFifo(data, &n);
+    *length = n < 0 ? 0u : static_cast<std::uint32_t>(n);
+}
+
+void CProbeChipAccess::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
+{
+    if (!radio_ || !length)
+        return;
+    long n = static_cast<long>(*length);
+    radio_->ReadRxFifo(data, &n);
+    *length = n < 0 ? 0u : static_cast<std::uint32_t>(n);
+}
+
+int CProbeChipAccess::GetCpuState()
+{
+    long state = 0;
+    if (radio_ && radio_->HaltCpu(&state))
+        return static_cast<int>(state);
+    return -1;
+}
+
+int CProbeChipAccess::SetUnbufferedTx(int dataFormat)
+{
+    if (!radio_)
+        return 0;
+    return dataFormat == 3 ? radio_->SetTxPinsA() : radio_->SetTxPinsB();
+}
+
+int CProbeChipAccess::SetUnbufferedRx(int dataFormat)
+{
+    if (!radio_)
+        return 0;
+    return dataFormat == 1 ? radio_->SetRxPinsA() : radio_->SetRxPinsB();
+}
+
+bool CProbeChipAccess::GetHwVersion(std::uint8_t* version)
+{
+    return radio_ && radio_->GetHwVersion(version) != 0;
+}
+
+std::uint16_t CProbeBoardAccess::GetBoardType()
+{
+    return board_->IsChipPresent() == 1 ? 1 : 0;
+}
+
+void CProbeBoardAccess::SetBoardMode(std::uint32_t mode)
+{
+    CToralRadio* radio = board_->GetRadio();
+    if (!radio)
+        return;
+    if (mode == 1) {
+        radio->PreparePacketMode();
+    } else if (mode == 10) {
+        long state = 0;
+        radio->HaltCpu(&state);
+    }
 }

@@ -116,3 +116,63 @@ public:
 private:
     CKoralEb* board_;
 };
+
+// Over the radio of a part behind the debug probe (not owned).
+class CProbeChipAccess final : public CChipAccess {
+public:
+    static constexpr int kFrameSize = 256;
+
+    // Takes the board's radio.
+    explicit CProbeChipAccess(CToralEb* board);
+
+    void Reset() override;
+    int WriteRegister(std::uint32_t address, std::uint32_t value) override;
+    std::uint32_t ReadRegister(std::uint32_t address) override;
+    void WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values) override;
+    void ReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values) override;
+    void WritePaTable(const std::uint8_t table[8]) override;
+    void ReadPaTable(std::uint8_t table[8]) override;
+    void Strobe(std::uint32_t command) override;
+    int ReceivePacketDirect(int channel, std::uint8_t* buffer, int* length, std::uint8_t* rssi) override;
+    void StartPacketRx(int channel, std::uint16_t count) override;
+    int ReceivePacket(std::uint8_t* buffer, int* length, std::uint32_t timeoutMs, std::uint8_t* status) override;
+    void TransmitPacket(const std::uint8_t* data, std::uint32_t* length, int channel, std::uint16_t wordA,
+                        std::uint16_t wordB) override;
+    int StartPerTest(int, int, const std::uint8_t*) override { return 0; }
+    int ConfigPerTest(int, int, int, std::uint8_t, std::uint8_t, std::uint8_t) override { return 1; }
+    int GetPerTestStatus(PER_TEST_STATUS*) override { return 1; }
+    void WriteTxFifo(const std::uint8_t* data, std::uint32_t* length) override;
+    void ReadRxFifo(std::uint8_t* data, std::uint32_t* length) override;
+    int GetCpuState() override;
+    int SetUnbufferedTx(int dataFormat) override;
+    int SetUnbufferedRx(int dataFormat) override;
+    bool GetHwVersion(std::uint8_t* version) override;
+
+    CToralRadio* Radio() const { return radio_; }
+
+private:
+    // A received frame [length][payload][RSSI][status] as the caller's payload.
+    static int TakeFrame(const std::uint8_t* frame, long payload, std::uint8_t* buffer, int* length,
+                         std::uint8_t* rssi);
+
+    CToralRadio* radio_;
+};
+
+// Over a board behind the debug probe (not owned).
+class CProbeBoardAccess final : public CBoardAccess {
+public:
+    explicit CProbeBoardAccess(CToralEb* board) : board_(board) {}
+
+    void SetDisplayText(const char*) override {}
+    void SetSpiSpeed(std::uint16_t) override {}
+    // 1 while the part is there, else 0.
+    std::uint16_t GetBoardType() override;
+    // 1: packet mode; 10: the part's CPU is stopped; others nothing.
+    void SetBoardMode(std::uint32_t mode) override;
+    int VendorRequest(std::uint8_t, std::uint16_t, std::uint16_t, std::uint32_t, const void*) override { return 0; }
+
+    CToralEb* Board() const { return board_; }
+
+private:
+    CToralEb* board_;
+};

@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "boards/koraleb.h"
+#include "boards/probe/toraleb.h"
 #include "devmgr/devicerecord.h"
 #include "framework/controls/dialogs.h"
 #include "framework/controls/splitterbar.h"
@@ -174,6 +175,9 @@ void CPluginMainDlg::AttachDevice(vnt_dlg_data_t* rec)
         char text[64];
         std::snprintf(text, sizeof text, "Vantrel Studio\n    DID %04X", record->ebInfo.deviceId);
         boardAccess->SetDisplayText(text);
+    } else if (record->pProbeEb) {
+        boardAccess = std::make_unique<CProbeBoardAccess>(record->pProbeEb);
+        chipAccess = std::make_unique<CProbeChipAccess>(record->pProbeEb);
     }
 }
 
@@ -822,6 +826,9 @@ bool CPluginMainDlg::CloseRule(bool force)
         if (record->pEb) {
             delete record->pEb;
             record->pEb = nullptr;
+        } else if (record->pProbeEb) {
+            delete record->pProbeEb;
+            record->pProbeEb = nullptr;
         }
         record->pDialog = nullptr;
         vnt::PostMessage(record->hHostWnd.data(), UWM_PLUGIN_NOTIFY, RecordToWParam(record), 3);

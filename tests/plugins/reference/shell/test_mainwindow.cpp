@@ -12,6 +12,7 @@
 #include <QTabBar>
 
 #include "boards/koraleb.h"
+#include "boards/probe/toraleb.h"
 #include "framework/controls/tabctrlex.h"
 #include "framework/registers/registerrow.h"
 #include "plugins/reference/ui/shell/chipstatuspanel.h"
@@ -19,6 +20,7 @@
 #include "plugins/reference/ui/shell/viewtabdlg.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/chips/packetradiodata.h"
+#include "sim/probe/simprobe.h"
 #include "tests/plugins/reference/shell/fakefamily.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 #include "tests/support/testenv.h"
@@ -463,6 +465,76 @@ TEST_F(MainWindowTest, NotesKeepTheirTextUpToTheLimit)
     ASSERT_TRUE(notes->LoadSettings(full));
     EXPECT_EQ(notes->Edit()->toPlainText().size(), CNotesPage::kMaxLength);
     EXPECT_FALSE(notes->LoadSettings(full.data(), full.size() - 1));
+}
+
+// A QX583 part behind the debug probe, as the probe launcher hands it over.
+class ProbeWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        sim::SimProbes::Instance().Clear();
+        probe::SetWait([](int) {});
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        probe::SetWait(nullptr);
+        sim::SimProbes::Instance().Clear();
+    }
+    vnt_dlg_data_t* ProbeRecord(std::uint8_t hwVersion)
+    {
+        sim::SimProbeConfig c;
+        c.comNumber = 5;
+        c.part->hwVersion = hwVersion;
+        sim::SimProbes::Instance().Add(c);
+        vnt_dlg_data_t* rec = records.emplace_back(std::make_unique<vnt_dlg_data_t>()).get();
+        std::strcpy(rec->probeInfo.portName, "COM5");
+        std::strcpy(rec->probeInfo.deviceName, "QX583P2071");
+        rec->probeInfo.comNumber = 5;
+        rec->deviceNumber = 5;
+        rec->chipId = 0x8217;
+        rec->hHostWnd = &host;
+        rec->state = VNT_STATE_OPEN;
+        rec->keepThread = 1;
+        rec->pProbeEb = ToralOpenEb(&rec->probeInfo);
+        return rec;
+    }
+};
+
+TEST_F(ProbeWindowTest, PartBehindTheProbeOpensWithItsOwnSettings)
+{
+    vnt_dlg_data_t* rec = ProbeRecord(0x10);
+    ASSERT_NE(rec->pProbeEb, nullptr);
+    Open(rec);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("0x0005 - QX583P2071 - ") + kProduct);
+    EXPECT_EQ(dlg->StatusPane(0)->text(), QStringLiteral("COM Port: COM5"));
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
+    EXPECT_EQ(dlg->GetPollingInterval(), 500u);
+    EXPECT_TRUE(Checked(ID_POLL_500MS));
+    EXPECT_EQ(dlg->StatusPanel()->PollTimer()->Interval(), 500);
+    const QList<QAction*> settings = dlg->SettingsMenu()->actions();
+    EXPECT_FALSE(settings.at(SETTINGS_POS_SPI_SPEED)->isEnabled());
+    EXPECT_FALSE(settings.at(SETTINGS_POS_SELECT_EM)->isEnabled());
+    EXPECT_TRUE(settings.at(SETTINGS_POS_POLLING)->isEnabled());
+    EXPECT_EQ(Nv()->entered.revision, 1) << "hardware version 0x10";
+    EXPECT_NE(dlg->readValues[0x35], 0xFFu) << "registers read through the probe";
+
+    clock->Advance(500);
+    Pump();
+    EXPECT_TRUE(script->Messages().isEmpty()) << "the part answers the first poll";
+
+    dlg->close();
+    Pump();
+    EXPECT_EQ(rec->pProbeEb, nullptr);
+    EXPECT_EQ(ToralIsPortInUse(5), 0) << "the probe board was deleted";
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+}
+
+TEST_F(ProbeWindowTest, OtherHardwareVersionGivesRevisionZero)
+{
+    Open(ProbeRecord(0x02));
+    EXPECT_EQ(Nv()->entered.revision, 0);
 }
 
 TEST(StatusReadouts, TextsFromSettingsAndRegisters)

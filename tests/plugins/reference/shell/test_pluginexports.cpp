@@ -32,7 +32,7 @@ protected:
 // host it closes and then that its thread has ended, each once.
 TEST_F(PluginExportsTest, WindowOnBoardOpensReportsAndLetsGoOfItsBoard)
 {
-    auto rec = BoardRecord(0x7302, 5);
+    vnt_dlg_data_t* rec = BoardRecord(0x7302, 5);
     ASSERT_NE(rec->pEb, nullptr);
     start(rec);
     EXPECT_EQ(rec->pDialog, nullptr) << "the start export returns before the window exists";
@@ -51,6 +51,62 @@ TEST_F(PluginExportsTest, WindowOnBoardOpensReportsAndLetsGoOfItsBoard)
     EXPECT_EQ(CountMessages(UWM_PLUGIN_EXITED, 0), 1);
     ASSERT_EQ(host.messages.size(), 3u);
     EXPECT_EQ(host.messages[1].lParam, 3) << "closing comes before the thread's end";
+}
+
+// The probe launcher keeps the thread object: it is there as soon as the start export returns and
+// stays valid after the window has gone.
+TEST_F(PluginExportsTest, KeptThreadOutlivesTheWindow)
+{
+    vnt_dlg_data_t* rec = CalcRecord(0x8217);
+    rec->keepThread = 1;
+    start(rec);
+    ASSERT_NE(rec->pThread, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return rec->pDialog != nullptr; }));
+    EXPECT_EQ(rec->pDialog->windowTitle(), QString::fromUtf8("Calculation Window -  - Vantrel® Studio"))
+        << "a QX583 calculation window is named by the record's device name, empty here";
+    EXPECT_FALSE(rec->pThread->IsFinished());
+    rec->pDialog->close();
+    ASSERT_TRUE(rec->pThread->Wait(2000));
+    Pump();
+    EXPECT_FALSE(rec->pThread->AutoDelete());
+    EXPECT_TRUE(rec->pThread->IsFinished()) << "still a valid object";
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_EXITED, 0), 1);
+    delete rec->pThread;
+}
+
+// Two boards of the family run two windows; closing one leaves the other.
+TEST_F(PluginExportsTest, TwoWindowsRunSideBySide)
+{
+    vnt_dlg_data_t* a = BoardRecord(0x7302, 1);
+    vnt_dlg_data_t* b = BoardRecord(0x8214, 2);
+    start(a);
+    start(b);
+    ASSERT_TRUE(PumpUntil([&] { return a->pDialog && b->pDialog; }));
+    EXPECT_EQ(a->pThread, nullptr);
+    a->pDialog->close();
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(UWM_PLUGIN_EXITED, 0) == 1; }));
+    Pump();
+    EXPECT_EQ(a->pDialog, nullptr);
+    ASSERT_NE(b->pDialog, nullptr);
+    EXPECT_TRUE(b->pDialog->isVisible());
+    EXPECT_EQ(b->pDialog->windowTitle(), QString::fromUtf8("0x0002 - QX8214 - Vantrel® Studio"));
+    b->pDialog->close();
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(UWM_PLUGIN_EXITED, 0) == 2; }));
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 2);
+}
+
+// The thread procedure's export builds the window at once and reports its end.
+TEST_F(PluginExportsTest, ThreadProcedureExportRunsOneWindow)
+{
+    auto secThread = reinterpret_cast<StartFn>(library->Symbol("StartVNTS7302SecThread"));
+    ASSERT_NE(secThread, nullptr);
+    vnt_dlg_data_t* rec = CalcRecord(0x8203);
+    secThread(rec);
+    ASSERT_NE(rec->pDialog, nullptr);
+    rec->pDialog->close();
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(UWM_PLUGIN_EXITED, 0) == 1; }));
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 2), 1);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
 }
 
 } // namespace
