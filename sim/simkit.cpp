@@ -135,8 +135,12 @@ bool InstallFromEnvironment()
         std::vector<SimEzUsbBoardConfig> ezBoards;
         if (!ParseKit(kit, &boards) || !ParseEzUsbKit(kit, &ezBoards))
             return;
-        for (const auto& c : boards)
-            SimBus::Instance().Add(c);
+        for (const auto& c : boards) {
+            // An update brings a kit board up to the firmware its type ships with (the shipped
+            // images carry the same identity), so the studio stops offering it again.
+            const SimBoardConfig current = Board(c.boardType, c.chipId, c.deviceId);
+            SimBus::Instance().Add(c)->SetFirmwareAfterUpdate(current.fwId, current.fwRev);
+        }
         for (const auto& c : ezBoards)
             SimEzUsbBus::Instance().Add(c);
         UseSimulator(true);
