@@ -343,7 +343,7 @@ void CPluginMainDlg::OnInitDialog()
         SetTitle(QString::asprintf("0x%04X", record->deviceNumber));
     }
 
-    resize(1024, 740);
+    resize(1200, 800);
     LayoutWindow();
 
     SelectEm(0);

@@ -124,6 +124,24 @@ TEST_F(MainWindowTest, BoardWindowReadsTheChipAndShowsItsBoard)
     Save(QStringLiteral("reference_board_window.png"));
 }
 
+// The reference family's own pages in the window: the defaults reach the Normal View and the status
+// panel computes its readouts from it.
+TEST_F(MainWindowTest, ReferenceFamilyWindowOnBoard)
+{
+    vnt_dlg_data_t* rec = BoardRecord(0x7302, 5);
+    dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
+    dlg->show();
+    Pump();
+    CNormalViewSettings nv;
+    dlg->NormalView()->SaveSettings(nv, false);
+    EXPECT_EQ(nv.revision, 3);
+    clock->Advance(100);
+    EXPECT_TRUE(dlg->StatusPanel()->ObwText()->text().endsWith(QStringLiteral(" kHz")))
+        << dlg->StatusPanel()->ObwText()->text().toStdString();
+    EXPECT_TRUE(script->Messages().isEmpty());
+    Save(QStringLiteral("reference_window_real_family.png"));
+}
+
 TEST_F(MainWindowTest, RevisionComesFromTheChip)
 {
     struct Case {
