@@ -1,7 +1,13 @@
 #include "plugins/reference/ui/normalview/normalviewhost.h"
 
+#include <QCheckBox>
+
 #include "devmgr/devicerecord.h"
+#include "framework/controls/colorcombobox.h"
 #include "framework/registers/registerviewpage.h"
+#include "plugins/reference/ui/packettests/packetrxpanel.h"
+#include "plugins/reference/ui/packettests/packettxpanel.h"
+#include "plugins/reference/ui/packettests/pertestpanel.h"
 #include "plugins/reference/ui/shell/hostaccess.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
 
@@ -89,4 +95,34 @@ void CMainDlgNormalViewHost::SetBoardMode(int mode)
 void CMainDlgNormalViewHost::EnablePacketTxSpeedMenu(bool enable)
 {
     mainDlg_->EnablePacketTxSpeedMenu(enable);
+}
+
+CPluginPanel* CMainDlgNormalViewHost::CreateTestPanel(int tab, QWidget* page)
+{
+    switch (tab) {
+    case 2: return new CPacketRxPanel(mainDlg_, page);
+    case 3: return new CPacketTxPanel(mainDlg_, page);
+    case 4: return new CPerTestPanel(mainDlg_, page);
+    default: return nullptr; // the simple tests are not in yet
+    }
+}
+
+bool CMainDlgNormalViewHost::IsUnmodulated(CPluginPanel*) const
+{
+    return false;
+}
+
+QCheckBox* CMainDlgNormalViewHost::FecCheck(CPluginPanel* packetPanel) const
+{
+    if (auto* rx = dynamic_cast<CPacketRxPanel*>(packetPanel))
+        return rx->FecBox();
+    if (auto* tx = dynamic_cast<CPacketTxPanel*>(packetPanel))
+        return tx->FecBox();
+    return nullptr;
+}
+
+QComboBox* CMainDlgNormalViewHost::PreambleCountList(CPluginPanel* packetTx) const
+{
+    auto* tx = dynamic_cast<CPacketTxPanel*>(packetTx);
+    return tx != nullptr ? tx->PreambleList() : nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the Normal View needs of the window it lives in and of its test panels. The main dialog
-// answers the host side (CMainDlgNormalViewHost); the test panels derive from CNormalViewTestPanel.
+// What the Normal View needs of the window it lives in and of its test panels. In a plug-in window
+// CMainDlgNormalViewHost answers over the main dialog; tests give a fake.
 #include <QString>
 #include <QWidget>
 #include <cstddef>
@@ -10,21 +10,8 @@
 #include "framework/registers/regviewsettings.h"
 #include "plugins/reference/ui/shell/panelprotocol.h"
 
-// A test panel, with the few controls of its own that the Normal View reads or sets.
-class CNormalViewTestPanel : public CPluginPanel {
-    Q_OBJECT
-public:
-    using CPluginPanel::CPluginPanel;
-
-    // Simple TX: "Unmodulated" is checked.
-    virtual bool IsUnmodulated() const { return false; }
-    // Packet RX and packet TX: the "FEC" check box.
-    virtual bool HasFecCheck() const { return false; }
-    virtual bool GetFecCheck() const { return false; }
-    virtual void SetFecCheck(bool) {}
-    // Packet TX: selects an entry of the "Preamble count:" list.
-    virtual void SelectPreambleCount(int) {}
-};
+class QCheckBox;
+class QComboBox;
 
 class INormalViewHost {
 public:
@@ -55,7 +42,12 @@ public:
 
     // The test panel of a test tab (0 Simple RX, 1 Simple TX, 2 Packet RX, 3 Packet TX, 4 PER test),
     // made with the page as parent; nullptr leaves the tab without a panel.
-    virtual CNormalViewTestPanel* CreateTestPanel(int tab, QWidget* page) = 0;
+    virtual CPluginPanel* CreateTestPanel(int tab, QWidget* page) = 0;
+    // The test panels' own controls the page reads or sets: the Simple TX panel's "Unmodulated",
+    // the packet panels' "FEC" box and the packet TX panel's "Preamble count:" list (nullptr: none).
+    virtual bool IsUnmodulated(CPluginPanel* simpleTx) const = 0;
+    virtual QCheckBox* FecCheck(CPluginPanel* packetPanel) const = 0;
+    virtual QComboBox* PreambleCountList(CPluginPanel* packetTx) const = 0;
 };
 
 class CPluginMainDlg;
@@ -81,8 +73,10 @@ public:
     bool HasBoardAccess() const override;
     void SetBoardMode(int mode) override;
     void EnablePacketTxSpeedMenu(bool enable) override;
-    // The test panels are not in yet: their tabs stay empty.
-    CNormalViewTestPanel* CreateTestPanel(int, QWidget*) override { return nullptr; }
+    CPluginPanel* CreateTestPanel(int tab, QWidget* page) override;
+    bool IsUnmodulated(CPluginPanel* simpleTx) const override;
+    QCheckBox* FecCheck(CPluginPanel* packetPanel) const override;
+    QComboBox* PreambleCountList(CPluginPanel* packetTx) const override;
 
 private:
     CPluginMainDlg* mainDlg_;

@@ -150,7 +150,7 @@ CNormalViewPage::~CNormalViewPage()
     delete closestTip_;
 }
 
-CNormalViewTestPanel* CNormalViewPage::GetTestPanel(int tab) const
+CPluginPanel* CNormalViewPage::GetTestPanel(int tab) const
 {
     return tab >= 0 && tab < kTestTabs ? testPanels_[static_cast<std::size_t>(tab)] : nullptr;
 }
@@ -323,7 +323,7 @@ void CNormalViewPage::InitDialog()
     // Test panels, each in its tab; the PER test has none for the QX583 parts, whose panel exists
     // hidden.
     for (int tab = 0; tab < kTestTabs; ++tab) {
-        CNormalViewTestPanel* panel = host_->CreateTestPanel(tab, this);
+        CPluginPanel* panel = host_->CreateTestPanel(tab, this);
         testPanels_[static_cast<std::size_t>(tab)] = panel;
         if (tab == kPerTab && chipId_ == kQX583) {
             if (panel != nullptr)
@@ -437,22 +437,22 @@ bool CNormalViewPage::CalculateRegisters(bool optimize)
 
     vnt::rf::TestPanelRegisters merge;
     merge.testTab = entered_.testTab;
-    if (CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab)) {
+    if (CPluginPanel* panel = GetTestPanel(entered_.testTab)) {
         panel->PrepareRegisters();
         merge.list = panel->registerList;
         merge.size = panel->registerListSize;
-        merge.unmodulated = panel->IsUnmodulated();
+        merge.unmodulated = entered_.testTab == 1 && host_->IsUnmodulated(panel);
     }
     vnt::rf::CalculateRegisters(entered_, *profile_, optimize, state_, &merge);
 
     // The packet tests share one FEC setting: the active one's box is the one that counts.
-    CNormalViewTestPanel* rx = GetTestPanel(kPacketRxTab);
-    CNormalViewTestPanel* tx = GetTestPanel(kPacketTxTab);
-    if (rx != nullptr && tx != nullptr && rx->HasFecCheck() && tx->HasFecCheck()) {
+    QCheckBox* rxFec = host_->FecCheck(GetTestPanel(kPacketRxTab));
+    QCheckBox* txFec = host_->FecCheck(GetTestPanel(kPacketTxTab));
+    if (rxFec != nullptr && txFec != nullptr) {
         if (entered_.testTab == kPacketRxTab)
-            tx->SetFecCheck(rx->GetFecCheck());
+            txFec->setChecked(rxFec->isChecked());
         else if (entered_.testTab == kPacketTxTab)
-            rx->SetFecCheck(tx->GetFecCheck());
+            rxFec->setChecked(txFec->isChecked());
     }
     host_->EnablePacketTxSpeedMenu(entered_.testTab == kPacketTxTab);
     registerList = state_.block.value;
@@ -504,7 +504,7 @@ void CNormalViewPage::UpdateDisplay()
     else
         ShowNumber(deviation_, a.deviation);
 
-    if (CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab))
+    if (CPluginPanel* panel = GetTestPanel(entered_.testTab))
         panel->ShowRegisterPreview();
     if (entered_.sideTab == 0 || entered_.sideTab == 1)
         settingsCheck_->ShowRegisterPreview();
@@ -550,7 +550,7 @@ void CNormalViewPage::ClearPresetSelection()
 
 // ---- The two buttons ------------------------------------------------------------------------------
 
-void CNormalViewPage::WriteTestRegisters(CNormalViewTestPanel* panel, bool toChip)
+void CNormalViewPage::WriteTestRegisters(CPluginPanel* panel, bool toChip)
 {
     const std::uint8_t* b = panel->registerList;
     const std::size_t n = panel->registerListSize;
@@ -583,7 +583,7 @@ void CNormalViewPage::WriteTestRegisters(CNormalViewTestPanel* panel, bool toChi
         put(IOCFG2, b[1]);
         put(MDMCFG2, mdmcfg2(b[3]));
         if (entered_.testTab == 1)
-            put(DEVIATN, panel->IsUnmodulated() && n >= 5 ? b[4] : block[reg::DEVIATN]);
+            put(DEVIATN, host_->IsUnmodulated(panel) && n >= 5 ? b[4] : block[reg::DEVIATN]);
         break;
     case 2:
         if (n < 8)
@@ -636,7 +636,7 @@ void CNormalViewPage::CopyToRegisterView()
     host_->LoadRegisterViewSettings(record);
 
     // No test selected (or none in the tab) adds no registers; a test with invalid input stops here.
-    if (CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab)) {
+    if (CPluginPanel* panel = GetTestPanel(entered_.testTab)) {
         if (!panel->PrepareRegisters() || panel->registerList == nullptr) {
             vnt::ui::MessageBeep(0xFFFFFFFF);
             return;
@@ -656,7 +656,7 @@ void CNormalViewPage::ResetAndWrite()
         host_->WriteRegister(GetRegisterAddress(i), state_.block.value[i]);
     host_->WritePaTable(state_.paTable);
 
-    if (CNormalViewTestPanel* panel = GetTestPanel(entered_.testTab)) {
+    if (CPluginPanel* panel = GetTestPanel(entered_.testTab)) {
         if (!panel->PrepareRegisters() || panel->registerList == nullptr) {
             vnt::ui::MessageBeep(0xFFFFFFFF);
             return;
@@ -677,9 +677,12 @@ bool CNormalViewPage::TakeEditFlag()
 
 void CNormalViewPage::CheckPreambleCount()
 {
-    CNormalViewTestPanel* tx = GetTestPanel(kPacketTxTab);
-    if (tx != nullptr && entered_.dataRate != lastDataRate_)
-        tx->SelectPreambleCount(entered_.dataRate <= 300.0 ? 2 : 4);
+    // "  4 bytes" up to 300 kBaud, "  8 bytes" above; selected as a program choice, not a user's.
+    QComboBox* preamble = host_->PreambleCountList(GetTestPanel(kPacketTxTab));
+    if (preamble != nullptr && entered_.dataRate != lastDataRate_) {
+        const QSignalBlocker block(preamble);
+        preamble->setCurrentIndex(entered_.dataRate <= 300.0 ? 2 : 4);
+    }
     lastDataRate_ = entered_.dataRate;
 }
 
@@ -856,7 +859,7 @@ void CNormalViewPage::SetUIState(int state)
     deviation_->setEnabled(idle && modulation_->currentIndex() != kOok);
     revision_->setEnabled(state == 0);
     xtalAccuracy_->setEnabled(false);
-    for (CNormalViewTestPanel* panel : testPanels_)
+    for (CPluginPanel* panel : testPanels_)
         if (panel != nullptr)
             panel->EnableControls(state);
     settingsCheck_->EnableControls(state);

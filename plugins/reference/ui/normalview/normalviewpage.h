@@ -48,7 +48,7 @@ public:
     void LoadSettings(const CNormalViewSettings& in) override;
     bool CalculateRegisters(bool optimize) override;
     bool PrepareRegisters() override { return CalculateRegisters(false); }
-    void UpdateDisplay();
+    void UpdateDisplay() override;
     void SetUIState(int state) override;
     void EnableControls(int state) override { SetUIState(state); }
     int GetRssiOffset() override;
@@ -58,14 +58,14 @@ public:
     void ResetAndWrite() override;
     void ApplyPreset();
     bool IsOutsideRegisterBlock(std::uint32_t address) const override;
-    CNormalViewTestPanel* GetTestPanel(int tab) const override;
+    CPluginPanel* GetTestPanel(int tab) const override;
     int GetTestTab() const override { return entered_.testTab; }
 
     std::uint32_t GetChipId() const { return chipId_; }
     const vnt::rf::RfChipProfile& Profile() const { return *profile_; }
     const std::uint8_t* GetRegisterBlock() const { return state_.block.value; }
     std::uint8_t GetRegisterAddress(int index) const { return profile_->blockAddress[static_cast<std::size_t>(index)]; }
-    const std::uint8_t* GetPaTable() const { return state_.paTable; }
+    const std::uint8_t* GetPaTable() const override { return state_.paTable; }
     const CNormalViewSettings& Entered() const { return entered_; }
     const CNormalViewSettings& Actual() const { return state_.actual; }
 
@@ -137,7 +137,7 @@ private:
     void SetFieldText(CColorEdit* edit, const QString& text);
     void ShowNumber(CColorEdit* edit, double value);
     void ClearPresetSelection();
-    void WriteTestRegisters(CNormalViewTestPanel* panel, bool toChip);
+    void WriteTestRegisters(CPluginPanel* panel, bool toChip);
     bool TakeEditFlag();
 
     // Tooltips.
@@ -185,7 +185,7 @@ private:
     CTabCtrlEx* sideTabs_ = nullptr;
     QFrame* separator_ = nullptr;
 
-    std::array<CNormalViewTestPanel*, kTestTabs> testPanels_{};
+    std::array<CPluginPanel*, kTestTabs> testPanels_{};
     CSettingsCheckPanel* settingsCheck_ = nullptr;
     CComponentsPanel* components_ = nullptr;
 

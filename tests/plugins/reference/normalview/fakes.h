@@ -2,6 +2,8 @@
 // A main dialog and test panels standing in for the Normal View's neighbours: they record what the
 // page asks of them and give the register lists a test chooses.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <array>
 #include <utility>
 #include <vector>
@@ -11,11 +13,15 @@
 
 namespace vnt::test {
 
-class FakeTestPanel : public CNormalViewTestPanel {
+class FakeTestPanel : public CPluginPanel {
 public:
-    FakeTestPanel(int tab, QWidget* parent) : CNormalViewTestPanel(nullptr, parent), tab(tab)
+    FakeTestPanel(int tab, QWidget* parent) : CPluginPanel(nullptr, parent), tab(tab)
     {
         setObjectName(QStringLiteral("testPanel%1").arg(tab));
+        fecBox = new QCheckBox(QStringLiteral("FEC"), this);
+        preambleList = new QComboBox(this);
+        for (const char* entry : {"  2 bytes", "  3 bytes", "  4 bytes", "  6 bytes", "  8 bytes"})
+            preambleList->addItem(QString::fromLatin1(entry));
     }
     bool PrepareRegisters() override
     {
@@ -26,18 +32,13 @@ public:
     }
     void ShowRegisterPreview() override { ++previews; }
     void EnableControls(int state) override { lastState = state; }
-    bool IsUnmodulated() const override { return unmodulated; }
-    bool HasFecCheck() const override { return tab == 2 || tab == 3; }
-    bool GetFecCheck() const override { return fec; }
-    void SetFecCheck(bool on) override { fec = on; }
-    void SelectPreambleCount(int index) override { preamble = index; }
 
     int tab;
     std::array<std::uint8_t, 8> bytes{};
     bool valid = true;
     bool unmodulated = false;
-    bool fec = false;
-    int preamble = -1;
+    QCheckBox* fecBox;
+    QComboBox* preambleList;
     int prepares = 0;
     int previews = 0;
     int lastState = -1;
@@ -82,10 +83,21 @@ public:
     bool HasBoardAccess() const override { return boardAccess; }
     void SetBoardMode(int mode) override { boardModes.push_back(mode); }
     void EnablePacketTxSpeedMenu(bool enable) override { packetTxSpeedMenu = enable; }
-    CNormalViewTestPanel* CreateTestPanel(int tab, QWidget* page) override
+    CPluginPanel* CreateTestPanel(int tab, QWidget* page) override
     {
         panels[static_cast<std::size_t>(tab)] = new FakeTestPanel(tab, page);
         return panels[static_cast<std::size_t>(tab)];
+    }
+    bool IsUnmodulated(CPluginPanel* panel) const override { return static_cast<FakeTestPanel*>(panel)->unmodulated; }
+    QCheckBox* FecCheck(CPluginPanel* panel) const override
+    {
+        auto* p = static_cast<FakeTestPanel*>(panel);
+        return p != nullptr && (p->tab == 2 || p->tab == 3) ? p->fecBox : nullptr;
+    }
+    QComboBox* PreambleCountList(CPluginPanel* panel) const override
+    {
+        auto* p = static_cast<FakeTestPanel*>(panel);
+        return p != nullptr && p->tab == 3 ? p->preambleList : nullptr;
     }
 
     std::uint32_t chip;

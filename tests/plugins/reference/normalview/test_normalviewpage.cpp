@@ -408,22 +408,22 @@ TEST(NormalViewPage, DataRateSwitchesThePacketTxPreambleAtThreeHundredKBaud)
     Window w(0x8203);
     CNormalViewPage& page = *w.page;
     Retype(page.DataRateEdit(), QStringLiteral("250"));
-    EXPECT_EQ(w.host.panels[3]->preamble, 2);
+    EXPECT_EQ(w.host.panels[3]->preambleList->currentIndex(), 2);
     Retype(page.DataRateEdit(), QStringLiteral("500"));
-    EXPECT_EQ(w.host.panels[3]->preamble, 4);
+    EXPECT_EQ(w.host.panels[3]->preambleList->currentIndex(), 4);
     Retype(page.DataRateEdit(), QStringLiteral("100"));
-    EXPECT_EQ(w.host.panels[3]->preamble, 2);
+    EXPECT_EQ(w.host.panels[3]->preambleList->currentIndex(), 2);
 }
 
 TEST(NormalViewPage, PacketTestsShareTheFecSettingOfTheActiveOne)
 {
     Window w(0x8203);
-    w.host.panels[3]->fec = true;
+    w.host.panels[3]->fecBox->setChecked(true);
     w.page->TestTabs()->setCurrentIndex(3);
-    EXPECT_TRUE(w.host.panels[2]->fec);
-    w.host.panels[2]->fec = false;
+    EXPECT_TRUE(w.host.panels[2]->fecBox->isChecked());
+    w.host.panels[2]->fecBox->setChecked(false);
     w.page->TestTabs()->setCurrentIndex(2);
-    EXPECT_FALSE(w.host.panels[3]->fec);
+    EXPECT_FALSE(w.host.panels[3]->fecBox->isChecked());
 }
 
 TEST(NormalViewPage, TabsPerChip)

@@ -1,12 +1,17 @@
 // The Normal View in a plug-in window of the reference family on a simulated board: its two
 // buttons reach the chip and the Register View through the window.
+#include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "devmgr/devicerecord.h"
 #include "framework/controls/colorcombobox.h"
+#include "framework/controls/coloredit.h"
 #include "framework/controls/tabctrlex.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
+#include "plugins/reference/ui/packettests/packetrxpanel.h"
+#include "plugins/reference/ui/packettests/packettxpanel.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
 #include "sim/chips/chipmodels.h"
@@ -55,10 +60,36 @@ TEST_F(NormalViewWindowTest, ButtonsWriteTheChipAndTheRegisterView)
     EXPECT_EQ(Radio().PaTable()[0], page->GetPaTable()[0]);
     EXPECT_EQ(dlg->readValues[0x0D], page->GetRegisterBlock()[reg::FREQ2]) << "read back after writing";
 
+    // The selected test (Packet RX by default) adds its registers.
+    CPluginPanel* packetRx = page->GetTestPanel(2);
+    ASSERT_NE(packetRx, nullptr);
+    ASSERT_TRUE(packetRx->PrepareRegisters());
+    EXPECT_EQ(Radio().Register(0x08), packetRx->registerList[3]) << "PKTCTRL0";
+    EXPECT_EQ(Radio().Register(0x06), packetRx->registerList[7]) << "PKTLEN";
+
     dlg->editedValues[0x0E] = 0;
     page->CopyButton()->click();
     EXPECT_EQ(dlg->editedValues[0x0E], page->GetRegisterBlock()[reg::FREQ1]);
     dlg->grab().save((OutputDir() / "reference_normal_view_window.png").c_str());
+}
+
+TEST_F(NormalViewWindowTest, DataRateSetsThePacketTxPanelsPreambleCount)
+{
+    CNormalViewPage* page = Open(CalcRecord(0x8203));
+    ASSERT_NE(page, nullptr);
+    auto* tx = dynamic_cast<CPacketTxPanel*>(page->GetTestPanel(3));
+    ASSERT_NE(tx, nullptr);
+    CColorEdit* rate = page->DataRateEdit();
+    {
+        const QSignalBlocker block(rate);
+        rate->clear();
+    }
+    QTest::keyClicks(rate, QStringLiteral("500"));
+    EXPECT_EQ(tx->PreambleList()->currentIndex(), 4);
+    page->TestTabs()->setCurrentIndex(3);
+    // Clicking the active packet test's FEC box recalculates, and the other packet test follows.
+    tx->FecBox()->click();
+    EXPECT_TRUE(dynamic_cast<CPacketRxPanel*>(page->GetTestPanel(2))->FecBox()->isChecked());
 }
 
 TEST_F(NormalViewWindowTest, CalculationWindowKeepsTheResetButtonOff)
