@@ -1,6 +1,7 @@
 // The Normal View page against a stand-in main dialog: typed RF parameters, closest values, presets,
 // revisions, the PA ramping question, the two buttons and the help tips.
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -122,6 +123,13 @@ TEST(NormalViewPage, KeysThatCannotChangeANumberDoNotRecalculate)
     // The next digit takes the whole text as it stands.
     Retype(page.DataRateEdit(), QStringLiteral("12.5"));
     EXPECT_DOUBLE_EQ(page.Entered().dataRate, 12.5);
+    EXPECT_EQ(page.DataRateEdit()->text(), QStringLiteral("12.5"));
+
+    // Enter shows the closest values and goes no further (the dialog never sees it).
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(page.DataRateEdit(), &enter));
+    EXPECT_EQ(page.DataRateEdit()->text(), F(page.Actual().dataRate));
+    EXPECT_DOUBLE_EQ(page.Entered().dataRate, 12.5);
 }
 
 TEST(NormalViewPage, RfFrequencyIsChannelZeroAndTheDisplayShowsTheChannelsFrequency)
@@ -236,6 +244,13 @@ TEST(NormalViewPage, LoadingARecordClampsWhatTheControlsShowAndKeepsTheRecord)
     EXPECT_NE(page.Entered().deviation, 99.0);
     EXPECT_EQ(page.TestTabs()->currentIndex(), 3);
     EXPECT_TRUE(w.host.packetTxSpeedMenu);
+
+    // A tab the chip's control does not have (the QX583 parts have no PER test) keeps the current one.
+    Window q(0x8217);
+    CNormalViewSettings noPer = vnt::rf::DefaultNormalViewSettings(q.page->Profile(), 1);
+    noPer.testTab = 4;
+    q.page->LoadSettings(noPer);
+    EXPECT_EQ(q.page->GetTestTab(), 2);
 
     CNormalViewSettings saved;
     page.SaveSettings(saved, false);
