@@ -116,6 +116,8 @@ bool CPluginMainDlg::ReadAllRegisters()
         return false;
     const std::uint32_t first = family_.FirstRegister();
     const std::uint32_t last = family_.LastRegister();
+    if (last < first || last >= kRegisterValueCount)
+        return false;
     std::uint32_t buffer[kRegisterValueCount] = {};
     chipAccess->ReadRegisterRange(first, last, buffer);
     for (std::uint32_t a = first; a <= last && a < kRegisterValueCount; ++a)
@@ -152,6 +154,8 @@ bool CPluginMainDlg::WriteAllRegisters()
         return false;
     const std::uint32_t first = family_.FirstRegister();
     const std::uint32_t last = family_.LastRegister();
+    if (last < first || last >= kRegisterValueCount)
+        return false;
     std::uint32_t values[kRegisterValueCount] = {};
     for (std::uint32_t a = first; a <= last && a < kRegisterValueCount; ++a)
         values[a - first] = a < scratch.edited.size() ? scratch.edited[a] : editedValues[a];
@@ -551,7 +555,8 @@ void CPluginMainDlg::resizeEvent(QResizeEvent* e)
 void CPluginMainDlg::OnSplitterMoved(int delta)
 {
     CSplitterBar::ChangeWidth(statusPanel, delta, 1);
-    CSplitterBar::ChangeWidth(viewTabs, delta, 2);
+    // Side 2 widens leftwards by its argument: the view tabs' left edge follows the bar.
+    CSplitterBar::ChangeWidth(viewTabs, -delta, 2);
     update();
 }
 

@@ -82,6 +82,9 @@ public:
 
 class FakeFamily : public CReferenceFamily {
 public:
+    void OnFileCommand(CPluginMainDlg&, int commandId) const override { fileCommands.push_back(commandId); }
+    mutable std::vector<int> fileCommands;
+
     CNormalViewBase* CreateNormalView(CPluginMainDlg* dlg, QWidget* parent) const override
     {
         return new FakeNormalView(dlg, parent);

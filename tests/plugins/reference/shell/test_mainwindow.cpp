@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,7 +14,9 @@
 
 #include "boards/koraleb.h"
 #include "boards/probe/toraleb.h"
+#include "framework/controls/splitterbar.h"
 #include "framework/controls/tabctrlex.h"
+#include "framework/controls/tooltipctrlex.h"
 #include "framework/registers/registerrow.h"
 #include "plugins/reference/ui/shell/chipstatuspanel.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
@@ -22,6 +25,7 @@
 #include "sim/chips/packetradiodata.h"
 #include "sim/probe/simprobe.h"
 #include "tests/plugins/reference/shell/fakefamily.h"
+#include "tests/plugins/reference/shell/fakeradio.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 #include "tests/support/testenv.h"
 
@@ -392,6 +396,47 @@ TEST_F(MainWindowTest, ResetConfigurationLoadsTheDefaultsUnlessCancelled)
     for (int tab = 0; tab < TEST_TAB_COUNT; ++tab)
         EXPECT_EQ(Nv()->Panel(tab)->log.loadedSizes.back(), sizes[tab]) << "tab " << tab;
     EXPECT_EQ(script->Messages().size(), 2);
+    EXPECT_TRUE(TheFakeFamily().fileCommands.empty());
+
+    // Yes saves first; whatever the save does, the defaults follow.
+    dlg->OnCommand(ID_POLL_5S);
+    script->AnswerMessage(ui::IDYES);
+    dlg->OnCommand(ID_FILE_RESET_CONFIG);
+    EXPECT_EQ(TheFakeFamily().fileCommands, std::vector<int>{ID_FILE_SAVE_CONFIG});
+    EXPECT_EQ(dlg->GetPollingInterval(), 100u);
+    TheFakeFamily().fileCommands.clear();
+}
+
+TEST_F(MainWindowTest, SplitterMovesTheBorderBetweenThePanes)
+{
+    vnt_dlg_data_t* rec = CalcRecord(0x7302);
+    Open(rec);
+    const int panelWidth = dlg->StatusPanel()->width();
+    const int tabsLeft = dlg->ViewTabs()->x();
+    SPLITTER_NMHDR nm;
+    nm.delta = 40;
+    Q_EMIT dlg->Splitter()->notify(nm);
+    EXPECT_EQ(dlg->StatusPanel()->width(), panelWidth + 40);
+    EXPECT_EQ(dlg->ViewTabs()->x(), tabsLeft + 40);
+    EXPECT_EQ(dlg->Splitter()->GetMin(), 10);
+    EXPECT_EQ(dlg->Splitter()->GetMax(), dlg->width() - 10);
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsShowTheirHelpAfterTheDelay)
+{
+    vnt_dlg_data_t* rec = CalcRecord(0x7302);
+    Open(rec);
+    CToolBarCtrlEx* toolbar = dlg->ToolBar();
+    QWidget* button = toolbar->widgetForAction(toolbar->actions().at(4));
+    ASSERT_NE(button, nullptr);
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    clock->SetCursorPos(at);
+    QMouseEvent move(QEvent::MouseMove, button->rect().center(), at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &move);
+    clock->Advance(CToolTipCtrlEx::kDelayMs);
+    EXPECT_EQ(dlg->ToolTip()->GetText(),
+              QStringLiteral("This command will read the latest register values from the\nchip and update the status "
+                             "display accordingly."));
 }
 
 TEST_F(MainWindowTest, WindowSettingsRecordAndMenuChecks)
@@ -553,6 +598,20 @@ TEST_F(ProbeWindowTest, OtherHardwareVersionGivesRevisionZero)
 {
     Open(ProbeRecord(0x02));
     EXPECT_EQ(Nv()->entered.revision, 0);
+}
+
+TEST_F(MainWindowTest, UnreadableHardwareVersionIsReportedAndGivesRevisionZero)
+{
+    vnt_dlg_data_t* rec = CalcRecord(0x8217);
+    rec->calcOnly = 0;
+    auto* radio = new FakeRadio;
+    radio->hwVersionOk = false;
+    rec->pProbeEb = new CToralEb(CToralEbInfo());
+    rec->pProbeEb->radio = radio;
+    Open(rec);
+    EXPECT_EQ(script->Messages(), QStringList{QStringLiteral("Not able to read HW version from QX583!")});
+    EXPECT_EQ(Nv()->entered.revision, 0);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE) << "no part connected";
 }
 
 TEST(StatusReadouts, TextsFromSettingsAndRegisters)
