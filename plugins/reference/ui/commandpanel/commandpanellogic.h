@@ -1,0 +1,58 @@
+#pragma once
+// The command panel's tables and the byte handling behind its buttons, free of widgets: the strobe
+// buttons, the TX FIFO and PATABLE texts turned into the bytes sent, and the texts shown after a
+// write.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vnt::commandpanel {
+
+constexpr int kFifoSize = 64;
+constexpr int kMaxTxBytes = 63;  // typed bytes; with the length byte the FIFO is full
+constexpr int kPaTableSize = 8;
+constexpr std::uint32_t kRxBytesRegister = 0xFB;  // RXBYTES, read as a status register
+
+enum class PollingQuestion { None, Sxoff, Swor, Spwd };
+
+struct StrobeButton {
+    int id;
+    const char* text;  // with the mnemonic "&"
+    std::uint8_t code;
+    const char* help;
+    PollingQuestion question;
+};
+
+// Two rows of seven, left to right.
+extern const std::array<StrobeButton, 14> kStrobeButtons;
+
+// The Yes/No question before a strobe that the status polling would undo; empty for None.
+std::string PollingQuestionText(PollingQuestion q);
+constexpr const char* kPollingQuestionTitle = "Warning!";
+
+// The text of an edit up to its first line break: only the first line counts.
+std::string_view FirstLine(std::string_view text);
+
+// The bytes "Write TX FIFO" sends: the first line parsed as hex bytes, after a length byte holding
+// their count when insertLength is set. Empty (refused) when no byte was typed, a token is malformed
+// or more than kMaxTxBytes were typed.
+std::vector<std::uint8_t> TxFifoBytes(std::string_view text, bool insertLength);
+// The count the "Length:" edit shows while typing: the bytes of the first line (0 when malformed).
+int TxByteCount(std::string_view text);
+// The "Length:" edit is valid for a decimal number from 1 to kMaxTxBytes.
+bool IsValidLengthText(std::string_view text);
+
+// "Write PATABLE": 1 to 8 bytes from the first line, the rest 0. False (refused) otherwise.
+bool PaTableBytes(std::string_view text, std::uint8_t out[kPaTableSize]);
+// Bytes read back from the RX FIFO for an RXBYTES value: the count, at most the FIFO size (an
+// overflowed FIFO reports bit 7).
+std::uint32_t RxReadCount(std::uint32_t rxBytes);
+
+// "Written to ...:" information shown after a write.
+std::string WrittenInfo(const char* what, const std::uint8_t* bytes, std::size_t count);
+// The last-command text of a button: its text without the first "&".
+std::string CommandText(std::string_view buttonText);
+
+}  // namespace vnt::commandpanel
