@@ -1,0 +1,25 @@
+#pragma once
+// What the command panel needs of the window: the chip through its chip-access object, the
+// register refresh that follows every command, the last-command text and the polling interval.
+#include <cstdint>
+#include <string>
+
+class ICommandPanelHost {
+public:
+    virtual ~ICommandPanelHost() = default;
+
+    // Nothing happens without a chip.
+    virtual void Strobe(std::uint32_t command) = 0;
+    virtual void WriteTxFifo(const std::uint8_t* data, std::uint32_t* length) = 0;
+    virtual void ReadRxFifo(std::uint8_t* data, std::uint32_t* length) = 0;
+    virtual void WritePaTable(const std::uint8_t table[8]) = 0;
+    virtual void ReadPaTable(std::uint8_t table[8]) = 0;
+    // False without a chip.
+    virtual bool ReadRegister(std::uint32_t address, std::uint32_t* value) = 0;
+    // Re-reads every register and refreshes the register views and the status panel.
+    virtual void RefreshRegisters() = 0;
+    // The text shown in the status bar as the last executed command.
+    virtual void SetLastCommand(const std::string& text) = 0;
+    // Turns status polling off (interval "never"), leaving the window's other settings alone.
+    virtual void TurnPollingOff() = 0;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// What the simple test panels need of the window and of the Normal View they sit in. The window's
+// adapter forwards to the main dialog, its chip-access object and the Normal View page.
+#include <cstdint>
+#include <string>
+
+class ISimpleTestHost {
+public:
+    virtual ~ISimpleTestHost() = default;
+
+    virtual std::uint32_t GetChipId() const = 0;
+    virtual std::string GetChipName() const = 0;
+    // The window's UI state and the status panel's test mode (1 simple RX, 2 simple TX).
+    virtual void SetUIState(int state) = 0;
+    virtual void SetTestMode(int mode) = 0;
+
+    // The chip, through the window's chip access; nothing happens without one.
+    virtual void ResetChip() = 0;
+    virtual void WriteRegister(std::uint32_t address, std::uint32_t value) = 0;
+    virtual void Strobe(std::uint32_t command) = 0;
+    virtual void WritePaTable(const std::uint8_t table[8]) = 0;
+    virtual void SetUnbufferedRx(int dataFormat) = 0;
+    virtual void SetUnbufferedTx(int dataFormat) = 0;
+    // The short pauses between set-up and calibration.
+    virtual void Pause(std::uint32_t ms) = 0;
+
+    // The Normal View: recalculation with the chip's optimised values and redisplay (which asks the
+    // active test panel for its registers and preview); its register list (null while the
+    // settings are not supported), its 29-byte register block with the registers' addresses, its
+    // PATABLE bytes, the chip revision of its record and its VCO calibration.
+    virtual void RecalculateAndDisplay() = 0;
+    virtual const std::uint8_t* GetRegisterList() const = 0;
+    virtual const std::uint8_t* GetRegisterBlock() const = 0;
+    virtual const std::uint8_t* GetRegisterBlockAddresses() const = 0;
+    virtual const std::uint8_t* GetPaTable() const = 0;
+    virtual int GetRevision() const = 0;
+    virtual void CalibrateVco() = 0;
+};
