@@ -104,7 +104,7 @@ CCommandPanel::CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* p
     hLine_->setFrameShadow(QFrame::Sunken);
 
     for (std::size_t i = 0; i < kStrobeButtons.size(); ++i) {
-        const StrobeButton& s = kStrobeButtons[i];
+        const vnt::commandpanel::StrobeButton& s = kStrobeButtons[i];
         strobes_[i] = MakeButton(QString::fromLatin1(s.text), QStringLiteral("strobe%1").arg(s.id), this);
         tips_->Add(strobes_[i], QString::fromLatin1(s.help));
         const int index = static_cast<int>(i);
@@ -176,7 +176,7 @@ void CCommandPanel::EnableControls(int uiState)
 
 void CCommandPanel::OnStrobe(int index)
 {
-    const StrobeButton& s = kStrobeButtons.at(static_cast<std::size_t>(index));
+    const vnt::commandpanel::StrobeButton& s = kStrobeButtons.at(static_cast<std::size_t>(index));
     if (s.question != PollingQuestion::None) {
         const int answer = vnt::ui::MessageBox(this, QString::fromLatin1(PollingQuestionText(s.question).c_str()),
                                                QString::fromLatin1(kPollingQuestionTitle),
