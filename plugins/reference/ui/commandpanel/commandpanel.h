@@ -82,3 +82,7 @@ private:
     std::unique_ptr<CPanelHelpTips> tips_;
     CToolTipCtrlEx* info_ = nullptr;
 };
+
+class CPluginMainDlg;
+// The panel as a window's Register View makes it: over the window's chip access.
+CCommandPanel* CreateReferenceCommandPanel(CPluginMainDlg* mainDlg, QWidget* parent);

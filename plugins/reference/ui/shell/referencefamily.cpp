@@ -4,6 +4,7 @@
 #include "plugins/reference/core/presets/presets.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/core/regtable/regtable.h"
+#include "plugins/reference/ui/commandpanel/commandpanel.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 
@@ -40,6 +41,11 @@ const REG_DESC_ITEM* CReferenceFamily::RegisterTable() const
 CNormalViewBase* CReferenceFamily::CreateNormalView(CPluginMainDlg* mainDlg, QWidget* parent) const
 {
     return CNormalViewPage::Create(mainDlg, parent);
+}
+
+CRegisterViewCommandPanel* CReferenceFamily::CreateCommandPanel(CPluginMainDlg* mainDlg, QWidget* parent) const
+{
+    return CreateReferenceCommandPanel(mainDlg, parent);
 }
 
 CNormalViewSettings CReferenceFamily::DefaultNormalViewSettings(std::uint32_t chipId, int revision) const

@@ -8,6 +8,7 @@ public:
     QString ModuleName() const override;
     const REG_DESC_ITEM* RegisterTable() const override;
     CNormalViewBase* CreateNormalView(CPluginMainDlg* mainDlg, QWidget* parent) const override;
+    CRegisterViewCommandPanel* CreateCommandPanel(CPluginMainDlg* mainDlg, QWidget* parent) const override;
     CNormalViewSettings DefaultNormalViewSettings(std::uint32_t chipId, int revision) const override;
     void DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8]) const override;
     vnt::io::Bytes DefaultTestPanelRecord(int testTab) const override;

@@ -52,7 +52,8 @@ const char CSimpleTestPanel::kManualInitHelp[] =
     "Register View\r\n    (remember to press the associated \"Write\" button for\r\n    each of the changed registers "
     "in Register View).\r\n3. Return to Normal View and push the start button.";
 
-CSimpleTestPanel::CSimpleTestPanel(ISimpleTestHost* host, QWidget* parent) : QWidget(parent), host_(host)
+CSimpleTestPanel::CSimpleTestPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg, QWidget* parent)
+    : CPluginPanel(mainDlg, parent), host_(host)
 {
     formatLabel_ = new QLabel(QStringLiteral("Data format:"), this);
     format_ = new CAutoWidthComboBox(this);
@@ -80,6 +81,12 @@ CSimpleTestPanel::CSimpleTestPanel(ISimpleTestHost* host, QWidget* parent) : QWi
 }
 
 CSimpleTestPanel::~CSimpleTestPanel() = default;
+
+void CSimpleTestPanel::AdoptHost(std::unique_ptr<ISimpleTestHost> host)
+{
+    ownedHost_ = std::move(host);
+    host_ = ownedHost_.get();
+}
 
 void CSimpleTestPanel::OnStop()
 {
@@ -150,7 +157,8 @@ void CSimpleTestPanel::Layout()
 // ---------------------------------------------------------------------------------------------
 // Simple RX
 
-CSimpleRxPanel::CSimpleRxPanel(ISimpleTestHost* host, QWidget* parent) : CSimpleTestPanel(host, parent)
+CSimpleRxPanel::CSimpleRxPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg, QWidget* parent)
+    : CSimpleTestPanel(host, mainDlg, parent)
 {
     setObjectName(QStringLiteral("simpleRx"));
     format_->addItems({QStringLiteral("Serial Synchronous mode, used for backwards compatibility"),
@@ -176,7 +184,7 @@ bool CSimpleRxPanel::PrepareRegisters()
     SetPreviewColors();
     values_ = SimpleRxRegisterValues(s.dataFormat);
     registerList = values_.data();
-    registerCount = values_.size();
+    registerListSize = values_.size();
     return true;
 }
 
@@ -207,14 +215,14 @@ void CSimpleRxPanel::LoadSettings(const CSimpleRxSettings* in)
     host_->RecalculateAndDisplay();
 }
 
-vnt::io::Bytes CSimpleRxPanel::SaveSettingsBytes()
+vnt::io::Bytes CSimpleRxPanel::SaveSettings()
 {
     CSimpleRxSettings s;
     SaveSettings(&s);
     return s.ToBytes();
 }
 
-bool CSimpleRxPanel::LoadSettingsBytes(const std::uint8_t* record, std::size_t size)
+bool CSimpleRxPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
 {
     CSimpleRxSettings s;
     if (!s.FromBytes(record, size))
@@ -268,7 +276,8 @@ void CSimpleRxPanel::OnStart()
 // ---------------------------------------------------------------------------------------------
 // Simple TX
 
-CSimpleTxPanel::CSimpleTxPanel(ISimpleTestHost* host, QWidget* parent) : CSimpleTestPanel(host, parent)
+CSimpleTxPanel::CSimpleTxPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg, QWidget* parent)
+    : CSimpleTestPanel(host, mainDlg, parent)
 {
     setObjectName(QStringLiteral("simpleTx"));
     format_->addItems({QStringLiteral("Serial Synchronous mode, used for backwards compatibility"),
@@ -309,7 +318,7 @@ bool CSimpleTxPanel::PrepareRegisters()
     }
     values_ = SimpleTxRegisterValues(s, host_->GetChipId(), host_->GetRegisterBlock()[vnt::rf::reg::DEVIATN]);
     registerList = values_.data();
-    registerCount = values_.size();
+    registerListSize = values_.size();
     return true;
 }
 
@@ -344,14 +353,14 @@ void CSimpleTxPanel::LoadSettings(const CSimpleTxSettings* in)
     host_->RecalculateAndDisplay();
 }
 
-vnt::io::Bytes CSimpleTxPanel::SaveSettingsBytes()
+vnt::io::Bytes CSimpleTxPanel::SaveSettings()
 {
     CSimpleTxSettings s;
     SaveSettings(&s);
     return s.ToBytes();
 }
 
-bool CSimpleTxPanel::LoadSettingsBytes(const std::uint8_t* record, std::size_t size)
+bool CSimpleTxPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
 {
     CSimpleTxSettings s;
     if (!s.FromBytes(record, size))

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "plugins/reference/ui/shell/panelprotocol.h"
 #include "plugins/reference/ui/simpletests/simpletestregisters.h"
 #include "plugins/reference/ui/simpletests/simpletestsettings.h"
 
@@ -22,31 +23,23 @@ class QPushButton;
 
 // What both panels share: the "Data format:" list, "Manual init", the preview box, Start and Stop,
 // the layout, the help tips and the keys a panel never acts on.
-class CSimpleTestPanel : public QWidget {
+class CSimpleTestPanel : public CPluginPanel {
     Q_OBJECT
 public:
     static const char kManualInitHelp[];
 
-    // host: must outlive the panel.
-    CSimpleTestPanel(ISimpleTestHost* host, QWidget* parent);
+    // host: must outlive the panel. mainDlg: the window, when the panel sits in one.
+    CSimpleTestPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg, QWidget* parent);
     ~CSimpleTestPanel() override;
 
-    // Panel protocol (the record forms are the subclasses').
-    virtual bool PrepareRegisters() = 0;
-    virtual void ShowRegisterPreview() = 0;
-    virtual void EnableControls(int uiState) = 0;
-    virtual std::size_t SettingsSize() const = 0;
-    virtual vnt::io::Bytes SaveSettingsBytes() = 0;
-    virtual bool LoadSettingsBytes(const std::uint8_t* record, std::size_t size) = 0;
-    virtual bool IsOutsideRegisterList(std::uint32_t address) const = 0;
+    // Simple TX: "Unmodulated" is checked (the Normal View then takes the panel's DEVIATN).
     virtual bool IsUnmodulated() const { return false; }
 
     virtual void OnStart() = 0;
     void OnStop();
 
-    // The panel's register values: null until PrepareRegisters and when its input is not valid.
-    const std::uint8_t* registerList = nullptr;
-    std::size_t registerCount = 0;
+    // Makes the panel own its host (a window's adapter).
+    void AdoptHost(std::unique_ptr<ISimpleTestHost> host);
 
     CAutoWidthComboBox* FormatList() const { return format_; }
     QCheckBox* ManualInitCheck() const { return manualInit_; }
@@ -78,12 +71,15 @@ protected:
     QPushButton* start_ = nullptr;
     QPushButton* stop_ = nullptr;
     std::unique_ptr<CPanelHelpTips> tips_;
+    std::unique_ptr<ISimpleTestHost> ownedHost_;
 };
 
 class CSimpleRxPanel : public CSimpleTestPanel {
     Q_OBJECT
 public:
-    CSimpleRxPanel(ISimpleTestHost* host, QWidget* parent = nullptr);
+    CSimpleRxPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg = nullptr, QWidget* parent = nullptr);
+    using CPluginPanel::LoadSettings;
+    using CPluginPanel::SaveSettings;
 
     bool PrepareRegisters() override;
     void ShowRegisterPreview() override;
@@ -91,8 +87,8 @@ public:
     void SaveSettings(CSimpleRxSettings* out) const;
     void LoadSettings(const CSimpleRxSettings* in);
     std::size_t SettingsSize() const override { return CSimpleRxSettings::kSize; }
-    vnt::io::Bytes SaveSettingsBytes() override;
-    bool LoadSettingsBytes(const std::uint8_t* record, std::size_t size) override;
+    vnt::io::Bytes SaveSettings() override;
+    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
     bool IsOutsideRegisterList(std::uint32_t address) const override;
     void OnStart() override;
 
@@ -106,7 +102,9 @@ private:
 class CSimpleTxPanel : public CSimpleTestPanel {
     Q_OBJECT
 public:
-    CSimpleTxPanel(ISimpleTestHost* host, QWidget* parent = nullptr);
+    CSimpleTxPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg = nullptr, QWidget* parent = nullptr);
+    using CPluginPanel::LoadSettings;
+    using CPluginPanel::SaveSettings;
 
     bool PrepareRegisters() override;
     void ShowRegisterPreview() override;
@@ -114,8 +112,8 @@ public:
     void SaveSettings(CSimpleTxSettings* out) const;
     void LoadSettings(const CSimpleTxSettings* in);
     std::size_t SettingsSize() const override { return CSimpleTxSettings::kSize; }
-    vnt::io::Bytes SaveSettingsBytes() override;
-    bool LoadSettingsBytes(const std::uint8_t* record, std::size_t size) override;
+    vnt::io::Bytes SaveSettings() override;
+    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
     bool IsOutsideRegisterList(std::uint32_t address) const override;
     bool IsUnmodulated() const override;
     void OnStart() override;
@@ -128,3 +126,7 @@ private:
     CSimpleTxSettings record_;
     std::array<std::uint8_t, 5> values_{};
 };
+
+// The panels as a window's Normal View makes them: over the window's chip access and Normal View.
+CSimpleRxPanel* CreateSimpleRxPanel(CPluginMainDlg* mainDlg, QWidget* parent);
+CSimpleTxPanel* CreateSimpleTxPanel(CPluginMainDlg* mainDlg, QWidget* parent);

@@ -7,4 +7,5 @@ list(APPEND VANTREL_REFERENCE_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/panelhelptips.h
     ${CMAKE_CURRENT_LIST_DIR}/panelhelptips.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simpletestpanel.h
-    ${CMAKE_CURRENT_LIST_DIR}/simpletestpanel.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/simpletestpanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simpletestwindowhost.cpp)

@@ -216,11 +216,11 @@ TEST(SimpleTestPanelRecords, LoadClampsSaveAndRecalculate)
     CSimpleTxPanel tx(&host);
     host.panel = &tx;
     const vnt::io::Bytes zeroFormat{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    ASSERT_TRUE(tx.LoadSettingsBytes(zeroFormat.data(), zeroFormat.size()));
+    ASSERT_TRUE(tx.LoadSettings(zeroFormat.data(), zeroFormat.size()));
     EXPECT_EQ(tx.FormatList()->currentIndex(), 0);
-    EXPECT_EQ(tx.SaveSettingsBytes(), (vnt::io::Bytes{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(tx.SaveSettings(), (vnt::io::Bytes{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(host.recalculations, 1);
-    EXPECT_FALSE(tx.LoadSettingsBytes(zeroFormat.data(), 8));
+    EXPECT_FALSE(tx.LoadSettings(zeroFormat.data(), 8));
     EXPECT_EQ(host.recalculations, 1);
     // The preview follows the load, through the Normal View's recalculation.
     EXPECT_TRUE(tx.PreviewBox()->toPlainText().contains(QStringLiteral("Modulation -> MOD_FORMAT[2:0]")));
