@@ -10,6 +10,7 @@
 #include "plugins/reference/ui/packettests/pertestpanel.h"
 #include "plugins/reference/ui/shell/hostaccess.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/reference/ui/simpletests/simpletestpanel.h"
 
 std::uint32_t CMainDlgNormalViewHost::GetChipId() const
 {
@@ -100,16 +101,19 @@ void CMainDlgNormalViewHost::EnablePacketTxSpeedMenu(bool enable)
 CPluginPanel* CMainDlgNormalViewHost::CreateTestPanel(int tab, QWidget* page)
 {
     switch (tab) {
+    case 0: return CreateSimpleRxPanel(mainDlg_, page);
+    case 1: return CreateSimpleTxPanel(mainDlg_, page);
     case 2: return new CPacketRxPanel(mainDlg_, page);
     case 3: return new CPacketTxPanel(mainDlg_, page);
     case 4: return new CPerTestPanel(mainDlg_, page);
-    default: return nullptr; // the simple tests are not in yet
+    default: return nullptr;
     }
 }
 
-bool CMainDlgNormalViewHost::IsUnmodulated(CPluginPanel*) const
+bool CMainDlgNormalViewHost::IsUnmodulated(CPluginPanel* simpleTx) const
 {
-    return false;
+    auto* tx = dynamic_cast<CSimpleTxPanel*>(simpleTx);
+    return tx != nullptr && tx->IsUnmodulated();
 }
 
 QCheckBox* CMainDlgNormalViewHost::FecCheck(CPluginPanel* packetPanel) const

@@ -24,7 +24,7 @@ protected:
     {
         record = BoardRecord(chipId);
         ASSERT_NE(record->pEb, nullptr);
-        dlg = new CPluginMainDlg(record.get(), CReferenceFamily::Instance());
+        dlg = new CPluginMainDlg(record, CReferenceFamily::Instance());
         Pump();
         ASSERT_NE(dlg->RegisterView(), nullptr);
         panel = dynamic_cast<CCommandPanel*>(dlg->RegisterView()->CommandPanel());
@@ -46,7 +46,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<vnt_dlg_data_t> record;
+    vnt_dlg_data_t* record = nullptr;
     QPointer<CPluginMainDlg> dlg;
     CCommandPanel* panel = nullptr;
 };

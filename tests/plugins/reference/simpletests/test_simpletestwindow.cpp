@@ -1,10 +1,15 @@
-// The simple test panels over a plug-in window on a simulated board: the window's chip access,
-// chip name, UI state and status panel are the ones the panels use.
+// The simple test panels in a plug-in window on a simulated board: made by the window's Normal
+// View, fed by its register block, driving the chip through the window's chip access and the whole
+// window through its UI state.
+#include <QCheckBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "devmgr/devicerecord.h"
 #include "framework/controls/coloredit.h"
+#include "framework/registers/registerviewpage.h"
+#include "plugins/reference/ui/commandpanel/commandpanel.h"
+#include "plugins/reference/ui/normalview/normalviewpage.h"
 #include "plugins/reference/ui/shell/chipstatuspanel.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
@@ -15,55 +20,95 @@
 namespace vnt::test {
 namespace {
 
+using sim::radio::State;
+
 class SimpleTestWindowTest : public PluginWindowTest {
 protected:
+    void Open(std::uint16_t chipId)
+    {
+        record = BoardRecord(chipId);
+        ASSERT_NE(record->pEb, nullptr);
+        dlg = new CPluginMainDlg(record, CReferenceFamily::Instance());
+        Pump();
+        page = dynamic_cast<CNormalViewPage*>(dlg->NormalView());
+        ASSERT_NE(page, nullptr);
+        rx = dynamic_cast<CSimpleRxPanel*>(page->GetTestPanel(0));
+        tx = dynamic_cast<CSimpleTxPanel*>(page->GetTestPanel(1));
+        ASSERT_NE(rx, nullptr);
+        ASSERT_NE(tx, nullptr);
+    }
     void TearDown() override
     {
-        delete rx;
-        delete tx;
         if (dlg)
             dlg->close();
         Pump();
         PluginWindowTest::TearDown();
     }
     sim::SimPacketRadio& Radio() const { return dynamic_cast<sim::SimPacketRadioModel*>(sim->SpiDevice())->Radio(); }
+    CCommandPanel* CommandPanel() const { return dynamic_cast<CCommandPanel*>(dlg->RegisterView()->CommandPanel()); }
 
-    std::unique_ptr<vnt_dlg_data_t> record;
+    vnt_dlg_data_t* record = nullptr;
     QPointer<CPluginMainDlg> dlg;
+    CNormalViewPage* page = nullptr;
     CSimpleRxPanel* rx = nullptr;
     CSimpleTxPanel* tx = nullptr;
 };
 
-TEST_F(SimpleTestWindowTest, PanelsUseTheWindowsChipStateAndNames)
+TEST_F(SimpleTestWindowTest, RxRunsFromTheNormalViewsBlockAndHoldsTheWindow)
 {
-    record = BoardRecord(0x8209);
-    dlg = new CPluginMainDlg(record.get(), CReferenceFamily::Instance());
-    Pump();
-    rx = CreateSimpleRxPanel(dlg, nullptr);
-    tx = CreateSimpleTxPanel(dlg, nullptr);
-    rx->PrepareRegisters();
-    rx->ShowRegisterPreview();
-    EXPECT_TRUE(rx->PreviewBox()->toPlainText().startsWith(
-        QStringLiteral("[QX8203E.GDO0] = [Vantrel04EB.DTEST0] = Data from QX8203E to external oscilloscope.")));
+    Open(0x8214);
+    ASSERT_EQ(dlg->GetUIState(), 1);
+    ASSERT_TRUE(page->CalculateRegisters(true));
+    const std::uint8_t* block = page->GetRegisterBlock();
 
-    // Without a register block from the Normal View the start only beeps and leaves the test
-    // state for Stop to end.
     rx->OnStart();
-    EXPECT_EQ(script->Beeps(), 1);
-    EXPECT_EQ(dlg->GetUIState(), 3);
+    EXPECT_EQ(Radio().MarcState(), State::Rx);
+    EXPECT_EQ(Radio().Register(0x0D), block[vnt::rf::reg::FREQ2]);
+    EXPECT_EQ(Radio().Register(0x03), block[vnt::rf::reg::FIFOTHR]);
+    EXPECT_EQ(Radio().Register(0x08), 0x12);
+    EXPECT_EQ(Radio().PaTable()[0], page->GetPaTable()[0]);
     EXPECT_EQ(dlg->StatusPanel()->GetTestMode(), 1);
-    dlg->GetChipAccess()->Strobe(0x34);
-    ASSERT_EQ(Radio().MarcState(), sim::radio::State::Rx);
-    rx->OnStop();
-    EXPECT_EQ(Radio().MarcState(), sim::radio::State::Idle);
-    EXPECT_EQ(dlg->GetUIState(), 1);
 
-    tx->OnStart();
-    EXPECT_EQ(script->Beeps(), 2);
-    EXPECT_EQ(dlg->StatusPanel()->GetTestMode(), 2);
-    EXPECT_EQ(tx->registerList, nullptr);
-    tx->OnStop();
+    // UI state 3 reaches every part of the window: only Stop is left to the user here.
+    EXPECT_EQ(dlg->GetUIState(), 3);
+    EXPECT_FALSE(rx->StartButton()->isEnabled());
+    EXPECT_TRUE(rx->StopButton()->isEnabled());
+    EXPECT_FALSE(tx->StartButton()->isEnabled());
+    EXPECT_FALSE(tx->UnmodulatedCheck()->isEnabled());
+    EXPECT_FALSE(page->ResetButton()->isEnabled());
+    EXPECT_FALSE(CommandPanel()->StrobeButton(0)->isEnabled());
+
+    rx->OnStop();
+    EXPECT_EQ(Radio().MarcState(), State::Idle);
     EXPECT_EQ(dlg->GetUIState(), 1);
+    EXPECT_TRUE(CommandPanel()->StrobeButton(0)->isEnabled());
+    EXPECT_TRUE(tx->StartButton()->isEnabled());
+}
+
+TEST_F(SimpleTestWindowTest, TxUnmodulatedIsMergedIntoTheNormalView)
+{
+    Open(0x8203);
+    tx->UnmodulatedCheck()->click();  // the user's click recalculates through the Normal View
+    ASSERT_TRUE(tx->IsUnmodulated());
+    tx->OnStart();
+    EXPECT_EQ(Radio().MarcState(), State::Tx);
+    EXPECT_EQ(Radio().Register(0x15), 0x00);
+    EXPECT_EQ(Radio().Register(0x12) & 0x30, 0x30);
+    EXPECT_EQ(dlg->StatusPanel()->GetTestMode(), 2);
+    tx->OnStop();
+    EXPECT_EQ(Radio().MarcState(), State::Idle);
+}
+
+TEST_F(SimpleTestWindowTest, LostBoardLeavesTheWindowWithoutDevice)
+{
+    Open(0x7302);
+    rx->OnStart();
+    ASSERT_EQ(dlg->GetUIState(), 3);
+    PostMessage(dlg, UWM_DEVICE_LOST, 0, 0);
+    Pump();
+    EXPECT_EQ(dlg->GetUIState(), 0);
+    EXPECT_FALSE(rx->StartButton()->isEnabled());
+    EXPECT_FALSE(rx->StopButton()->isEnabled());
 }
 
 } // namespace
