@@ -136,8 +136,8 @@ void CChipStatusPanel::ReadStatusValues()
             SetPollInterval(0);
             const vnt_dlg_data_t* rec = mainDlg_->Record();
             const char* board = rec->ebInfo.ebType == 0x7302 ? "Vantrel04EB"
-                                : rec->pProbeEb             ? "QX583Px07x"
-                                                            : "Vantrel05EB";
+                                : rec->pProbeEb              ? "QX583Px07x"
+                                                             : "Vantrel05EB";
             vnt::ui::MessageBox(
                 this,
                 QString::asprintf("Problem with communication between PC and %s!\nRestart %s!.\nSee user manual for "

@@ -41,15 +41,16 @@ struct PollItem {
     std::uint32_t ms;
 };
 constexpr PollItem kPollItems[] = {
-    {ID_POLL_NEVER, 0}, {ID_POLL_100MS, 100}, {ID_POLL_500MS, 500}, {ID_POLL_1S, 1000}, {ID_POLL_5S, 5000},
-    {ID_POLL_10S, 10000},
+    {ID_POLL_NEVER, 0}, {ID_POLL_100MS, 100}, {ID_POLL_500MS, 500},
+    {ID_POLL_1S, 1000}, {ID_POLL_5S, 5000},   {ID_POLL_10S, 10000},
 };
 
 const char* const kToolbarTips[] = {
     "This command will reset all parameter fields in Vantrel\u00AE Studio!",
     "This command will retrieve all Vantrel\u00AE Studio parameter fields\r\nfrom a previously stored Vantrel\u00AE "
     "Studio configuration file.",
-    "This command will store all Vantrel\u00AE Studio parameter\r\nfields to a Vantrel\u00AE Studio configuration file.",
+    "This command will store all Vantrel\u00AE Studio parameter\r\nfields to a Vantrel\u00AE Studio configuration "
+    "file.",
     "This toolbar represents the 3 top selections in the File menu.",
     "This command will read the latest register values from the\r\nchip and update the status display accordingly.",
     "This command will write all the register values, entered\r\nin Register View, into the corresponding chip "
@@ -270,7 +271,8 @@ void CPluginMainDlg::LoadDefaults(bool panelOnly)
         for (int i = 0; i < CRegisterViewSettings::kBars; ++i)
             rv.selected[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i);
         for (const REG_DESC_ITEM* row = registerTable_.data(); row->type != REG_TYPE_END_TABLE; ++row) {
-            if (!IsRegisterHeader(*row) || row->hi >= static_cast<std::uint32_t>(CRegisterViewSettings::kStoredRegisters))
+            if (!IsRegisterHeader(*row) ||
+                row->hi >= static_cast<std::uint32_t>(CRegisterViewSettings::kStoredRegisters))
                 continue;
             rv.edited[row->hi] = row->lo;
         }
@@ -361,8 +363,9 @@ void CPluginMainDlg::OnInitDialog()
         panes_[0]->setText(QString::asprintf("Device ID: 0x%04X", record->ebInfo.deviceId));
     else if (record->pProbeEb) {
         const char* port = record->probeInfo.portName;
-        panes_[0]->setText(QStringLiteral("COM Port: ") +
-                           QString::fromLatin1(port, static_cast<qsizetype>(strnlen(port, sizeof record->probeInfo.portName))));
+        panes_[0]->setText(
+            QStringLiteral("COM Port: ") +
+            QString::fromLatin1(port, static_cast<qsizetype>(strnlen(port, sizeof record->probeInfo.portName))));
     }
 
     statusTimer_ = vnt::ui::Clock::Current().MakeTimer();
@@ -440,8 +443,8 @@ void CPluginMainDlg::BuildMenus()
     add(help, ID_HELP_ABOUT, QStringLiteral("About Vantrel Studio"));
 
     // The accelerator keys are taken and do nothing.
-    for (auto [key, id] : {std::pair{Qt::Key_F2, ID_ACCEL_F2}, std::pair{Qt::Key_F3, ID_ACCEL_F3},
-                           std::pair{Qt::Key_F4, ID_ACCEL_F4}}) {
+    for (auto [key, id] :
+         {std::pair{Qt::Key_F2, ID_ACCEL_F2}, std::pair{Qt::Key_F3, ID_ACCEL_F3}, std::pair{Qt::Key_F4, ID_ACCEL_F4}}) {
         auto* sc = new QShortcut(QKeySequence(key), this);
         connect(sc, &QShortcut::activated, this, [this, cmd = id] { OnCommand(cmd); });
     }
@@ -603,8 +606,8 @@ void CPluginMainDlg::EnablePacketTxSpeedMenu(bool enable)
     const QList<QAction*> items = settingsMenu_->actions();
     QAction* item = SETTINGS_POS_PACKET_TX_SPEED < items.size() ? items[SETTINGS_POS_PACKET_TX_SPEED] : nullptr;
     if (!item || item->text() != QStringLiteral("Packet TX speed")) {
-        vnt::ui::MessageBox(this, QStringLiteral("The Settings menu was not as expected!"), QStringLiteral("Error Menu"),
-                            vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+        vnt::ui::MessageBox(this, QStringLiteral("The Settings menu was not as expected!"),
+                            QStringLiteral("Error Menu"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
         return;
     }
     item->setEnabled(enable);
@@ -642,33 +645,19 @@ void CPluginMainDlg::OnCommand(int id)
         return;
     }
     switch (id) {
-    case ID_FILE_RESET_CONFIG:
-        ResetConfiguration();
-        break;
+    case ID_FILE_RESET_CONFIG: ResetConfiguration(); break;
     case ID_FILE_OPEN_CONFIG:
     case ID_FILE_SAVE_CONFIG:
     case ID_FILE_LOAD_STATE:
     case ID_FILE_SAVE_STATE:
     case ID_FILE_EXPORT_REGISTERS:
     case ID_FILE_IMPORT_REGISTERS:
-    case ID_FILE_EXPORT_CODE:
-        family_.OnFileCommand(*this, id);
-        break;
-    case ID_FILE_CLOSE:
-        close();
-        break;
-    case ID_READ_REGISTERS:
-        RefreshRegisters();
-        break;
-    case ID_WRITE_ALL_REGISTERS:
-        WriteAllRegistersCommand();
-        break;
-    case ID_TXSPEED_NORMAL:
-        SetPacketTxSpeed(0);
-        break;
-    case ID_TXSPEED_RECEIVER:
-        SetPacketTxSpeed(1);
-        break;
+    case ID_FILE_EXPORT_CODE: family_.OnFileCommand(*this, id); break;
+    case ID_FILE_CLOSE: close(); break;
+    case ID_READ_REGISTERS: RefreshRegisters(); break;
+    case ID_WRITE_ALL_REGISTERS: WriteAllRegistersCommand(); break;
+    case ID_TXSPEED_NORMAL: SetPacketTxSpeed(0); break;
+    case ID_TXSPEED_RECEIVER: SetPacketTxSpeed(1); break;
     case ID_SPI_FAST:
     case ID_SPI_SLOW:
         if (boardAccess)
@@ -699,8 +688,9 @@ void CPluginMainDlg::ResetConfiguration()
 {
     const int answer = vnt::ui::MessageBox(
         this,
-        QStringLiteral("This command will reset all fields in Vantrel\u00AE Studio!\nWould you like to save the current "
-                       "settings?"),
+        QStringLiteral(
+            "This command will reset all fields in Vantrel\u00AE Studio!\nWould you like to save the current "
+            "settings?"),
         kProduct, vnt::ui::MB_YESNOCANCEL | vnt::ui::MB_ICONQUESTION);
     if (answer == vnt::ui::IDCANCEL)
         return;
@@ -714,7 +704,8 @@ void CPluginMainDlg::WriteAllRegistersCommand()
     if (!chipAccess)
         return;
     const int answer = vnt::ui::MessageBox(
-        this, QStringLiteral("Write all register values, entered in Register View, into the corresponding chip registers?"),
+        this,
+        QStringLiteral("Write all register values, entered in Register View, into the corresponding chip registers?"),
         kProduct, vnt::ui::MB_YESNO | vnt::ui::MB_ICONQUESTION);
     if (answer == vnt::ui::IDYES)
         WriteAllRegisters();
@@ -744,11 +735,8 @@ bool CPluginMainDlg::event(QEvent* e)
             if (vnt_dlg_data_t* rec = RecordFromWParam(m->wParam))
                 AttachDevice(rec);
             return true;
-        case kWmClose:
-            close();
-            return true;
-        default:
-            return true;
+        case kWmClose: close(); return true;
+        default: return true;
         }
     }
     return QDialog::event(e);

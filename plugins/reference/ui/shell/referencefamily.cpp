@@ -63,18 +63,12 @@ void CReferenceFamily::DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8
 vnt::io::Bytes CReferenceFamily::DefaultTestPanelRecord(int testTab) const
 {
     switch (testTab) {
-    case TEST_TAB_SIMPLE_RX:
-        return Words({0, 0, 0});
-    case TEST_TAB_SIMPLE_TX:
-        return Words({1, 0, 0});
-    case TEST_TAB_PACKET_RX:
-        return Words({3, 1, 0, 0, 0, 61, 200, 1, 0, 1, 0});
-    case TEST_TAB_PACKET_TX:
-        return Words({2, 1, 1, 0, 0, 0, 1, 0, 10, 200, 0}, 300);
-    case TEST_TAB_PER:
-        return Words({0, 2, 11, 1, 3, 1, 0, 1, 0});
-    default:
-        return {};
+    case TEST_TAB_SIMPLE_RX: return Words({0, 0, 0});
+    case TEST_TAB_SIMPLE_TX: return Words({1, 0, 0});
+    case TEST_TAB_PACKET_RX: return Words({3, 1, 0, 0, 0, 61, 200, 1, 0, 1, 0});
+    case TEST_TAB_PACKET_TX: return Words({2, 1, 1, 0, 0, 0, 1, 0, 10, 200, 0}, 300);
+    case TEST_TAB_PER: return Words({0, 2, 11, 1, 3, 1, 0, 1, 0});
+    default: return {};
     }
 }
 

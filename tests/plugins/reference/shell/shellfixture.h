@@ -84,7 +84,7 @@ protected:
     // A record for a simulated board of the chip, with its board object opened. Records live
     // until the test's end, after its windows.
     vnt_dlg_data_t* BoardRecord(std::uint16_t chipId, std::uint16_t deviceId = 1,
-                                                std::uint16_t boardType = KORAL_EBTYPE_VANTREL04EB)
+                                std::uint16_t boardType = KORAL_EBTYPE_VANTREL04EB)
     {
         sim = AddBoard(boardType, chipId, deviceId);
         vnt_dlg_data_t* rec = records.emplace_back(std::make_unique<vnt_dlg_data_t>()).get();

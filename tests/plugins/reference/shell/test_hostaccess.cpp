@@ -54,7 +54,7 @@ TEST_F(ProbeAccess, RegisterRangesGoThroughOneRadioCall)
     radio->calls.clear();
     chip.ReadRegisterRange(0x10, 0x10, values);
     chip.WriteRegisterRange(0x10, 0x10, values);
-    chip.ReadRegisterRange(0x00, 0x100, values) ; // longer than the frame buffer
+    chip.ReadRegisterRange(0x00, 0x100, values); // longer than the frame buffer
     EXPECT_TRUE(radio->calls.empty());
 
     const std::uint32_t out[3] = {0x1AB, 0x02, 0xFF03};

@@ -4,9 +4,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -353,8 +354,8 @@ TEST_F(MainWindowTest, RegisterViewWriteReachesTheChip)
     EXPECT_EQ(dlg->readValues[address], 0x5Au);
     EXPECT_EQ(dlg->lastCommand.rfind("Write ", 0), 0u) << dlg->lastCommand;
     clock->Advance(100);
-    EXPECT_EQ(dlg->StatusPane(1)->text(), QStringLiteral("Last executed command: ") +
-                                              QString::fromStdString(dlg->lastCommand));
+    EXPECT_EQ(dlg->StatusPane(1)->text(),
+              QStringLiteral("Last executed command: ") + QString::fromStdString(dlg->lastCommand));
     EXPECT_TRUE(dlg->StatusPane(2)->text().startsWith(QStringLiteral("Date: ")));
     Save(QStringLiteral("reference_register_view.png"));
 }
@@ -422,7 +423,7 @@ TEST_F(MainWindowTest, SplitterMovesTheBorderBetweenThePanes)
     EXPECT_EQ(dlg->Splitter()->GetMax(), dlg->width() - 10);
 }
 
-TEST_F(MainWindowTest, ToolbarButtonsShowTheirHelpAfterTheDelay)
+TEST_F(MainWindowTest, ToolbarButtonsAndTabsShowTheirHelpAfterTheDelay)
 {
     vnt_dlg_data_t* rec = CalcRecord(0x7302);
     Open(rec);
@@ -437,6 +438,27 @@ TEST_F(MainWindowTest, ToolbarButtonsShowTheirHelpAfterTheDelay)
     EXPECT_EQ(dlg->ToolTip()->GetText(),
               QStringLiteral("This command will read the latest register values from the\nchip and update the status "
                              "display accordingly."));
+
+    QTabBar* tabs = dlg->ViewTabs()->TabCtrl()->tabBar();
+    const QPoint onNotes = tabs->mapToGlobal(tabs->tabRect(VIEW_TAB_NOTES).center());
+    clock->SetCursorPos(onNotes);
+    QMouseEvent tabMove(QEvent::MouseMove, tabs->mapFromGlobal(onNotes), onNotes, Qt::NoButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(tabs, &tabMove);
+    clock->Advance(CToolTipCtrlEx::kDelayMs);
+    EXPECT_EQ(dlg->ViewTabs()->ToolTip()->GetText(), QStringLiteral("Text editor."));
+}
+
+TEST_F(MainWindowTest, EscapeNeverClosesTheWindow)
+{
+    Open(CalcRecord(0x7302));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg->ViewTabs()->Notes()->Edit(), &esc);
+    QCoreApplication::sendEvent(dlg.data(), &esc);
+    Pump();
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 0);
 }
 
 TEST_F(MainWindowTest, WindowSettingsRecordAndMenuChecks)
