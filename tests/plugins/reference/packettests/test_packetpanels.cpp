@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
+#include "framework/controls/tooltipctrlex.h"
 #include "tests/plugins/reference/packettests/panelsfixture.h"
 #include "tests/support/testenv.h"
 
@@ -324,6 +326,97 @@ TEST_F(PacketTestsEndToEnd, PerMasterWithoutSlaveGivesUpAfterFiftyPolls) {
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_PACKET_TEST) << "until Stop PER";
     master.Per()->StopButton()->click();
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_IDLE);
+}
+
+TEST_F(PacketTestsEndToEnd, RecordsLoadClampedAndSaveAsLoaded) {
+    auto& w = OpenWindow(0x8214, 1, TEST_TAB_PACKET_RX);
+
+    CPacketRxSettings rx;
+    rx.syncMode = 9;
+    rx.viewFormat = 0;
+    rx.addressConfig = 2;
+    rx.address = 17;
+    rx.packetCount = 33;
+    w.Rx()->LoadSettings(rx.ToBytes());
+    CPacketRxSettings rxBack;
+    ASSERT_TRUE(rxBack.FromBytes(w.Rx()->SaveSettings().data(), CPacketRxSettings::kSize));
+    rx.syncMode = 7;
+    EXPECT_EQ(rxBack, rx);
+    EXPECT_FALSE(w.Rx()->LoadSettings(rx.ToBytes().data(), 43));
+
+    CPerTestSettings per;
+    per.lengthIndex = 4;
+    per.syncWord = 5;
+    per.countIndex = 30;
+    per.unitId = -3;
+    w.Per()->LoadSettings(per.ToBytes());
+    EXPECT_EQ(w.Per()->LengthList()->currentText(), QStringLiteral("61 bytes"));
+    EXPECT_EQ(w.Per()->SyncList()->currentText(), QStringLiteral("32 bit"));
+    EXPECT_EQ(w.Per()->CountList()->currentText(), QStringLiteral("1048576 packets"));
+    EXPECT_EQ(w.Per()->IdList()->currentText(), QStringLiteral("ID 0"));
+
+    // A hex record checks "Hex:" alone; its length stands as stored, whatever the address box and
+    // payload kind were before the load.
+    w.Tx()->AddressBox()->click();
+    CPacketTxSettings tx;
+    tx.payloadKind = 2;
+    tx.packetLength = 3;
+    const char hex[] = "0A 0B 0C";
+    std::copy(hex, hex + sizeof hex, tx.payloadText.begin());
+    w.Tx()->LoadSettings(tx.ToBytes());
+    EXPECT_TRUE(w.Tx()->HexButton()->isChecked());
+    EXPECT_FALSE(w.Tx()->RandomButton()->isChecked());
+    EXPECT_FALSE(w.Tx()->TextButton()->isChecked());
+    EXPECT_FALSE(w.Tx()->AddressBox()->isChecked());
+    EXPECT_EQ(w.Tx()->PacketLengthEdit()->text(), QStringLiteral("3"));
+    CPacketTxSettings txBack;
+    ASSERT_TRUE(txBack.FromBytes(w.Tx()->SaveSettings().data(), CPacketTxSettings::kSize));
+    EXPECT_EQ(txBack, tx);
+}
+
+TEST_F(PacketTestsEndToEnd, HelpTipFollowsTheControlAndStaysAwayAfterAClick) {
+    auto& w = OpenWindow(0x8214, 1, TEST_TAB_PACKET_RX);
+    w.dlg->show();
+    CPacketRxPanel* panel = w.Rx();
+    auto moveOver = [&](QWidget* control) {
+        const QPoint local(5, 5);
+        const QPoint global = control->mapToGlobal(local);
+        clock->SetCursorPos(global);
+        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &move);
+        clock->Advance(CToolTipCtrlEx::kDelayMs);
+    };
+    CToolTipCtrlEx* tip = panel->Help()->ToolTip();
+    moveOver(panel->PacketCountEdit());
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->GetText(), QStringLiteral("The number of packets that is expected to be received."));
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(panel->PacketCountEdit()->mapToGlobal(QPoint(5, 5))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel->PacketCountEdit(), &press);
+    EXPECT_FALSE(tip->isVisible());
+    moveOver(panel->PacketCountEdit());
+    EXPECT_FALSE(tip->isVisible()) << "kept away from the control it was showing";
+
+    moveOver(panel->StopButton());
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->GetText(), QStringLiteral("Stop this RX test."));
+    moveOver(panel->PacketCountEdit());
+    EXPECT_TRUE(tip->isVisible()) << "another control's text was shown in between";
+}
+
+TEST_F(PacketTestsEndToEnd, PerBoardLostWhilePollingEndsWithoutDevice) {
+    CPerTestPanel::Shared() = {};
+    auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
+    master.Per()->ModeList()->setCurrentIndex(1);
+    master.Per()->StartButton()->click();
+    ASSERT_TRUE(master.Per()->PollTimer()->IsActive());
+    master.sim->Unplug();
+    master.record->state = VNT_STATE_LOST;
+    clock->Advance(CPerTestPanel::kTimerMs);
+    EXPECT_FALSE(master.Per()->PollTimer()->IsActive());
+    EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_NO_DEVICE);
 }
 
 TEST_F(PacketTestsEndToEnd, PanelsRendered) {
