@@ -16,7 +16,8 @@
 
 using namespace vnt::pkt;
 
-CPacketRxPanel::CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent) {
+CPacketRxPanel::CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
+{
     auto label = [this](const char* text) {
         auto* l = new QLabel(QString::fromLatin1(text), this);
         labels_.push_back(l);
@@ -28,9 +29,9 @@ CPacketRxPanel::CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
                             "15/16 + carrier-sense above threshold", "16/16 + carrier-sense above threshold",
                             "30/32 + carrier-sense above threshold"});
     label("Address config:");
-    addressConfig_ = MakeList(this, {"No address check", "Address check, no broadcast",
-                                     "Address check, 0 (0x00) broadcast",
-                                     "Address check, 0 (0x00) and 255 (0xFF) broadcast"});
+    addressConfig_ =
+        MakeList(this, {"No address check", "Address check, no broadcast", "Address check, 0 (0x00) broadcast",
+                        "Address check, 0 (0x00) and 255 (0xFF) broadcast"});
     label("Address:");
     address_ = new CColorEdit(this);
     label("Length config:");
@@ -94,7 +95,8 @@ CPacketRxPanel::CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
     connect(stop_, &QPushButton::clicked, this, &CPacketRxPanel::OnStop);
     connect(browse_, &QPushButton::clicked, this, &CPacketRxPanel::OnBrowse);
     connect(viewFormat_, &QComboBox::currentIndexChanged, this, [this] { ShowPacket(); });
-    for (auto* box : {crc_, autoflush_, fec_}) connect(box, &QCheckBox::clicked, this, &CPacketRxPanel::OnSettingChanged);
+    for (auto* box : {crc_, autoflush_, fec_})
+        connect(box, &QCheckBox::clicked, this, &CPacketRxPanel::OnSettingChanged);
     for (auto* list : {sync_, addressConfig_, lengthConfig_})
         connect(list, &QComboBox::currentIndexChanged, this, &CPacketRxPanel::OnSettingChanged);
     for (auto* edit : {count_, length_, address_})
@@ -110,23 +112,27 @@ CPacketRxPanel::CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
     ShowPacket();
 }
 
-CPacketRxPanel::~CPacketRxPanel() {
+CPacketRxPanel::~CPacketRxPanel()
+{
     stopped_ = true;
     JoinWorker();
     CloseDump();
 }
 
-bool CPacketRxPanel::PrepareRegisters() {
+bool CPacketRxPanel::PrepareRegisters()
+{
     CPacketRxSettings s;
     SaveSettings(s);
     statistics_->SetColors(ButtonFaceColor(), kBlack);
     CNormalViewSettings nv;
-    if (auto* page = mainDlg_ ? mainDlg_->NormalView() : nullptr) page->SaveSettings(nv, false);
+    if (auto* page = mainDlg_ ? mainDlg_->NormalView() : nullptr)
+        page->SaveSettings(nv, false);
     const RxCheck c = CheckPacketRx(s, nv.dataRate);
     ApplyLook(length_, c.length);
     ApplyLook(count_, c.count);
     ApplyLook(address_, c.address);
-    if (!c.valid) SetPreviewText(statistics_, c.message);
+    if (!c.valid)
+        SetPreviewText(statistics_, c.message);
     length_->setEnabled(s.lengthConfig != 1);
     registers_ = c.registers;
     registerList = c.valid ? registers_.data() : nullptr;
@@ -134,9 +140,13 @@ bool CPacketRxPanel::PrepareRegisters() {
     return c.valid;
 }
 
-void CPacketRxPanel::ShowRegisterPreview() { SetPreviewText(statistics_, PacketRxPreview(registers_)); }
+void CPacketRxPanel::ShowRegisterPreview()
+{
+    SetPreviewText(statistics_, PacketRxPreview(registers_));
+}
 
-void CPacketRxPanel::SaveSettings(CPacketRxSettings& s) const {
+void CPacketRxPanel::SaveSettings(CPacketRxSettings& s) const
+{
     s.syncMode = sync_->currentIndex();
     s.crc = crc_->isChecked() ? 1 : 0;
     s.fifoAutoflush = autoflush_->isChecked() ? 1 : 0;
@@ -150,20 +160,24 @@ void CPacketRxPanel::SaveSettings(CPacketRxSettings& s) const {
     s.address = ReadDecimal(address_->text().toStdString());
 }
 
-vnt::io::Bytes CPacketRxPanel::SaveSettings() {
+vnt::io::Bytes CPacketRxPanel::SaveSettings()
+{
     CPacketRxSettings s;
     SaveSettings(s);
     return s.ToBytes();
 }
 
-bool CPacketRxPanel::LoadSettings(const std::uint8_t* record, std::size_t size) {
+bool CPacketRxPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
+{
     CPacketRxSettings s;
-    if (!record || !s.FromBytes(record, size)) return false;
+    if (!record || !s.FromBytes(record, size))
+        return false;
     LoadSettings(s);
     return true;
 }
 
-void CPacketRxPanel::LoadSettings(const CPacketRxSettings& in) {
+void CPacketRxPanel::LoadSettings(const CPacketRxSettings& in)
+{
     loading_ = true;
     crc_->setChecked(in.crc != 0);
     autoflush_->setChecked(in.fifoAutoflush != 0);
@@ -175,47 +189,54 @@ void CPacketRxPanel::LoadSettings(const CPacketRxSettings& in) {
     lengthConfig_->setCurrentIndex(std::clamp(in.lengthConfig, 0, 2));
     count_->setText(QString::number(in.packetCount));
     length_->setText(QString::number(in.packetLength));
-    if (in.addressConfig != 0) address_->setText(QString::number(in.address));
+    if (in.addressConfig != 0)
+        address_->setText(QString::number(in.address));
     loading_ = false;
     OnSettingChanged();
 }
 
-void CPacketRxPanel::EnableControls(int uiState) {
+void CPacketRxPanel::EnableControls(int uiState)
+{
     const bool idle = uiState == UI_STATE_IDLE;
     const bool notRunning = uiState != UI_STATE_PACKET_TEST;
     browse_->setEnabled(idle);
     start_->setEnabled(idle);
     stop_->setEnabled(uiState == UI_STATE_PACKET_TEST && !stopped_.load());
-    for (QWidget* w : {static_cast<QWidget*>(crc_), static_cast<QWidget*>(lengthConfig_),
-                       static_cast<QWidget*>(length_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(crc_), static_cast<QWidget*>(lengthConfig_), static_cast<QWidget*>(length_)})
         w->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{sync_, addressConfig_, address_, autoflush_, manualInit_,
                                                       viewFormat_, dumpFile_, count_, data_, fec_})
         w->setEnabled(notRunning);
 }
 
-bool CPacketRxPanel::IsOutsideRegisterList(std::uint32_t address) const {
+bool CPacketRxPanel::IsOutsideRegisterList(std::uint32_t address) const
+{
     return std::find(kRxRegisterAddress.begin(), kRxRegisterAddress.end(), address) == kRxRegisterAddress.end();
 }
 
-void CPacketRxPanel::OnSettingChanged() {
-    if (loading_ || !mainDlg_) return;
+void CPacketRxPanel::OnSettingChanged()
+{
+    if (loading_ || !mainDlg_)
+        return;
     if (CNormalViewBase* page = mainDlg_->NormalView()) {
         page->CalculateRegisters(true);
         page->UpdateDisplay();
     }
 }
 
-void CPacketRxPanel::OnStart() {
+void CPacketRxPanel::OnStart()
+{
     SaveSettings(settings_);
     CNormalViewBase* page = mainDlg_ ? mainDlg_->NormalView() : nullptr;
     CNormalViewSettings nv;
-    if (page) page->SaveSettings(nv, false);
+    if (page)
+        page->SaveSettings(nv, false);
     if (!PrepareRegisters() || !page || !page->registerList) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
-    JoinWorker();  // a run that ended on its own but whose end has not been handled yet
+    JoinWorker(); // a run that ended on its own but whose end has not been handled yet
     Job job;
     job.device = DeviceOf(mainDlg_);
     mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
@@ -234,7 +255,8 @@ void CPacketRxPanel::OnStart() {
     job.packetCount = settings_.packetCount;
 
     const QString dumpName = dumpFile_->text();
-    if (!dumpName.isEmpty()) dump_ = std::fopen(dumpName.toLocal8Bit().constData(), "wb");  // no dump when it fails
+    if (!dumpName.isEmpty())
+        dump_ = std::fopen(dumpName.toLocal8Bit().constData(), "wb"); // no dump when it fails
 
     SetPreviewText(statistics_, "Waiting...");
     data_->clear();
@@ -245,11 +267,14 @@ void CPacketRxPanel::OnStart() {
     worker_ = std::thread([this, job = std::move(job), run] { ReceiveLoop(job, run); });
 }
 
-void CPacketRxPanel::ReceiveLoop(Job job, unsigned run) {
+void CPacketRxPanel::ReceiveLoop(Job job, unsigned run)
+{
     const TestDevice& d = job.device;
     d.board->SetBoardMode(kBoardModePacket);
-    if (!job.manualInit) d.WriteSetup(job.writes, job.pa);
-    if (job.calibrate) d.CalibrateVco();
+    if (!job.manualInit)
+        d.WriteSetup(job.writes, job.pa);
+    if (job.calibrate)
+        d.CalibrateVco();
     d.board->VendorRequest(kRequestPacketTest, 0, 1, 0, nullptr);
 
     RxStatistics stats;
@@ -283,7 +308,8 @@ void CPacketRxPanel::ReceiveLoop(Job job, unsigned run) {
         }
         if (stats.received > 0 && outcome != RxOutcome::Nothing) {
             PostToGui(this, [this, run, text = FormatRxStatistics(stats, job.packetCount)] {
-                if (run == run_) SetPreviewText(statistics_, text);
+                if (run == run_)
+                    SetPreviewText(statistics_, text);
             });
         }
     }
@@ -295,15 +321,18 @@ void CPacketRxPanel::ReceiveLoop(Job job, unsigned run) {
     PostToGui(this, [this, run, boardLost] { OnWorkerEnded(run, boardLost); });
 }
 
-void CPacketRxPanel::OnPacket(unsigned run, const std::uint8_t* payload, int length) {
-    if (run != run_) return;
+void CPacketRxPanel::OnPacket(unsigned run, const std::uint8_t* payload, int length)
+{
+    if (run != run_)
+        return;
     buffer_.fill(0);
     std::copy_n(payload, std::min(length, kBufferSize - 1), buffer_.begin());
     lastLength = std::min(length, kBufferSize - 1);
     ShowPacket();
 }
 
-void CPacketRxPanel::ShowPacket() {
+void CPacketRxPanel::ShowPacket()
+{
     const int view = viewFormat_->currentIndex();
     const std::string line = FormatPacketLine(buffer_.data(), lastLength, view, addressConfig_->currentIndex());
     if (view == 0 || view == 1)
@@ -316,48 +345,61 @@ void CPacketRxPanel::ShowPacket() {
     }
 }
 
-void CPacketRxPanel::OnStop() {
+void CPacketRxPanel::OnStop()
+{
     stopped_ = true;
     stop_->setEnabled(false);
     CloseDump();
 }
 
-void CPacketRxPanel::OnWorkerEnded(unsigned run, bool boardLost) {
-    if (run != run_ || !worker_.joinable()) return;
+void CPacketRxPanel::OnWorkerEnded(unsigned run, bool boardLost)
+{
+    if (run != run_ || !worker_.joinable())
+        return;
     JoinWorker();
     CloseDump();
     // A board that went during the test leaves the window without a device, never idle.
-    if (mainDlg_) mainDlg_->SetUIState(boardLost ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
+    if (mainDlg_)
+        mainDlg_->SetUIState(boardLost ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
     Q_EMIT TestEnded();
 }
 
-void CPacketRxPanel::StopTest() {
+void CPacketRxPanel::StopTest()
+{
     stopped_ = true;
     JoinWorker();
     CloseDump();
 }
 
-void CPacketRxPanel::JoinWorker() {
-    if (worker_.joinable()) worker_.join();
+void CPacketRxPanel::JoinWorker()
+{
+    if (worker_.joinable())
+        worker_.join();
 }
 
-void CPacketRxPanel::CloseDump() {
-    if (dump_) std::fclose(dump_);
+void CPacketRxPanel::CloseDump()
+{
+    if (dump_)
+        std::fclose(dump_);
     dump_ = nullptr;
 }
 
-void CPacketRxPanel::OnBrowse() {
+void CPacketRxPanel::OnBrowse()
+{
     if (auto name = vnt::ui::GetSaveFileName(this, QString(), dumpFile_->text(), QStringLiteral("Dump file (*)")))
         dumpFile_->setText(*name);
 }
 
-void CPacketRxPanel::keyPressEvent(QKeyEvent* e) {
+void CPacketRxPanel::keyPressEvent(QKeyEvent* e)
+{
     // The panel never closes itself: Esc is swallowed, Enter does nothing.
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
     CPluginPanel::keyPressEvent(e);
 }
 
-void CPacketRxPanel::resizeEvent(QResizeEvent*) {
+void CPacketRxPanel::resizeEvent(QResizeEvent*)
+{
     const int bottom = LayoutBottomRow(this, start_, stop_, separator_);
     constexpr int kLabelW = 105, kInputW = 190, kRow = 24, kX = 4;
     QWidget* inputs[] = {sync_, addressConfig_, address_, lengthConfig_, length_, count_, viewFormat_};

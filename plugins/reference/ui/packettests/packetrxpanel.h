@@ -116,13 +116,13 @@ private:
     vnt::pkt::PanelHelp* help_;
 
     std::array<std::uint8_t, 9> registers_{};
-    std::array<std::uint8_t, kBufferSize> buffer_{};  // the last good packet, on the window's side
+    std::array<std::uint8_t, kBufferSize> buffer_{}; // the last good packet, on the window's side
     int lastLength = 0;
     CPacketRxSettings settings_;
-    std::FILE* dump_ = nullptr;  // written and closed on the window's thread only
+    std::FILE* dump_ = nullptr; // written and closed on the window's thread only
 
     std::atomic<bool> stopped_{true};
     std::thread worker_;
-    unsigned run_ = 0;  // a run's queued calls are dropped once the window has joined it
+    unsigned run_ = 0; // a run's queued calls are dropped once the window has joined it
     bool loading_ = false;
 };

@@ -12,29 +12,37 @@ namespace vnt::pkt {
 
 using io::CFormat;
 
-const std::array<std::uint8_t, block::kCount> kBlockAddress{
-    0x0D, 0x0E, 0x0F, 0x0B, 0x0C, 0x10, 0x11, 0x12, 0x13, 0x14, 0x0A, 0x15, 0x21, 0x22, 0x18,
-    0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x23, 0x24, 0x25, 0x26, 0x29, 0x2C, 0x2D, 0x2E, 0x03};
+const std::array<std::uint8_t, block::kCount> kBlockAddress{0x0D, 0x0E, 0x0F, 0x0B, 0x0C, 0x10, 0x11, 0x12, 0x13, 0x14,
+                                                            0x0A, 0x15, 0x21, 0x22, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
+                                                            0x23, 0x24, 0x25, 0x26, 0x29, 0x2C, 0x2D, 0x2E, 0x03};
 
 namespace {
 
-bool ParseLeadingInt(std::string_view text, std::int32_t& out) {
+bool ParseLeadingInt(std::string_view text, std::int32_t& out)
+{
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i])))
+        return false;
     long long v = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
         v = std::min<long long>(v * 10 + (text[i] - '0'), 1LL << 32);
     }
-    if (negative) v = -v;
-    out = static_cast<std::int32_t>(std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(),
-                                                          std::numeric_limits<std::int32_t>::max()));
+    if (negative)
+        v = -v;
+    out = static_cast<std::int32_t>(
+        std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     return true;
 }
 
-std::uint8_t Low(std::int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t Low(std::int32_t v)
+{
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
 
 const char* const kPktctrl0RxText =
     "PKTCTRL0 = 0x%02X\r\n   Packetformat -> PKT_FORMAT[5:4]\r\n       Forced to 0 by FW.\r\n   CRC operation -> "
@@ -44,30 +52,36 @@ const char* const kPktctrl1RxText =
     "PKTCTRL1 = 0x%02X\r\n   Preamble quality Threshold-> PQT[7:5]\r\n   Automatically synch. -> "
     "WOR_AUTOSYNC[4]\r\n   FIFO autoflush -> CRC_AUTOFLUSH[3]\r\n   Append status -> APPEND_STATUS[2]\r\n       "
     "Forced to 1 by FW.\r\n   Address check -> ADR_CHK[1:0]\r\n";
-const char* const kIocfg0Text = "IOCFG0 = 0x%02X\r\n   GDO0 signal selection -> GDO0_CFG[5:0]\r\n       Forced to 6 by FW.\r\n";
+const char* const kIocfg0Text =
+    "IOCFG0 = 0x%02X\r\n   GDO0 signal selection -> GDO0_CFG[5:0]\r\n       Forced to 6 by FW.\r\n";
 const char* const kMdmcfg2Text = "MDMCFG2 = 0x%02X\r\n   Sync mode -> SYNC_MODE[2:0]\r\n";
 
-}  // namespace
+} // namespace
 
-std::int32_t ReadDecimal(std::string_view text) {
+std::int32_t ReadDecimal(std::string_view text)
+{
     std::int32_t v = 0;
     return ParseLeadingInt(text, v) ? v : 0;
 }
 
-std::int32_t ReadListNumber(std::string_view text, std::int32_t none) {
+std::int32_t ReadListNumber(std::string_view text, std::int32_t none)
+{
     std::int32_t v = 0;
     return ParseLeadingInt(text, v) ? v : none;
 }
 
 std::vector<RegisterWrite> StandardSetup(const std::uint8_t b[block::kCount], std::uint8_t mdmcfg2Bits,
-                                         std::uint8_t mdmcfg1Bits, const std::vector<RegisterWrite>& own) {
+                                         std::uint8_t mdmcfg1Bits, const std::vector<RegisterWrite>& own)
+{
     using namespace block;
     std::vector<RegisterWrite> w;
     auto put = [&](int index) { w.push_back({kBlockAddress[index], b[index]}); };
-    for (int i : {FSCTRL1, FSCTRL0, FREQ2, FREQ1, FREQ0, MDMCFG4, MDMCFG3}) put(i);
+    for (int i : {FSCTRL1, FSCTRL0, FREQ2, FREQ1, FREQ0, MDMCFG4, MDMCFG3})
+        put(i);
     w.push_back({kBlockAddress[MDMCFG2], static_cast<std::uint8_t>((b[MDMCFG2] & 0xF8) | mdmcfg2Bits)});
     w.push_back({kBlockAddress[MDMCFG1], static_cast<std::uint8_t>((b[MDMCFG1] & 0x0F) | mdmcfg1Bits)});
-    for (int i : {MDMCFG0, CHANNR, DEVIATN, FREND1, FREND0}) put(i);
+    for (int i : {MDMCFG0, CHANNR, DEVIATN, FREND1, FREND0})
+        put(i);
     w.insert(w.end(), own.begin(), own.end());
     for (int i : {MCSM0, FOCCFG, BSCFG, AGCCTRL2, AGCCTRL1, AGCCTRL0, FSCAL3, FSCAL2, FSCAL0, FSTEST, TEST2, TEST1,
                   TEST0, FIFOTHR})
@@ -77,7 +91,8 @@ std::vector<RegisterWrite> StandardSetup(const std::uint8_t b[block::kCount], st
 
 // ---- Packet RX ----
 
-RxCheck CheckPacketRx(const CPacketRxSettings& s, double dataRateKBaud) {
+RxCheck CheckPacketRx(const CPacketRxSettings& s, double dataRateKBaud)
+{
     RxCheck c;
     if (s.packetLength < 1 || s.packetLength > 255) {
         c.length = FieldLook::Flagged;
@@ -110,26 +125,35 @@ RxCheck CheckPacketRx(const CPacketRxSettings& s, double dataRateKBaud) {
     return c;
 }
 
-std::string PacketRxPreview(const std::array<std::uint8_t, 9>& r) {
-    return CFormat("MDMCFG1 = 0x%02X\r\n   Forward Error Correction -> FEC_EN\r\n", r[1]) + CFormat(kMdmcfg2Text, r[0]) +
-           CFormat(kPktctrl0RxText, r[3]) + CFormat(kPktctrl1RxText, r[2]) + CFormat(kIocfg0Text, r[4]) +
-           CFormat("ADDR = 0x%02X\r\n   Device address -> DEVICE_ADDR[7:0]\r\n", r[6]) +
+std::string PacketRxPreview(const std::array<std::uint8_t, 9>& r)
+{
+    return CFormat("MDMCFG1 = 0x%02X\r\n   Forward Error Correction -> FEC_EN\r\n", r[1]) +
+           CFormat(kMdmcfg2Text, r[0]) + CFormat(kPktctrl0RxText, r[3]) + CFormat(kPktctrl1RxText, r[2]) +
+           CFormat(kIocfg0Text, r[4]) + CFormat("ADDR = 0x%02X\r\n   Device address -> DEVICE_ADDR[7:0]\r\n", r[6]) +
            CFormat("PKTLEN = 0x%02X\r\n   Packetlength -> PACKET_LENGTH[7:0]\r\n       Forced to 61 by FW.\r\n", r[7]);
 }
 
-std::vector<RegisterWrite> PacketRxOwnRegisters(const std::array<std::uint8_t, 9>& r) {
+std::vector<RegisterWrite> PacketRxOwnRegisters(const std::array<std::uint8_t, 9>& r)
+{
     return {{0x07, r[2]}, {0x08, r[3]}, {0x02, r[4]}, {0x00, r[5]}, {0x09, r[6]}, {0x06, r[7]}};
 }
 
-RxOutcome ClassifyReceive(int result, int length) {
-    if (result >= 3) return RxOutcome::Good;
-    if (result == 2 && length > 0) return RxOutcome::CrcError;
+RxOutcome ClassifyReceive(int result, int length)
+{
+    if (result >= 3)
+        return RxOutcome::Good;
+    if (result == 2 && length > 0)
+        return RxOutcome::CrcError;
     return RxOutcome::Nothing;
 }
 
-double RssiDbm(std::uint8_t status, int offsetDb) { return static_cast<std::int8_t>(status) / 2.0 - offsetDb; }
+double RssiDbm(std::uint8_t status, int offsetDb)
+{
+    return static_cast<std::int8_t>(status) / 2.0 - offsetDb;
+}
 
-void RxStatistics::Count(RxOutcome outcome, double rssi) {
+void RxStatistics::Count(RxOutcome outcome, double rssi)
+{
     if (outcome == RxOutcome::CrcError) {
         ++crcErrors;
         ++received;
@@ -140,7 +164,8 @@ void RxStatistics::Count(RxOutcome outcome, double rssi) {
     }
 }
 
-std::string FormatRxStatistics(const RxStatistics& s, std::int32_t packetCount) {
+std::string FormatRxStatistics(const RxStatistics& s, std::int32_t packetCount)
+{
     const int good = std::max(1, s.received - s.crcErrors);
     const int lost = packetCount - s.received;
     const double expected = packetCount > 0 ? packetCount : 1.0;
@@ -151,16 +176,19 @@ std::string FormatRxStatistics(const RxStatistics& s, std::int32_t packetCount) 
         s.received, lost, s.crcErrors, per, s.lastRssi, s.rssiSum / good);
 }
 
-std::string FormatPacketLine(const std::uint8_t* payload, int length, int viewFormat, int addressConfig) {
+std::string FormatPacketLine(const std::uint8_t* payload, int length, int viewFormat, int addressConfig)
+{
     const int skip = addressConfig != 0 ? 1 : 0;
     if (viewFormat == 0) {
         std::string text;
-        for (int i = skip; i < length && payload[i] != 0; ++i) text.push_back(static_cast<char>(payload[i]));
+        for (int i = skip; i < length && payload[i] != 0; ++i)
+            text.push_back(static_cast<char>(payload[i]));
         return text;
     }
     if (viewFormat == 1) {
         std::string text;
-        for (int i = skip; i < length; ++i) text += CFormat("%02X ", payload[i]);
+        for (int i = skip; i < length; ++i)
+            text += CFormat("%02X ", payload[i]);
         return text;
     }
     return {};
@@ -168,7 +196,8 @@ std::string FormatPacketLine(const std::uint8_t* payload, int length, int viewFo
 
 // ---- Packet TX ----
 
-TxCheck CheckPacketTx(const CPacketTxSettings& s) {
+TxCheck CheckPacketTx(const CPacketTxSettings& s)
+{
     TxCheck c;
     if (s.packetLength > 61 || s.packetLength < 1) {
         c.length = FieldLook::Flagged;
@@ -198,7 +227,8 @@ TxCheck CheckPacketTx(const CPacketTxSettings& s) {
     return c;
 }
 
-std::string PacketTxPreview(const std::array<std::uint8_t, 7>& r) {
+std::string PacketTxPreview(const std::array<std::uint8_t, 7>& r)
+{
     return CFormat("MDMCFG1 = 0x%02X\r\n   Preamble count -> NUM_PREAMBLE[2:0]\r\n   Forward Error Correction -> "
                    "FEC_EN\r\n",
                    r[1]) +
@@ -206,33 +236,39 @@ std::string PacketTxPreview(const std::array<std::uint8_t, 7>& r) {
            CFormat(kIocfg0Text, r[4]);
 }
 
-std::vector<RegisterWrite> PacketTxOwnRegisters(const std::array<std::uint8_t, 7>& r) {
+std::vector<RegisterWrite> PacketTxOwnRegisters(const std::array<std::uint8_t, 7>& r)
+{
     return {{0x08, r[3]}, {0x02, r[4]}, {0x06, r[6]}};
 }
 
-int TxPauseMs(std::uint16_t chipId, double rate, int length, int speedMode) {
+int TxPauseMs(std::uint16_t chipId, double rate, int length, int speedMode)
+{
     if (chipId == 0x8217) {
         const int k = rate > 1.2 ? 2 : 7;
         return length <= 20 ? 300 : (length - 20) * k + 300;
     }
     if (speedMode == 1) {
-        if (rate > 100.0) return 150 + (length > 100 ? (length / 50) * 30 : 0);
+        if (rate > 100.0)
+            return 150 + (length > 100 ? (length / 50) * 30 : 0);
         return rate < 10.0 ? 600 + (length / 18) * 100 : 600 + (length / 100) * 100;
     }
     return 150;
 }
 
-std::string PayloadText(const CPacketTxSettings& s) {
+std::string PayloadText(const CPacketTxSettings& s)
+{
     const auto* p = s.payloadText.data();
-    return std::string(reinterpret_cast<const char*>(p),
-                       std::find(p, p + s.payloadText.size(), std::uint8_t{0}) - p);
+    return std::string(reinterpret_cast<const char*>(p), std::find(p, p + s.payloadText.size(), std::uint8_t{0}) - p);
 }
 
 std::vector<std::uint8_t> BuildTxPacket(const CPacketTxSettings& s, const std::array<std::uint8_t, 256>& random,
-                                        const std::vector<std::uint8_t>& hex) {
-    if (s.packetLength < 1) return {};
+                                        const std::vector<std::uint8_t>& hex)
+{
+    if (s.packetLength < 1)
+        return {};
     std::vector<std::uint8_t> packet;
-    if (s.addressEnable != 0) packet.push_back(Low(s.address));
+    if (s.addressEnable != 0)
+        packet.push_back(Low(s.address));
     const std::size_t n = static_cast<std::size_t>(s.packetLength) - packet.size();
     std::vector<std::uint8_t> source;
     if (s.payloadKind == 0) {
@@ -250,7 +286,8 @@ std::vector<std::uint8_t> BuildTxPacket(const CPacketTxSettings& s, const std::a
 
 // ---- PER test ----
 
-std::array<std::uint8_t, 9> PerRegisters(const CPerTestSettings& s, std::string_view lengthText) {
+std::array<std::uint8_t, 9> PerRegisters(const CPerTestSettings& s, std::string_view lengthText)
+{
     return {static_cast<std::uint8_t>(s.syncWord + 2),
             static_cast<std::uint8_t>((s.preambleCount & 7) << 4 | (s.fec & 1) << 7),
             0x05,
@@ -262,7 +299,8 @@ std::array<std::uint8_t, 9> PerRegisters(const CPerTestSettings& s, std::string_
             0xFF};
 }
 
-std::string PerPreview(const std::array<std::uint8_t, 9>& r) {
+std::string PerPreview(const std::array<std::uint8_t, 9>& r)
+{
     return CFormat("MDMCFG1 = 0x%02X\r\n   Preamble count -> NUM_PREAMBLE[2:0]\r\n   Forward Error Correction -> "
                    "FEC_EN\r\n",
                    r[1]) +
@@ -289,25 +327,35 @@ std::string PerPreview(const std::array<std::uint8_t, 9>& r) {
            "FSCAL1 = 0x00\r\n   calibration result -> FSCAL1[5:0]\r\n       Forced to 0 by FW.\r\n";
 }
 
-int PerBandCode(std::uint16_t chipId, double f) {
-    if (chipId == 0x7302) return 6;
-    if (chipId == 0x8209) return f > 750.0 ? 5 : 2;
-    if (f > 900.0) return 4;
-    if (f > 750.0) return 3;
-    if (f > 380.0) return 1;
+int PerBandCode(std::uint16_t chipId, double f)
+{
+    if (chipId == 0x7302)
+        return 6;
+    if (chipId == 0x8209)
+        return f > 750.0 ? 5 : 2;
+    if (f > 900.0)
+        return 4;
+    if (f > 750.0)
+        return 3;
+    if (f > 380.0)
+        return 1;
     return 0;
 }
 
-int PerCountExponent(std::int32_t count) {
-    if (count <= 1) return 0;
+int PerCountExponent(std::int32_t count)
+{
+    if (count <= 1)
+        return 0;
     return std::bit_width(static_cast<std::uint32_t>(count - 1)) - 1;
 }
 
-PerTiming PerTimeouts(double rate, int p, int s) {
+PerTiming PerTimeouts(double rate, int p, int s)
+{
     const double t1 = ((p + s + 17) * 8 / (rate * 1000.0) + 0.007) / 0.0002 + 80;
     const double t2 = ((p + s + 33) * 8 / (rate * 1000.0) + 0.007) / 0.0002 + 80 - t1;
     auto word = [](double v) {
-        if (!(v > 0)) return std::uint16_t{0};  // NaN too
+        if (!(v > 0))
+            return std::uint16_t{0}; // NaN too
         return v < 65536.0 ? static_cast<std::uint16_t>(v) : std::uint16_t{0xFFFF};
     };
     return {word(t1), word(t2)};
@@ -321,28 +369,31 @@ struct PresetRegister {
     int blockIndex;
 };
 constexpr std::array<PresetRegister, 22> kPresetRegisters{{
-    {0x0D, block::FREQ2},    {0x0E, block::FREQ1},    {0x0F, block::FREQ0},    {0x10, block::MDMCFG4},
-    {0x11, block::MDMCFG3},  {0x12, block::MDMCFG2},  {0x13, block::MDMCFG1},  {0x2E, block::TEST0},
-    {0x0B, block::FSCTRL1},  {0x15, block::DEVIATN},  {0x19, block::FOCCFG},   {0x1A, block::BSCFG},
-    {0x1B, block::AGCCTRL2}, {0x1D, block::AGCCTRL0}, {0x23, block::FSCAL3},   {0x24, block::FSCAL2},
-    {0x26, block::FSCAL0},   {0x21, block::FREND1},   {0x22, block::FREND0},   {0x1C, block::AGCCTRL1},
+    {0x0D, block::FREQ2},    {0x0E, block::FREQ1},    {0x0F, block::FREQ0},   {0x10, block::MDMCFG4},
+    {0x11, block::MDMCFG3},  {0x12, block::MDMCFG2},  {0x13, block::MDMCFG1}, {0x2E, block::TEST0},
+    {0x0B, block::FSCTRL1},  {0x15, block::DEVIATN},  {0x19, block::FOCCFG},  {0x1A, block::BSCFG},
+    {0x1B, block::AGCCTRL2}, {0x1D, block::AGCCTRL0}, {0x23, block::FSCAL3},  {0x24, block::FSCAL2},
+    {0x26, block::FSCAL0},   {0x21, block::FREND1},   {0x22, block::FREND0},  {0x1C, block::AGCCTRL1},
     {0x2C, block::TEST2},    {0x2D, block::TEST1},
 }};
 
-void PutTiming(std::array<std::uint8_t, kPerPresetSize>& p, PerTiming t) {
+void PutTiming(std::array<std::uint8_t, kPerPresetSize>& p, PerTiming t)
+{
     p[22] = static_cast<std::uint8_t>(t.t1 >> 8);
     p[23] = static_cast<std::uint8_t>(t.t1);
     p[32] = static_cast<std::uint8_t>(t.t2 >> 8);
     p[33] = static_cast<std::uint8_t>(t.t2);
 }
 
-}  // namespace
+} // namespace
 
 std::array<std::uint8_t, kPerPresetSize> BuildPerPreset(const std::uint8_t b[block::kCount], const std::uint8_t pa[8],
                                                         std::uint8_t mdmcfg2Bits, std::uint8_t mdmcfg1Bits,
-                                                        PerTiming timing) {
+                                                        PerTiming timing)
+{
     std::array<std::uint8_t, kPerPresetSize> p{};
-    for (std::size_t i = 0; i < kPresetRegisters.size(); ++i) p[i] = b[kPresetRegisters[i].blockIndex];
+    for (std::size_t i = 0; i < kPresetRegisters.size(); ++i)
+        p[i] = b[kPresetRegisters[i].blockIndex];
     p[5] = static_cast<std::uint8_t>((b[block::MDMCFG2] & 0xF8) | mdmcfg2Bits);
     p[6] = static_cast<std::uint8_t>((b[block::MDMCFG1] & 0x0F) | mdmcfg1Bits);
     std::copy(pa, pa + 8, p.begin() + 24);
@@ -350,7 +401,8 @@ std::array<std::uint8_t, kPerPresetSize> BuildPerPreset(const std::uint8_t b[blo
     return p;
 }
 
-std::array<std::uint8_t, kPerPresetSize> BuildPerPresetManual(const CRegisterViewSettings& view, PerTiming timing) {
+std::array<std::uint8_t, kPerPresetSize> BuildPerPresetManual(const CRegisterViewSettings& view, PerTiming timing)
+{
     std::array<std::uint8_t, kPerPresetSize> p{};
     for (std::size_t i = 0; i < kPresetRegisters.size(); ++i)
         p[i] = static_cast<std::uint8_t>(view.edited[kPresetRegisters[i].address]);
@@ -359,13 +411,15 @@ std::array<std::uint8_t, kPerPresetSize> BuildPerPresetManual(const CRegisterVie
     return p;
 }
 
-double PerFraction(std::uint32_t received, std::uint32_t crcErrors, std::uint32_t expected) {
+double PerFraction(std::uint32_t received, std::uint32_t crcErrors, std::uint32_t expected)
+{
     // In floating point: a slave can count more CRC errors than packets received.
     const double n = expected != 0 ? expected : 1.0;
     return 1.0 - (static_cast<double>(received) - static_cast<double>(crcErrors)) / n;
 }
 
-std::string FormatPerStatus(const PER_TEST_STATUS& st, PerPhase phase, std::uint32_t expected) {
+std::string FormatPerStatus(const PER_TEST_STATUS& st, PerPhase phase, std::uint32_t expected)
+{
     const char* state = phase == PerPhase::Running ? "RUNNING" : phase == PerPhase::Done ? "DONE" : "STOPPED";
     std::string text = CFormat("[Packet length: %d bytes]  [%s]\r\n", st.state, state);
     if (phase == PerPhase::Running) {
@@ -382,4 +436,4 @@ std::string FormatPerStatus(const PER_TEST_STATUS& st, PerPhase phase, std::uint
     return text;
 }
 
-}  // namespace vnt::pkt
+} // namespace vnt::pkt

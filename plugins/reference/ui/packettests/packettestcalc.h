@@ -42,9 +42,36 @@ inline constexpr std::uint8_t kRequestPacketTest = 0xCC;
 // The Normal View's register block: indices of the registers the tests write.
 namespace block {
 enum : int {
-    FREQ2 = 0, FREQ1, FREQ0, FSCTRL1, FSCTRL0, MDMCFG4, MDMCFG3, MDMCFG2, MDMCFG1, MDMCFG0, CHANNR, DEVIATN,
-    FREND1, FREND0, MCSM0, FOCCFG, BSCFG, AGCCTRL2, AGCCTRL1, AGCCTRL0, FSCAL3, FSCAL2, FSCAL1, FSCAL0, FSTEST,
-    TEST2, TEST1, TEST0, FIFOTHR, kCount
+    FREQ2 = 0,
+    FREQ1,
+    FREQ0,
+    FSCTRL1,
+    FSCTRL0,
+    MDMCFG4,
+    MDMCFG3,
+    MDMCFG2,
+    MDMCFG1,
+    MDMCFG0,
+    CHANNR,
+    DEVIATN,
+    FREND1,
+    FREND0,
+    MCSM0,
+    FOCCFG,
+    BSCFG,
+    AGCCTRL2,
+    AGCCTRL1,
+    AGCCTRL0,
+    FSCAL3,
+    FSCAL2,
+    FSCAL1,
+    FSCAL0,
+    FSTEST,
+    TEST2,
+    TEST1,
+    TEST0,
+    FIFOTHR,
+    kCount
 };
 }
 // Register address of each block index.
@@ -66,7 +93,7 @@ inline constexpr std::array<std::uint8_t, 8> kRxRegisterAddress{0x12, 0x13, 0x07
 
 struct RxCheck {
     bool valid = true;
-    std::string message;  // of the last failing check; empty when valid
+    std::string message; // of the last failing check; empty when valid
     FieldLook length = FieldLook::Inactive;
     FieldLook count = FieldLook::Normal;
     FieldLook address = FieldLook::Unchanged;
@@ -88,7 +115,7 @@ struct RxStatistics {
     std::int32_t received = 0;
     std::int32_t crcErrors = 0;
     double rssiSum = 0.0;
-    double lastRssi = 0.0;  // of the last good packet
+    double lastRssi = 0.0; // of the last good packet
 
     void Count(RxOutcome outcome, double rssi);
 };
@@ -164,4 +191,4 @@ std::string FormatPerStatus(const PER_TEST_STATUS& status, PerPhase phase, std::
 // 1 - (received - crcErrors) / expected, a fraction.
 double PerFraction(std::uint32_t received, std::uint32_t crcErrors, std::uint32_t expected);
 
-}  // namespace vnt::pkt
+} // namespace vnt::pkt

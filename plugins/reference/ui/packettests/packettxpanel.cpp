@@ -24,11 +24,12 @@ namespace {
 constexpr std::size_t kMaxHexBytes = 252;
 }
 
-CPacketTxPanel::CPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent) {
+CPacketTxPanel::CPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
+{
     auto label = [this](const char* text) { labels_.push_back(new QLabel(QString::fromLatin1(text), this)); };
     label("Preamble count:");
-    preamble_ = MakeList(this, {"  2 bytes", "  3 bytes", "  4 bytes", "  6 bytes", "  8 bytes", "12 bytes", "16 bytes",
-                                "24 bytes"});
+    preamble_ = MakeList(
+        this, {"  2 bytes", "  3 bytes", "  4 bytes", "  6 bytes", "  8 bytes", "12 bytes", "16 bytes", "24 bytes"});
     label("Sync word:");
     sync_ = MakeList(this, {"16 bit", "32 bit"});
     label("Length config:");
@@ -97,7 +98,8 @@ CPacketTxPanel::CPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
     connect(hex_, &QRadioButton::clicked, this, &CPacketTxPanel::OnHex);
     connect(addressBox_, &QCheckBox::clicked, this, &CPacketTxPanel::UpdatePacketLength);
     connect(payload_, &QPlainTextEdit::textChanged, this, &CPacketTxPanel::UpdatePacketLength);
-    for (auto* box : {crc_, fec_}) connect(box, &QCheckBox::clicked, this, &CPacketTxPanel::OnSettingChanged);
+    for (auto* box : {crc_, fec_})
+        connect(box, &QCheckBox::clicked, this, &CPacketTxPanel::OnSettingChanged);
     for (auto* list : {sync_, preamble_, lengthConfig_})
         connect(list, &QComboBox::currentIndexChanged, this, &CPacketTxPanel::OnSettingChanged);
     for (auto* edit : {count_, length_, address_})
@@ -108,17 +110,21 @@ CPacketTxPanel::CPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
     fec_->hide();
 }
 
-CPacketTxPanel::~CPacketTxPanel() {
+CPacketTxPanel::~CPacketTxPanel()
+{
     stopped_ = true;
     JoinWorker();
 }
 
-void CPacketTxPanel::ShowRandomData() {
+void CPacketTxPanel::ShowRandomData()
+{
     randomBox_->setPlainText(QString::fromLatin1(FormatHexBytes(randomData_.data(), randomData_.size()).c_str()));
 }
 
-void CPacketTxPanel::UpdatePacketLength() {
-    if (loading_) return;  // a loaded record's length stands as stored
+void CPacketTxPanel::UpdatePacketLength()
+{
+    if (loading_)
+        return; // a loaded record's length stands as stored
     const int a = addressBox_->isChecked() ? 1 : 0;
     int length;
     if (text_->isChecked()) {
@@ -141,14 +147,16 @@ void CPacketTxPanel::UpdatePacketLength() {
     length_->setText(QString::number(length));
 }
 
-void CPacketTxPanel::SetPayloadKind(int kind) {
+void CPacketTxPanel::SetPayloadKind(int kind)
+{
     payloadKind = kind;
     random_->setChecked(kind == 0);
     text_->setChecked(kind == 1);
     hex_->setChecked(kind == 2);
 }
 
-void CPacketTxPanel::OnRandom() {
+void CPacketTxPanel::OnRandom()
+{
     SetPayloadKind(0);
     length_->setReadOnly(false);
     lengthBase = 10;
@@ -156,26 +164,31 @@ void CPacketTxPanel::OnRandom() {
     UpdatePacketLength();
 }
 
-void CPacketTxPanel::OnText() {
+void CPacketTxPanel::OnText()
+{
     SetPayloadKind(1);
     length_->setReadOnly(true);
     lengthBase = ReadDecimal(length_->text().toStdString());
     UpdatePacketLength();
 }
 
-void CPacketTxPanel::OnHex() {
+void CPacketTxPanel::OnHex()
+{
     SetPayloadKind(2);
     length_->setReadOnly(true);
     lengthBase = ReadDecimal(length_->text().toStdString());
     UpdatePacketLength();
 }
 
-void CPacketTxPanel::OnInitialize() {
-    for (auto& b : randomData_) b = static_cast<std::uint8_t>(std::rand() & 0xFF);
+void CPacketTxPanel::OnInitialize()
+{
+    for (auto& b : randomData_)
+        b = static_cast<std::uint8_t>(std::rand() & 0xFF);
     ShowRandomData();
 }
 
-bool CPacketTxPanel::PrepareRegisters() {
+bool CPacketTxPanel::PrepareRegisters()
+{
     CPacketTxSettings s;
     SaveSettings(s);
     status_->SetColors(ButtonFaceColor(), kBlack);
@@ -183,16 +196,21 @@ bool CPacketTxPanel::PrepareRegisters() {
     ApplyLook(length_, c.length);
     ApplyLook(count_, c.count);
     ApplyLook(address_, c.address);
-    if (!c.valid) SetPreviewText(status_, c.message);
+    if (!c.valid)
+        SetPreviewText(status_, c.message);
     registers_ = c.registers;
     registerList = c.valid ? registers_.data() : nullptr;
     registerListSize = c.valid ? registers_.size() : 0;
     return c.valid;
 }
 
-void CPacketTxPanel::ShowRegisterPreview() { SetPreviewText(status_, PacketTxPreview(registers_)); }
+void CPacketTxPanel::ShowRegisterPreview()
+{
+    SetPreviewText(status_, PacketTxPreview(registers_));
+}
 
-void CPacketTxPanel::SaveSettings(CPacketTxSettings& s) const {
+void CPacketTxPanel::SaveSettings(CPacketTxSettings& s) const
+{
     s.preambleCount = preamble_->currentIndex();
     s.syncWord = sync_->currentIndex();
     s.lengthConfig = lengthConfig_->currentIndex();
@@ -209,20 +227,24 @@ void CPacketTxPanel::SaveSettings(CPacketTxSettings& s) const {
     s.payloadText[static_cast<std::size_t>(text.size())] = 0;
 }
 
-vnt::io::Bytes CPacketTxPanel::SaveSettings() {
+vnt::io::Bytes CPacketTxPanel::SaveSettings()
+{
     CPacketTxSettings s;
     SaveSettings(s);
     return s.ToBytes();
 }
 
-bool CPacketTxPanel::LoadSettings(const std::uint8_t* record, std::size_t size) {
+bool CPacketTxPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
+{
     CPacketTxSettings s;
-    if (!record || !s.FromBytes(record, size)) return false;
+    if (!record || !s.FromBytes(record, size))
+        return false;
     LoadSettings(s);
     return true;
 }
 
-void CPacketTxPanel::LoadSettings(const CPacketTxSettings& in) {
+void CPacketTxPanel::LoadSettings(const CPacketTxSettings& in)
+{
     loading_ = true;
     crc_->setChecked(in.crc != 0);
     manualInit_->setChecked(in.manualInit != 0);
@@ -238,7 +260,7 @@ void CPacketTxPanel::LoadSettings(const CPacketTxSettings& in) {
     payload_->setPlainText(QString::fromLatin1(PayloadText(cut).c_str()));
     SetPayloadKind(in.payloadKind);
     length_->setReadOnly(in.payloadKind == 1 || in.payloadKind == 2);
-    if (in.payloadKind == 2) {  // the hex bytes the payload holds, for the next start
+    if (in.payloadKind == 2) { // the hex bytes the payload holds, for the next start
         hexData_.assign(kMaxHexBytes, 0);
         const int n = ParseHexBytes(PayloadText(cut), hexData_.data(), kMaxHexBytes);
         hexData_.resize(static_cast<std::size_t>(std::clamp<int>(n, 0, kMaxHexBytes)));
@@ -249,7 +271,8 @@ void CPacketTxPanel::LoadSettings(const CPacketTxSettings& in) {
     OnSettingChanged();
 }
 
-void CPacketTxPanel::EnableControls(int uiState) {
+void CPacketTxPanel::EnableControls(int uiState)
+{
     const bool notRunning = uiState != UI_STATE_PACKET_TEST;
     start_->setEnabled(uiState == UI_STATE_IDLE);
     stop_->setEnabled(uiState == UI_STATE_PACKET_TEST && !stopped_.load());
@@ -260,23 +283,28 @@ void CPacketTxPanel::EnableControls(int uiState) {
         w->setEnabled(notRunning);
 }
 
-bool CPacketTxPanel::IsOutsideRegisterList(std::uint32_t address) const {
+bool CPacketTxPanel::IsOutsideRegisterList(std::uint32_t address) const
+{
     return std::find(kTxRegisterAddress.begin(), kTxRegisterAddress.end(), address) == kTxRegisterAddress.end();
 }
 
-void CPacketTxPanel::OnSettingChanged() {
-    if (loading_ || !mainDlg_) return;
+void CPacketTxPanel::OnSettingChanged()
+{
+    if (loading_ || !mainDlg_)
+        return;
     if (CNormalViewBase* page = mainDlg_->NormalView()) {
         page->CalculateRegisters(true);
         page->UpdateDisplay();
     }
 }
 
-void CPacketTxPanel::OnStart() {
+void CPacketTxPanel::OnStart()
+{
     SaveSettings(settings_);
     CNormalViewBase* page = mainDlg_ ? mainDlg_->NormalView() : nullptr;
     CNormalViewSettings nv;
-    if (page) page->SaveSettings(nv, false);
+    if (page)
+        page->SaveSettings(nv, false);
     if (!PrepareRegisters() || !page || !page->registerList) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
@@ -312,11 +340,14 @@ void CPacketTxPanel::OnStart() {
     worker_ = std::thread([this, job = std::move(job), run] { TransmitLoop(job, run); });
 }
 
-void CPacketTxPanel::TransmitLoop(Job job, unsigned run) {
+void CPacketTxPanel::TransmitLoop(Job job, unsigned run)
+{
     const TestDevice& d = job.device;
     d.board->SetBoardMode(kBoardModePacket);
-    if (!job.manualInit) d.WriteSetup(job.writes, job.pa);
-    if (job.calibrate) d.CalibrateVco();
+    if (!job.manualInit)
+        d.WriteSetup(job.writes, job.pa);
+    if (job.calibrate)
+        d.CalibrateVco();
     d.board->VendorRequest(kRequestPacketTest, 0, 1, 0, nullptr);
 
     bool boardLost = false;
@@ -331,7 +362,8 @@ void CPacketTxPanel::TransmitLoop(Job job, unsigned run) {
         WaitMs(static_cast<std::uint32_t>(job.pauseMs));
         ++sent;
         PostToGui(this, [this, run, text = vnt::io::CFormat("Transmitted %d of %d packets", sent, job.packetCount)] {
-            if (run == run_) SetPreviewText(status_, text);
+            if (run == run_)
+                SetPreviewText(status_, text);
         });
     }
     WaitMs(400);
@@ -342,33 +374,43 @@ void CPacketTxPanel::TransmitLoop(Job job, unsigned run) {
     PostToGui(this, [this, run, boardLost] { OnWorkerEnded(run, boardLost); });
 }
 
-void CPacketTxPanel::OnStop() {
+void CPacketTxPanel::OnStop()
+{
     stopped_ = true;
     stop_->setEnabled(false);
 }
 
-void CPacketTxPanel::OnWorkerEnded(unsigned run, bool boardLost) {
-    if (run != run_ || !worker_.joinable()) return;
+void CPacketTxPanel::OnWorkerEnded(unsigned run, bool boardLost)
+{
+    if (run != run_ || !worker_.joinable())
+        return;
     JoinWorker();
-    if (mainDlg_) mainDlg_->SetUIState(boardLost ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
+    if (mainDlg_)
+        mainDlg_->SetUIState(boardLost ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
     Q_EMIT TestEnded();
 }
 
-void CPacketTxPanel::StopTest() {
+void CPacketTxPanel::StopTest()
+{
     stopped_ = true;
     JoinWorker();
 }
 
-void CPacketTxPanel::JoinWorker() {
-    if (worker_.joinable()) worker_.join();
+void CPacketTxPanel::JoinWorker()
+{
+    if (worker_.joinable())
+        worker_.join();
 }
 
-void CPacketTxPanel::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+void CPacketTxPanel::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
     CPluginPanel::keyPressEvent(e);
 }
 
-void CPacketTxPanel::resizeEvent(QResizeEvent*) {
+void CPacketTxPanel::resizeEvent(QResizeEvent*)
+{
     const int bottom = LayoutBottomRow(this, start_, stop_, separator_);
     constexpr int kLabelW = 105, kInputW = 110, kRow = 24, kX = 4;
     QWidget* inputs[] = {preamble_, sync_, lengthConfig_, length_, count_};

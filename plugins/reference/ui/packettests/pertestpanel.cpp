@@ -18,12 +18,14 @@
 
 using namespace vnt::pkt;
 
-CPerTestPanel::SharedState& CPerTestPanel::Shared() {
+CPerTestPanel::SharedState& CPerTestPanel::Shared()
+{
     static SharedState state;
     return state;
 }
 
-CPerTestPanel::CPerTestPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent) {
+CPerTestPanel::CPerTestPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
+{
     auto label = [this](const char* text) { labels_.push_back(new QLabel(QString::fromLatin1(text), this)); };
     label("Mode:");
     mode_ = MakeList(this, {"Slave", "Master"});
@@ -33,10 +35,11 @@ CPerTestPanel::CPerTestPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlugin
     length_ = MakeList(this, {"16 bytes", "32 bytes", "61 bytes"});
     label("Packet count:");
     count_ = MakeList(this, {});
-    for (int i = 0; i <= 20; ++i) count_->addItem(QStringLiteral("%1 packets").arg(1 << i));
+    for (int i = 0; i <= 20; ++i)
+        count_->addItem(QStringLiteral("%1 packets").arg(1 << i));
     label("Preamble count:");
-    preamble_ = MakeList(this, {"  2 bytes", "  3 bytes", "  4 bytes", "  6 bytes", "  8 bytes", "12 bytes", "16 bytes",
-                                "24 bytes"});
+    preamble_ = MakeList(
+        this, {"  2 bytes", "  3 bytes", "  4 bytes", "  6 bytes", "  8 bytes", "12 bytes", "16 bytes", "24 bytes"});
     label("Sync word:");
     sync_ = MakeList(this, {"16 bit", "32 bit"});
     fec_ = new QCheckBox(QStringLiteral("FEC"), this);
@@ -63,9 +66,8 @@ CPerTestPanel::CPerTestPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlugin
     help_->Add(mode_, "PER test mode (slave/master).");
     help_->Add(count_, "The number of packets that will be sent.");
     help_->Add(length_, "The length of the transmitted packet. This value must be between 1 and 61.");
-    help_->Add(status_,
-               "PER test status.\r\nCalculation PER M->S: 1 - (received_slave - "
-               "crc_errors_slave)/(expected_number_of_packets)");
+    help_->Add(status_, "PER test status.\r\nCalculation PER M->S: 1 - (received_slave - "
+                        "crc_errors_slave)/(expected_number_of_packets)");
     help_->Add(manualInit_, kManualInitHelp);
     help_->Add(fec_, "Enable/disable Forward Error Correction in the bitstream.");
 
@@ -74,7 +76,8 @@ CPerTestPanel::CPerTestPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlugin
 
     connect(start_, &QPushButton::clicked, this, &CPerTestPanel::OnStart);
     connect(stop_, &QPushButton::clicked, this, &CPerTestPanel::OnStop);
-    for (auto* box : {fec_, manualInit_}) connect(box, &QCheckBox::clicked, this, &CPerTestPanel::OnSettingChanged);
+    for (auto* box : {fec_, manualInit_})
+        connect(box, &QCheckBox::clicked, this, &CPerTestPanel::OnSettingChanged);
     for (auto* list : {mode_, id_, preamble_, sync_, count_, length_})
         connect(list, &QComboBox::currentIndexChanged, this, &CPerTestPanel::OnSettingChanged);
 
@@ -82,9 +85,13 @@ CPerTestPanel::CPerTestPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlugin
     fec_->hide();
 }
 
-CPerTestPanel::~CPerTestPanel() { timer_->Stop(); }
+CPerTestPanel::~CPerTestPanel()
+{
+    timer_->Stop();
+}
 
-bool CPerTestPanel::PrepareRegisters() {
+bool CPerTestPanel::PrepareRegisters()
+{
     CPerTestSettings s;
     SaveSettings(s);
     preview_->SetColors(ButtonFaceColor(), kBlack);
@@ -94,9 +101,13 @@ bool CPerTestPanel::PrepareRegisters() {
     return true;
 }
 
-void CPerTestPanel::ShowRegisterPreview() { SetPreviewText(preview_, PerPreview(registers_)); }
+void CPerTestPanel::ShowRegisterPreview()
+{
+    SetPreviewText(preview_, PerPreview(registers_));
+}
 
-void CPerTestPanel::SaveSettings(CPerTestSettings& s) const {
+void CPerTestPanel::SaveSettings(CPerTestSettings& s) const
+{
     s.mode = mode_->currentIndex();
     s.lengthIndex = length_->currentIndex();
     s.countIndex = count_->currentIndex();
@@ -108,20 +119,24 @@ void CPerTestPanel::SaveSettings(CPerTestSettings& s) const {
     s.manualInit = manualInit_->isChecked() ? 1 : 0;
 }
 
-vnt::io::Bytes CPerTestPanel::SaveSettings() {
+vnt::io::Bytes CPerTestPanel::SaveSettings()
+{
     CPerTestSettings s;
     SaveSettings(s);
     return s.ToBytes();
 }
 
-bool CPerTestPanel::LoadSettings(const std::uint8_t* record, std::size_t size) {
+bool CPerTestPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
+{
     CPerTestSettings s;
-    if (!record || !s.FromBytes(record, size)) return false;
+    if (!record || !s.FromBytes(record, size))
+        return false;
     LoadSettings(s);
     return true;
 }
 
-void CPerTestPanel::LoadSettings(const CPerTestSettings& in) {
+void CPerTestPanel::LoadSettings(const CPerTestSettings& in)
+{
     loading_ = true;
     id_->setCurrentIndex(std::clamp(in.unitId, 0, 7));
     length_->setCurrentIndex(std::clamp(in.lengthIndex, 0, 2));
@@ -139,7 +154,8 @@ void CPerTestPanel::LoadSettings(const CPerTestSettings& in) {
     }
 }
 
-void CPerTestPanel::EnableControls(int uiState) {
+void CPerTestPanel::EnableControls(int uiState)
+{
     start_->setEnabled(uiState == UI_STATE_IDLE);
     stop_->setEnabled(uiState == UI_STATE_PACKET_TEST);
     for (QWidget* w : std::initializer_list<QWidget*>{id_, length_, count_, mode_, fec_})
@@ -148,44 +164,55 @@ void CPerTestPanel::EnableControls(int uiState) {
     sync_->setEnabled(false);
 }
 
-bool CPerTestPanel::IsOutsideRegisterList(std::uint32_t address) const {
+bool CPerTestPanel::IsOutsideRegisterList(std::uint32_t address) const
+{
     return std::find(kPerRegisterAddress.begin(), kPerRegisterAddress.end(), address) == kPerRegisterAddress.end();
 }
 
-void CPerTestPanel::OnSettingChanged() {
-    if (loading_) return;
-    if (PrepareRegisters()) ShowRegisterPreview();
+void CPerTestPanel::OnSettingChanged()
+{
+    if (loading_)
+        return;
+    if (PrepareRegisters())
+        ShowRegisterPreview();
 }
 
-void CPerTestPanel::SetStatus(const std::string& text) { status_->setPlainText(QString::fromLatin1(text.c_str())); }
+void CPerTestPanel::SetStatus(const std::string& text)
+{
+    status_->setPlainText(QString::fromLatin1(text.c_str()));
+}
 
-void CPerTestPanel::OnStart() {
+void CPerTestPanel::OnStart()
+{
     CNormalViewBase* page = mainDlg_ ? mainDlg_->NormalView() : nullptr;
     if (!page || !page->registerList) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
     CRegisterViewSettings view;
-    if (CRegisterViewPage* rv = mainDlg_->RegisterView()) rv->SaveSettings(view);
+    if (CRegisterViewPage* rv = mainDlg_->RegisterView())
+        rv->SaveSettings(view);
     CPerTestSettings s;
     SaveSettings(s);
     CNormalViewSettings nv;
     page->SaveSettings(nv, false);
     status_->clear();
     const TestDevice d = DeviceOf(mainDlg_);
-    if (!d.chip) return;
+    if (!d.chip)
+        return;
 
     mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
-    if (d.board) d.board->SetBoardMode(kBoardModePer);
+    if (d.board)
+        d.board->SetBoardMode(kBoardModePer);
     const int band = PerBandCode(d.chipId, nv.rfFrequency);
     const double rate = s.fec != 0 ? nv.dataRate / 2 : nv.dataRate;
     const int p = ReadListNumber(preamble_->currentText().toStdString(), 6);
     const int syncBytes = ReadListNumber(sync_->currentText().toStdString(), 32) / 8;
     const PerTiming timing = PerTimeouts(rate, p, syncBytes);
     PrepareRegisters();
-    const auto preset = s.manualInit != 0
-                            ? BuildPerPresetManual(view, timing)
-                            : BuildPerPreset(page->registerList, page->GetPaTable(), registers_[0], registers_[1], timing);
+    const auto preset = s.manualInit != 0 ? BuildPerPresetManual(view, timing)
+                                          : BuildPerPreset(page->registerList, page->GetPaTable(), registers_[0],
+                                                           registers_[1], timing);
     const int length = ReadListNumber(length_->currentText().toStdString(), 16);
     const int count = ReadListNumber(count_->currentText().toStdString(), 1024);
     const int exponent = PerCountExponent(count);
@@ -206,7 +233,8 @@ void CPerTestPanel::OnStart() {
     }
 }
 
-void CPerTestPanel::OnTimer() {
+void CPerTestPanel::OnTimer()
+{
     const TestDevice d = DeviceOf(mainDlg_);
     if (d.BoardLost() || !d.chip) {
         mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
@@ -218,7 +246,8 @@ void CPerTestPanel::OnTimer() {
     const int r = d.chip->GetPerTestStatus(&status);
     if (r == 0) {
         shared.started = 1;
-        if (status.expected > 0) runExpected_ = status.expected;
+        if (status.expected > 0)
+            runExpected_ = status.expected;
         shared.failedPolls = 0;
         if (status.expected != 0) {
             SetStatus(FormatPerStatus(status, PerPhase::Running, runExpected_));
@@ -241,29 +270,39 @@ void CPerTestPanel::OnTimer() {
     }
 }
 
-void CPerTestPanel::OnStop() {
+void CPerTestPanel::OnStop()
+{
     timer_->Stop();
     const TestDevice d = DeviceOf(mainDlg_);
     PER_TEST_STATUS status{};
     for (int i = 0; i < 10 && d.chip; ++i) {
-        if (d.chip->GetPerTestStatus(&status) == 0) break;
+        if (d.chip->GetPerTestStatus(&status) == 0)
+            break;
         status = PER_TEST_STATUS{};
     }
     const std::uint32_t expected = status.expected > 0 ? status.expected : 1;
     SetStatus(FormatPerStatus(status, PerPhase::Stopped, expected));
-    if (d.chip) d.chip->Strobe(kStrobeSIDLE);
-    if (d.board) d.board->SetBoardMode(kBoardModeIdle);
+    if (d.chip)
+        d.chip->Strobe(kStrobeSIDLE);
+    if (d.board)
+        d.board->SetBoardMode(kBoardModeIdle);
     mainDlg_->SetUIState(UI_STATE_IDLE);
 }
 
-void CPerTestPanel::StopTest() { timer_->Stop(); }
+void CPerTestPanel::StopTest()
+{
+    timer_->Stop();
+}
 
-void CPerTestPanel::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+void CPerTestPanel::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
     CPluginPanel::keyPressEvent(e);
 }
 
-void CPerTestPanel::resizeEvent(QResizeEvent*) {
+void CPerTestPanel::resizeEvent(QResizeEvent*)
+{
     const int bottom = LayoutBottomRow(this, start_, stop_, separator_);
     constexpr int kLabelW = 105, kInputW = 110, kRow = 24, kX = 4;
     QWidget* inputs[] = {mode_, id_, length_, count_, preamble_, sync_};

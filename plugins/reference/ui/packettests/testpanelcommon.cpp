@@ -25,39 +25,40 @@ const char* const kManualInitHelp =
     "Register View\r\n    (remember to press the associated \"Write\" button for\r\n    each of the changed registers "
     "in Register View).\r\n3. Return to Normal View and push the start button.";
 
-COLORREF ButtonFaceColor() { return ToColorRef(QApplication::palette().color(QPalette::Button)); }
+COLORREF ButtonFaceColor()
+{
+    return ToColorRef(QApplication::palette().color(QPalette::Button));
+}
 
-void ApplyLook(CColorEdit* edit, FieldLook look) {
+void ApplyLook(CColorEdit* edit, FieldLook look)
+{
     switch (look) {
-    case FieldLook::Normal:
-        edit->SetColors(kWhite, kBlack);
-        break;
-    case FieldLook::Flagged:
-        edit->SetColors(kBadBackground, kWhite);
-        break;
-    case FieldLook::Inactive:
-        edit->SetColors(ButtonFaceColor(), kWhite);
-        break;
-    case FieldLook::Unchanged:
-        break;
+    case FieldLook::Normal: edit->SetColors(kWhite, kBlack); break;
+    case FieldLook::Flagged: edit->SetColors(kBadBackground, kWhite); break;
+    case FieldLook::Inactive: edit->SetColors(ButtonFaceColor(), kWhite); break;
+    case FieldLook::Unchanged: break;
     }
 }
 
-CAutoWidthComboBox* MakeList(QWidget* parent, std::initializer_list<const char*> entries) {
+CAutoWidthComboBox* MakeList(QWidget* parent, std::initializer_list<const char*> entries)
+{
     auto* box = new CAutoWidthComboBox(parent);
-    for (const char* e : entries) box->addItem(QString::fromLatin1(e));
+    for (const char* e : entries)
+        box->addItem(QString::fromLatin1(e));
     box->SetColors(kBlack, kWhite, kBlack, kWhite);
     return box;
 }
 
-void SetPreviewText(CColorMultiLineEdit* box, const std::string& text) {
+void SetPreviewText(CColorMultiLineEdit* box, const std::string& text)
+{
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     const int position = box->verticalScrollBar()->value();
     box->setPlainText(QString::fromLatin1(text.c_str()));
     box->verticalScrollBar()->setValue(position);
 }
 
-int LayoutBottomRow(QWidget* panel, QPushButton* start, QPushButton* stop, QFrame* separator) {
+int LayoutBottomRow(QWidget* panel, QPushButton* start, QPushButton* stop, QFrame* separator)
+{
     const int w = panel->width();
     const int h = panel->height();
     start->setGeometry(4, h - 24, std::max(0, w - 258), 20);
@@ -66,14 +67,19 @@ int LayoutBottomRow(QWidget* panel, QPushButton* start, QPushButton* stop, QFram
     return h - 34;
 }
 
-PanelHelp::PanelHelp(QWidget* panel) : QObject(panel), panel_(panel), tip_(new CToolTipCtrlEx) {
+PanelHelp::PanelHelp(QWidget* panel) : QObject(panel), panel_(panel), tip_(new CToolTipCtrlEx)
+{
     tip_->Create(panel);
     panel->installEventFilter(this);
 }
 
-PanelHelp::~PanelHelp() { delete tip_; }
+PanelHelp::~PanelHelp()
+{
+    delete tip_;
+}
 
-void PanelHelp::Add(QWidget* control, const char* text) {
+void PanelHelp::Add(QWidget* control, const char* text)
+{
     texts_[control] = QString::fromUtf8(text);
     control->setMouseTracking(true);
     control->installEventFilter(this);
@@ -84,14 +90,18 @@ void PanelHelp::Add(QWidget* control, const char* text) {
     }
 }
 
-bool PanelHelp::eventFilter(QObject* watched, QEvent* e) {
+bool PanelHelp::eventFilter(QObject* watched, QEvent* e)
+{
     switch (e->type()) {
     case QEvent::MouseMove: {
         auto it = texts_.find(watched);
         auto* w = qobject_cast<QWidget*>(watched);
-        if (it == texts_.end() || !w || !w->isVisible()) break;
-        if (tip_->GetDismissedTool() == w) break;
-        if (tip_->GetCurrentTool() != w) tip_->SetDismissedTool(nullptr);
+        if (it == texts_.end() || !w || !w->isVisible())
+            break;
+        if (tip_->GetDismissedTool() == w)
+            break;
+        if (tip_->GetCurrentTool() != w)
+            tip_->SetDismissedTool(nullptr);
         const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
         tip_->SetTracking(true);
         tip_->ShowDelayed(w, at.x(), at.y(), it->second, 400);
@@ -101,7 +111,8 @@ bool PanelHelp::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-        if (tip_->GetCurrentTool()) tip_->SetDismissedTool(tip_->GetCurrentTool());
+        if (tip_->GetCurrentTool())
+            tip_->SetDismissedTool(tip_->GetCurrentTool());
         tip_->Hide();
         break;
     case QEvent::Leave:
@@ -110,8 +121,7 @@ bool PanelHelp::eventFilter(QObject* watched, QEvent* e) {
             tip_->SetTracking(false);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -121,7 +131,8 @@ namespace {
 class ChipVcoAccess final : public rf::VcoChipAccess {
 public:
     explicit ChipVcoAccess(CChipAccess* chip) : chip_(chip) {}
-    bool ReadRegister(std::uint8_t address, std::uint8_t& value) override {
+    bool ReadRegister(std::uint8_t address, std::uint8_t& value) override
+    {
         value = static_cast<std::uint8_t>(chip_->ReadRegister(address));
         return true;
     }
@@ -132,25 +143,33 @@ private:
     CChipAccess* chip_;
 };
 
-}  // namespace
+} // namespace
 
-bool TestDevice::BoardLost() const { return record && record->state.load() == VNT_STATE_LOST; }
+bool TestDevice::BoardLost() const
+{
+    return record && record->state.load() == VNT_STATE_LOST;
+}
 
-void TestDevice::WriteSetup(const std::vector<RegisterWrite>& writes, const std::uint8_t pa[8]) const {
+void TestDevice::WriteSetup(const std::vector<RegisterWrite>& writes, const std::uint8_t pa[8]) const
+{
     chip->Strobe(kStrobeSRES);
     WaitMs(100);
-    for (const auto& w : writes) chip->WriteRegister(w.address, w.value);
+    for (const auto& w : writes)
+        chip->WriteRegister(w.address, w.value);
     chip->WritePaTable(pa);
 }
 
-void TestDevice::CalibrateVco() const {
+void TestDevice::CalibrateVco() const
+{
     ChipVcoAccess access(chip);
     rf::CalibrateVco(access);
 }
 
-TestDevice DeviceOf(CPluginMainDlg* mainDlg) {
+TestDevice DeviceOf(CPluginMainDlg* mainDlg)
+{
     TestDevice d;
-    if (!mainDlg) return d;
+    if (!mainDlg)
+        return d;
     d.chip = mainDlg->GetChipAccess();
     d.board = mainDlg->GetBoardAccess();
     d.record = mainDlg->Record();
@@ -158,10 +177,14 @@ TestDevice DeviceOf(CPluginMainDlg* mainDlg) {
     return d;
 }
 
-void PostToGui(QObject* receiver, std::function<void()> fn) {
+void PostToGui(QObject* receiver, std::function<void()> fn)
+{
     QMetaObject::invokeMethod(receiver, std::move(fn), Qt::QueuedConnection);
 }
 
-void WaitMs(std::uint32_t ms) { sim::clock::Sleep(ms); }
+void WaitMs(std::uint32_t ms)
+{
+    sim::clock::Sleep(ms);
+}
 
-}  // namespace vnt::pkt
+} // namespace vnt::pkt

@@ -61,7 +61,6 @@ private:
     std::map<QObject*, QString> texts_;
 };
 
-
 // The chip and board of the window as a test's worker uses them, taken on the window's thread when
 // the test starts. The window stops and joins the worker before it replaces or frees them.
 struct TestDevice {
@@ -83,4 +82,4 @@ void PostToGui(QObject* receiver, std::function<void()> fn);
 // Waits on the simulator's clock (real time unless a test runs the simulator in virtual time).
 void WaitMs(std::uint32_t ms);
 
-}  // namespace vnt::pkt
+} // namespace vnt::pkt

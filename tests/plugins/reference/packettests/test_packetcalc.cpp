@@ -10,12 +10,14 @@
 namespace vnt::pkt {
 namespace {
 
-TEST(PacketTestRecords, DefaultsAreTheResetWordsAndRoundTrip) {
+TEST(PacketTestRecords, DefaultsAreTheResetWordsAndRoundTrip)
+{
     auto words = [](const io::Bytes& b) {
         std::vector<std::int32_t> w;
         io::RecordReader r(b);
         std::int32_t v = 0;
-        while (r.remaining() >= 4 && r.I32(v)) w.push_back(v);
+        while (r.remaining() >= 4 && r.I32(v))
+            w.push_back(v);
         return w;
     };
     EXPECT_EQ(CPacketRxSettings{}.ToBytes().size(), 44u);
@@ -29,7 +31,7 @@ TEST(PacketTestRecords, DefaultsAreTheResetWordsAndRoundTrip) {
     CPacketTxSettings s;
     s.packetLength = -7;
     s.payloadText[0] = 'h';
-    s.payloadText[299] = 0x5A;  // the area beyond the text is kept as it stands
+    s.payloadText[299] = 0x5A; // the area beyond the text is kept as it stands
     CPacketTxSettings back;
     ASSERT_TRUE(back.FromBytes(s.ToBytes().data(), CPacketTxSettings::kSize));
     EXPECT_EQ(back, s);
@@ -44,17 +46,20 @@ TEST(PacketTestRecords, DefaultsAreTheResetWordsAndRoundTrip) {
     EXPECT_EQ(back, s);
 }
 
-TEST(PacketTestCalc, DecimalFieldsReadTheLeadingDigits) {
+TEST(PacketTestCalc, DecimalFieldsReadTheLeadingDigits)
+{
     const struct {
         const char* text;
         std::int32_t value;
     } cases[] = {{"61", 61}, {"", 0}, {"abc", 0}, {" 12x", 12}, {"-5", -5}, {"99999999999", 2147483647}, {"+7", 7}};
-    for (const auto& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadDecimal(c.text), c.value) << c.text;
     EXPECT_EQ(ReadListNumber("  4 bytes", 6), 4);
     EXPECT_EQ(ReadListNumber("ID 3", 6), 6);
 }
 
-TEST(PacketRxCalc, ChecksAndRegisterValues) {
+TEST(PacketRxCalc, ChecksAndRegisterValues)
+{
     CPacketRxSettings s;
     auto c = CheckPacketRx(s, 1.2);
     EXPECT_TRUE(c.valid);
@@ -70,7 +75,7 @@ TEST(PacketRxCalc, ChecksAndRegisterValues) {
     s.lengthConfig = 2;
     s.crc = 0;
     c = CheckPacketRx(s, 500.0);
-    EXPECT_TRUE(c.valid);  // 255 passes although the message says "< 255"
+    EXPECT_TRUE(c.valid); // 255 passes although the message says "< 255"
     EXPECT_EQ(c.address, FieldLook::Normal);
     EXPECT_EQ(c.registers, (std::array<std::uint8_t, 9>{0x07, 0xC0, 0x0E, 0x02, 0x06, 0x29, 0xFF, 61, 0xFF}));
 
@@ -101,7 +106,8 @@ TEST(PacketRxCalc, ChecksAndRegisterValues) {
     EXPECT_EQ(c.address, FieldLook::Flagged);
 }
 
-TEST(PacketRxCalc, PreviewNamesEachRegisterWithItsValue) {
+TEST(PacketRxCalc, PreviewNamesEachRegisterWithItsValue)
+{
     const auto text = PacketRxPreview({0x03, 0x22, 0x04, 0x05, 0x06, 0x29, 0x12, 61, 0xFF});
     EXPECT_EQ(text.rfind("MDMCFG1 = 0x22\r\n   Forward Error Correction -> FEC_EN\r\nMDMCFG2 = 0x03\r\n", 0), 0u);
     EXPECT_NE(text.find("PKTCTRL0 = 0x05\r\n"), std::string::npos);
@@ -112,37 +118,42 @@ TEST(PacketRxCalc, PreviewNamesEachRegisterWithItsValue) {
     EXPECT_TRUE(text.ends_with("Forced to 61 by FW.\r\n"));
 }
 
-TEST(PacketRxCalc, StandardSetupOrderAndMergedBits) {
+TEST(PacketRxCalc, StandardSetupOrderAndMergedBits)
+{
     std::uint8_t block[block::kCount];
-    std::iota(block, block + block::kCount, 0xA0);  // index i holds 0xA0 + i
+    std::iota(block, block + block::kCount, 0xA0); // index i holds 0xA0 + i
     const auto own = PacketRxOwnRegisters({0x03, 0x40, 0x04, 0x05, 0x06, 0x29, 0x11, 0x22, 0xFF});
     const auto w = StandardSetup(block, 0x03, 0x40, own);
     std::vector<std::uint8_t> addresses;
-    for (auto r : w) addresses.push_back(r.address);
-    EXPECT_EQ(addresses, (std::vector<std::uint8_t>{0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x0A,
-                                                    0x15, 0x21, 0x22, 0x07, 0x08, 0x02, 0x00, 0x09, 0x06, 0x18, 0x19,
-                                                    0x1A, 0x1B, 0x1C, 0x1D, 0x23, 0x24, 0x26, 0x29, 0x2C, 0x2D, 0x2E,
-                                                    0x03}));
-    EXPECT_EQ(w[7].value, (0xA7 & 0xF8) | 0x03);  // MDMCFG2
-    EXPECT_EQ(w[8].value, (0xA8 & 0x0F) | 0x40);  // MDMCFG1
-    EXPECT_EQ(w[0].value, 0xA3);                  // FSCTRL1
+    for (auto r : w)
+        addresses.push_back(r.address);
+    EXPECT_EQ(addresses,
+              (std::vector<std::uint8_t>{0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x0A, 0x15,
+                                         0x21, 0x22, 0x07, 0x08, 0x02, 0x00, 0x09, 0x06, 0x18, 0x19, 0x1A, 0x1B,
+                                         0x1C, 0x1D, 0x23, 0x24, 0x26, 0x29, 0x2C, 0x2D, 0x2E, 0x03}));
+    EXPECT_EQ(w[7].value, (0xA7 & 0xF8) | 0x03); // MDMCFG2
+    EXPECT_EQ(w[8].value, (0xA8 & 0x0F) | 0x40); // MDMCFG1
+    EXPECT_EQ(w[0].value, 0xA3);                 // FSCTRL1
     EXPECT_EQ(w.back().value, 0xA0 + block::FIFOTHR);
 }
 
-TEST(PacketRxCalc, ReceiveResultsCountAsTheBoardReportsThem) {
+TEST(PacketRxCalc, ReceiveResultsCountAsTheBoardReportsThem)
+{
     const struct {
         int result, length;
         RxOutcome outcome;
-    } cases[] = {{0, 0, RxOutcome::Nothing}, {1, 5, RxOutcome::Nothing}, {2, 0, RxOutcome::Nothing},
-                 {2, 10, RxOutcome::CrcError}, {3, 10, RxOutcome::Good}, {3, 0, RxOutcome::Good},
+    } cases[] = {{0, 0, RxOutcome::Nothing},   {1, 5, RxOutcome::Nothing}, {2, 0, RxOutcome::Nothing},
+                 {2, 10, RxOutcome::CrcError}, {3, 10, RxOutcome::Good},   {3, 0, RxOutcome::Good},
                  {61, 61, RxOutcome::Good}};
-    for (const auto& c : cases) EXPECT_EQ(ClassifyReceive(c.result, c.length), c.outcome) << c.result;
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassifyReceive(c.result, c.length), c.outcome) << c.result;
     EXPECT_DOUBLE_EQ(RssiDbm(0x80, 72), -136.0);
     EXPECT_DOUBLE_EQ(RssiDbm(0x7F, 72), -8.5);
     EXPECT_DOUBLE_EQ(RssiDbm(0x30, 72), -48.0);
 }
 
-TEST(PacketRxCalc, StatisticsTexts) {
+TEST(PacketRxCalc, StatisticsTexts)
+{
     RxStatistics one;
     one.Count(RxOutcome::Good, RssiDbm(0x80, 72));
     EXPECT_EQ(FormatRxStatistics(one, 1),
@@ -168,14 +179,19 @@ TEST(PacketRxCalc, StatisticsTexts) {
               "RSSI instant: -60.00 dBm\r\nRSSI average: -50.00 dBm");
 }
 
-TEST(PacketRxCalc, PacketLineByViewFormatAndAddressing) {
+TEST(PacketRxCalc, PacketLineByViewFormatAndAddressing)
+{
     const std::uint8_t p[] = {0x07, 'H', 'i', 0x00, '!', 0xFF};
     const struct {
         int length, view, addressConfig;
         const char* line;
     } cases[] = {
-        {6, 1, 0, "07 48 69 00 21 FF "}, {6, 1, 1, "48 69 00 21 FF "}, {6, 0, 1, "Hi"},
-        {6, 0, 0, "\x07Hi"},             {1, 1, 1, ""},                {0, 0, 1, ""},
+        {6, 1, 0, "07 48 69 00 21 FF "},
+        {6, 1, 1, "48 69 00 21 FF "},
+        {6, 0, 1, "Hi"},
+        {6, 0, 0, "\x07Hi"},
+        {1, 1, 1, ""},
+        {0, 0, 1, ""},
         {6, 2, 0, ""},
     };
     for (const auto& c : cases)
@@ -183,7 +199,8 @@ TEST(PacketRxCalc, PacketLineByViewFormatAndAddressing) {
             << c.length << " " << c.view << " " << c.addressConfig;
 }
 
-TEST(PacketTxCalc, ChecksRegistersAndOwnWrites) {
+TEST(PacketTxCalc, ChecksRegistersAndOwnWrites)
+{
     CPacketTxSettings s;
     auto c = CheckPacketTx(s);
     EXPECT_TRUE(c.valid);
@@ -222,14 +239,15 @@ TEST(PacketTxCalc, ChecksRegistersAndOwnWrites) {
               0u);
 }
 
-TEST(PacketTxCalc, PauseByChipRateLengthAndSpeedMode) {
+TEST(PacketTxCalc, PauseByChipRateLengthAndSpeedMode)
+{
     const struct {
         std::uint16_t chip;
         double rate;
         int length, speed, pause;
     } cases[] = {
-        {0x8217, 1.2, 61, 0, 587}, {0x8217, 2.4, 61, 0, 382}, {0x8217, 2.4, 20, 1, 300},
-        {0x8214, 2.4, 61, 1, 900}, {0x8214, 38.4, 61, 1, 600}, {0x8214, 250.0, 61, 1, 150},
+        {0x8217, 1.2, 61, 0, 587},    {0x8217, 2.4, 61, 0, 382},   {0x8217, 2.4, 20, 1, 300},
+        {0x8214, 2.4, 61, 1, 900},    {0x8214, 38.4, 61, 1, 600},  {0x8214, 250.0, 61, 1, 150},
         {0x8214, 250.0, 150, 1, 240}, {0x8214, 38.4, 250, 1, 800}, {0x7302, 2.4, 61, 0, 150},
         {0x7302, 2.4, 61, 100, 150},
     };
@@ -237,7 +255,8 @@ TEST(PacketTxCalc, PauseByChipRateLengthAndSpeedMode) {
         EXPECT_EQ(TxPauseMs(c.chip, c.rate, c.length, c.speed), c.pause) << c.chip << " " << c.rate << " " << c.length;
 }
 
-TEST(PacketTxCalc, PacketBytesByPayloadKind) {
+TEST(PacketTxCalc, PacketBytesByPayloadKind)
+{
     std::array<std::uint8_t, 256> random{};
     std::iota(random.begin(), random.end(), 0);
     CPacketTxSettings s;
@@ -246,12 +265,12 @@ TEST(PacketTxCalc, PacketBytesByPayloadKind) {
 
     s.payloadKind = 1;
     s.addressEnable = 1;
-    s.address = 0x1AB;  // the low byte goes out
+    s.address = 0x1AB; // the low byte goes out
     s.payloadText[0] = 'a';
     s.payloadText[1] = 'b';
     s.payloadText[2] = 'c';
     EXPECT_EQ(BuildTxPacket(s, random, {}), (std::vector<std::uint8_t>{0xAB, 'a', 'b', 'c'}));
-    s.packetLength = 6;  // a shorter text is padded with zeros
+    s.packetLength = 6; // a shorter text is padded with zeros
     EXPECT_EQ(BuildTxPacket(s, random, {}), (std::vector<std::uint8_t>{0xAB, 'a', 'b', 'c', 0, 0}));
 
     s.payloadKind = 2;
@@ -262,19 +281,22 @@ TEST(PacketTxCalc, PacketBytesByPayloadKind) {
     EXPECT_TRUE(BuildTxPacket(s, random, {0x10}).empty());
 }
 
-TEST(PerCalc, BandCodesCountExponentsAndTimingWords) {
+TEST(PerCalc, BandCodesCountExponentsAndTimingWords)
+{
     const struct {
         std::uint16_t chip;
         double f;
         int band;
-    } bands[] = {{0x8214, 433.92, 1}, {0x8214, 868.3, 3}, {0x8214, 915.0, 4}, {0x8214, 315.0, 0},
+    } bands[] = {{0x8214, 433.92, 1}, {0x8214, 868.3, 3}, {0x8214, 915.0, 4},  {0x8214, 315.0, 0},
                  {0x8209, 480.0, 2},  {0x8209, 868.0, 5}, {0x7302, 2433.0, 6}, {0x8203, 750.0, 1}};
-    for (const auto& b : bands) EXPECT_EQ(PerBandCode(b.chip, b.f), b.band) << b.chip << " " << b.f;
+    for (const auto& b : bands)
+        EXPECT_EQ(PerBandCode(b.chip, b.f), b.band) << b.chip << " " << b.f;
 
     const struct {
         int count, exponent;
     } counts[] = {{1, 0}, {2, 0}, {4, 1}, {2048, 10}, {1048576, 19}, {1024, 9}, {0, 0}};
-    for (const auto& c : counts) EXPECT_EQ(PerCountExponent(c.count), c.exponent) << c.count;
+    for (const auto& c : counts)
+        EXPECT_EQ(PerCountExponent(c.count), c.exponent) << c.count;
 
     auto t = PerTimeouts(2.4, 6, 4);
     EXPECT_EQ(t.t1, 565);
@@ -283,11 +305,12 @@ TEST(PerCalc, BandCodesCountExponentsAndTimingWords) {
     t = PerTimeouts(250.0, 4, 2);
     EXPECT_EQ(t.t1, 118);
     EXPECT_EQ(t.t2, 2);
-    t = PerTimeouts(1.2, 6, 4);  // FEC halves 2.4 kBaud
+    t = PerTimeouts(1.2, 6, 4); // FEC halves 2.4 kBaud
     EXPECT_EQ(t.t1, 1015);
 }
 
-TEST(PerCalc, RegistersAndPreview) {
+TEST(PerCalc, RegistersAndPreview)
+{
     CPerTestSettings s;
     EXPECT_EQ(PerRegisters(s, "61 bytes"),
               (std::array<std::uint8_t, 9>{0x03, 0x30, 0x05, 0x05, 61, 0x0C, 0x18, 0x06, 0xFF}));
@@ -300,23 +323,55 @@ TEST(PerCalc, RegistersAndPreview) {
     EXPECT_NE(text.find("PKTLEN = 0x20\r\n"), std::string::npos);
     EXPECT_NE(text.find("MCSM0 = 0x18\r\n"), std::string::npos);
     EXPECT_NE(text.find("MCSM1 = 0x0C\r\n"), std::string::npos);
-    EXPECT_TRUE(text.ends_with("FSCAL1 = 0x00\r\n   calibration result -> FSCAL1[5:0]\r\n       Forced to 0 by FW.\r\n"));
+    EXPECT_TRUE(
+        text.ends_with("FSCAL1 = 0x00\r\n   calibration result -> FSCAL1[5:0]\r\n       Forced to 0 by FW.\r\n"));
 }
 
-TEST(PerCalc, PresetFromBlockOrFromTheRegisterView) {
+TEST(PerCalc, PresetFromBlockOrFromTheRegisterView)
+{
     std::uint8_t block[block::kCount];
     std::iota(block, block + block::kCount, 0);
     const std::uint8_t pa[8] = {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7};
     const auto p = BuildPerPreset(block, pa, 0x03, 0x30, {0x0235, 0x010A});
-    const std::array<std::uint8_t, 34> expected{0,    1,    2,    5,    6,    (7 & 0xF8) | 3, (8 & 0x0F) | 0x30,
-                                                27,   3,    11,   15,   16,   17,             19,
-                                                20,   21,   23,   12,   13,   18,             25,
-                                                26,   0x02, 0x35, 0xC0, 0xC1, 0xC2,           0xC3,
-                                                0xC4, 0xC5, 0xC6, 0xC7, 0x01, 0x0A};
+    const std::array<std::uint8_t, 34> expected{0,
+                                                1,
+                                                2,
+                                                5,
+                                                6,
+                                                (7 & 0xF8) | 3,
+                                                (8 & 0x0F) | 0x30,
+                                                27,
+                                                3,
+                                                11,
+                                                15,
+                                                16,
+                                                17,
+                                                19,
+                                                20,
+                                                21,
+                                                23,
+                                                12,
+                                                13,
+                                                18,
+                                                25,
+                                                26,
+                                                0x02,
+                                                0x35,
+                                                0xC0,
+                                                0xC1,
+                                                0xC2,
+                                                0xC3,
+                                                0xC4,
+                                                0xC5,
+                                                0xC6,
+                                                0xC7,
+                                                0x01,
+                                                0x0A};
     EXPECT_EQ(p, expected);
 
     CRegisterViewSettings view;
-    for (std::size_t a = 0; a < view.edited.size(); ++a) view.edited[a] = 0x100 + a;  // low byte = address
+    for (std::size_t a = 0; a < view.edited.size(); ++a)
+        view.edited[a] = 0x100 + a; // low byte = address
     view.paTable = {1, 2, 3, 4, 5, 6, 7, 8};
     const auto m = BuildPerPresetManual(view, {0x0077, 0x0002});
     const std::array<std::uint8_t, 34> manual{0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x2E, 0x0B, 0x15, 0x19, 0x1A,
@@ -325,7 +380,8 @@ TEST(PerCalc, PresetFromBlockOrFromTheRegisterView) {
     EXPECT_EQ(m, manual);
 }
 
-TEST(PerCalc, StatusTexts) {
+TEST(PerCalc, StatusTexts)
+{
     PER_TEST_STATUS st{};
     st.state = 61;
     st.expected = 2048;
@@ -357,5 +413,5 @@ TEST(PerCalc, StatusTexts) {
     EXPECT_DOUBLE_EQ(PerFraction(2, 4, 4), 1.5);
 }
 
-}  // namespace
-}  // namespace vnt::pkt
+} // namespace
+} // namespace vnt::pkt

@@ -21,10 +21,12 @@ namespace {
 // Runs the event loop until pred holds; the workers run on the simulator's virtual clock, so this
 // waits only for their real execution.
 template <class Pred>
-bool WaitFor(Pred pred) {
+bool WaitFor(Pred pred)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
@@ -33,31 +35,40 @@ bool WaitFor(Pred pred) {
 // Counts the ends of a panel's tests.
 struct EndCounter {
     template <class Panel>
-    explicit EndCounter(Panel* panel) {
+    explicit EndCounter(Panel* panel)
+    {
         QObject::connect(panel, &Panel::TestEnded, [this] { ++n; });
     }
     int n = 0;
 };
 
 // The last n requests the board took (request, wIndex), display writes left out.
-std::vector<std::pair<int, int>> LastRequests(const TestWindow& w, std::size_t n) {
+std::vector<std::pair<int, int>> LastRequests(const TestWindow& w, std::size_t n)
+{
     std::vector<std::pair<int, int>> out;
     for (const auto& r : w.sim->Requests())
-        if (!(r.request == 0xC8 && r.index == 1)) out.emplace_back(r.request, r.index);
-    if (out.size() > n) out.erase(out.begin(), out.end() - static_cast<std::ptrdiff_t>(n));
+        if (!(r.request == 0xC8 && r.index == 1))
+            out.emplace_back(r.request, r.index);
+    if (out.size() > n)
+        out.erase(out.begin(), out.end() - static_cast<std::ptrdiff_t>(n));
     return out;
 }
 
-std::string Text(const CColorMultiLineEdit* box) { return box->toPlainText().toStdString(); }
+std::string Text(const CColorMultiLineEdit* box)
+{
+    return box->toPlainText().toStdString();
+}
 
-std::string ReadAll(const std::filesystem::path& p) {
+std::string ReadAll(const std::filesystem::path& p)
+{
     std::ifstream f(p, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
 }
 
-std::string StatisticsOf(int received, int lost, int crc, double per, double rssi, double average) {
+std::string StatisticsOf(int received, int lost, int crc, double per, double rssi, double average)
+{
     return io::CFormat(
         "Received %d packets\nLost %d packets\nCRC errors: %d\nPacket error rate: %.2f %%\nRSSI instant: %.2f dBm\n"
         "RSSI average: %.2f dBm",
@@ -67,21 +78,24 @@ std::string StatisticsOf(int received, int lost, int crc, double per, double rss
 class PacketTestsEndToEnd : public PacketPanelsTest {
 protected:
     // Starts the receiver and waits until the board has armed reception, so no packet is missed.
-    void StartReceiver(TestWindow& rx, int count) {
+    void StartReceiver(TestWindow& rx, int count)
+    {
         rx.Rx()->PacketCountEdit()->setText(QString::number(count));
         rx.sim->ClearLog();
         rx.Rx()->StartButton()->click();
         ASSERT_EQ(rx.dlg->GetUIState(), UI_STATE_PACKET_TEST);
         ASSERT_TRUE(WaitFor([&] { return rx.SawRequest(0xCD); }));
     }
-    void StartSender(TestWindow& tx, int count) {
+    void StartSender(TestWindow& tx, int count)
+    {
         tx.Tx()->PacketCountEdit()->setText(QString::number(count));
         tx.Tx()->StartButton()->click();
         ASSERT_EQ(tx.dlg->GetUIState(), UI_STATE_PACKET_TEST);
     }
 };
 
-TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown) {
+TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown)
+{
     auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
     auto& tx = OpenWindow(0x8214, 1, TEST_TAB_PACKET_TX);
     const auto dump = FreshDir("rxdump") / "packets.txt";
@@ -104,7 +118,8 @@ TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown) {
     EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), StatisticsOf(12, 0, 0, 0.0, rssi, rssi));
     EXPECT_EQ(Text(rx.Rx()->DataBox()), "00 01 02 03 04 05 06 07 08 09 ");
     std::string lines;
-    for (int i = 0; i < 12; ++i) lines += "00 01 02 03 04 05 06 07 08 09 \n";
+    for (int i = 0; i < 12; ++i)
+        lines += "00 01 02 03 04 05 06 07 08 09 \n";
     EXPECT_EQ(ReadAll(dump), lines);
 
     // The receiver ran with the panel's own registers; both boards ended idle.
@@ -116,11 +131,12 @@ TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown) {
 
     // Text view of the last packet; the dump closed with the test takes nothing more.
     rx.Rx()->ViewFormatList()->setCurrentIndex(0);
-    EXPECT_EQ(Text(rx.Rx()->DataBox()), "");  // the random pattern starts with a zero byte
+    EXPECT_EQ(Text(rx.Rx()->DataBox()), ""); // the random pattern starts with a zero byte
     EXPECT_EQ(ReadAll(dump), lines);
 }
 
-TEST_F(PacketTestsEndToEnd, TextPayloadBehindAnAddressByte) {
+TEST_F(PacketTestsEndToEnd, TextPayloadBehindAnAddressByte)
+{
     auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
     auto& tx = OpenWindow(0x8214, 1, TEST_TAB_PACKET_TX);
     tx.Tx()->TextButton()->click();
@@ -136,10 +152,11 @@ TEST_F(PacketTestsEndToEnd, TextPayloadBehindAnAddressByte) {
     StartReceiver(rx, 2);
     StartSender(tx, 2);
     ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1; }));
-    EXPECT_EQ(Text(rx.Rx()->DataBox()), "Hey");  // the address byte is not shown
+    EXPECT_EQ(Text(rx.Rx()->DataBox()), "Hey"); // the address byte is not shown
 }
 
-TEST_F(PacketTestsEndToEnd, CrcErrorsAndLostPacketsShowInTheStatistics) {
+TEST_F(PacketTestsEndToEnd, CrcErrorsAndLostPacketsShowInTheStatistics)
+{
     auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
     auto& tx = OpenWindow(0x8214, 1, TEST_TAB_PACKET_TX);
     EndCounter rxEnded(rx.Rx());
@@ -164,7 +181,8 @@ TEST_F(PacketTestsEndToEnd, CrcErrorsAndLostPacketsShowInTheStatistics) {
     EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), StatisticsOf(17, 3, 2, 25.0, rssi, rssi));
 }
 
-TEST_F(PacketTestsEndToEnd, StopJoinsTheWorkerAndLeavesTheBoardIdle) {
+TEST_F(PacketTestsEndToEnd, StopJoinsTheWorkerAndLeavesTheBoardIdle)
+{
     auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
     EndCounter ended(rx.Rx());
     StartReceiver(rx, 5);
@@ -194,7 +212,8 @@ TEST_F(PacketTestsEndToEnd, StopJoinsTheWorkerAndLeavesTheBoardIdle) {
     EXPECT_EQ(ended.n, 1) << "a run the window stopped itself reports no end";
 }
 
-TEST_F(PacketTestsEndToEnd, BoardUnpluggedMidTestLeavesTheWindowWithoutDevice) {
+TEST_F(PacketTestsEndToEnd, BoardUnpluggedMidTestLeavesTheWindowWithoutDevice)
+{
     auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
     auto& tx = OpenWindow(0x8214, 1, TEST_TAB_PACKET_TX);
     EndCounter rxEnded(rx.Rx());
@@ -209,14 +228,16 @@ TEST_F(PacketTestsEndToEnd, BoardUnpluggedMidTestLeavesTheWindowWithoutDevice) {
         w->record->state = VNT_STATE_LOST;
     }
     ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1 && txEnded.n == 1; }));
-    for (TestWindow* w : {&rx, &tx}) EXPECT_EQ(w->dlg->GetUIState(), UI_STATE_NO_DEVICE);
+    for (TestWindow* w : {&rx, &tx})
+        EXPECT_EQ(w->dlg->GetUIState(), UI_STATE_NO_DEVICE);
     EXPECT_TRUE(rx.Rx()->IsStopped());
     EXPECT_TRUE(tx.Tx()->IsStopped());
     EXPECT_FALSE(rx.Rx()->StartButton()->isEnabled());
     EXPECT_FALSE(tx.Tx()->StartButton()->isEnabled());
 }
 
-TEST_F(PacketTestsEndToEnd, InvalidInputOrUnsupportedSettingsRefuseTheStart) {
+TEST_F(PacketTestsEndToEnd, InvalidInputOrUnsupportedSettingsRefuseTheStart)
+{
     auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
     rx.Rx()->PacketCountEdit()->setText(QStringLiteral("0"));
     rx.Rx()->StartButton()->click();
@@ -228,9 +249,15 @@ TEST_F(PacketTestsEndToEnd, InvalidInputOrUnsupportedSettingsRefuseTheStart) {
 
     rx.Rx()->PacketCountEdit()->setText(QStringLiteral("3"));
     EXPECT_EQ(rx.Rx()->PacketCountEdit()->GetBkColor(), RGB(255, 255, 255));
-    rx.View()->SetSupported(false);
+    // Settings the chip does not support (the settings check withdraws the Normal View's list).
+    CNormalViewSettings nv;
+    rx.View()->SaveSettings(nv, false);
+    nv.dataRate = 600.0;
+    rx.View()->LoadSettings(nv);
+    ASSERT_EQ(rx.View()->registerList, nullptr);
+    int beeps = script->Beeps();
     rx.Rx()->StartButton()->click();
-    EXPECT_EQ(script->Beeps(), 2);
+    EXPECT_EQ(script->Beeps(), beeps + 1);
     EXPECT_EQ(rx.dlg->GetUIState(), UI_STATE_IDLE);
 
     auto& tx = OpenWindow(0x8214, 1, TEST_TAB_PACKET_TX);
@@ -238,18 +265,20 @@ TEST_F(PacketTestsEndToEnd, InvalidInputOrUnsupportedSettingsRefuseTheStart) {
     tx.Tx()->PayloadEdit()->setPlainText(QStringLiteral("12 xyz"));
     EXPECT_EQ(tx.Tx()->PayloadEdit()->GetBkColor(), RGB(160, 0, 0));
     EXPECT_EQ(tx.Tx()->PacketLengthEdit()->text(), QStringLiteral("0"));
+    beeps = script->Beeps();
     tx.Tx()->StartButton()->click();
-    EXPECT_EQ(script->Beeps(), 3);
+    EXPECT_EQ(script->Beeps(), beeps + 1);
     EXPECT_EQ(Text(tx.Tx()->StatusBox()), "Packet size: Use values between 1 and 61!");
     EXPECT_EQ(tx.dlg->GetUIState(), UI_STATE_IDLE);
 }
 
-TEST_F(PacketTestsEndToEnd, PerTestBetweenMasterAndSlave) {
+TEST_F(PacketTestsEndToEnd, PerTestBetweenMasterAndSlave)
+{
     CPerTestPanel::Shared() = {};
     auto& slave = OpenWindow(0x8214, 2, TEST_TAB_PER);
     auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
     master.Per()->ModeList()->setCurrentIndex(1);
-    master.Per()->CountList()->setCurrentIndex(8);  // 256 packets
+    master.Per()->CountList()->setCurrentIndex(8); // 256 packets
     master.Per()->IdList()->setCurrentIndex(5);
     slave.Per()->IdList()->setCurrentIndex(5);
 
@@ -265,8 +294,8 @@ TEST_F(PacketTestsEndToEnd, PerTestBetweenMasterAndSlave) {
     CNormalViewSettings nv;
     master.View()->SaveSettings(nv, false);
     const auto regs = pkt::PerRegisters(CPerTestSettings{}, "61 bytes");
-    const auto preset = pkt::BuildPerPreset(master.View()->Block(), master.View()->GetPaTable(), regs[0], regs[1],
-                                            pkt::PerTimeouts(nv.dataRate, 6, 4));
+    const auto preset = pkt::BuildPerPreset(master.View()->GetRegisterBlock(), master.View()->GetPaTable(), regs[0],
+                                            regs[1], pkt::PerTimeouts(nv.dataRate, 6, 4));
     const auto page = master.sim->FlashPage(0x1D);
     ASSERT_GE(page.size(), 8u * 34u);
     EXPECT_TRUE(std::equal(preset.begin(), preset.end(), page.begin() + 7 * 34));
@@ -278,7 +307,8 @@ TEST_F(PacketTestsEndToEnd, PerTestBetweenMasterAndSlave) {
               "[Packet length: 61 bytes]  [RUNNING]\n"
               "M->S:  Sent[     64/    256]  Received: [     64]  crcErrors: [      0]\n"
               "S->M:  Sent[     64/    256]  Received: [     64]  crcErrors: [      0]\n");
-    for (int i = 0; i < 20 && master.Per()->PollTimer()->IsActive(); ++i) clock->Advance(CPerTestPanel::kTimerMs);
+    for (int i = 0; i < 20 && master.Per()->PollTimer()->IsActive(); ++i)
+        clock->Advance(CPerTestPanel::kTimerMs);
     EXPECT_FALSE(master.Per()->PollTimer()->IsActive());
     EXPECT_EQ(Text(master.Per()->StatusBox()),
               "[Packet length: 61 bytes]  [DONE]\n"
@@ -298,7 +328,8 @@ TEST_F(PacketTestsEndToEnd, PerTestBetweenMasterAndSlave) {
 
 // A run over before the first poll (the simulated board does 64 exchanges between two polls) is
 // rated against the 64 packets asked for, not against a count left from before.
-TEST_F(PacketTestsEndToEnd, PerRunDoneAtTheFirstPollIsRatedAgainstItsOwnCount) {
+TEST_F(PacketTestsEndToEnd, PerRunDoneAtTheFirstPollIsRatedAgainstItsOwnCount)
+{
     CPerTestPanel::Shared() = {};
     auto& slave = OpenWindow(0x8214, 2, TEST_TAB_PER);
     auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
@@ -313,14 +344,16 @@ TEST_F(PacketTestsEndToEnd, PerRunDoneAtTheFirstPollIsRatedAgainstItsOwnCount) {
               "S->M:  Sent[     64/     64]  Received: [     64]  crcErrors: [      0]  PER=[0.00]\n");
 }
 
-TEST_F(PacketTestsEndToEnd, PerMasterWithoutSlaveGivesUpAfterFiftyPolls) {
+TEST_F(PacketTestsEndToEnd, PerMasterWithoutSlaveGivesUpAfterFiftyPolls)
+{
     CPerTestPanel::Shared() = {};
     auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
     master.Per()->ModeList()->setCurrentIndex(1);
     master.Per()->StartButton()->click();
     clock->Advance(CPerTestPanel::kTimerMs);
     EXPECT_EQ(Text(master.Per()->StatusBox()), "[Starting PER: finding slave to perform PER with!]");
-    for (int i = 0; i < 60 && master.Per()->PollTimer()->IsActive(); ++i) clock->Advance(CPerTestPanel::kTimerMs);
+    for (int i = 0; i < 60 && master.Per()->PollTimer()->IsActive(); ++i)
+        clock->Advance(CPerTestPanel::kTimerMs);
     EXPECT_EQ(Text(master.Per()->StatusBox()), "[PER failed!]");
     EXPECT_FALSE(master.Per()->PollTimer()->IsActive());
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_PACKET_TEST) << "until Stop PER";
@@ -328,7 +361,8 @@ TEST_F(PacketTestsEndToEnd, PerMasterWithoutSlaveGivesUpAfterFiftyPolls) {
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_IDLE);
 }
 
-TEST_F(PacketTestsEndToEnd, RecordsLoadClampedAndSaveAsLoaded) {
+TEST_F(PacketTestsEndToEnd, RecordsLoadClampedAndSaveAsLoaded)
+{
     auto& w = OpenWindow(0x8214, 1, TEST_TAB_PACKET_RX);
 
     CPacketRxSettings rx;
@@ -374,7 +408,8 @@ TEST_F(PacketTestsEndToEnd, RecordsLoadClampedAndSaveAsLoaded) {
     EXPECT_EQ(txBack, tx);
 }
 
-TEST_F(PacketTestsEndToEnd, HelpTipFollowsTheControlAndStaysAwayAfterAClick) {
+TEST_F(PacketTestsEndToEnd, HelpTipFollowsTheControlAndStaysAwayAfterAClick)
+{
     auto& w = OpenWindow(0x8214, 1, TEST_TAB_PACKET_RX);
     w.dlg->show();
     CPacketRxPanel* panel = w.Rx();
@@ -392,8 +427,9 @@ TEST_F(PacketTestsEndToEnd, HelpTipFollowsTheControlAndStaysAwayAfterAClick) {
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->GetText(), QStringLiteral("The number of packets that is expected to be received."));
 
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(panel->PacketCountEdit()->mapToGlobal(QPoint(5, 5))),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
+                      QPointF(panel->PacketCountEdit()->mapToGlobal(QPoint(5, 5))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(panel->PacketCountEdit(), &press);
     EXPECT_FALSE(tip->isVisible());
     moveOver(panel->PacketCountEdit());
@@ -406,7 +442,8 @@ TEST_F(PacketTestsEndToEnd, HelpTipFollowsTheControlAndStaysAwayAfterAClick) {
     EXPECT_TRUE(tip->isVisible()) << "another control's text was shown in between";
 }
 
-TEST_F(PacketTestsEndToEnd, PerBoardLostWhilePollingEndsWithoutDevice) {
+TEST_F(PacketTestsEndToEnd, PerBoardLostWhilePollingEndsWithoutDevice)
+{
     CPerTestPanel::Shared() = {};
     auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
     master.Per()->ModeList()->setCurrentIndex(1);
@@ -419,7 +456,8 @@ TEST_F(PacketTestsEndToEnd, PerBoardLostWhilePollingEndsWithoutDevice) {
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_NO_DEVICE);
 }
 
-TEST_F(PacketTestsEndToEnd, PanelsRendered) {
+TEST_F(PacketTestsEndToEnd, PanelsRendered)
+{
     auto& w = OpenWindow(0x8214, 1, TEST_TAB_PACKET_RX);
     const auto dir = OutputDir();
     std::filesystem::create_directories(dir);
@@ -431,13 +469,14 @@ TEST_F(PacketTestsEndToEnd, PanelsRendered) {
                   {w.Tx(), TEST_TAB_PACKET_TX, "packet_tx_panel.png"},
                   {w.Per(), TEST_TAB_PER, "per_test_panel.png"}};
     for (const auto& p : panels) {
-        w.View()->SelectTest(p.tab);
-        if (p.tab == TEST_TAB_PER) w.Per()->ShowRegisterPreview();
+        w.SelectTest(p.tab);
+        if (p.tab == TEST_TAB_PER)
+            w.Per()->ShowRegisterPreview();
         p.panel->resize(720, 330);
         const QPixmap image = p.panel->grab();
         EXPECT_TRUE(image.save(QString::fromStdString((dir / p.file).string())));
     }
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test
