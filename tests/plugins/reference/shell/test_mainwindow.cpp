@@ -337,6 +337,21 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileATestRuns)
     EXPECT_EQ(sim->Display(), blank) << "the board's display is cleared";
 }
 
+// A window destroyed without its close (the program ends) still lets go of its board and tells
+// the host, even with a test running.
+TEST_F(MainWindowTest, DestroyedWindowLetsGoOfItsBoard)
+{
+    vnt_dlg_data_t* rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    Nv()->Panel(TEST_TAB_PACKET_TX)->running = true;
+    delete dlg.data();
+    Pump();
+    EXPECT_EQ(rec->pEb, nullptr);
+    EXPECT_EQ(rec->pDialog, nullptr);
+    EXPECT_EQ(sim::SimBus::Instance().OpenHandles(), 0);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+}
+
 TEST_F(MainWindowTest, RegisterViewWriteReachesTheChip)
 {
     auto rec = BoardRecord(0x7302, 5);
