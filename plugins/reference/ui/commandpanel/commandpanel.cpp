@@ -177,15 +177,20 @@ void CCommandPanel::EnableControls(int uiState)
 void CCommandPanel::OnStrobe(int index)
 {
     const vnt::commandpanel::StrobeButton& s = kStrobeButtons.at(static_cast<std::size_t>(index));
+    bool pollingOff = false;
     if (s.question != PollingQuestion::None) {
         const int answer = vnt::ui::MessageBox(this, QString::fromLatin1(PollingQuestionText(s.question).c_str()),
                                                QString::fromLatin1(kPollingQuestionTitle),
                                                vnt::ui::MB_YESNO | vnt::ui::MB_ICONWARNING);
-        if (answer == vnt::ui::IDYES)
+        if (answer == vnt::ui::IDYES) {
             host_->TurnPollingOff();
+            pollingOff = true;
+        }
     }
     host_->Strobe(s.code);
-    host_->RefreshRegisters();
+    // Reading the registers back would wake the chip the user just asked to keep asleep.
+    if (!pollingOff)
+        host_->RefreshRegisters();
 }
 
 void CCommandPanel::OnWriteTxFifo()

@@ -70,16 +70,27 @@ TEST_F(CommandPanelWindowTest, StrobesAndFifoGoThroughTheWindow)
     EXPECT_EQ(Radio().PaTable()[1], 0x60);
 }
 
-TEST_F(CommandPanelWindowTest, YesToThePollingQuestionStopsPollingOnly)
+TEST_F(CommandPanelWindowTest, YesToThePollingQuestionStopsPollingAndLetsTheChipSleep)
 {
     Open(0x7302);
     const std::uint32_t txSpeed = dlg->GetPacketTxSpeed();
     ASSERT_NE(dlg->GetPollingInterval(), 0u);
     script->AnswerMessage(ui::IDYES);
-    QTest::mouseClick(Strobe("S&WOR"), Qt::LeftButton);
+    QTest::mouseClick(Strobe("S&PWD"), Qt::LeftButton);
     EXPECT_EQ(dlg->GetPollingInterval(), 0u);
     EXPECT_EQ(dlg->GetPacketTxSpeed(), txSpeed);
-    EXPECT_TRUE(script->Messages().back().startsWith(QStringLiteral("Achieving the real intention of SWOR")));
+    EXPECT_TRUE(script->Messages().back().startsWith(QStringLiteral("Achieving the real intention of SPWD")));
+    // No read-back follows, which would wake it.
+    clock->Advance(2000);
+    EXPECT_EQ(Radio().MarcState(), State::Sleep);
+
+    // Answered No, polling stays and the registers are read back as after any command.
+    QTest::mouseClick(Strobe("S&IDLE"), Qt::LeftButton);
+    dlg->SetPollingInterval(500);
+    script->AnswerMessage(ui::IDNO);
+    QTest::mouseClick(Strobe("S&XOFF"), Qt::LeftButton);
+    EXPECT_EQ(dlg->GetPollingInterval(), 500u);
+    EXPECT_EQ(Radio().MarcState(), State::Idle);  // woken by the read-back
 }
 
 TEST_F(CommandPanelWindowTest, WindowStatesReachThePanel)
