@@ -1,6 +1,8 @@
 // The command panel against a simulated QX7302 board: strobes, FIFOs and the PATABLE reach the
 // radio, every command refreshes the registers and names itself as the last command.
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include "platform/userdialogs.h"
 #include "plugins/reference/ui/commandpanel/commandpanel.h"
 #include "plugins/reference/ui/commandpanel/commandpanelhost.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/boards/simfixture.h"
 #include "tests/support/testenv.h"
@@ -312,4 +315,75 @@ TEST_F(CommandPanelTest, RenderImage)
     QApplication::processEvents();
     EXPECT_TRUE(panel_->grab().save(
         QString::fromStdString((vnt::test::OutputDir() / "command_panel.png").string())));
+}
+
+namespace {
+
+// A chip layer that reports more bytes than it was given room for.
+class OverreportingHost : public SimHost {
+public:
+    using SimHost::SimHost;
+    bool ReadRegister(std::uint32_t, std::uint32_t* value) override
+    {
+        *value = 0xFF;
+        return true;
+    }
+    void ReadRxFifo(std::uint8_t* data, std::uint32_t* length) override
+    {
+        std::fill(data, data + *length, 0x11);
+        *length = 500;
+    }
+};
+
+void MoveTo(QWidget* w, vnt::ui::ManualClock& clock)
+{
+    const QPoint local(w->width() / 2, w->height() / 2);
+    const QPoint global = w->mapToGlobal(local);
+    clock.SetCursorPos(global);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+}  // namespace
+
+TEST(CommandPanelBounds, RxFifoShowsNoMoreThanTheFifoHolds)
+{
+    HostState state;
+    CCommandPanel panel(std::make_unique<OverreportingHost>(nullptr, &state));
+    panel.OnReadRxFifo();
+    const QString shown = panel.RxDataEdit()->toPlainText();
+    EXPECT_EQ(shown.size(), 64 * 3);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("11 11 ")));
+}
+
+TEST(CommandPanelHelpTips, ShownAfterRestingHiddenByAClickUntilTheControlIsLeft)
+{
+    vnt::ui::ManualClock clock;
+    HostState state;
+    CCommandPanel panel(std::make_unique<SimHost>(nullptr, &state));
+    panel.resize(900, 180);
+    panel.show();
+    CToolTipCtrlEx* tip = panel.HelpTips()->Tip();
+    QPushButton* readPa = panel.ReadPaButton();
+
+    MoveTo(readPa, clock);
+    clock.Advance(749);
+    EXPECT_FALSE(tip->isVisible());
+    clock.Advance(1);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->GetText(), QStringLiteral("Read all 8 bytes of the chip PATABLE."));
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), readPa->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(readPa, &press);
+    EXPECT_FALSE(tip->isVisible());
+    MoveTo(readPa, clock);
+    clock.Advance(1000);
+    EXPECT_FALSE(tip->isVisible()) << "not again for the clicked control";
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(readPa, &leave);
+    MoveTo(readPa, clock);
+    clock.Advance(750);
+    EXPECT_TRUE(tip->isVisible());
 }

@@ -96,6 +96,10 @@ TEST_F(CommandPanelWindowTest, YesToThePollingQuestionStopsPollingAndLetsTheChip
 TEST_F(CommandPanelWindowTest, WindowStatesReachThePanel)
 {
     Open(0x7302);
+    // The window's defaults gave the panel the chip's default PATABLE bytes.
+    std::uint8_t pa[8];
+    CReferenceFamily::Instance().DefaultPaTable(0x7302, pa);
+    EXPECT_EQ(panel->PaWriteEdit()->text().toStdString(), FormatHexBytes(pa, 8));
     EXPECT_TRUE(Strobe("S&RES")->isEnabled());
     dlg->SetUIState(2);
     EXPECT_FALSE(Strobe("S&RES")->isEnabled());

@@ -1,12 +1,18 @@
 // The simple RX and TX panels against simulated boards: the set-up they write, the radio states
 // they leave, the controls per UI state, their records and previews.
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "framework/controls/coloredit.h"
 #include "framework/controls/colorcombobox.h"
+#include "framework/controls/tooltipctrlex.h"
+#include "framework/controls/uiclock.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 #include "platform/userdialogs.h"
 #include "tests/plugins/reference/simpletests/simtesthost.h"
 #include "tests/support/testenv.h"
@@ -262,4 +268,56 @@ TEST(SimpleTestPanelRender, Images)
             (vnt::test::OutputDir() / (p == &rx ? "simple_rx_panel.png" : "simple_tx_panel.png")).string());
         EXPECT_TRUE(p->grab().save(file));
     }
+}
+
+namespace {
+
+void MoveTo(QWidget* w, vnt::ui::ManualClock& clock)
+{
+    const QPoint local(w->width() / 2, w->height() / 2);
+    const QPoint global = w->mapToGlobal(local);
+    clock.SetCursorPos(global);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+}  // namespace
+
+// A click hides a help tip and keeps it away from that control until another control's text has
+// been shown or the mouse has left the panel.
+TEST(SimpleTestPanelHelpTips, ClickedControlStaysQuietUntilAnotherTextOrThePanelIsLeft)
+{
+    vnt::ui::ManualClock clock;
+    RecordingSimpleHost host(0x7302, nullptr);
+    CSimpleTxPanel panel(&host);
+    panel.resize(640, 300);
+    panel.show();
+    CToolTipCtrlEx* tip = panel.HelpTips()->Tip();
+
+    MoveTo(panel.StopButton(), clock);
+    clock.Advance(750);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->GetText(), QStringLiteral("Stop this TX test."));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(panel.StopButton(), &key);
+    EXPECT_FALSE(tip->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(panel.StopButton(), &leave);
+    MoveTo(panel.StopButton(), clock);
+    clock.Advance(1000);
+    EXPECT_FALSE(tip->isVisible()) << "leaving the control alone does not bring it back";
+
+    MoveTo(panel.UnmodulatedCheck(), clock);
+    clock.Advance(750);
+    EXPECT_EQ(tip->GetText(), QStringLiteral("Transmit an unmodulated signal by setting the frequency deviation to 0."));
+    MoveTo(panel.StopButton(), clock);
+    clock.Advance(750);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->GetText(), QStringLiteral("Stop this TX test."));
+
+    QApplication::sendEvent(panel.StopButton(), &key);
+    QApplication::sendEvent(&panel, &leave);
+    MoveTo(panel.StopButton(), clock);
+    clock.Advance(750);
+    EXPECT_TRUE(tip->isVisible());
 }
