@@ -121,6 +121,8 @@ TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown)
     for (int i = 0; i < 12; ++i)
         lines += "00 01 02 03 04 05 06 07 08 09 \n";
     EXPECT_EQ(ReadAll(dump), lines);
+    std::filesystem::create_directories(OutputDir());
+    rx.Rx()->grab().save(QString::fromStdString((OutputDir() / "packet_rx_panel_received.png").string()));
 
     // The receiver ran with the panel's own registers; both boards ended idle.
     EXPECT_EQ(rx.dlg->GetChipAccess()->ReadRegister(0x06), 61u);   // PKTLEN
@@ -133,6 +135,32 @@ TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown)
     rx.Rx()->ViewFormatList()->setCurrentIndex(0);
     EXPECT_EQ(Text(rx.Rx()->DataBox()), ""); // the random pattern starts with a zero byte
     EXPECT_EQ(ReadAll(dump), lines);
+}
+
+// With "Manual Init" the registers are the user's: nothing is written, the rest of the start runs
+// and reception is armed without a channel.
+TEST_F(PacketTestsEndToEnd, ManualInitWritesNoRegister)
+{
+    auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
+    rx.Rx()->ManualInitBox()->click();
+    StartReceiver(rx, 5);
+    rx.Rx()->StopButton()->click();
+    EndCounter ended(rx.Rx());
+    ASSERT_TRUE(WaitFor([&] { return ended.n == 1; }));
+    bool sawTestStart = false;
+    for (const auto& r : rx.sim->Requests()) {
+        if (r.request == 0xCA) {
+            EXPECT_EQ(r.data.size(), 1u) << "only strobes go to the chip";
+        }
+        if (r.request == 0xCC) {
+            sawTestStart = true;
+        }
+        if (r.request == 0xCD) {
+            EXPECT_EQ(r.index, 0xFF11) << "channel byte 0xFF, no channel flag";
+            EXPECT_EQ(r.value, 5000);
+        }
+    }
+    EXPECT_TRUE(sawTestStart);
 }
 
 TEST_F(PacketTestsEndToEnd, TextPayloadBehindAnAddressByte)
