@@ -19,6 +19,7 @@
 #include "framework/controls/tabctrlex.h"
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/registers/registerrow.h"
+#include "plugins/reference/ui/packettests/packetrxpanel.h"
 #include "plugins/reference/ui/shell/chipstatuspanel.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/viewtabdlg.h"
@@ -145,6 +146,37 @@ TEST_F(MainWindowTest, ReferenceFamilyWindowOnBoard)
         << dlg->StatusPanel()->ObwText()->text().toStdString();
     EXPECT_TRUE(script->Messages().isEmpty());
     Save(QStringLiteral("reference_window_real_family.png"));
+}
+
+// With the family's packet RX panel: the window cannot close while it receives, and a board lost
+// meanwhile ends the test in the no-device state.
+TEST_F(MainWindowTest, BoardLostDuringAPacketTestLeavesTheWindowWithoutDevice)
+{
+    vnt_dlg_data_t* rec = BoardRecord(0x7302, 5);
+    dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
+    dlg->show();
+    Pump();
+    auto* rx = dynamic_cast<CPacketRxPanel*>(dlg->NormalView()->GetTestPanel(TEST_TAB_PACKET_RX));
+    ASSERT_NE(rx, nullptr);
+    rx->StartButton()->click();
+    ASSERT_EQ(dlg->GetUIState(), UI_STATE_PACKET_TEST);
+    EXPECT_FALSE(rx->IsStopped());
+    dlg->close();
+    Pump();
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_EQ(script->Beeps(), 1);
+
+    sim->Unplug();
+    rec->state = VNT_STATE_LOST;
+    Post(UWM_DEVICE_LOST);
+    ASSERT_TRUE(PumpUntil([&] { return rx->IsStopped(); }));
+    Pump();
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+    EXPECT_FALSE(ToolbarButton(ID_READ_REGISTERS)->isEnabled());
+    dlg->close();
+    Pump();
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
 }
 
 TEST_F(MainWindowTest, RevisionComesFromTheChip)
