@@ -7,6 +7,7 @@
 
 #include "devmgr/devicerecord.h"
 #include "framework/controls/coloredit.h"
+#include "framework/controls/tabctrlex.h"
 #include "framework/registers/registerviewpage.h"
 #include "plugins/reference/ui/commandpanel/commandpanel.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
@@ -16,6 +17,7 @@
 #include "plugins/reference/ui/simpletests/simpletestpanel.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
+#include "tests/support/testenv.h"
 
 namespace vnt::test {
 namespace {
@@ -83,6 +85,12 @@ TEST_F(SimpleTestWindowTest, RxRunsFromTheNormalViewsBlockAndHoldsTheWindow)
     EXPECT_EQ(dlg->GetUIState(), 1);
     EXPECT_TRUE(CommandPanel()->StrobeButton(0)->isEnabled());
     EXPECT_TRUE(tx->StartButton()->isEnabled());
+
+    page->TestTabs()->setCurrentIndex(0);
+    dlg->resize(1200, 900);
+    dlg->show();
+    Pump();
+    EXPECT_TRUE(dlg->grab().save(QString::fromStdString((OutputDir() / "reference_window_simple_rx.png").string())));
 }
 
 TEST_F(SimpleTestWindowTest, TxUnmodulatedIsMergedIntoTheNormalView)
