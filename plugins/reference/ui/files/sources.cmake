@@ -7,4 +7,6 @@ list(APPEND VANTREL_REFERENCE_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/statefile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/registertextfile.h
     ${CMAKE_CURRENT_LIST_DIR}/registertextfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filecommands.h
+    ${CMAKE_CURRENT_LIST_DIR}/filecommands.cpp
 )

@@ -1,0 +1,27 @@
+#pragma once
+// The File menu's configuration, state and register text commands of a reference-family window.
+// Each runs its file dialog, does nothing when it is cancelled, reports a file that cannot be
+// opened (or, on saving, written whole) with the system's two texts, and never leaves the user's
+// previous file half written.
+class CPluginMainDlg;
+
+namespace vnt::pluginfiles {
+
+// "Save configuration..." and "Open configuration...": the nine records of the window's parts.
+void SaveConfiguration(CPluginMainDlg& dlg);
+void OpenConfiguration(CPluginMainDlg& dlg);
+
+// "Save <chip> state..." and "Load <chip> state...": the chip's registers to and from a file.
+void SaveState(CPluginMainDlg& dlg);
+void LoadState(CPluginMainDlg& dlg);
+
+// "Export <chip> registers..." and "Import <chip> registers...": the Register View's edited values
+// to and from a register text file, without touching the chip.
+void ExportRegisters(CPluginMainDlg& dlg);
+void ImportRegisters(CPluginMainDlg& dlg);
+
+// Runs one of the file commands above or the code export by its menu command id; false for an id
+// that is none of them.
+bool RunFileCommand(CPluginMainDlg& dlg, int commandId);
+
+} // namespace vnt::pluginfiles
