@@ -5,6 +5,7 @@
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/core/regtable/regtable.h"
 #include "plugins/reference/ui/commandpanel/commandpanel.h"
+#include "plugins/reference/ui/files/filecommands.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 
@@ -86,6 +87,11 @@ int CReferenceFamily::RevisionFromChip(std::uint32_t chipId, int versionRegister
 bool CReferenceFamily::RevisionFromHwVersion(std::uint32_t chipId) const
 {
     return Profile(chipId).revisionFromHwVersion;
+}
+
+void CReferenceFamily::OnFileCommand(CPluginMainDlg& mainDlg, int commandId) const
+{
+    vnt::pluginfiles::RunFileCommand(mainDlg, commandId);
 }
 
 QString CReferenceFamily::RevisionChips() const

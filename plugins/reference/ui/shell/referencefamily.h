@@ -14,6 +14,7 @@ public:
     vnt::io::Bytes DefaultTestPanelRecord(int testTab) const override;
     int RevisionFromChip(std::uint32_t chipId, int versionRegister, const std::uint8_t* hwVersion) const override;
     bool RevisionFromHwVersion(std::uint32_t chipId) const override;
+    void OnFileCommand(CPluginMainDlg& mainDlg, int commandId) const override;
     QString RevisionChips() const override;
     std::vector<RevisionBlock> RevisionHistory() const override;
 
