@@ -13,6 +13,7 @@
 #include "platform/userdialogs.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 
 using namespace vnt::pkt;
 
@@ -60,36 +61,36 @@ CPacketRxPanel::CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
     separator_->setFrameShape(QFrame::HLine);
     separator_->setFrameShadow(QFrame::Sunken);
 
-    help_ = new PanelHelp(this);
-    help_->Add(browse_, "Browse: Opens a file dialog where the dump file can be selected.");
-    help_->Add(start_,
-               "The chip will attempt to receive a series of packets.\r\nPacket statistics will appear to the right "
-               "when the first packet has been received.");
-    help_->Add(stop_, "Stop this RX test.");
-    help_->Add(crc_,
-               "Enable CRC checking (the transmitting device must also enable CRC).\r\nThis parameter has been fixed "
-               "to [CRC enabled]\r\nbecause the associated Vantrel\u00AE04EB Firmware packetengine\r\nonly supports "
-               "[CRC enabled] packetformat.");
-    help_->Add(viewFormat_, "Select hex/text format. This setting will also be used for the dump file.");
-    help_->Add(sync_, "Select sync word.");
-    help_->Add(dumpFile_,
-               "If a valid file name is entered in this field, all received packets\r\nwill be dumped to this file in "
-               "hex/text format, one packet for each line.");
-    help_->Add(count_, "The number of packets that is expected to be received.");
-    help_->Add(length_,
-               "The maximum packet size. Due to the implentation of the FW on Vantrel04EB board, the max packet size "
-               "is set to 61 bytes. See user Manual for more details.");
-    help_->Add(data_, "The received data (in text or hex format).");
-    help_->Add(manualInit_, kManualInitHelp);
-    help_->Add(fec_, "Enable/disable Forward Error Correction in the bitstream.");
-    help_->Add(addressConfig_, "Configuration of address filtering.");
-    help_->Add(lengthConfig_,
-               "Configures packetlength processing in receive mode.\r\nThis parameter has been fixed to [Variable "
-               "length packets]\r\nbecause the associated Vantrel\u00AE04EB Firmware packetengine\r\nonly supports "
-               "[Variable length packets] packetformat.");
-    help_->Add(autoflush_, "Disable/enable FIFO flush upon CRC ok.");
-    help_->Add(address_,
-               "This field specifies the receivers address and the value\r\nwill be used to filter incomming packets.");
+    help_ = new CPanelHelpTips(this, CPanelHelpTips::Rearm::OnPanelLeave);
+    AddHelp(help_, browse_, "Browse: Opens a file dialog where the dump file can be selected.");
+    AddHelp(help_, start_,
+            "The chip will attempt to receive a series of packets.\r\nPacket statistics will appear to the right "
+            "when the first packet has been received.");
+    AddHelp(help_, stop_, "Stop this RX test.");
+    AddHelp(help_, crc_,
+            "Enable CRC checking (the transmitting device must also enable CRC).\r\nThis parameter has been fixed "
+            "to [CRC enabled]\r\nbecause the associated Vantrel\u00AE04EB Firmware packetengine\r\nonly supports "
+            "[CRC enabled] packetformat.");
+    AddHelp(help_, viewFormat_, "Select hex/text format. This setting will also be used for the dump file.");
+    AddHelp(help_, sync_, "Select sync word.");
+    AddHelp(help_, dumpFile_,
+            "If a valid file name is entered in this field, all received packets\r\nwill be dumped to this file in "
+            "hex/text format, one packet for each line.");
+    AddHelp(help_, count_, "The number of packets that is expected to be received.");
+    AddHelp(help_, length_,
+            "The maximum packet size. Due to the implentation of the FW on Vantrel04EB board, the max packet size "
+            "is set to 61 bytes. See user Manual for more details.");
+    AddHelp(help_, data_, "The received data (in text or hex format).");
+    AddHelp(help_, manualInit_, kManualInitHelp);
+    AddHelp(help_, fec_, "Enable/disable Forward Error Correction in the bitstream.");
+    AddHelp(help_, addressConfig_, "Configuration of address filtering.");
+    AddHelp(help_, lengthConfig_,
+            "Configures packetlength processing in receive mode.\r\nThis parameter has been fixed to [Variable "
+            "length packets]\r\nbecause the associated Vantrel\u00AE04EB Firmware packetengine\r\nonly supports "
+            "[Variable length packets] packetformat.");
+    AddHelp(help_, autoflush_, "Disable/enable FIFO flush upon CRC ok.");
+    AddHelp(help_, address_,
+            "This field specifies the receivers address and the value\r\nwill be used to filter incomming packets.");
 
     connect(start_, &QPushButton::clicked, this, &CPacketRxPanel::OnStart);
     connect(stop_, &QPushButton::clicked, this, &CPacketRxPanel::OnStop);
@@ -246,7 +247,8 @@ void CPacketRxPanel::OnStart()
     }
     job.manualInit = settings_.manualInit != 0;
     if (!job.manualInit) {
-        job.writes = StandardSetup(page->registerList, registers_[0], registers_[1], PacketRxOwnRegisters(registers_));
+        job.writes = PacketTestSetup(page->registerList, BlockAddresses(job.device.chipId), registers_[0],
+                                     registers_[1], PacketRxOwnRegisters(registers_));
         std::copy_n(page->GetPaTable(), 8, job.pa);
     }
     job.calibrate = job.device.chipId == 0x8203 && nv.revision == 1;

@@ -17,6 +17,7 @@
 class CAutoWidthComboBox;
 class CColorEdit;
 class CColorMultiLineEdit;
+class CPanelHelpTips;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -66,7 +67,7 @@ public:
     QPushButton* StopButton() const { return stop_; }
     CColorMultiLineEdit* DataBox() const { return data_; }
     CColorMultiLineEdit* StatisticsBox() const { return statistics_; }
-    vnt::pkt::PanelHelp* Help() const { return help_; }
+    CPanelHelpTips* Help() const { return help_; }
 
 Q_SIGNALS:
     // The test has ended and its worker is joined.
@@ -80,7 +81,7 @@ private:
     struct Job {
         vnt::pkt::TestDevice device;
         bool manualInit = false;
-        std::vector<vnt::pkt::RegisterWrite> writes;
+        vnt::pkt::RegisterWrites writes;
         std::uint8_t pa[8] = {};
         bool calibrate = false;
         int channel = -1;
@@ -113,7 +114,7 @@ private:
     CColorMultiLineEdit* statistics_;
     QFrame* separator_;
     std::vector<QLabel*> labels_;
-    vnt::pkt::PanelHelp* help_;
+    CPanelHelpTips* help_;
 
     std::array<std::uint8_t, 9> registers_{};
     std::array<std::uint8_t, kBufferSize> buffer_{}; // the last good packet, on the window's side

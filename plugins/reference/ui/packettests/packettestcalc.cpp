@@ -12,10 +12,6 @@ namespace vnt::pkt {
 
 using io::CFormat;
 
-const std::array<std::uint8_t, block::kCount> kBlockAddress{0x0D, 0x0E, 0x0F, 0x0B, 0x0C, 0x10, 0x11, 0x12, 0x13, 0x14,
-                                                            0x0A, 0x15, 0x21, 0x22, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
-                                                            0x23, 0x24, 0x25, 0x26, 0x29, 0x2C, 0x2D, 0x2E, 0x03};
-
 namespace {
 
 bool ParseLeadingInt(std::string_view text, std::int32_t& out)
@@ -70,23 +66,17 @@ std::int32_t ReadListNumber(std::string_view text, std::int32_t none)
     return ParseLeadingInt(text, v) ? v : none;
 }
 
-std::vector<RegisterWrite> StandardSetup(const std::uint8_t b[block::kCount], std::uint8_t mdmcfg2Bits,
-                                         std::uint8_t mdmcfg1Bits, const std::vector<RegisterWrite>& own)
+RegisterWrites PacketTestSetup(const std::uint8_t b[rf::reg::kCount], const std::uint8_t* blockAddress,
+                               std::uint8_t mdmcfg2Bits, std::uint8_t mdmcfg1Bits, RegisterWrites own)
 {
-    using namespace block;
-    std::vector<RegisterWrite> w;
-    auto put = [&](int index) { w.push_back({kBlockAddress[index], b[index]}); };
-    for (int i : {FSCTRL1, FSCTRL0, FREQ2, FREQ1, FREQ0, MDMCFG4, MDMCFG3})
-        put(i);
-    w.push_back({kBlockAddress[MDMCFG2], static_cast<std::uint8_t>((b[MDMCFG2] & 0xF8) | mdmcfg2Bits)});
-    w.push_back({kBlockAddress[MDMCFG1], static_cast<std::uint8_t>((b[MDMCFG1] & 0x0F) | mdmcfg1Bits)});
-    for (int i : {MDMCFG0, CHANNR, DEVIATN, FREND1, FREND0})
-        put(i);
-    w.insert(w.end(), own.begin(), own.end());
-    for (int i : {MCSM0, FOCCFG, BSCFG, AGCCTRL2, AGCCTRL1, AGCCTRL0, FSCAL3, FSCAL2, FSCAL0, FSTEST, TEST2, TEST1,
-                  TEST0, FIFOTHR})
-        put(i);
-    return w;
+    using namespace rf::reg;
+    simpletest::StandardSetup setup;
+    setup.mdmcfg2 = static_cast<std::uint8_t>((b[MDMCFG2] & 0xF8) | mdmcfg2Bits);
+    setup.mdmcfg1 = static_cast<std::uint8_t>((b[MDMCFG1] & 0x0F) | mdmcfg1Bits);
+    setup.deviatn = b[DEVIATN];
+    setup.ownRegisters = std::move(own);
+    setup.fifothr = true;
+    return simpletest::StandardSetupWrites(b, blockAddress, setup);
 }
 
 // ---- Packet RX ----
@@ -133,7 +123,7 @@ std::string PacketRxPreview(const std::array<std::uint8_t, 9>& r)
            CFormat("PKTLEN = 0x%02X\r\n   Packetlength -> PACKET_LENGTH[7:0]\r\n       Forced to 61 by FW.\r\n", r[7]);
 }
 
-std::vector<RegisterWrite> PacketRxOwnRegisters(const std::array<std::uint8_t, 9>& r)
+RegisterWrites PacketRxOwnRegisters(const std::array<std::uint8_t, 9>& r)
 {
     return {{0x07, r[2]}, {0x08, r[3]}, {0x02, r[4]}, {0x00, r[5]}, {0x09, r[6]}, {0x06, r[7]}};
 }
@@ -236,7 +226,7 @@ std::string PacketTxPreview(const std::array<std::uint8_t, 7>& r)
            CFormat(kIocfg0Text, r[4]);
 }
 
-std::vector<RegisterWrite> PacketTxOwnRegisters(const std::array<std::uint8_t, 7>& r)
+RegisterWrites PacketTxOwnRegisters(const std::array<std::uint8_t, 7>& r)
 {
     return {{0x08, r[3]}, {0x02, r[4]}, {0x06, r[6]}};
 }
@@ -369,12 +359,12 @@ struct PresetRegister {
     int blockIndex;
 };
 constexpr std::array<PresetRegister, 22> kPresetRegisters{{
-    {0x0D, block::FREQ2},    {0x0E, block::FREQ1},    {0x0F, block::FREQ0},   {0x10, block::MDMCFG4},
-    {0x11, block::MDMCFG3},  {0x12, block::MDMCFG2},  {0x13, block::MDMCFG1}, {0x2E, block::TEST0},
-    {0x0B, block::FSCTRL1},  {0x15, block::DEVIATN},  {0x19, block::FOCCFG},  {0x1A, block::BSCFG},
-    {0x1B, block::AGCCTRL2}, {0x1D, block::AGCCTRL0}, {0x23, block::FSCAL3},  {0x24, block::FSCAL2},
-    {0x26, block::FSCAL0},   {0x21, block::FREND1},   {0x22, block::FREND0},  {0x1C, block::AGCCTRL1},
-    {0x2C, block::TEST2},    {0x2D, block::TEST1},
+    {0x0D, rf::reg::FREQ2},    {0x0E, rf::reg::FREQ1},    {0x0F, rf::reg::FREQ0},   {0x10, rf::reg::MDMCFG4},
+    {0x11, rf::reg::MDMCFG3},  {0x12, rf::reg::MDMCFG2},  {0x13, rf::reg::MDMCFG1}, {0x2E, rf::reg::TEST0},
+    {0x0B, rf::reg::FSCTRL1},  {0x15, rf::reg::DEVIATN},  {0x19, rf::reg::FOCCFG},  {0x1A, rf::reg::BSCFG},
+    {0x1B, rf::reg::AGCCTRL2}, {0x1D, rf::reg::AGCCTRL0}, {0x23, rf::reg::FSCAL3},  {0x24, rf::reg::FSCAL2},
+    {0x26, rf::reg::FSCAL0},   {0x21, rf::reg::FREND1},   {0x22, rf::reg::FREND0},  {0x1C, rf::reg::AGCCTRL1},
+    {0x2C, rf::reg::TEST2},    {0x2D, rf::reg::TEST1},
 }};
 
 void PutTiming(std::array<std::uint8_t, kPerPresetSize>& p, PerTiming t)
@@ -387,15 +377,15 @@ void PutTiming(std::array<std::uint8_t, kPerPresetSize>& p, PerTiming t)
 
 } // namespace
 
-std::array<std::uint8_t, kPerPresetSize> BuildPerPreset(const std::uint8_t b[block::kCount], const std::uint8_t pa[8],
+std::array<std::uint8_t, kPerPresetSize> BuildPerPreset(const std::uint8_t b[rf::reg::kCount], const std::uint8_t pa[8],
                                                         std::uint8_t mdmcfg2Bits, std::uint8_t mdmcfg1Bits,
                                                         PerTiming timing)
 {
     std::array<std::uint8_t, kPerPresetSize> p{};
     for (std::size_t i = 0; i < kPresetRegisters.size(); ++i)
         p[i] = b[kPresetRegisters[i].blockIndex];
-    p[5] = static_cast<std::uint8_t>((b[block::MDMCFG2] & 0xF8) | mdmcfg2Bits);
-    p[6] = static_cast<std::uint8_t>((b[block::MDMCFG1] & 0x0F) | mdmcfg1Bits);
+    p[5] = static_cast<std::uint8_t>((b[rf::reg::MDMCFG2] & 0xF8) | mdmcfg2Bits);
+    p[6] = static_cast<std::uint8_t>((b[rf::reg::MDMCFG1] & 0x0F) | mdmcfg1Bits);
     std::copy(pa, pa + 8, p.begin() + 24);
     PutTiming(p, timing);
     return p;

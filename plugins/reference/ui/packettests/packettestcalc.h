@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "boards/koralchip.h"
+#include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/ui/packettests/packettestrecords.h"
+#include "plugins/reference/ui/simpletests/simpletestregisters.h"
 
 struct CRegisterViewSettings;
 
@@ -39,53 +41,13 @@ inline constexpr std::uint32_t kBoardModeIdle = 10;
 // The request that tells the board firmware a packet test starts.
 inline constexpr std::uint8_t kRequestPacketTest = 0xCC;
 
-// The Normal View's register block: indices of the registers the tests write.
-namespace block {
-enum : int {
-    FREQ2 = 0,
-    FREQ1,
-    FREQ0,
-    FSCTRL1,
-    FSCTRL0,
-    MDMCFG4,
-    MDMCFG3,
-    MDMCFG2,
-    MDMCFG1,
-    MDMCFG0,
-    CHANNR,
-    DEVIATN,
-    FREND1,
-    FREND0,
-    MCSM0,
-    FOCCFG,
-    BSCFG,
-    AGCCTRL2,
-    AGCCTRL1,
-    AGCCTRL0,
-    FSCAL3,
-    FSCAL2,
-    FSCAL1,
-    FSCAL0,
-    FSTEST,
-    TEST2,
-    TEST1,
-    TEST0,
-    FIFOTHR,
-    kCount
-};
-}
-// Register address of each block index.
-extern const std::array<std::uint8_t, block::kCount> kBlockAddress;
+using vnt::simpletest::RegisterWrites;
 
-struct RegisterWrite {
-    std::uint8_t address;
-    std::uint8_t value;
-};
-
-// The standard register set-up of a packet test: the Normal View's block with the panel's MDMCFG2
-// and MDMCFG1 bits merged, the panel's own registers after FREND0, FSCAL1 left out, FIFOTHR last.
-std::vector<RegisterWrite> StandardSetup(const std::uint8_t block[block::kCount], std::uint8_t mdmcfg2Bits,
-                                         std::uint8_t mdmcfg1Bits, const std::vector<RegisterWrite>& own);
+// The standard register set-up of a packet test: the Normal View's block (values and addresses)
+// with the panel's MDMCFG2 and MDMCFG1 bits merged, its own registers after FREND0, no FSCAL1,
+// FIFOTHR last.
+RegisterWrites PacketTestSetup(const std::uint8_t block[rf::reg::kCount], const std::uint8_t* blockAddress,
+                               std::uint8_t mdmcfg2Bits, std::uint8_t mdmcfg1Bits, RegisterWrites own);
 
 // ---- Packet RX ----
 
@@ -103,7 +65,7 @@ struct RxCheck {
 RxCheck CheckPacketRx(const CPacketRxSettings& s, double dataRateKBaud);
 std::string PacketRxPreview(const std::array<std::uint8_t, 9>& registers);
 // The registers the RX start writes after FREND0, in order.
-std::vector<RegisterWrite> PacketRxOwnRegisters(const std::array<std::uint8_t, 9>& registers);
+RegisterWrites PacketRxOwnRegisters(const std::array<std::uint8_t, 9>& registers);
 
 // What one receive attempt brought.
 enum class RxOutcome { Nothing, CrcError, Good };
@@ -141,7 +103,7 @@ struct TxCheck {
 };
 TxCheck CheckPacketTx(const CPacketTxSettings& s);
 std::string PacketTxPreview(const std::array<std::uint8_t, 7>& registers);
-std::vector<RegisterWrite> PacketTxOwnRegisters(const std::array<std::uint8_t, 7>& registers);
+RegisterWrites PacketTxOwnRegisters(const std::array<std::uint8_t, 7>& registers);
 
 // Milliseconds between two packets. speedMode is the main dialog's packet TX speed (1: pacing for
 // the receiver module; anything else normal).
@@ -178,7 +140,7 @@ PerTiming PerTimeouts(double rateKBaud, int preambleBytes, int syncBytes);
 
 // The preset from the Normal View's block and PATABLE bytes, with the panel's MDMCFG2 and MDMCFG1
 // bits merged.
-std::array<std::uint8_t, kPerPresetSize> BuildPerPreset(const std::uint8_t block[block::kCount],
+std::array<std::uint8_t, kPerPresetSize> BuildPerPreset(const std::uint8_t block[rf::reg::kCount],
                                                         const std::uint8_t pa[8], std::uint8_t mdmcfg2Bits,
                                                         std::uint8_t mdmcfg1Bits, PerTiming timing);
 // The preset from the Register View's edited values and PATABLE bytes, for manual init.

@@ -17,6 +17,7 @@
 #include "platform/userdialogs.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 
 using namespace vnt::pkt;
 
@@ -62,33 +63,33 @@ CPacketTxPanel::CPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
     separator_->setFrameShape(QFrame::HLine);
     separator_->setFrameShadow(QFrame::Sunken);
 
-    help_ = new PanelHelp(this);
-    help_->Add(initialize_,
-               "The 'Random data' field is initialized to 0,1,2,3,4,5, and so on at startup.\r\nPress this button to "
-               "select a random data string.");
-    help_->Add(start_,
-               "The chip will attempt transmit a series of packets, at an adaptive\r\nrate, depending on the overall "
-               "packet size. Packet statistics will\r\nappear to the right when the first packet has been received.");
-    help_->Add(stop_, "Stop this TX test.");
-    help_->Add(crc_, "Transmit CRC-16 as the last two bytes of the packet.");
-    help_->Add(preamble_, "Select the number of preamble bytes to be transmitted before the sync word.");
-    help_->Add(sync_, "Select sync word.");
-    help_->Add(count_, "The number of packets that will be sent.");
-    help_->Add(length_, "The length of the transmitted packet. This value must be between 1 and 61.");
-    help_->Add(randomBox_,
-               "The data sequence that will be transmitted if 'Random' is checked.\r\nThe pattern can be changed by "
-               "pressing the Initialize button to the right.");
-    help_->Add(payload_, "The text/data that will be transmitted if 'Text' or 'Hex' is checked.");
-    help_->Add(manualInit_, kManualInitHelp);
-    help_->Add(fec_, "Enable/disable Forward Error Correction in the bitstream.");
-    help_->Add(address_,
-               "This field specifies the receivers address and the value will be inserted\r\ninto the packet payload, "
-               "after the length byte.");
-    help_->Add(lengthConfig_,
-               "Configures packetlength control in transmit mode.\r\nThis parameter has been fixed to [Variable length "
-               "packets]\r\nbecause the associated Vantrel\u00AE04EB Firmware packetengine\r\nonly supports [Variable "
-               "length packets] packetformat.");
-    help_->Add(addressBox_, "Enables/disables packet addressing.");
+    help_ = new CPanelHelpTips(this, CPanelHelpTips::Rearm::OnPanelLeave);
+    AddHelp(help_, initialize_,
+            "The 'Random data' field is initialized to 0,1,2,3,4,5, and so on at startup.\r\nPress this button to "
+            "select a random data string.");
+    AddHelp(help_, start_,
+            "The chip will attempt transmit a series of packets, at an adaptive\r\nrate, depending on the overall "
+            "packet size. Packet statistics will\r\nappear to the right when the first packet has been received.");
+    AddHelp(help_, stop_, "Stop this TX test.");
+    AddHelp(help_, crc_, "Transmit CRC-16 as the last two bytes of the packet.");
+    AddHelp(help_, preamble_, "Select the number of preamble bytes to be transmitted before the sync word.");
+    AddHelp(help_, sync_, "Select sync word.");
+    AddHelp(help_, count_, "The number of packets that will be sent.");
+    AddHelp(help_, length_, "The length of the transmitted packet. This value must be between 1 and 61.");
+    AddHelp(help_, randomBox_,
+            "The data sequence that will be transmitted if 'Random' is checked.\r\nThe pattern can be changed by "
+            "pressing the Initialize button to the right.");
+    AddHelp(help_, payload_, "The text/data that will be transmitted if 'Text' or 'Hex' is checked.");
+    AddHelp(help_, manualInit_, kManualInitHelp);
+    AddHelp(help_, fec_, "Enable/disable Forward Error Correction in the bitstream.");
+    AddHelp(help_, address_,
+            "This field specifies the receivers address and the value will be inserted\r\ninto the packet payload, "
+            "after the length byte.");
+    AddHelp(help_, lengthConfig_,
+            "Configures packetlength control in transmit mode.\r\nThis parameter has been fixed to [Variable length "
+            "packets]\r\nbecause the associated Vantrel\u00AE04EB Firmware packetengine\r\nonly supports [Variable "
+            "length packets] packetformat.");
+    AddHelp(help_, addressBox_, "Enables/disables packet addressing.");
 
     connect(start_, &QPushButton::clicked, this, &CPacketTxPanel::OnStart);
     connect(stop_, &QPushButton::clicked, this, &CPacketTxPanel::OnStop);
@@ -319,7 +320,8 @@ void CPacketTxPanel::OnStart()
     }
     job.manualInit = settings_.manualInit != 0;
     if (!job.manualInit) {
-        job.writes = StandardSetup(page->registerList, registers_[0], registers_[1], PacketTxOwnRegisters(registers_));
+        job.writes = PacketTestSetup(page->registerList, BlockAddresses(job.device.chipId), registers_[0],
+                                     registers_[1], PacketTxOwnRegisters(registers_));
         std::copy_n(page->GetPaTable(), 8, job.pa);
     }
     job.calibrate = job.device.chipId == 0x8203 && nv.revision == 1;

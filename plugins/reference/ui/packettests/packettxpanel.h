@@ -16,6 +16,7 @@
 class CAutoWidthComboBox;
 class CColorEdit;
 class CColorMultiLineEdit;
+class CPanelHelpTips;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -81,7 +82,7 @@ private:
     struct Job {
         vnt::pkt::TestDevice device;
         bool manualInit = false;
-        std::vector<vnt::pkt::RegisterWrite> writes;
+        vnt::pkt::RegisterWrites writes;
         std::uint8_t pa[8] = {};
         bool calibrate = false;
         int channel = -1;
@@ -117,7 +118,7 @@ private:
     QPushButton* stop_;
     QFrame* separator_;
     std::vector<QLabel*> labels_;
-    vnt::pkt::PanelHelp* help_;
+    CPanelHelpTips* help_;
 
     int payloadKind = -1;
     std::array<std::uint8_t, 256> randomData_{};

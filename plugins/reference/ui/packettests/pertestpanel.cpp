@@ -15,6 +15,7 @@
 #include "platform/userdialogs.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 
 using namespace vnt::pkt;
 
@@ -56,20 +57,21 @@ CPerTestPanel::CPerTestPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlugin
     separator_->setFrameShape(QFrame::HLine);
     separator_->setFrameShadow(QFrame::Sunken);
 
-    help_ = new PanelHelp(this);
-    help_->Add(start_, "Start embeddded PER test with custom settings.");
-    help_->Add(stop_, "Stop this PER test.");
-    help_->Add(crc_, "Transmit CRC-16 as the last two bytes of the packet.");
-    help_->Add(preamble_, "Select the number of preamble bytes to be transmitted before the sync word.");
-    help_->Add(sync_, "Select sync word.");
-    help_->Add(id_, "PER test unit identifier.");
-    help_->Add(mode_, "PER test mode (slave/master).");
-    help_->Add(count_, "The number of packets that will be sent.");
-    help_->Add(length_, "The length of the transmitted packet. This value must be between 1 and 61.");
-    help_->Add(status_, "PER test status.\r\nCalculation PER M->S: 1 - (received_slave - "
-                        "crc_errors_slave)/(expected_number_of_packets)");
-    help_->Add(manualInit_, kManualInitHelp);
-    help_->Add(fec_, "Enable/disable Forward Error Correction in the bitstream.");
+    help_ = new CPanelHelpTips(this, CPanelHelpTips::Rearm::OnPanelLeave);
+    AddHelp(help_, start_, "Start embeddded PER test with custom settings.");
+    AddHelp(help_, stop_, "Stop this PER test.");
+    AddHelp(help_, crc_, "Transmit CRC-16 as the last two bytes of the packet.");
+    AddHelp(help_, preamble_, "Select the number of preamble bytes to be transmitted before the sync word.");
+    AddHelp(help_, sync_, "Select sync word.");
+    AddHelp(help_, id_, "PER test unit identifier.");
+    AddHelp(help_, mode_, "PER test mode (slave/master).");
+    AddHelp(help_, count_, "The number of packets that will be sent.");
+    AddHelp(help_, length_, "The length of the transmitted packet. This value must be between 1 and 61.");
+    AddHelp(help_, status_,
+            "PER test status.\r\nCalculation PER M->S: 1 - (received_slave - "
+            "crc_errors_slave)/(expected_number_of_packets)");
+    AddHelp(help_, manualInit_, kManualInitHelp);
+    AddHelp(help_, fec_, "Enable/disable Forward Error Correction in the bitstream.");
 
     timer_ = vnt::ui::Clock::Current().MakeTimer();
     timer_->timeout = [this] { OnTimer(); };

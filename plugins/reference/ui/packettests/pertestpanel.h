@@ -14,6 +14,7 @@
 
 class CAutoWidthComboBox;
 class CColorMultiLineEdit;
+class CPanelHelpTips;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -93,7 +94,7 @@ private:
     QPushButton* stop_;
     QFrame* separator_;
     std::vector<QLabel*> labels_;
-    vnt::pkt::PanelHelp* help_;
+    CPanelHelpTips* help_;
     std::unique_ptr<vnt::ui::Timer> timer_;
 
     std::array<std::uint8_t, 9> registers_{};

@@ -1,5 +1,6 @@
 #include "plugins/reference/ui/packettests/testpanelcommon.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -11,9 +12,9 @@
 #include "devmgr/devicerecord.h"
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
-#include "framework/controls/tooltipctrlex.h"
 #include "plugins/reference/core/calc/vcocalibration.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 #include "sim/simclock.h"
 
 namespace vnt::pkt {
@@ -67,63 +68,12 @@ int LayoutBottomRow(QWidget* panel, QPushButton* start, QPushButton* stop, QFram
     return h - 34;
 }
 
-PanelHelp::PanelHelp(QWidget* panel) : QObject(panel), panel_(panel), tip_(new CToolTipCtrlEx)
+void AddHelp(CPanelHelpTips* tips, QWidget* control, const char* text)
 {
-    tip_->Create(panel);
-    panel->installEventFilter(this);
-}
-
-PanelHelp::~PanelHelp()
-{
-    delete tip_;
-}
-
-void PanelHelp::Add(QWidget* control, const char* text)
-{
-    texts_[control] = QString::fromUtf8(text);
-    control->setMouseTracking(true);
-    control->installEventFilter(this);
-    if (auto* area = qobject_cast<QPlainTextEdit*>(control)) {
-        area->viewport()->setMouseTracking(true);
-        area->viewport()->installEventFilter(this);
-        texts_[area->viewport()] = texts_[control];
-    }
-}
-
-bool PanelHelp::eventFilter(QObject* watched, QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::MouseMove: {
-        auto it = texts_.find(watched);
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (it == texts_.end() || !w || !w->isVisible())
-            break;
-        if (tip_->GetDismissedTool() == w)
-            break;
-        if (tip_->GetCurrentTool() != w)
-            tip_->SetDismissedTool(nullptr);
-        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-        tip_->SetTracking(true);
-        tip_->ShowDelayed(w, at.x(), at.y(), it->second, 400);
-        break;
-    }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        if (tip_->GetCurrentTool())
-            tip_->SetDismissedTool(tip_->GetCurrentTool());
-        tip_->Hide();
-        break;
-    case QEvent::Leave:
-        if (watched == panel_) {
-            tip_->SetDismissedTool(nullptr);
-            tip_->SetTracking(false);
-        }
-        break;
-    default: break;
-    }
-    return false;
+    const QString help = QString::fromUtf8(text);
+    tips->Add(control, help);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+        tips->Add(area->viewport(), help);
 }
 
 namespace {
@@ -150,12 +100,12 @@ bool TestDevice::BoardLost() const
     return record && record->state.load() == VNT_STATE_LOST;
 }
 
-void TestDevice::WriteSetup(const std::vector<RegisterWrite>& writes, const std::uint8_t pa[8]) const
+void TestDevice::WriteSetup(const RegisterWrites& writes, const std::uint8_t pa[8]) const
 {
     chip->Strobe(kStrobeSRES);
     WaitMs(100);
-    for (const auto& w : writes)
-        chip->WriteRegister(w.address, w.value);
+    for (const auto& [address, value] : writes)
+        chip->WriteRegister(address, value);
     chip->WritePaTable(pa);
 }
 
@@ -175,6 +125,13 @@ TestDevice DeviceOf(CPluginMainDlg* mainDlg)
     d.record = mainDlg->Record();
     d.chipId = d.record ? static_cast<std::uint16_t>(d.record->chipId) : 0;
     return d;
+}
+
+const std::uint8_t* BlockAddresses(std::uint32_t chipId)
+{
+    // Chips the family does not know are served as the QX8214, as everywhere in the plug-in.
+    const rf::RfChipProfile* p = rf::GetReferenceProfile(chipId);
+    return (p ? p : rf::GetReferenceProfile(0x8214))->blockAddress.data();
 }
 
 void PostToGui(QObject* receiver, std::function<void()> fn)

@@ -6,7 +6,6 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <string>
 
 #include "framework/controls/colorref.h"
@@ -17,7 +16,7 @@ class CAutoWidthComboBox;
 class CColorEdit;
 class CColorMultiLineEdit;
 class CPluginMainDlg;
-class CToolTipCtrlEx;
+class CPanelHelpTips;
 class QFrame;
 class QPushButton;
 class QWidget;
@@ -42,24 +41,9 @@ int LayoutBottomRow(QWidget* panel, QPushButton* start, QPushButton* stop, QFram
 // The help text shared by the test panels' "Manual init" boxes.
 extern const char* const kManualInitHelp;
 
-// Help tooltips: the control under the mouse gets its text, 400 pixels wide at the cursor; a key
-// or a button hides the tip and keeps it away from that control until another control's text
-// was shown or the mouse left the panel.
-class PanelHelp : public QObject {
-public:
-    explicit PanelHelp(QWidget* panel);
-    ~PanelHelp() override;
-    void Add(QWidget* control, const char* text);
-    CToolTipCtrlEx* ToolTip() const { return tip_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    QWidget* panel_;
-    CToolTipCtrlEx* tip_;
-    std::map<QObject*, QString> texts_;
-};
+// Adds a control's help text to the panel's tips; a text box's viewport gets it too, since the
+// mouse moves over that.
+void AddHelp(CPanelHelpTips* tips, QWidget* control, const char* text);
 
 // The chip and board of the window as a test's worker uses them, taken on the window's thread when
 // the test starts. The window stops and joins the worker before it replaces or frees them.
@@ -71,10 +55,12 @@ struct TestDevice {
 
     bool BoardLost() const;
     // Reset, the registers in order, the PA bytes.
-    void WriteSetup(const std::vector<RegisterWrite>& writes, const std::uint8_t pa[8]) const;
+    void WriteSetup(const RegisterWrites& writes, const std::uint8_t pa[8]) const;
     void CalibrateVco() const;
 };
 TestDevice DeviceOf(CPluginMainDlg* mainDlg);
+// The register addresses of the Normal View's block for the chip.
+const std::uint8_t* BlockAddresses(std::uint32_t chipId);
 
 // Runs fn on the GUI thread, through the receiver's event queue (dropped when it is gone).
 void PostToGui(QObject* receiver, std::function<void()> fn);

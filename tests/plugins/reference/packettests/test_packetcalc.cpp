@@ -120,21 +120,21 @@ TEST(PacketRxCalc, PreviewNamesEachRegisterWithItsValue)
 
 TEST(PacketRxCalc, StandardSetupOrderAndMergedBits)
 {
-    std::uint8_t block[block::kCount];
-    std::iota(block, block + block::kCount, 0xA0); // index i holds 0xA0 + i
+    std::uint8_t block[rf::reg::kCount];
+    std::iota(block, block + rf::reg::kCount, 0xA0); // index i holds 0xA0 + i
     const auto own = PacketRxOwnRegisters({0x03, 0x40, 0x04, 0x05, 0x06, 0x29, 0x11, 0x22, 0xFF});
-    const auto w = StandardSetup(block, 0x03, 0x40, own);
+    const auto w = PacketTestSetup(block, rf::GetReferenceProfile(0x8214)->blockAddress.data(), 0x03, 0x40, own);
     std::vector<std::uint8_t> addresses;
     for (auto r : w)
-        addresses.push_back(r.address);
+        addresses.push_back(r.first);
     EXPECT_EQ(addresses,
               (std::vector<std::uint8_t>{0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x0A, 0x15,
                                          0x21, 0x22, 0x07, 0x08, 0x02, 0x00, 0x09, 0x06, 0x18, 0x19, 0x1A, 0x1B,
                                          0x1C, 0x1D, 0x23, 0x24, 0x26, 0x29, 0x2C, 0x2D, 0x2E, 0x03}));
-    EXPECT_EQ(w[7].value, (0xA7 & 0xF8) | 0x03); // MDMCFG2
-    EXPECT_EQ(w[8].value, (0xA8 & 0x0F) | 0x40); // MDMCFG1
-    EXPECT_EQ(w[0].value, 0xA3);                 // FSCTRL1
-    EXPECT_EQ(w.back().value, 0xA0 + block::FIFOTHR);
+    EXPECT_EQ(w[7].second, (0xA7 & 0xF8) | 0x03); // MDMCFG2
+    EXPECT_EQ(w[8].second, (0xA8 & 0x0F) | 0x40); // MDMCFG1
+    EXPECT_EQ(w[0].second, 0xA3);                 // FSCTRL1
+    EXPECT_EQ(w.back().second, 0xA0 + rf::reg::FIFOTHR);
 }
 
 TEST(PacketRxCalc, ReceiveResultsCountAsTheBoardReportsThem)
@@ -229,11 +229,7 @@ TEST(PacketTxCalc, ChecksRegistersAndOwnWrites)
         EXPECT_EQ(c.message, b.message);
     }
     const auto own = PacketTxOwnRegisters(CheckPacketTx(CPacketTxSettings{}).registers);
-    ASSERT_EQ(own.size(), 3u);
-    EXPECT_EQ(own[0].address, 0x08);
-    EXPECT_EQ(own[1].address, 0x02);
-    EXPECT_EQ(own[2].address, 0x06);
-    EXPECT_EQ(own[2].value, 0xFF);
+    EXPECT_EQ(own, (RegisterWrites{{0x08, 0x05}, {0x02, 0x06}, {0x06, 0xFF}}));
     EXPECT_EQ(PacketTxPreview(CheckPacketTx(CPacketTxSettings{}).registers)
                   .rfind("MDMCFG1 = 0x20\r\n   Preamble count -> NUM_PREAMBLE[2:0]\r\n", 0),
               0u);
@@ -329,8 +325,8 @@ TEST(PerCalc, RegistersAndPreview)
 
 TEST(PerCalc, PresetFromBlockOrFromTheRegisterView)
 {
-    std::uint8_t block[block::kCount];
-    std::iota(block, block + block::kCount, 0);
+    std::uint8_t block[rf::reg::kCount];
+    std::iota(block, block + rf::reg::kCount, 0);
     const std::uint8_t pa[8] = {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7};
     const auto p = BuildPerPreset(block, pa, 0x03, 0x30, {0x0235, 0x010A});
     const std::array<std::uint8_t, 34> expected{0,

@@ -12,6 +12,7 @@
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tooltipctrlex.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 #include "tests/plugins/reference/packettests/panelsfixture.h"
 #include "tests/support/testenv.h"
 
@@ -450,7 +451,7 @@ TEST_F(PacketTestsEndToEnd, HelpTipFollowsTheControlAndStaysAwayAfterAClick)
         QCoreApplication::sendEvent(control, &move);
         clock->Advance(CToolTipCtrlEx::kDelayMs);
     };
-    CToolTipCtrlEx* tip = panel->Help()->ToolTip();
+    CToolTipCtrlEx* tip = panel->Help()->Tip();
     moveOver(panel->PacketCountEdit());
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->GetText(), QStringLiteral("The number of packets that is expected to be received."));
