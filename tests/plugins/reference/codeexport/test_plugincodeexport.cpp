@@ -160,5 +160,42 @@ TEST_F(PluginCodeExportTest, BoardWindowWritesTheChipAndExportsWhatItHolds)
     EXPECT_EQ(dlg->readValues[0x0D], 0x80u);
 }
 
+// The real family's calculation window with the packet RX test: the Normal View's block and the
+// packet RX panel's values go out, FSCTRL1 first and PKTLEN last.
+TEST_F(PluginCodeExportTest, ReferenceFamilyCalculationWindowExportsItsPages)
+{
+    rec = CalcRecord(0x7302);
+    dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
+    CNormalViewBase* nv = dlg->NormalView();
+    CNormalViewSettings s;
+    nv->SaveSettings(s, false);
+    s.testTab = TEST_TAB_PACKET_RX;
+    nv->LoadSettings(s);
+
+    const Seen seen = Export();
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.chipType, "7302");
+    ASSERT_EQ(seen.registers.size(), 35u);
+    EXPECT_EQ(seen.registers.front().name, "FSCTRL1");
+    EXPECT_EQ(seen.registers.back().name, "PKTLEN");
+
+    ASSERT_NE(nv->registerList, nullptr);
+    const auto& block = vnt::rf::GetReferenceProfile(0x7302)->blockAddress;
+    for (std::size_t i = 0; i < 29; ++i) {
+        const CodeExportRegister& r = seen.registers[i];
+        const auto at = std::find(block.begin(), block.end(), r.address) - block.begin();
+        EXPECT_EQ(r.value, nv->registerList[at]) << r.name;
+    }
+    // Packet RX bytes: PKTCTRL1 2, PKTCTRL0 3, IOCFG0 4, IOCFG2 5, ADDR 6, PKTLEN 7.
+    const CPluginPanel* rx = nv->GetTestPanel(TEST_TAB_PACKET_RX);
+    ASSERT_NE(rx->registerList, nullptr);
+    const int bytes[] = {5, 4, 2, 3, 6, 7}; // IOCFG2, IOCFG0, PKTCTRL1, PKTCTRL0, ADDR, PKTLEN
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(seen.registers[29 + static_cast<std::size_t>(i)].value, rx->registerList[bytes[i]])
+            << seen.registers[29 + static_cast<std::size_t>(i)].name;
+    EXPECT_NE(seen.output.find("// Product = QX7302\r\n"), std::string::npos);
+    EXPECT_NE(seen.output.find("// Packetlength = 61\r\n"), std::string::npos) << seen.output;
+}
+
 } // namespace
 } // namespace vnt::test

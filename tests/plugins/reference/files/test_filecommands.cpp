@@ -387,16 +387,68 @@ TEST_F(FileCommandsTest, FiltersNameTheWindowsChip)
     }
 }
 
-// The real family's window answers the File menu too.
-TEST_F(FileCommandsTest, ReferenceFamilyWindowRunsTheFileCommands)
+// The real family's window: every part's record comes back byte for byte from a saved
+// configuration, and the register export marks the selected test's registers as its panel says.
+TEST_F(FileCommandsTest, ReferenceFamilyWindowRoundTripsEveryPart)
 {
     rec = CalcRecord(0x7302);
     dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
+    // Shown, so that the Register View has sized its bars and holds a scroll position.
+    dlg->resize(1200, 900);
+    dlg->show();
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
+    Pump();
+    CNormalViewBase* nv = dlg->NormalView();
+    ASSERT_NE(nv, nullptr);
+    CNormalViewSettings s;
+    nv->SaveSettings(s, false);
+    s.testTab = TEST_TAB_PACKET_TX;
+    s.channelNumber = 5;
+    nv->LoadSettings(s);
+    dlg->SetPollingInterval(1000);
+    dlg->ViewTabs()->Notes()->Edit()->setPlainText(QStringLiteral("line 1\nline 2"));
+
+    auto snapshot = [&] {
+        std::vector<Bytes> parts{dlg->SaveSettings(), nv->SaveSettings()};
+        for (int tab = 0; tab < TEST_TAB_COUNT; ++tab)
+            parts.push_back(nv->GetTestPanel(tab) ? nv->GetTestPanel(tab)->SaveSettings() : Bytes{});
+        CRegisterViewSettings rv;
+        dlg->RegisterView()->SaveSettings(rv);
+        parts.push_back(rv.ToBytes());
+        parts.push_back(dlg->ViewTabs()->Notes()->SaveSettings());
+        return parts;
+    };
+    const std::vector<Bytes> before = snapshot();
     const fs::path file = dir / "real.vntsQX7302";
     Run(ID_FILE_SAVE_CONFIG, file);
-    EXPECT_EQ(Read(file).size(), 34732u);
+    const Bytes bytes = Read(file);
+    ASSERT_EQ(bytes.size(), 34732u);
+    EXPECT_EQ(bytes, vnt::pluginfiles::EncodeConfiguration(vnt::pluginfiles::kReferenceConfigLayout, before));
+
+    dlg->LoadDefaults(false);
+    ASSERT_NE(snapshot(), before);
     Run(ID_FILE_OPEN_CONFIG, file);
+    const std::vector<Bytes> after = snapshot();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        for (std::size_t b = 0; b < std::min(after[i].size(), before[i].size()); ++b)
+            ASSERT_EQ(after[i][b], before[i][b]) << "part " << i << " byte " << b;
+        EXPECT_EQ(after[i].size(), before[i].size()) << "part " << i;
+    }
     EXPECT_EQ(script->Messages(), QStringList());
+
+    // Packet TX selected: the Normal View's block and the packet TX panel's registers are marked.
+    const fs::path text = dir / "real.txt";
+    Run(ID_FILE_EXPORT_REGISTERS, text);
+    const Bytes exported = Read(text);
+    std::set<std::uint32_t> marked;
+    for (const std::string& line : vnt::io::SplitLines(std::string(exported.begin(), exported.end())))
+        if (line.ends_with(" (x)"))
+            marked.insert(static_cast<std::uint32_t>(std::stoul(line.substr(1, 2), nullptr, 16)));
+    std::set<std::uint32_t> expected = {0x12, 0x13, 0x07, 0x08, 0x06};
+    for (std::uint8_t a : vnt::rf::GetReferenceProfile(0x7302)->blockAddress)
+        expected.insert(a);
+    EXPECT_EQ(marked, expected);
 }
 
 } // namespace
