@@ -246,6 +246,15 @@ void ImportRegisters(CPluginMainDlg& dlg)
 
 bool RunFileCommand(CPluginMainDlg& dlg, int commandId)
 {
+    // While a packet or PER test runs its worker and timer own the chip and read the settings:
+    // the commands that would reach the chip or replace the settings under it only beep, as the
+    // toolbar's open button is disabled then.
+    const bool testRuns = dlg.GetUIState() == UI_STATE_PACKET_TEST;
+    if (testRuns && (commandId == ID_FILE_OPEN_CONFIG || commandId == ID_FILE_SAVE_STATE ||
+                     commandId == ID_FILE_LOAD_STATE || commandId == ID_FILE_EXPORT_CODE)) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return true;
+    }
     switch (commandId) {
     case ID_FILE_SAVE_CONFIG: SaveConfiguration(dlg); return true;
     case ID_FILE_OPEN_CONFIG: OpenConfiguration(dlg); return true;

@@ -21,7 +21,8 @@ void ExportRegisters(CPluginMainDlg& dlg);
 void ImportRegisters(CPluginMainDlg& dlg);
 
 // Runs one of the file commands above or the code export by its menu command id; false for an id
-// that is none of them.
+// that is none of them. While a packet or PER test runs, the commands that reach the chip or
+// replace the settings (open configuration, save and load state, code export) only beep.
 bool RunFileCommand(CPluginMainDlg& dlg, int commandId);
 
 } // namespace vnt::pluginfiles

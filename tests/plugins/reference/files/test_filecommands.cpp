@@ -365,6 +365,53 @@ TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(script->Messages(), QStringList{kWriteFailure});
 }
 
+// While a packet or PER test runs, the window's thread keeps off the chip and the settings the
+// test reads: those commands only beep; saving the configuration and the register text still work.
+TEST_F(FileCommandsTest, ChipAndSettingsCommandsWaitForARunningPacketTest)
+{
+    Open(BoardRecord(0x7302, 7));
+    dlg->GetChipAccess()->WriteRegister(0x0A, 0x09);
+    const fs::path state = dir / "s.statQX7302";
+    WriteRaw(state, std::string(256, '\x01'));
+    dlg->SetUIState(UI_STATE_PACKET_TEST);
+    ASSERT_EQ(dlg->GetUIState(), UI_STATE_PACKET_TEST);
+    for (int command : {ID_FILE_OPEN_CONFIG, ID_FILE_SAVE_STATE, ID_FILE_LOAD_STATE, ID_FILE_EXPORT_CODE}) {
+        script->Clear();
+        script->AnswerFile(QString::fromStdString(state.string()));
+        dlg->OnCommand(command);
+        EXPECT_EQ(script->Beeps(), 1) << command;
+        EXPECT_EQ(script->shown().size(), 1u) << "no file dialog for " << command;
+        script->TakeFile(false, {}, {}); // the unused answer
+    }
+    EXPECT_EQ(ChipRegister(0x0A), 0x09u);
+    EXPECT_EQ(CallLog(), std::vector<std::string>{});
+
+    script->Clear();
+    Run(ID_FILE_SAVE_CONFIG, dir / "during.vntsQX7302");
+    Run(ID_FILE_EXPORT_REGISTERS, dir / "during.txt");
+    EXPECT_EQ(script->Beeps(), 0);
+    EXPECT_TRUE(fs::exists(dir / "during.vntsQX7302"));
+    EXPECT_TRUE(fs::exists(dir / "during.txt"));
+
+    dlg->SetUIState(UI_STATE_IDLE);
+    Run(ID_FILE_LOAD_STATE, state);
+    EXPECT_EQ(ChipRegister(0x0A), 0x01u) << "after the test the state loads";
+}
+
+// "Reset configuration..." answered Yes saves the configuration first, then loads the defaults.
+TEST_F(FileCommandsTest, ResetConfigurationSavesFirstWhenAsked)
+{
+    Open(CalcRecord(0x7302));
+    dlg->SetPollingInterval(5000);
+    const fs::path file = dir / "before-reset.vntsQX7302";
+    script->AnswerMessage(ui::IDYES);
+    Run(ID_FILE_RESET_CONFIG, file);
+    const Bytes bytes = Read(file);
+    ASSERT_EQ(bytes.size(), 34732u);
+    EXPECT_EQ(bytes[4], 0x88); // 5000 ms as it was before the reset
+    EXPECT_EQ(dlg->GetPollingInterval(), 100u);
+}
+
 // The dialogs name the window's chip: QX8203E for 0x8209.
 TEST_F(FileCommandsTest, FiltersNameTheWindowsChip)
 {
