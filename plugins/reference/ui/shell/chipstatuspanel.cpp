@@ -122,8 +122,11 @@ void CChipStatusPanel::ReadStatusValues()
             crcOk_->setChecked((status & 0x80) != 0);
     }
 
+    // A register is a byte; a board that failed the read gives all ones.
     std::uint32_t m = 255;
-    if (!mainDlg_->ReadRegister(kMarcState, &m))
+    if (mainDlg_->ReadRegister(kMarcState, &m))
+        m &= 0xFF;
+    else
         m = 255;
     if (m < kMarcStateInvalid) {
         const std::string text = GetFieldOptionText(mainDlg_->GetRegisterTable(), static_cast<std::uint8_t>(kMarcState),
