@@ -77,7 +77,7 @@ protected:
 };
 
 // Everything the user set comes back from a saved configuration, in the parts' order.
-TEST_F(FileCommandsTest, ConfigurationSavesEveryPartAndReopensItInOrder)
+TEST_F(FileCommandsTest, ConfigurationSavesEveryRecordAndReopensItInOrder)
 {
     Open(CalcRecord(0x7302));
     dlg->SetPollingInterval(5000);
@@ -436,7 +436,7 @@ TEST_F(FileCommandsTest, FiltersNameTheWindowsChip)
 
 // The real family's window: every part's record comes back byte for byte from a saved
 // configuration, and the register export marks the selected test's registers as its panel says.
-TEST_F(FileCommandsTest, ReferenceFamilyWindowRoundTripsEveryPart)
+TEST_F(FileCommandsTest, ReferenceFamilyWindowRoundTripsEveryRecord)
 {
     rec = CalcRecord(0x7302);
     dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
