@@ -1,7 +1,6 @@
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -200,6 +199,11 @@ void CPluginMainDlg::SetUIState(int state)
     enable(ID_READ_REGISTERS, state == UI_STATE_IDLE);
     enable(ID_FILE_RESET_CONFIG, state != UI_STATE_PACKET_TEST);
     enable(ID_FILE_OPEN_CONFIG, state != UI_STATE_PACKET_TEST);
+    // While a worker uses the board the menu does not reach it either.
+    for (int id : {ID_FILE_RESET_CONFIG, ID_SPI_FAST, ID_SPI_SLOW}) {
+        if (QAction* a = Action(id))
+            a->setEnabled(state != UI_STATE_PACKET_TEST);
+    }
     if (viewTabs)
         viewTabs->SetUIState(state);
     if (statusPanel)
@@ -642,6 +646,10 @@ void CPluginMainDlg::OnCommand(int id)
     }
     if (id >= ID_EM_0 && id < ID_EM_0 + 8) {
         SelectEm(static_cast<std::uint32_t>(id - ID_EM_0));
+        return;
+    }
+    if (uiState_ == UI_STATE_PACKET_TEST && (id == ID_FILE_RESET_CONFIG || id == ID_SPI_FAST || id == ID_SPI_SLOW)) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
     switch (id) {

@@ -384,6 +384,30 @@ TEST_F(MainWindowTest, DestroyedWindowLetsGoOfItsBoard)
     EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
 }
 
+// During a packet test the worker has the board: menu commands that would reach it only beep.
+TEST_F(MainWindowTest, MenuLeavesTheBoardAloneWhileAPacketTestRuns)
+{
+    vnt_dlg_data_t* rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    dlg->SetUIState(UI_STATE_PACKET_TEST);
+    EXPECT_FALSE(dlg->Action(ID_FILE_RESET_CONFIG)->isEnabled());
+    EXPECT_FALSE(dlg->Action(ID_SPI_SLOW)->isEnabled());
+    sim->ClearLog();
+    dlg->OnCommand(ID_SPI_SLOW);
+    dlg->OnCommand(ID_FILE_RESET_CONFIG);
+    EXPECT_TRUE(sim->Requests().empty());
+    EXPECT_TRUE(script->Messages().isEmpty());
+    EXPECT_EQ(script->Beeps(), 2);
+    EXPECT_TRUE(Checked(ID_SPI_FAST));
+
+    dlg->SetUIState(UI_STATE_IDLE);
+    EXPECT_TRUE(dlg->Action(ID_SPI_SLOW)->isEnabled());
+    dlg->OnCommand(ID_SPI_SLOW);
+    dlg->RefreshRegisters();
+    EXPECT_EQ(sim->SpiSpeedBits(), 0x100) << "the next SPI transfers go slow";
+    EXPECT_TRUE(Checked(ID_SPI_SLOW));
+}
+
 TEST_F(MainWindowTest, RegisterViewWriteReachesTheChip)
 {
     auto rec = BoardRecord(0x7302, 5);
