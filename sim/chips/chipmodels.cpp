@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/chips/packetradiodata.h"
+#include "sim/cmdset/qx7306sim.h"
 
 namespace vnt::sim {
 
@@ -88,6 +89,7 @@ std::unique_ptr<SimSpiDevice> SimCreateChipModel(std::uint16_t chipId) {
     if (radio::FindIdentity(chipId)) return std::make_unique<SimPacketRadioModel>(chipId);
     if (chipId == 0x6546) return std::make_unique<SimQx6546Model>();
     if (chipId == 0x6592) return std::make_unique<SimQx6592Model>();
+    if (chipId == 0x7306) return std::make_unique<SimQx7306>();
     return nullptr;
 }
 
