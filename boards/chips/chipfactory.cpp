@@ -1,5 +1,6 @@
 #include <array>
 
+#include "boards/cmdset/qx7306chip.h"
 #include "boards/chips/qx6546chip.h"
 #include "boards/chips/qx6592chip.h"
 #include "boards/chips/qx7302chip.h"
@@ -18,7 +19,7 @@ struct ChipClass {
 };
 
 // Chip ids with a chip class. Every other id (0x6559 among them) has none.
-constexpr std::array<ChipClass, 9> kChipClasses = {{
+constexpr std::array<ChipClass, 10> kChipClasses = {{
     {0x7302, Make<CQx7302Chip>},
     {0x7372, Make<CQx7372Chip>},
     {0x8255, Make<CQx8255Chip>},
@@ -28,6 +29,7 @@ constexpr std::array<ChipClass, 9> kChipClasses = {{
     {0x8209, Make<CQx8203Chip>},
     {0x6546, Make<CQx6546Chip>},
     {0x6592, Make<CQx6592Chip>},
+    {0x7306, Make<CQx7306Chip>},
 }};
 
 }  // namespace
