@@ -5,12 +5,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 
+#include "boards/probe/toralradio.h"
 #include "devmgr/devicerecord.h"
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "platform/userdialogs.h"
+#include "plugins/reference/ui/shell/hostaccess.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
@@ -60,6 +64,14 @@ CPacketRxPanel::CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
     separator_ = new QFrame(this);
     separator_->setFrameShape(QFrame::HLine);
     separator_->setFrameShadow(QFrame::Sunken);
+
+    cancelTimer_ = new QTimer(this);
+    cancelTimer_->setInterval(10);
+    connect(cancelTimer_, &QTimer::timeout, this, [this] {
+        CancelWait();
+        if (workerDone_.load())
+            cancelTimer_->stop();
+    });
 
     help_ = new CPanelHelpTips(this, CPanelHelpTips::Rearm::OnPanelLeave);
     AddHelp(help_, browse_, "Browse: Opens a file dialog where the dump file can be selected.");
@@ -266,6 +278,8 @@ void CPacketRxPanel::OnStart()
     stopped_ = false;
     stop_->setEnabled(true);
     const unsigned run = ++run_;
+    workerChip_ = job.device.chip;
+    workerDone_ = false;
     worker_ = std::thread([this, job = std::move(job), run] { ReceiveLoop(job, run); });
 }
 
@@ -321,6 +335,7 @@ void CPacketRxPanel::ReceiveLoop(Job job, unsigned run)
     d.chip->Strobe(kStrobeSIDLE);
     d.board->SetBoardMode(kBoardModeIdle);
     PostToGui(this, [this, run, boardLost] { OnWorkerEnded(run, boardLost); });
+    workerDone_ = true;
 }
 
 void CPacketRxPanel::OnPacket(unsigned run, const std::uint8_t* payload, int length)
@@ -352,6 +367,16 @@ void CPacketRxPanel::OnStop()
     stopped_ = true;
     stop_->setEnabled(false);
     CloseDump();
+    CancelWait();
+    // A cancel that came just before the worker began its next wait is lost: ask again until it ends.
+    cancelTimer_->start();
+}
+
+void CPacketRxPanel::CancelWait()
+{
+    // Behind the debug probe a receive waits for a packet without end; only a cancel ends it.
+    if (auto* probe = dynamic_cast<CProbeChipAccess*>(workerChip_); probe && !workerDone_.load())
+        probe->Radio()->CancelReceive();
 }
 
 void CPacketRxPanel::OnWorkerEnded(unsigned run, bool boardLost)
@@ -375,8 +400,14 @@ void CPacketRxPanel::StopTest()
 
 void CPacketRxPanel::JoinWorker()
 {
-    if (worker_.joinable())
-        worker_.join();
+    if (!worker_.joinable())
+        return;
+    while (!workerDone_.load()) {
+        CancelWait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    worker_.join();
+    cancelTimer_->stop();
 }
 
 void CPacketRxPanel::CloseDump()

@@ -22,6 +22,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 class CPacketRxPanel : public CPluginPanel {
     Q_OBJECT
@@ -93,6 +94,8 @@ private:
     void OnPacket(unsigned run, const std::uint8_t* payload, int length);
     void OnWorkerEnded(unsigned run, bool boardLost);
     void CloseDump();
+    // Ends a receive the worker waits in (behind the debug probe), then waits for the worker.
+    void CancelWait();
     void JoinWorker();
 
     CAutoWidthComboBox* sync_;
@@ -124,6 +127,9 @@ private:
 
     std::atomic<bool> stopped_{true};
     std::thread worker_;
+    std::atomic<bool> workerDone_{true};
+    CChipAccess* workerChip_ = nullptr;
+    QTimer* cancelTimer_ = nullptr;
     unsigned run_ = 0; // a run's queued calls are dropped once the window has joined it
     bool loading_ = false;
 };

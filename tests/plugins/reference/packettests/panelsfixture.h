@@ -3,6 +3,10 @@
 // packet test panels in its test tabs.
 #include <memory>
 
+#include <cstring>
+
+#include "boards/probe/toraleb.h"
+#include "boards/probe/toralebinfo.h"
 #include "framework/controls/tabctrlex.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 #include "plugins/reference/ui/packettests/packetrxpanel.h"
@@ -11,6 +15,7 @@
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
 #include "sim/chips/chipmodels.h"
+#include "sim/probe/simprobe.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 
 namespace vnt::test {
@@ -38,6 +43,12 @@ struct TestWindow {
 
 class PacketPanelsTest : public PluginWindowTest {
 protected:
+    void SetUp() override
+    {
+        PluginWindowTest::SetUp();
+        sim::SimProbes::Instance().Clear();
+        probe::SetWait([](int) {});
+    }
     void TearDown() override
     {
         for (auto& w : windows_) {
@@ -46,6 +57,32 @@ protected:
         }
         windows_.clear();
         PluginWindowTest::TearDown();
+        probe::SetWait(nullptr);
+        sim::SimProbes::Instance().Clear();
+    }
+
+    // A window on a QX583 part behind the debug probe, as the probe launcher hands it over.
+    TestWindow& OpenProbeWindow(int testTab)
+    {
+        sim::SimProbeConfig c;
+        c.comNumber = 5;
+        c.part->hwVersion = 0x10;
+        sim::SimProbes::Instance().Add(c);
+        vnt_dlg_data_t* rec = records.emplace_back(std::make_unique<vnt_dlg_data_t>()).get();
+        std::strcpy(rec->probeInfo.portName, "COM5");
+        std::strcpy(rec->probeInfo.deviceName, "QX583P2071");
+        rec->probeInfo.comNumber = 5;
+        rec->deviceNumber = 5;
+        rec->chipId = 0x8217;
+        rec->hHostWnd = &host;
+        rec->state = VNT_STATE_OPEN;
+        rec->pProbeEb = ToralOpenEb(&rec->probeInfo);
+        auto w = std::make_unique<TestWindow>();
+        w->record = rec;
+        w->dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
+        w->SelectTest(testTab);
+        windows_.push_back(std::move(w));
+        return *windows_.back();
     }
 
     TestWindow& OpenWindow(std::uint16_t chipId, std::uint16_t deviceId, int testTab)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "boards/probe/qx583helper.h"
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tooltipctrlex.h"
@@ -263,6 +264,34 @@ TEST_F(PacketTestsEndToEnd, BoardUnpluggedMidTestLeavesTheWindowWithoutDevice)
     EXPECT_TRUE(tx.Tx()->IsStopped());
     EXPECT_FALSE(rx.Rx()->StartButton()->isEnabled());
     EXPECT_FALSE(tx.Tx()->StartButton()->isEnabled());
+}
+
+// Behind the debug probe the receive call waits for a packet without end: stopping the test, and
+// closing the window, end it.
+TEST_F(PacketTestsEndToEnd, ProbeReceiverWaitingForAPacketStops)
+{
+    auto& rx = OpenProbeWindow(TEST_TAB_PACKET_RX);
+    ASSERT_EQ(rx.dlg->GetUIState(), UI_STATE_IDLE);
+    EndCounter ended(rx.Rx());
+    sim::SimQx583Part* part = sim::SimProbes::Instance().Find("COM5")->Part();
+    auto waiting = [&] {
+        for (const auto& r : part->Routines())
+            if (r.offset == probe::kRoutineReceiveWait)
+                return true;
+        return false;
+    };
+    rx.Rx()->StartButton()->click();
+    ASSERT_EQ(rx.dlg->GetUIState(), UI_STATE_PACKET_TEST);
+    ASSERT_TRUE(WaitFor(waiting));
+    rx.Rx()->StopButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return ended.n == 1; }));
+    EXPECT_EQ(rx.dlg->GetUIState(), UI_STATE_IDLE);
+
+    part->ClearLog();
+    rx.Rx()->StartButton()->click();
+    ASSERT_TRUE(WaitFor(waiting));
+    rx.Rx()->StopTest();
+    EXPECT_TRUE(rx.Rx()->IsStopped());
 }
 
 TEST_F(PacketTestsEndToEnd, InvalidInputOrUnsupportedSettingsRefuseTheStart)
