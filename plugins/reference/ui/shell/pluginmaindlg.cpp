@@ -727,6 +727,9 @@ bool CPluginMainDlg::event(QEvent* e)
         switch (m->msg) {
         case UWM_DEVICE_STATE:
             deviceUsable_ = m->wParam == 1;
+            // "Stop using the board now": a running test's workers let go of it first.
+            if (!deviceUsable_)
+                StopPanelWorkers();
             SetUIState(static_cast<int>(m->wParam));
             if (m->wParam == 1) {
                 SetTitle(QString::asprintf("0x%04X", record->deviceNumber));

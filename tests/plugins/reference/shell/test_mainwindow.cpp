@@ -203,8 +203,11 @@ TEST_F(MainWindowTest, FollowsTheHostThroughLossAndReattach)
     auto rec = BoardRecord(0x7302, 5);
     Open(rec);
 
+    Nv()->Panel(TEST_TAB_PACKET_TX)->running = true;
     Post(UWM_DEVICE_STATE, 0);
     EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+    EXPECT_EQ(Nv()->Panel(TEST_TAB_PACKET_TX)->log.stopCalls, 1) << "the test lets go of the board";
+    EXPECT_TRUE(Nv()->Panel(TEST_TAB_PACKET_TX)->IsStopped());
     EXPECT_FALSE(ToolbarButton(ID_READ_REGISTERS)->isEnabled());
     EXPECT_FALSE(dlg->StatusPanel()->PollTimer()->IsActive());
     Post(UWM_DEVICE_STATE, 1);
@@ -225,6 +228,7 @@ TEST_F(MainWindowTest, FollowsTheHostThroughLossAndReattach)
 
     // Re-attach: a test worker still runs on the old access objects; it is joined before they go.
     Nv()->Panel(TEST_TAB_PER)->running = true;
+    const int stopsBefore = Nv()->Panel(TEST_TAB_PER)->log.stopCalls;
     CChipAccess* oldAccess = dlg->GetChipAccess();
     auto board2 = AddBoard(KORAL_EBTYPE_VANTREL04EB, 0x7302, 6);
     CKoralEbInfo infos[16];
@@ -237,7 +241,7 @@ TEST_F(MainWindowTest, FollowsTheHostThroughLossAndReattach)
     rec->deviceNumber = 6;
     rec->state = VNT_STATE_OPEN;
     Post(UWM_PLUGIN_NOTIFY, RecordToWParam(rec), 0);
-    EXPECT_EQ(Nv()->Panel(TEST_TAB_PER)->log.stopCalls, 1);
+    EXPECT_EQ(Nv()->Panel(TEST_TAB_PER)->log.stopCalls, stopsBefore + 1);
     EXPECT_EQ(Nv()->Panel(TEST_TAB_PER)->accessAtStop, oldAccess);
     EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE) << "re-attach alone does not enable the window";
     Post(UWM_DEVICE_STATE, 1);
