@@ -60,6 +60,11 @@ int KoralEnumEbs(CKoralEbInfo* infos, int* count, int filter)
             if (!device)
                 break;
             type.fill(type, *device, &infos[*count]);
+            // A board that left the bus while it was read (a restart, an unplug) gave a half-read
+            // descriptor; it is not listed until it is back.
+            vnt::usb::DeviceDescriptor d;
+            if (device->GetDeviceDescriptor(&d) == vnt::usb::kErrDeviceGone)
+                continue;
             ++*count;
         }
     }

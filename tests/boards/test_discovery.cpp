@@ -113,6 +113,21 @@ TEST_F(Discovery, FailedBoardInformationListsTheBoardWithZeros)
     EXPECT_EQ(info.chipRev, 0u);
 }
 
+TEST_F(Discovery, BoardLeavingWhileItIsReadIsNotListedAndTheNextOneIs)
+{
+    // Gone during its board information read, as a board restarting into its boot loader is.
+    auto gone = AddBoard(0x7302, 0x7302, 1, 0x0400, 5);
+    AddBoard(0x7302, 0x7302, 2, 0x0400, 5);
+    gone->AddFault({FaultWhere::Control, 0xC0, 0, 1, FaultAction::Unplug, 0});
+    CKoralEbInfo infos[2];
+    int count = 2;
+    ASSERT_EQ(KoralEnumEbs(infos, &count, KORAL_EBTYPE_ALL), 1);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(infos[0].deviceId, 2);
+    EXPECT_EQ(infos[0].fwId, 0x0400);
+    EXPECT_EQ(infos[0].fwRev, 5);
+}
+
 TEST_F(Discovery, Qx6546BoardIsListedFromItsDeviceIdButNotOpened)
 {
     AddBoard(0x6546, 0x6546, 0x0102);
