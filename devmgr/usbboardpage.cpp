@@ -554,13 +554,14 @@ void CUsbBoardPage::SetProgress(std::uint16_t ebType, std::uint32_t deviceId, in
 
 void CUsbBoardPage::UpdateFinished(std::uint32_t serial, int result)
 {
-    for (auto it = m_updateThreads.begin(); it != m_updateThreads.end(); ++it) {
-        if (it->serial == serial) {
-            it->thread.join();
-            m_updateThreads.erase(it);
-            break;
-        }
-    }
+    auto it = std::find_if(m_updateThreads.begin(), m_updateThreads.end(),
+                           [serial](const UpdateThread& u) { return u.serial == serial; });
+    // Only an update of this page ends one: a stray end must not re-enable the page while its
+    // own update still runs.
+    if (it == m_updateThreads.end())
+        return;
+    it->thread.join();
+    m_updateThreads.erase(it);
     if (--m_updatesRunning == 0)
         setEnabled(true);
     // The board is back with its new firmware (or gave up): a discovery pass lists it as it is now.
