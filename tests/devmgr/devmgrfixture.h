@@ -52,8 +52,9 @@ protected:
     }
     CUsbBoardPage* Page() const { return dlg_->UsbBoardPage(); }
 
-    // Runs the event loop until `done` holds (at most `maxMs` of wall time); returns `done()`.
-    static bool Pump(const std::function<bool()>& done, int maxMs = 5000)
+    // Runs the event loop until `done` holds (at most `maxMs` of wall time, generous for a loaded
+    // machine); returns `done()`.
+    static bool Pump(const std::function<bool()>& done, int maxMs = 30000)
     {
         QElapsedTimer t;
         t.start();

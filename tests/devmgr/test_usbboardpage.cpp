@@ -326,7 +326,8 @@ TEST_F(DevMgrTest, OutdatedBoardIsUpdatedInsteadOfOpened)
     Page()->OnStart();
     EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
     EXPECT_EQ(script.Messages().size(), 1);
-    Pump([&] { return r->pDialog != nullptr; });
+    // The window is up before the dialog (and the record) go.
+    ASSERT_TRUE(Pump([&] { return r->pDialog != nullptr; }));
 }
 
 TEST_F(DevMgrTest, AnsweringNoOpensTheWindowOnTheOldFirmware)
@@ -341,7 +342,8 @@ TEST_F(DevMgrTest, AnsweringNoOpensTheWindowOnTheOldFirmware)
     Page()->OnStart();
     EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
     EXPECT_EQ(Page()->UpdatesRunning(), 0);
-    Pump([&] { return r->pDialog != nullptr; });
+    // The window is up before the dialog (and the record) go.
+    ASSERT_TRUE(Pump([&] { return r->pDialog != nullptr; }));
 }
 
 TEST_F(DevMgrTest, FailedUpdateIsReported)

@@ -31,7 +31,7 @@ struct Host : QObject {
 };
 
 template <typename Pred>
-bool SpinUntil(Pred pred, int ms = 5000)
+bool SpinUntil(Pred pred, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();

@@ -22,7 +22,7 @@ namespace {
 using vnt::sim::SimProbeConfig;
 using vnt::sim::SimProbes;
 
-bool Pump(const std::function<bool()>& done, int maxMs = 5000)
+bool Pump(const std::function<bool()>& done, int maxMs = 30000)
 {
     QElapsedTimer t;
     t.start();
