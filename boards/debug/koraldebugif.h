@@ -177,6 +177,11 @@ protected:
     // (variables 0, 1 and 2/3).
     void AddSaveRegisters(CKoralDebugBatch& batch);
     void AddRestoreRegisters(CKoralDebugBatch& batch);
+    // The code address and bank argument of a flat flash address: below 0x8000 the address with
+    // bank 0 (the default bank), above it the upper half with bank 0x80 + flat / 0x8000.
+    static void CodeAddressOfFlat(std::uint32_t flat, std::uint16_t* address, int* bank);
+    // DBGERR_SUCCESS, DBGERR_COMM_FAILURE or DBGERR_DEBUG_LOCKED from the debug status.
+    int CheckUnlocked();
     // 0-3 when address is the XDATA image of the accumulator, DPS, DPH0 or DPL0, else -1.
     int SavedRegisterImage(std::uint16_t address);
 

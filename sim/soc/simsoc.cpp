@@ -377,7 +377,10 @@ void SimSoc::FlashDataByte(std::uint8_t value)
             target[at + i] &= word_[i];
         ++wordsWritten_;
     }
+    // The flash address register counts the words on.
     ++wordAddress_;
+    SetSfr(kFaddrh, static_cast<std::uint8_t>(wordAddress_ >> 8 & 0x7F));
+    SetSfr(kFaddrl, static_cast<std::uint8_t>(wordAddress_));
     word_.clear();
 }
 
