@@ -294,6 +294,41 @@ TEST_F(PacketTestsEndToEnd, ProbeReceiverWaitingForAPacketStops)
     EXPECT_TRUE(rx.Rx()->IsStopped());
 }
 
+// Behind the debug probe a good packet's receive result is its payload length. The part listens
+// only while a receive routine runs, so each packet goes out once the next routine has started.
+TEST_F(PacketTestsEndToEnd, ProbeReceiverCountsPacketsFromABoard)
+{
+    auto& rx = OpenProbeWindow(TEST_TAB_PACKET_RX);
+    auto& tx = OpenWindow(0x8214, 1, TEST_TAB_PACKET_TX);
+    CNormalViewSettings nv;
+    rx.View()->SaveSettings(nv, false);
+    nv.testTab = TEST_TAB_PACKET_TX;
+    tx.View()->LoadSettings(nv); // both radios on one frequency and channel
+    sim::SimQx583Part* part = sim::SimProbes::Instance().Find("COM5")->Part();
+    auto receiveWaits = [&] {
+        int n = 0;
+        for (const auto& r : part->Routines())
+            n += r.offset == probe::kRoutineReceiveWait;
+        return n;
+    };
+    EndCounter rxEnded(rx.Rx());
+    EndCounter txEnded(tx.Tx());
+
+    rx.Rx()->PacketCountEdit()->setText(QStringLiteral("3"));
+    tx.Tx()->PacketCountEdit()->setText(QStringLiteral("1"));
+    rx.Rx()->StartButton()->click();
+    for (int k = 1; k <= 3; ++k) {
+        ASSERT_TRUE(WaitFor([&] { return receiveWaits() == k; }));
+        tx.Tx()->StartButton()->click();
+        ASSERT_TRUE(WaitFor([&] { return txEnded.n == k; }));
+    }
+    ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1; }));
+    EXPECT_TRUE(Text(rx.Rx()->StatisticsBox()).starts_with("Received 3 packets\nLost 0 packets\nCRC errors: 0\n"))
+        << Text(rx.Rx()->StatisticsBox());
+    EXPECT_EQ(Text(rx.Rx()->DataBox()), "00 01 02 03 04 05 06 07 08 09 ");
+    EXPECT_EQ(rx.dlg->GetUIState(), UI_STATE_IDLE);
+}
+
 TEST_F(PacketTestsEndToEnd, InvalidInputOrUnsupportedSettingsRefuseTheStart)
 {
     auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
