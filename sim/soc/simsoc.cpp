@@ -20,6 +20,30 @@ constexpr std::uint8_t kDmaTriggerFlash = 0x12;
 
 }  // namespace
 
+std::unique_ptr<SimSpiDevice> SimCreateSocModel(std::uint16_t chipId)
+{
+    struct Family {
+        std::uint16_t chipId;
+        int pageShift, pageCount, wordSize;
+    };
+    static constexpr Family kFamilies[] = {
+        {0x7318, 10, 32, 2}, {0x7319, 10, 32, 2}, {0x8238, 10, 32, 2},
+        {0x8241, 10, 32, 2}, {0x6583, 11, 64, 4}, {0x6586, 11, 64, 4},
+    };
+    for (const auto& f : kFamilies) {
+        if (f.chipId != chipId)
+            continue;
+        SimSocConfig c;
+        c.chipId = chipId;
+        c.idByte = static_cast<std::uint8_t>(chipId >> 8);
+        c.pageShift = f.pageShift;
+        c.pageCount = f.pageCount;
+        c.wordSize = f.wordSize;
+        return std::make_unique<SimSoc>(c);
+    }
+    return nullptr;
+}
+
 SimSoc::SimSoc(const SimSocConfig& config) : config_(config)
 {
     flash_.assign(static_cast<std::size_t>(config_.pageCount) << config_.pageShift, 0xFF);

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "sim/simspi.h"
@@ -200,5 +201,9 @@ protected:
 private:
     void RunBatch(const std::uint8_t* data, std::uint32_t length);
 };
+
+// The first-generation chip model for a chip id, with the chip's flash geometry; null for an id
+// of another kind.
+std::unique_ptr<SimSpiDevice> SimCreateSocModel(std::uint16_t chipId);
 
 }  // namespace vnt::sim

@@ -322,3 +322,22 @@ TEST_F(DebugTest, UnplugDuringAnOperation)
 
 }  // namespace
 }  // namespace vnt::test
+
+namespace vnt::test {
+namespace {
+
+TEST_F(DebugTest, BoardsOfTheFirstGenerationCarryTheirChip)
+{
+    const std::pair<std::uint16_t, std::uint32_t> chips[] = {{0x7318, 0x8000}, {0x8241, 0x8000}, {0x6583, 0x20000}};
+    std::uint16_t device = 1;
+    for (const auto& [chipId, flashSize] : chips) {
+        auto b = AddBoard(KORAL_EBTYPE_QX6583DB, chipId, device++);
+        auto* chip = dynamic_cast<sim::SimSoc*>(b->SpiDevice());
+        ASSERT_NE(chip, nullptr) << std::hex << chipId;
+        EXPECT_EQ(chip->Flash().size(), flashSize);
+    }
+    EXPECT_EQ(dynamic_cast<sim::SimSoc*>(AddBoard(KORAL_EBTYPE_VANTREL04EB, 0x7302, device)->SpiDevice()), nullptr);
+}
+
+}  // namespace
+}  // namespace vnt::test
