@@ -5,6 +5,7 @@
 
 #include "sim/chips/packetradiodata.h"
 #include "sim/cmdset/qx7306sim.h"
+#include "sim/soc/simsoc.h"
 
 namespace vnt::sim {
 
@@ -90,6 +91,7 @@ std::unique_ptr<SimSpiDevice> SimCreateChipModel(std::uint16_t chipId) {
     if (chipId == 0x6546) return std::make_unique<SimQx6546Model>();
     if (chipId == 0x6592) return std::make_unique<SimQx6592Model>();
     if (chipId == 0x7306) return std::make_unique<SimQx7306>();
+    if (auto soc = SimCreateSocModel(chipId)) return soc;
     return nullptr;
 }
 
