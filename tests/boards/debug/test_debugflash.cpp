@@ -215,6 +215,12 @@ TEST_F(FlashTest, PageWritesAcrossPagesAndPastTheFlash)
     EXPECT_EQ(FlashAt(0x7F0, 1), (Bytes{0x12}));
     EXPECT_EQ(FlashAt(0x805, 1), (Bytes{0x34}));
     EXPECT_EQ(soc->PageErases(), 2);
+    // Below 0x8000 the address is the flash address whatever bank is named.
+    dbg->SetCodeBankCount(4);
+    EXPECT_EQ(dbg->WriteCodeMemory(0x0100, 0x80, 4, data.data(), nullptr, 1, 1), 4);
+    EXPECT_EQ(FlashAt(0x100, 4), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(dbg->WriteCodeMemory(0x8100, 0x83, 4, data.data(), nullptr, 1, 1), 4);
+    EXPECT_EQ(FlashAt(0x18100, 4), (Bytes{1, 2, 3, 4}));
 
     // A 32 KB chip has no page at 0x8000: nothing is written, and that is not a success.
     DebugTest::TearDown();
