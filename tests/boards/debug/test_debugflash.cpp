@@ -192,6 +192,26 @@ TEST_F(FlashTest, FailuresEndTheRunAtOnce)
     EXPECT_EQ(dbg->VerifyFlash(image.get(), nullptr), DBGERR_COMM_FAILURE);
 }
 
+TEST_F(FlashTest, TimeOutsAndShortRepliesFailTheRun)
+{
+    Start();
+    auto image = Image(10, {{0x0000, {1}}, {0x0400, {2}}});
+    ASSERT_TRUE(dbg->EraseFlash());
+    ASSERT_EQ(dbg->ProgramFlash(image.get(), nullptr, 0), DBGERR_SUCCESS);
+    // Replies read: the status, the bank register, then the first page's bytes.
+    const sim::SimFault pageReadTimesOut{sim::FaultWhere::Bulk, 0x82, 2, 1, sim::FaultAction::Timeout,
+                                         usb::kErrTimeout};
+    sim->AddFault(pageReadTimesOut);
+    EXPECT_EQ(dbg->ReadFlash(image.get(), nullptr), DBGERR_COMM_FAILURE);
+    sim->AddFault(pageReadTimesOut);
+    EXPECT_EQ(dbg->VerifyFlash(image.get(), nullptr), DBGERR_COMM_FAILURE);
+    sim->AddFault(pageReadTimesOut);
+    EXPECT_EQ(dbg->ProgramFlash(image.get(), nullptr, 1), DBGERR_COMM_FAILURE);
+    soc->DropReplyBytes(1);
+    EXPECT_EQ(dbg->VerifyFlash(image.get(), nullptr), DBGERR_COMM_FAILURE);
+    EXPECT_EQ(dbg->VerifyFlash(image.get(), nullptr), DBGERR_SUCCESS);
+}
+
 TEST_F(FlashTest, FlashControllerThatStaysBusy)
 {
     Start();

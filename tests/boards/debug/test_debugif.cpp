@@ -294,6 +294,13 @@ TEST_F(DebugTest, FailedTransfersAreFailures)
     sim->AddFault({sim::FaultWhere::Bulk, 0x02, 0, 1, sim::FaultAction::Error, usb::kErrRequestFailed});
     EXPECT_EQ(dbg->EnableHwBrkPoint(0x0100, 0), DBGERR_COMM_FAILURE);
     EXPECT_EQ(dbg->DisableHwBrkPoint(0x0100, 0), DBGERR_BREAKPOINT_NOT_FOUND);
+    // Disabling all stops at the first failed send; the rest stay enabled.
+    ASSERT_EQ(dbg->EnableHwBrkPoint(0x0100, 0), DBGERR_SUCCESS);
+    ASSERT_EQ(dbg->EnableHwBrkPoint(0x0200, 0), DBGERR_SUCCESS);
+    sim->AddFault({sim::FaultWhere::Bulk, 0x02, 0, 1, sim::FaultAction::Error, usb::kErrRequestFailed});
+    EXPECT_FALSE(dbg->DisableAllHwBrkPoints());
+    EXPECT_EQ(dbg->DisableHwBrkPoint(0x0200, 0), DBGERR_SUCCESS);
+    EXPECT_EQ(dbg->DisableHwBrkPoint(0x0100, 0), DBGERR_SUCCESS);
     // A reply shorter than the batch asked for is not taken for the whole.
     std::uint8_t data[4] = {};
     soc->DropReplyBytes(1);
