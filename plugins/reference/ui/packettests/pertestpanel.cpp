@@ -226,6 +226,10 @@ void CPerTestPanel::OnStart()
         return;
     }
     if (s.mode == 1) {
+        // Each run looks for its slave afresh: a slave found by an earlier run says nothing about
+        // this one, and without this a run with no slave would poll on without ever failing.
+        Shared().started = 0;
+        Shared().failedPolls = 0;
         runExpected_ = static_cast<std::uint32_t>(std::max(count, 1));
         d.chip->ConfigPerTest(result, band, 1, static_cast<std::uint8_t>(s.unitId), static_cast<std::uint8_t>(length),
                               static_cast<std::uint8_t>(exponent));

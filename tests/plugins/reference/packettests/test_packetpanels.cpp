@@ -454,6 +454,26 @@ TEST_F(PacketTestsEndToEnd, PerMasterWithoutSlaveGivesUpAfterFiftyPolls)
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_IDLE);
 }
 
+TEST_F(PacketTestsEndToEnd, PerRunWithoutSlaveFailsEvenAfterASuccessfulRun)
+{
+    CPerTestPanel::Shared() = {};
+    auto& slave = OpenWindow(0x8214, 2, TEST_TAB_PER);
+    auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
+    master.Per()->ModeList()->setCurrentIndex(1);
+    master.Per()->CountList()->setCurrentIndex(6);
+    slave.Per()->StartButton()->click();
+    master.Per()->StartButton()->click();
+    clock->Advance(CPerTestPanel::kTimerMs);
+    ASSERT_FALSE(master.Per()->PollTimer()->IsActive()) << "the first run is done";
+    slave.Per()->StopButton()->click();
+
+    master.Per()->StartButton()->click();
+    for (int i = 0; i < 60 && master.Per()->PollTimer()->IsActive(); ++i)
+        clock->Advance(CPerTestPanel::kTimerMs);
+    EXPECT_EQ(Text(master.Per()->StatusBox()), "[PER failed!]");
+    EXPECT_FALSE(master.Per()->PollTimer()->IsActive());
+}
+
 TEST_F(PacketTestsEndToEnd, RecordsLoadClampedAndSaveAsLoaded)
 {
     auto& w = OpenWindow(0x8214, 1, TEST_TAB_PACKET_RX);
