@@ -1,6 +1,8 @@
 #include "launchers/tornel/tornellauncher.h"
 
 #include <QEventLoop>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <thread>
 
@@ -64,14 +66,17 @@ CTornelLauncherDlg::CTornelLauncherDlg(const TornelLauncherArgs& args)
 {
     vnt::RegisterMessageTarget(this);
     setWindowTitle(QStringLiteral("tornelLauncher"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Launch RF Device connected via Tornel-UIF"), this));
     m_record.calcOnly = args.calc ? 1 : 0;
     m_record.chipId = args.chipId;
     CopyName(m_record.probeInfo.portName, args.portName);
     CopyName(m_record.probeInfo.deviceName, args.deviceName);
     int com = 0;
     m_record.probeInfo.comNumber =
-        std::sscanf(m_record.probeInfo.portName, "COM%d", &com) == 1 ? static_cast<std::uint32_t>(com) : 0xFFFFFFFFu;
+        std::sscanf(m_record.probeInfo.portName, "COM%d", &com) == 1 ? static_cast<std::uint32_t>(com) : 0;
     m_record.deviceNumber = m_record.probeInfo.comNumber;
+    m_record.probeInfo.probeKind = 1;
     m_record.hHostWnd = this;
     m_record.keepThread = 1;
     m_record.listIndex = -1;
@@ -88,50 +93,60 @@ void CTornelLauncherDlg::SetPlugin(std::string file, std::string startExport, st
 
 int CTornelLauncherDlg::Run()
 {
-    if (!m_record.calcOnly) {
-        m_record.pProbeEb = ToralOpenEb(&m_record.probeInfo);
-        if (!m_record.pProbeEb) {
-            vnt::ui::MessageBox(nullptr,
-                                QStringLiteral("Not able to open window for QX583\nCheck if Evaluation Board is "
-                                               "already in use."),
-                                kCaption);
-            return 1;
-        }
-    }
-    // No plug-in window takes the board: the launcher lets go of it itself.
-    auto dropBoard = [this] {
-        delete m_record.pProbeEb;
-        m_record.pProbeEb = nullptr;
-    };
-    m_library = vnt::PluginLibrary::Load(m_pluginFile, nullptr, m_pluginFolder);
-    if (!m_library) {
-        vnt::ui::MessageBox(nullptr,
-                            QStringLiteral("File error: Cannot find %1 Please (re-)install Vantrel\u00AE Studio!")
-                                .arg(QString::fromStdString(m_pluginFile)),
-                            kCaption);
-        dropBoard();
-        return 2;
-    }
-    auto start = reinterpret_cast<vnt::PluginStartFn>(m_library->Symbol(m_startExport.c_str()));
-    if (!start) {
-        vnt::ui::MessageBox(nullptr,
-                            QStringLiteral("File error: %1 is not valid. Please re-install Vantrel\u00AE Studio!")
-                                .arg(QString::fromStdString(m_pluginFile)),
-                            kCaption);
-        dropBoard();
-        return 2;
-    }
-    // The export starts the window thread and returns at once; it runs on a thread of its own.
-    std::thread(start, static_cast<void*>(&m_record)).join();
-    if (!m_record.pThread) {
-        dropBoard();
-        return 2;
-    }
+    show();
+    vnt::PostMessage(this, UWM_LAUNCH_PLUGIN);
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     if (!m_ended)
         loop.exec();
-    return 0;
+    return m_exitCode;
+}
+
+void CTornelLauncherDlg::OnLaunchPlugin()
+{
+    // Without the plug-in the launcher only reports it and stays open until the user closes it.
+    m_library = vnt::PluginLibrary::Load(m_pluginFile, nullptr, m_pluginFolder);
+    if (!m_library) {
+        m_exitCode = 2;
+        vnt::ui::MessageBox(nullptr,
+                            QStringLiteral("File error: Cannot find %1 Please (re-)install Vantrel\u00AE Studio!")
+                                .arg(QString::fromStdString(m_pluginFile)),
+                            kCaption);
+        return;
+    }
+    auto start = reinterpret_cast<vnt::PluginStartFn>(m_library->Symbol(m_startExport.c_str()));
+    if (!start) {
+        m_exitCode = 2;
+        vnt::ui::MessageBox(nullptr,
+                            QStringLiteral("File error: %1 is not valid. Please re-install Vantrel\u00AE Studio!")
+                                .arg(QString::fromStdString(m_pluginFile)),
+                            kCaption);
+        return;
+    }
+    if (!m_record.calcOnly) {
+        m_record.pProbeEb = ToralOpenEb(&m_record.probeInfo);
+        if (!m_record.pProbeEb) {
+            m_exitCode = 1;
+            vnt::ui::MessageBox(nullptr,
+                                QStringLiteral("Not able to open window for QX583\nCheck if Evaluation Board is "
+                                               "already in use."),
+                                kCaption);
+            done(QDialog::Rejected);
+            return;
+        }
+        m_record.state = VNT_STATE_OPEN;
+    }
+    // The export starts the window thread and returns at once; it runs on a thread of its own.
+    std::thread(start, static_cast<void*>(&m_record)).join();
+    if (!m_record.pThread) {
+        // No plug-in window took the board: the launcher lets go of it itself.
+        delete m_record.pProbeEb;
+        m_record.pProbeEb = nullptr;
+        m_exitCode = 2;
+        done(QDialog::Rejected);
+        return;
+    }
+    m_exitCode = 0;
 }
 
 void CTornelLauncherDlg::PluginExited()
@@ -141,13 +156,29 @@ void CTornelLauncherDlg::PluginExited()
         delete m_record.pThread;
         m_record.pThread = nullptr;
     }
-    m_ended = true;
     done(QDialog::Accepted);
+}
+
+void CTornelLauncherDlg::done(int r)
+{
+    // The record must outlive the plug-in's window: closing the launcher while the window is open
+    // closes that window, and the launcher ends on the plug-in's exit message.
+    if (m_record.pThread) {
+        if (m_record.pDialog)
+            m_record.pDialog->close();
+        return;
+    }
+    m_ended = true;
+    QDialog::done(r);
 }
 
 bool CTornelLauncherDlg::event(QEvent* e)
 {
     if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
+        if (m->msg == UWM_LAUNCH_PLUGIN) {
+            OnLaunchPlugin();
+            return true;
+        }
         if (m->msg == UWM_PLUGIN_NOTIFY || m->msg == UWM_PLUGIN_EXITED) {
             m_received.emplace_back(m->msg, static_cast<long long>(m->lParam));
             if (m->msg == UWM_PLUGIN_EXITED)

@@ -1,7 +1,8 @@
 #pragma once
-// The probe launcher: builds its own device record from its command line, opens the board behind
-// the debug probe (unless in calculation mode), starts the reference plug-in's window for it and
-// ends when the plug-in's window thread has ended. It is the host of that window.
+// The probe launcher: builds its own device record from its command line, shows its small window,
+// loads the reference plug-in, opens the board behind the debug probe (unless in calculation
+// mode), starts the plug-in's window for it and ends when that window's thread has ended. It is
+// the host of that window.
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,9 @@ struct TornelLauncherArgs {
 // (hexadecimal), "pname", "dname" and "ebtype" (decimal) take the next parameter as their value.
 TornelLauncherArgs ParseTornelLauncherArgs(const QStringList& args);
 
+// Posted by the launcher to itself once its window is up.
+inline constexpr unsigned UWM_LAUNCH_PLUGIN = 0x8001; // WM_APP + 1
+
 class CTornelLauncherDlg : public QDialog {
     Q_OBJECT
 public:
@@ -37,10 +41,13 @@ public:
     explicit CTornelLauncherDlg(const TornelLauncherArgs& args);
     ~CTornelLauncherDlg() override;
 
-    // Opens the board, starts the plug-in and runs until its window thread has ended. The
-    // program's exit code: 0 after a plug-in window, 1 when the board could not be opened, 2 when
-    // the plug-in could not be started.
+    // Shows the launcher, then loads the plug-in, opens the board and starts the plug-in's window;
+    // runs until that window's thread has ended, or until the user closes the launcher after a
+    // plug-in error. The program's exit code: 0 after a plug-in window, 1 when the board could not
+    // be opened, 2 when the plug-in could not be started.
     int Run();
+
+    void done(int r) override;
 
     vnt_dlg_data_t& Record() { return m_record; }
     // The plug-in messages received, in order (message, lParam).
@@ -52,6 +59,7 @@ protected:
     void SetPlugin(std::string file, std::string startExport, std::string folder);
 
 private:
+    void OnLaunchPlugin();
     void PluginExited();
 
     vnt_dlg_data_t m_record;
@@ -61,4 +69,5 @@ private:
     std::unique_ptr<vnt::PluginLibrary> m_library;
     std::vector<std::pair<unsigned, long long>> m_received;
     bool m_ended = false;
+    int m_exitCode = 0;
 };

@@ -1,5 +1,6 @@
 // The probe launcher: its command line, and its run with a test plug-in against a simulated probe,
 // from the board's open to the end on the plug-in's exit message.
+#include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,9 @@ protected:
         QObject::connect(&closer, &QTimer::timeout, [&] {
             if (QWidget* w = launcher.Record().pDialog) {
                 title = w->windowTitle();
+                stateAtStart = w->property("stateAtStart").toUInt();
+                launcherText = launcher.findChild<QLabel*>() ? launcher.findChild<QLabel*>()->text() : QString();
+                launcherShown = launcher.isVisible();
                 w->close();
             }
         });
@@ -87,6 +91,9 @@ protected:
 
     std::shared_ptr<vnt::sim::SimProbe> probe;
     QString title;
+    unsigned stateAtStart = 0;
+    QString launcherText;
+    bool launcherShown = false;
     vnt::ui::Script script;
 };
 
@@ -99,9 +106,14 @@ TEST_F(TornelLauncher, RunsThePluginForTheBoardAndEndsOnItsExit)
     EXPECT_EQ(rec.chipId, 0x8217u);
     EXPECT_EQ(rec.keepThread, 1u);
     EXPECT_EQ(rec.hHostWnd, &launcher);
+    EXPECT_EQ(rec.probeInfo.probeKind, 1u);
 
     EXPECT_EQ(RunAndClose(launcher), 0);
     EXPECT_EQ(title, "QX583 COM5 0xC4") << "the plug-in reached the radio through the record";
+    EXPECT_EQ(stateAtStart, VNT_STATE_OPEN) << "the record is open before the plug-in starts";
+    EXPECT_TRUE(launcherShown);
+    EXPECT_EQ(launcherText, "Launch RF Device connected via Tornel-UIF");
+    EXPECT_EQ(launcher.windowTitle(), "tornelLauncher");
     const std::vector<std::pair<unsigned, long long>> want = {
         {UWM_PLUGIN_NOTIFY, 2}, {UWM_PLUGIN_NOTIFY, 3}, {UWM_PLUGIN_EXITED, 0}};
     EXPECT_EQ(launcher.Received(), want);
@@ -114,10 +126,28 @@ TEST_F(TornelLauncher, RunsThePluginForTheBoardAndEndsOnItsExit)
 TEST_F(TornelLauncher, CalculationModeOpensNoBoard)
 {
     TestLauncher launcher({"/calc", "/chipid", "8217", "/pname", "Offline", "/dname", "QX583Px07x"});
-    EXPECT_EQ(launcher.Record().deviceNumber, 0xFFFFFFFFu);
+    EXPECT_EQ(launcher.Record().deviceNumber, 0u) << "no COM port number in the port name";
+    EXPECT_EQ(launcher.Record().probeInfo.comNumber, 0u);
     EXPECT_EQ(RunAndClose(launcher), 0);
     EXPECT_EQ(title, "calculation");
+    EXPECT_EQ(stateAtStart, VNT_STATE_LISTED);
     EXPECT_TRUE(probe->Calls().empty());
+}
+
+TEST_F(TornelLauncher, ClosingTheLauncherClosesThePluginWindowFirst)
+{
+    TestLauncher launcher({"/chipid", "8217", "/pname", "COM5", "/dname", "QX583P2071"});
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (launcher.Record().pDialog)
+            launcher.reject();
+    });
+    closer.start(5);
+    EXPECT_EQ(launcher.Run(), 0);
+    EXPECT_EQ(launcher.Received().back(), std::make_pair(UWM_PLUGIN_EXITED, 0LL));
+    EXPECT_EQ(launcher.Record().pThread, nullptr);
+    EXPECT_EQ(launcher.Record().pDialog, nullptr);
+    EXPECT_EQ(ToralIsPortInUse(5), 0);
 }
 
 TEST_F(TornelLauncher, BoardInUseEndsWithTheMessage)
@@ -136,18 +166,35 @@ TEST_F(TornelLauncher, BoardInUseEndsWithTheMessage)
     delete held;
 }
 
-TEST_F(TornelLauncher, MissingOrInvalidPluginLetsGoOfTheBoard)
+TEST_F(TornelLauncher, MissingOrInvalidPluginIsReportedAndTheLauncherStaysUntilClosed)
 {
     const QStringList args = {"/chipid", "8217", "/pname", "COM5", "/dname", "QX583P2071"};
+    auto runUntilClosed = [this](CTornelLauncherDlg& launcher, bool& openAfterMessage) {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (script.Messages().isEmpty())
+                return;
+            openAfterMessage = launcher.isVisible();
+            launcher.reject();
+        });
+        closer.start(5);
+        return launcher.Run();
+    };
+    bool stayed = false;
     TestLauncher missing(args, "VNTSNONE.so");
-    EXPECT_EQ(missing.Run(), 2);
-    EXPECT_EQ(ToralIsPortInUse(5), 0);
-    TestLauncher invalid(args, "VNTSPROBETEST.so", "StartVNTS7302");
-    EXPECT_EQ(invalid.Run(), 2);
-    EXPECT_EQ(ToralIsPortInUse(5), 0);
+    EXPECT_EQ(runUntilClosed(missing, stayed), 2);
+    EXPECT_TRUE(stayed);
     EXPECT_EQ(script.Messages(),
-              (QStringList{"File error: Cannot find VNTSNONE.so Please (re-)install Vantrel\u00AE Studio!",
-                           "File error: VNTSPROBETEST.so is not valid. Please re-install Vantrel\u00AE Studio!"}));
+              QStringList{"File error: Cannot find VNTSNONE.so Please (re-)install Vantrel\u00AE Studio!"});
+    script.Clear();
+    stayed = false;
+    TestLauncher invalid(args, "VNTSPROBETEST.so", "StartVNTS7302");
+    EXPECT_EQ(runUntilClosed(invalid, stayed), 2);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(script.Messages(),
+              QStringList{"File error: VNTSPROBETEST.so is not valid. Please re-install Vantrel\u00AE Studio!"});
+    EXPECT_TRUE(probe->Calls().empty()) << "the plug-in is checked before the board is opened";
+    EXPECT_EQ(ToralIsPortInUse(5), 0);
 }
 
 } // namespace

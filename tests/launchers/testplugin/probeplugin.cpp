@@ -17,6 +17,7 @@ public:
         setWindowTitle(
             radio ? QString::asprintf("QX583 %s 0x%02X", rec_->pProbeEb->GetPortName(), radio->ReadRegister(0x0E))
                   : QStringLiteral("calculation"));
+        setProperty("stateAtStart", rec_->state.load());
         rec_->pDialog = this;
         vnt::PostMessage(rec_->hHostWnd, UWM_PLUGIN_NOTIFY, RecordToWParam(rec_), 2);
     }
