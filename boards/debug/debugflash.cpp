@@ -41,7 +41,7 @@ void Report(ProgressFunc progress, int percent)
         progress(percent);
 }
 
-}  // namespace
+} // namespace
 
 void CKoralDebugIf::CodeAddressOfFlat(std::uint32_t flat, std::uint16_t* address, int* bank)
 {

@@ -40,7 +40,7 @@ std::uint32_t ReadingFlags(int n, bool last)
     return kReading | ((n % kFlushGroup == 0 || last) ? DBGCMD_FLUSH : 0);
 }
 
-}  // namespace
+} // namespace
 
 // Variables: 0 accumulator, 1 DPS, 2/3 DPH0/DPL0.
 void CKoralDebugIf::AddSaveRegisters(CKoralDebugBatch& batch)
@@ -72,8 +72,7 @@ int CKoralDebugIf::SavedRegisterImage(std::uint16_t address)
 int CKoralDebugIf::ReadXdataMemory(std::uint16_t address, int count, std::uint8_t* pData,
                                    const std::uint8_t* pProtection)
 {
-    Trace("ReadXdataMemory(address=0x%04X, count=%d, pProtection=0x%08X)", address, count,
-          TracePointer(pProtection));
+    Trace("ReadXdataMemory(address=0x%04X, count=%d, pProtection=0x%08X)", address, count, TracePointer(pProtection));
     if (count < 0 || (!pData && count > 0))
         return 0;
     CKoralDebugBatch batch(kBatchCapacity);
@@ -110,8 +109,7 @@ int CKoralDebugIf::ReadXdataMemory(std::uint16_t address, int count, std::uint8_
 int CKoralDebugIf::WriteXdataMemory(std::uint16_t address, int count, const std::uint8_t* pData,
                                     const std::uint8_t* pProtection)
 {
-    Trace("WriteXdataMemory(address=0x%04X, count=%d, pProtection=0x%08X)", address, count,
-          TracePointer(pProtection));
+    Trace("WriteXdataMemory(address=0x%04X, count=%d, pProtection=0x%08X)", address, count, TracePointer(pProtection));
     if (count < 0 || (!pData && count > 0))
         return 0;
     CKoralDebugBatch batch(kBatchCapacity);
@@ -192,8 +190,8 @@ int CKoralDebugIf::ReadSfrEntries(const std::uint8_t* addresses, int count, int 
     return Exchange(batch, reply) ? count : 0;
 }
 
-int CKoralDebugIf::ReadSfrMemory(std::uint8_t address, int count, std::uint8_t* pData,
-                                 const std::uint8_t* pProtection, int addressIncrement)
+int CKoralDebugIf::ReadSfrMemory(std::uint8_t address, int count, std::uint8_t* pData, const std::uint8_t* pProtection,
+                                 int addressIncrement)
 {
     Trace("ReadSfrMemory(address=0x%02X, count=%d, pProtection=0x%08X, addressIncrement=%d)", address, count,
           TracePointer(pProtection), addressIncrement);

@@ -10,7 +10,7 @@ bool AnswersWithByte(std::uint8_t command)
     return (command & 0x40) != 0 || command == 0x14 || command == 0x1D;
 }
 
-}  // namespace
+} // namespace
 
 CKoralDebugBatch::CKoralDebugBatch(std::uint32_t cap) : capacity(cap)
 {

@@ -368,8 +368,8 @@ BOOL CKoralDebugIf::ReadProgCounter(std::uint16_t* pProgCounter, int* pBank)
         if (pBank)
             *pBank = m_codeBankCount != 0 ? DecodeCodeBank(reply[2]) : GetDefaultCodeBank();
     }
-    Trace("ReadProgCounter(*pProgCounter=0x%04X, *pBank=%d) = %d", pProgCounter ? *pProgCounter : 0,
-          pBank ? *pBank : 0, ok);
+    Trace("ReadProgCounter(*pProgCounter=0x%04X, *pBank=%d) = %d", pProgCounter ? *pProgCounter : 0, pBank ? *pBank : 0,
+          ok);
     return ok;
 }
 

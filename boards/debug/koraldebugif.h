@@ -195,8 +195,8 @@ protected:
 private:
     int SendBreakpoint(BOOL enable, int index, int bank, std::uint16_t address);
     // The SFR reads of one batch: from a list, or from first on by increment.
-    int ReadSfrEntries(const std::uint8_t* addresses, int count, int increment, std::uint8_t first,
-                       std::uint8_t* reply, const std::uint8_t* pProtection);
+    int ReadSfrEntries(const std::uint8_t* addresses, int count, int increment, std::uint8_t first, std::uint8_t* reply,
+                       const std::uint8_t* pProtection);
     int m_brkPointCount = 0;
     std::uint32_t m_pageBufferSize = 0;
 };

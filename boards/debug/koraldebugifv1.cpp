@@ -12,28 +12,28 @@ constexpr std::uint32_t kReading = DBGCMD_OUTPUT | DBGCMD_REPLY;
 
 // SFR addresses by register id; 0 where the generation has none.
 constexpr std::array<std::uint8_t, 22> kSfrTable = {
-    0xAF,  // DBGSFR_FLASH_DATA
-    0xD4,  // DBGSFR_DMA0_CFG_LOW
-    0xD5,  // DBGSFR_DMA0_CFG_HIGH
-    0xD6,  // DBGSFR_DMA_ARM
-    0xD7,  // DBGSFR_DMA_REQUEST
-    0xBC,  // DBGSFR_CRC_LOW
-    0xBD,  // DBGSFR_CRC_HIGH
-    0xAB,  // DBGSFR_FLASH_TIMING
-    0xAC,  // DBGSFR_FLASH_ADDR_LOW
-    0xAD,  // DBGSFR_FLASH_ADDR_HIGH
-    0xC7,  // DBGSFR_MEMORY_CONTROL
-    0x00,  // 11: none
-    0xAE,  // DBGSFR_FLASH_CONTROL
-    0x82,  // DBGSFR_DPL0
-    0x83,  // DBGSFR_DPH0
-    0x92,  // DBGSFR_DPS
-    0x84,  // DBGSFR_DPL1
-    0x85,  // DBGSFR_DPH1
-    0xA8,  // DBGSFR_IE
-    0xD0,  // DBGSFR_PSW
-    0xE0,  // DBGSFR_ACC
-    0xC6,  // DBGSFR_CLKCON
+    0xAF, // DBGSFR_FLASH_DATA
+    0xD4, // DBGSFR_DMA0_CFG_LOW
+    0xD5, // DBGSFR_DMA0_CFG_HIGH
+    0xD6, // DBGSFR_DMA_ARM
+    0xD7, // DBGSFR_DMA_REQUEST
+    0xBC, // DBGSFR_CRC_LOW
+    0xBD, // DBGSFR_CRC_HIGH
+    0xAB, // DBGSFR_FLASH_TIMING
+    0xAC, // DBGSFR_FLASH_ADDR_LOW
+    0xAD, // DBGSFR_FLASH_ADDR_HIGH
+    0xC7, // DBGSFR_MEMORY_CONTROL
+    0x00, // 11: none
+    0xAE, // DBGSFR_FLASH_CONTROL
+    0x82, // DBGSFR_DPL0
+    0x83, // DBGSFR_DPH0
+    0x92, // DBGSFR_DPS
+    0x84, // DBGSFR_DPL1
+    0x85, // DBGSFR_DPH1
+    0xA8, // DBGSFR_IE
+    0xD0, // DBGSFR_PSW
+    0xE0, // DBGSFR_ACC
+    0xC6, // DBGSFR_CLKCON
 };
 constexpr std::uint8_t kCodeBankSfr = 0xC7;
 
@@ -68,10 +68,10 @@ std::uint8_t Lo(unsigned v)
 
 void Wait(std::uint32_t ms)
 {
-    vnt::sim::clock::Sleep(ms);  // real time unless the simulator runs virtual time
+    vnt::sim::clock::Sleep(ms); // real time unless the simulator runs virtual time
 }
 
-}  // namespace
+} // namespace
 
 std::uint8_t CKoralDebugIfV1::GetHwBrkPointConfig(BOOL enable, int brkpointnum, int bank)
 {
@@ -254,8 +254,8 @@ int CKoralDebugIfV1::FastPageWrite(std::uint32_t flat, BOOL erasePage)
         return DBGERR_COMM_FAILURE;
     if (WriteXdataMemory(kWorkArea, static_cast<int>(pageSize), m_pPageBuffer, nullptr) != static_cast<int>(pageSize))
         return DBGERR_COMM_FAILURE;
-    const std::uint8_t descriptor[8] = {0xF0, 0x00, 0xDF, GetSfrAddress(DBGSFR_FLASH_DATA), Hi(pageSize),
-                                        Lo(pageSize), kDmaFlashTrigger, 0x42};
+    const std::uint8_t descriptor[8] = {
+        0xF0, 0x00, 0xDF, GetSfrAddress(DBGSFR_FLASH_DATA), Hi(pageSize), Lo(pageSize), kDmaFlashTrigger, 0x42};
     if (WriteXdataMemory(kDescriptorArea, 8, descriptor, nullptr) != 8)
         return DBGERR_COMM_FAILURE;
     for (int i = 0; i < kClockReads; ++i) {
@@ -272,11 +272,12 @@ int CKoralDebugIfV1::FastPageWrite(std::uint32_t flat, BOOL erasePage)
     const auto wordSize = static_cast<std::uint32_t>(GetFlashWordSize());
     if (wordSize == 0)
         return DBGERR_COMM_FAILURE;
-    const std::uint8_t list[6] = {GetSfrAddress(DBGSFR_DMA0_CFG_HIGH), GetSfrAddress(DBGSFR_DMA0_CFG_LOW),
-                                  GetSfrAddress(DBGSFR_DMA_ARM),       GetSfrAddress(DBGSFR_FLASH_ADDR_HIGH),
+    const std::uint8_t list[6] = {GetSfrAddress(DBGSFR_DMA0_CFG_HIGH),  GetSfrAddress(DBGSFR_DMA0_CFG_LOW),
+                                  GetSfrAddress(DBGSFR_DMA_ARM),        GetSfrAddress(DBGSFR_FLASH_ADDR_HIGH),
                                   GetSfrAddress(DBGSFR_FLASH_ADDR_LOW), fctl};
-    const std::uint8_t values[6] = {0xF8, 0x00, 0x01, static_cast<std::uint8_t>(((flat >> 8) / wordSize) & 0x7E), 0x00,
-                                    static_cast<std::uint8_t>(kFlashWrite | (erasePage ? kFlashErase : 0))};
+    const std::uint8_t values[6] = {0xF8, 0x00,
+                                    0x01, static_cast<std::uint8_t>(((flat >> 8) / wordSize) & 0x7E),
+                                    0x00, static_cast<std::uint8_t>(kFlashWrite | (erasePage ? kFlashErase : 0))};
     std::uint8_t image[256] = {};
     for (int i = 0; i < 6; ++i)
         image[list[i]] = values[i];
@@ -305,25 +306,32 @@ int CKoralDebugIfV1::PreservingPageWrite(std::uint32_t flat)
     const std::uint32_t words = pageSize / wordSize;
     const std::uint8_t hh = static_cast<std::uint8_t>(((flat >> 8) / wordSize) & 0x7E);
     const std::uint8_t routine[kRoutineLength] = {
-        0x75, 0xAD, hh,         // MOV FADDRH,#hh
-        0x75, 0xAC, 0x00,       // MOV FADDRL,#0
-        0x75, 0xAE, 0x01,       // MOV FCTL,#1: erase the page
-        0xE5, 0xAE,             // MOV A,FCTL
-        0x20, 0xE7, 0xFB,       // JB ACC.7,$-3: wait while busy
-        0x90, 0xF0, 0x00,       // MOV DPTR,#0xF000: the page data
-        0x7F, Hi(words),        // MOV R7,#wh
-        0x7E, Lo(words),        // MOV R6,#wl
-        0x75, 0xAE, 0x02,       // MOV FCTL,#2: write
-        0x7D, static_cast<std::uint8_t>(wordSize),  // MOV R5,#ws
-        0xE0,                   // MOVX A,@DPTR
-        0xA3,                   // INC DPTR
-        0xF5, 0xAF,             // MOV FWDATA,A
-        0xDD, 0xFA,             // DJNZ R5: the rest of the word
-        0xE5, 0xAE,             // MOV A,FCTL
-        0x20, 0xE6, 0xFB,       // JB ACC.6,$-3: word being written
-        0xDE, 0xF1,             // DJNZ R6: next word
-        0xDF, 0xEF,             // DJNZ R7
-        0xA5,                   // stops the CPU under the debugger
+        0x75, 0xAD,
+        hh, // MOV FADDRH,#hh
+        0x75, 0xAC,
+        0x00, // MOV FADDRL,#0
+        0x75, 0xAE,
+        0x01,       // MOV FCTL,#1: erase the page
+        0xE5, 0xAE, // MOV A,FCTL
+        0x20, 0xE7,
+        0xFB, // JB ACC.7,$-3: wait while busy
+        0x90, 0xF0,
+        0x00,            // MOV DPTR,#0xF000: the page data
+        0x7F, Hi(words), // MOV R7,#wh
+        0x7E, Lo(words), // MOV R6,#wl
+        0x75, 0xAE,
+        0x02,                                      // MOV FCTL,#2: write
+        0x7D, static_cast<std::uint8_t>(wordSize), // MOV R5,#ws
+        0xE0,                                      // MOVX A,@DPTR
+        0xA3,                                      // INC DPTR
+        0xF5, 0xAF,                                // MOV FWDATA,A
+        0xDD, 0xFA,                                // DJNZ R5: the rest of the word
+        0xE5, 0xAE,                                // MOV A,FCTL
+        0x20, 0xE6,
+        0xFB,       // JB ACC.6,$-3: word being written
+        0xDE, 0xF1, // DJNZ R6: next word
+        0xDF, 0xEF, // DJNZ R7
+        0xA5,       // stops the CPU under the debugger
     };
     const int length = static_cast<int>(pageSize) + kRoutineLength;
     std::vector<std::uint8_t> work(static_cast<std::size_t>(length));
@@ -331,12 +339,18 @@ int CKoralDebugIfV1::PreservingPageWrite(std::uint32_t flat)
     std::memcpy(work.data() + pageSize, routine, kRoutineLength);
     std::vector<std::uint8_t> saved(static_cast<std::size_t>(length));
     std::uint8_t idata[kIdataSaved] = {};
-    const std::uint8_t regs[12] = {GetSfrAddress(DBGSFR_ACC),           GetSfrAddress(DBGSFR_PSW),
-                                   GetSfrAddress(DBGSFR_MEMORY_CONTROL), GetSfrAddress(DBGSFR_IE),
-                                   GetSfrAddress(DBGSFR_DPL0),          GetSfrAddress(DBGSFR_DPH0),
-                                   GetSfrAddress(DBGSFR_DPL1),          GetSfrAddress(DBGSFR_DPH1),
-                                   GetSfrAddress(DBGSFR_FLASH_ADDR_HIGH), GetSfrAddress(DBGSFR_FLASH_ADDR_LOW),
-                                   GetSfrAddress(DBGSFR_FLASH_TIMING),  GetSfrAddress(DBGSFR_FLASH_CONTROL)};
+    const std::uint8_t regs[12] = {GetSfrAddress(DBGSFR_ACC),
+                                   GetSfrAddress(DBGSFR_PSW),
+                                   GetSfrAddress(DBGSFR_MEMORY_CONTROL),
+                                   GetSfrAddress(DBGSFR_IE),
+                                   GetSfrAddress(DBGSFR_DPL0),
+                                   GetSfrAddress(DBGSFR_DPH0),
+                                   GetSfrAddress(DBGSFR_DPL1),
+                                   GetSfrAddress(DBGSFR_DPH1),
+                                   GetSfrAddress(DBGSFR_FLASH_ADDR_HIGH),
+                                   GetSfrAddress(DBGSFR_FLASH_ADDR_LOW),
+                                   GetSfrAddress(DBGSFR_FLASH_TIMING),
+                                   GetSfrAddress(DBGSFR_FLASH_CONTROL)};
     std::uint8_t image[256] = {};
     std::uint16_t pc = 0;
     int pcBank = 0;
@@ -387,8 +401,8 @@ BOOL CKoralDebugIfV1::ReadCodePageCrc(std::uint16_t address, int bank, std::uint
     const auto pageStart = static_cast<std::uint16_t>(address & ~(pageSize - 1));
     if (address < 0xD800 && (address < 0x8000 || b == 1)) {
         const std::uint16_t crcHigh = GetSfrXdataAddress(DBGSFR_CRC_HIGH);
-        const std::uint8_t descriptor[8] = {Hi(pageStart), Lo(pageStart), Hi(crcHigh),   Lo(crcHigh),
-                                            Hi(pageSize),  Lo(pageSize),  kDmaManual, 0x4A};
+        const std::uint8_t descriptor[8] = {Hi(pageStart), Lo(pageStart), Hi(crcHigh), Lo(crcHigh),
+                                            Hi(pageSize),  Lo(pageSize),  kDmaManual,  0x4A};
         if (WriteXdataMemory(kWorkArea, 8, descriptor, nullptr) != 8)
             return 0;
         const std::uint8_t memctr = GetSfrAddress(DBGSFR_MEMORY_CONTROL);
@@ -431,8 +445,8 @@ BOOL CKoralDebugIfV1::ReadCodePageCrc(std::uint16_t address, int bank, std::uint
         Trace("->*pCrc=0x%04X)", *pCrc);
         return 1;
     }
-    if (!m_pPageBuffer ||
-        ReadCodeMemory(pageStart, bank, static_cast<int>(pageSize), m_pPageBuffer, nullptr) != static_cast<int>(pageSize))
+    if (!m_pPageBuffer || ReadCodeMemory(pageStart, bank, static_cast<int>(pageSize), m_pPageBuffer, nullptr) !=
+                              static_cast<int>(pageSize))
         return 0;
     *pCrc = CalcCodePageCrc(m_pPageBuffer);
     Trace("->*pCrc=0x%04X) (used ReadCodeMemory)", *pCrc);
@@ -499,15 +513,16 @@ BOOL CKoralDebugIfV1::WriteFlashLockBits(std::uint8_t lockBits)
     word[wordSize - 1] = lockBits;
     if (WriteXdataMemory(kWorkArea, wordSize, word, nullptr) != wordSize)
         return 0;
-    const std::uint8_t descriptor[8] = {0xF0, 0x00, 0xDF, GetSfrAddress(DBGSFR_FLASH_DATA), 0x00,
-                                        static_cast<std::uint8_t>(wordSize), kDmaFlashTrigger, 0x4A};
+    const std::uint8_t descriptor[8] = {
+        0xF0, 0x00, 0xDF, GetSfrAddress(DBGSFR_FLASH_DATA), 0x00, static_cast<std::uint8_t>(wordSize), kDmaFlashTrigger,
+        0x4A};
     if (WriteXdataMemory(kDescriptorArea, 8, descriptor, nullptr) != 8)
         return 0;
     if (UpdateFlashWriteTiming() != 0)
         return 0;
     const std::uint8_t fctl = GetSfrAddress(DBGSFR_FLASH_CONTROL);
-    const std::uint8_t list[6] = {GetSfrAddress(DBGSFR_DMA0_CFG_HIGH), GetSfrAddress(DBGSFR_DMA0_CFG_LOW),
-                                  GetSfrAddress(DBGSFR_DMA_ARM),       GetSfrAddress(DBGSFR_FLASH_ADDR_HIGH),
+    const std::uint8_t list[6] = {GetSfrAddress(DBGSFR_DMA0_CFG_HIGH),  GetSfrAddress(DBGSFR_DMA0_CFG_LOW),
+                                  GetSfrAddress(DBGSFR_DMA_ARM),        GetSfrAddress(DBGSFR_FLASH_ADDR_HIGH),
                                   GetSfrAddress(DBGSFR_FLASH_ADDR_LOW), fctl};
     const std::uint8_t values[6] = {0xF8, 0x00, 0x01, 0x00, 0x00, kFlashWrite};
     std::uint8_t image[256] = {};
@@ -532,7 +547,7 @@ BOOL CKoralDebugIfV1::WriteFlashLockBits(int bootBlockLock, int pageLockCode, in
 {
     Trace("WriteFlashLockBits(bootBlockLock=%d, pageLockCode=%d, debugCommandLock=%d)", bootBlockLock, pageLockCode,
           debugCommandLock);
-    const auto lockBits = static_cast<std::uint8_t>((bootBlockLock ? 0 : 0x10) | (pageLockCode & 7) << 1 |
-                                                     (debugCommandLock ? 0 : 0x01));
+    const auto lockBits =
+        static_cast<std::uint8_t>((bootBlockLock ? 0 : 0x10) | (pageLockCode & 7) << 1 | (debugCommandLock ? 0 : 0x01));
     return WriteFlashLockBits(lockBits);
 }

@@ -18,7 +18,7 @@ constexpr int kKeptOutputs[14] = {0, 1, 0, 2, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0};
 constexpr std::uint8_t kDmaTriggerManual = 0;
 constexpr std::uint8_t kDmaTriggerFlash = 0x12;
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<SimSpiDevice> SimCreateSocModel(std::uint16_t chipId)
 {
@@ -127,7 +127,7 @@ std::uint32_t SimSoc::BulkOut(std::uint8_t, const std::uint8_t* data, std::uint3
     replies_.clear();
     gathered_.clear();
     if (!debugMode_)
-        return usb::kSuccess;  // taken, but the chip is not listening: no reply comes
+        return usb::kSuccess; // taken, but the chip is not listening: no reply comes
     ++batches_;
     RunBatch(data, length);
     gathered_.clear();
@@ -177,7 +177,7 @@ void SimSoc::RunBatch(const std::uint8_t* data, std::uint32_t length)
         const int kind = header >> 4;
         const int v = header >> 1 & 7;
         if (kind > 13 || pos + 2 + static_cast<std::uint32_t>(kArgs[kind]) > length)
-            return;  // the firmware stops at an entry it cannot read
+            return; // the firmware stops at an entry it cannot read
         const std::uint8_t command = data[pos + 1];
         std::uint8_t in[5] = {};
         int inCount = 0;
@@ -443,4 +443,4 @@ void SimSoc::CrcByte(std::uint8_t value)
     }
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -117,6 +117,6 @@ void BM_ReadXdata4K(benchmark::State& state)
 }
 BENCHMARK(BM_ReadXdata4K)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

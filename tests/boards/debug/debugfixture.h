@@ -41,7 +41,7 @@ public:
         *pTiming = kTiming[clock & 7];
         return 1;
     }
-    std::vector<std::uint8_t> asked;  // clock settings the timing was asked for
+    std::vector<std::uint8_t> asked; // clock settings the timing was asked for
 
 private:
     CKoralEb* eb_;
@@ -123,4 +123,4 @@ protected:
     std::unique_ptr<TestDebugIf> dbg;
 };
 
-}  // namespace vnt::test
+} // namespace vnt::test

@@ -106,4 +106,4 @@ TEST(DebugBatch, AppendingBeyondTheCapacityGrowsTheBuffer)
     EXPECT_EQ(batch.Data()[95 + 3], 19);
 }
 
-}  // namespace
+} // namespace

@@ -164,7 +164,7 @@ TEST_F(FlashTest, UnreadableHexFiles)
 TEST_F(FlashTest, LockedChip)
 {
     Start();
-    soc->InfoPage()[1] = 0xFE;  // debug command lock
+    soc->InfoPage()[1] = 0xFE; // debug command lock
     ASSERT_TRUE(dbg->Reset(1));
     auto image = Image(10, {{0, {1}}});
     const int words = soc->WordsWritten();
@@ -269,7 +269,7 @@ TEST_F(FlashTest, PreservingPageWriteRestoresWhatItUsed)
     soc->SetSfr(0xC7, 0x11);
     ASSERT_TRUE(dbg->WriteProgCounter(0x0123, 0));
     ASSERT_TRUE(dbg->WriteConfig(0x02));
-    soc->Flash()[0x0C00] = 0x00;  // erased by the routine before the write
+    soc->Flash()[0x0C00] = 0x00; // erased by the routine before the write
 
     const Bytes data = {0xDE, 0xAD, 0xBE, 0xEF};
     ASSERT_EQ(dbg->WriteCodeMemory(0x0C00, 0, 4, data.data(), nullptr, 0, 0), 4);
@@ -368,7 +368,7 @@ TEST_F(FlashTest, LockBits)
     ASSERT_TRUE(dbg->WriteFlashLockBits(0, 7, 1));
     EXPECT_EQ(soc->InfoPage()[0], 0xFF);
     EXPECT_EQ(soc->InfoPage()[1], 0x1E);
-    EXPECT_EQ(soc->DebugConfig() & 1, 0);  // the information page is no longer selected
+    EXPECT_EQ(soc->DebugConfig() & 1, 0); // the information page is no longer selected
     int boot = -1, page = -1, debug = -1;
     ASSERT_TRUE(dbg->ReadFlashLockBits(&boot, &page, &debug));
     EXPECT_EQ(boot, 0);
@@ -396,5 +396,5 @@ TEST_F(FlashTest, LockBits)
     EXPECT_EQ(lock, 0xFF);
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test

@@ -57,37 +57,75 @@ TEST_F(DebugTest, EachOperationSendsItsBatch)
     const WireCase cases[] = {
         {"ScanTest", [](TestDebugIf& d) { d.ScanTest(); }, {{0x0E, 0x08}}},
         {"WriteConfig", [](TestDebugIf& d) { d.WriteConfig(0x5A); }, {{0x4C, 0x1D, 0x5A}}},
-        {"ReadConfig", [](TestDebugIf& d) { std::uint8_t c; d.ReadConfig(&c); }, {{0x1F, 0x24}}},
-        {"ReadStatus", [](TestDebugIf& d) { std::uint8_t s; d.ReadStatus(&s); }, {{0x1F, 0x34}}},
+        {"ReadConfig",
+         [](TestDebugIf& d) {
+             std::uint8_t c;
+             d.ReadConfig(&c);
+         },
+         {{0x1F, 0x24}}},
+        {"ReadStatus",
+         [](TestDebugIf& d) {
+             std::uint8_t s;
+             d.ReadStatus(&s);
+         },
+         {{0x1F, 0x34}}},
         {"StartCpu", [](TestDebugIf& d) { d.StartCpu(); }, {{0x2E, 0x4C}}},
-        {"ReadChipId", [](TestDebugIf& d) { std::uint8_t a, b; d.ReadChipId(&a, &b); }, {{0x3F, 0x68}}},
+        {"ReadChipId",
+         [](TestDebugIf& d) {
+             std::uint8_t a, b;
+             d.ReadChipId(&a, &b);
+         },
+         {{0x3F, 0x68}}},
         {"HaltCpu",
          [](TestDebugIf& d) { d.HaltCpu(); },
          {{0x2E, 0x44}, {0x40, 0x55, 0x00, 0x40, 0x55, 0x00, 0x40, 0x55, 0x00, 0x40, 0x55, 0x00, 0x2E, 0x44}}},
         // Entry 3 (the highest free), enabled, default bank 1; address high byte first.
         {"EnableHwBrkPoint", [](TestDebugIf& d) { d.EnableHwBrkPoint(0x1234, 0); }, {{0xBE, 0x3F, 0x1D, 0x12, 0x34}}},
         {"SingleStep",
-         [](TestDebugIf& d) { std::uint16_t pc; int bank; std::uint8_t s; d.SingleStep(&pc, &bank, &s); },
+         [](TestDebugIf& d) {
+             std::uint16_t pc;
+             int bank;
+             std::uint8_t s;
+             d.SingleStep(&pc, &bank, &s);
+         },
          {{0x10, 0x5C, 0x40, 0x55, 0x00, 0x3E, 0x28, 0x1E, 0x34, 0x91, 0x56, 0x74}}},
-        {"ReadProgCounter", [](TestDebugIf& d) { std::uint16_t pc; int bank; d.ReadProgCounter(&pc, &bank); },
+        {"ReadProgCounter",
+         [](TestDebugIf& d) {
+             std::uint16_t pc;
+             int bank;
+             d.ReadProgCounter(&pc, &bank);
+         },
          {{0x3F, 0x28}}},
         {"WriteProgCounter", [](TestDebugIf& d) { d.WriteProgCounter(0x1234, 0); }, {{0xBE, 0x57, 0x02, 0x12, 0x34}}},
         {"ReadSfrMemory",
-         [](TestDebugIf& d) { std::uint8_t b[2]; d.ReadSfrMemory(0x90, 2, b, nullptr, 1); },
+         [](TestDebugIf& d) {
+             std::uint8_t b[2];
+             d.ReadSfrMemory(0x90, 2, b, nullptr, 1);
+         },
          {{0x40, 0x55, 0x00, 0x7E, 0x56, 0xE5, 0x90, 0x7F, 0x56, 0xE5, 0x91, 0x90, 0x56, 0x74}}},
         {"WriteSfrMemory",
-         [](TestDebugIf& d) { const std::uint8_t b = 0xAB; d.WriteSfrMemory(0x90, 1, &b, nullptr, 1); },
+         [](TestDebugIf& d) {
+             const std::uint8_t b = 0xAB;
+             d.WriteSfrMemory(0x90, 1, &b, nullptr, 1);
+         },
          {{0xBE, 0x57, 0x75, 0x90, 0xAB}}},
         {"ReadXdataMemory",
-         [](TestDebugIf& d) { std::uint8_t b; d.ReadXdataMemory(0xF000, 1, &b, nullptr); },
-         {{0x40, 0x55, 0x00, 0x72, 0x56, 0xE5, 0x92, 0xBE, 0x57, 0x75, 0x92, 0x00, 0x74, 0x56, 0xE5, 0x83,
-           0x76, 0x56, 0xE5, 0x82, 0xBE, 0x57, 0x90, 0xF0, 0x00, 0x4F, 0x55, 0xE0, 0x5E, 0x55, 0xA3,
-           0xD4, 0x57, 0x90, 0xC2, 0x57, 0x75, 0x92, 0x90, 0x56, 0x74}}},
+         [](TestDebugIf& d) {
+             std::uint8_t b;
+             d.ReadXdataMemory(0xF000, 1, &b, nullptr);
+         },
+         {{0x40, 0x55, 0x00, 0x72, 0x56, 0xE5, 0x92, 0xBE, 0x57, 0x75, 0x92, 0x00, 0x74, 0x56,
+           0xE5, 0x83, 0x76, 0x56, 0xE5, 0x82, 0xBE, 0x57, 0x90, 0xF0, 0x00, 0x4F, 0x55, 0xE0,
+           0x5E, 0x55, 0xA3, 0xD4, 0x57, 0x90, 0xC2, 0x57, 0x75, 0x92, 0x90, 0x56, 0x74}}},
         {"WriteXdataList",
-         [](TestDebugIf& d) { const std::uint16_t a = 0xE123; const std::uint8_t b = 0x42; d.WriteXdataList(&a, 1, &b, nullptr); },
-         {{0x40, 0x55, 0x00, 0x72, 0x56, 0xE5, 0x92, 0xBE, 0x57, 0x75, 0x92, 0x00, 0x74, 0x56, 0xE5, 0x83,
-           0x76, 0x56, 0xE5, 0x82, 0xBE, 0x57, 0x90, 0xE1, 0x23, 0x8E, 0x56, 0x74, 0x42, 0x5E, 0x55, 0xF0,
-           0xD4, 0x57, 0x90, 0xC2, 0x57, 0x75, 0x92, 0x90, 0x56, 0x74}}},
+         [](TestDebugIf& d) {
+             const std::uint16_t a = 0xE123;
+             const std::uint8_t b = 0x42;
+             d.WriteXdataList(&a, 1, &b, nullptr);
+         },
+         {{0x40, 0x55, 0x00, 0x72, 0x56, 0xE5, 0x92, 0xBE, 0x57, 0x75, 0x92, 0x00, 0x74, 0x56,
+           0xE5, 0x83, 0x76, 0x56, 0xE5, 0x82, 0xBE, 0x57, 0x90, 0xE1, 0x23, 0x8E, 0x56, 0x74,
+           0x42, 0x5E, 0x55, 0xF0, 0xD4, 0x57, 0x90, 0xC2, 0x57, 0x75, 0x92, 0x90, 0x56, 0x74}}},
     };
     for (const auto& c : cases) {
         sim->ClearLog();
@@ -141,7 +179,7 @@ TEST_F(DebugTest, CpuRunsStepsAndStops)
     std::uint8_t status = 0;
     ASSERT_TRUE(dbg->SingleStep(&pc, &bank, &status));
     EXPECT_EQ(pc, 0x0102);
-    EXPECT_EQ(bank, 1);  // no code banks: the default bank
+    EXPECT_EQ(bank, 1); // no code banks: the default bank
     EXPECT_EQ(status & DBGSTATUS_CPU_HALTED, DBGSTATUS_CPU_HALTED);
     // The step's accumulator is put back: the debugger's own instructions leave no trace.
     EXPECT_EQ(soc->Sfr(0xE0), 0x11);
@@ -249,9 +287,9 @@ TEST_F(DebugTest, TraceLog)
     Start();
     const std::string first = TracePath("trace-a");
     const std::string second = TracePath("trace-b");
-    dbg->SetLogFile("");  // opens nothing
+    dbg->SetLogFile(""); // opens nothing
     dbg->SetLogFile(first.c_str());
-    dbg->SetLogFile(second.c_str());  // ignored while the first is open
+    dbg->SetLogFile(second.c_str()); // ignored while the first is open
     std::uint8_t status = 0;
     dbg->ReadStatus(&status);
     dbg->EnableHwBrkPoint(0x0ABC, 0);
@@ -270,7 +308,7 @@ TEST_F(DebugTest, TraceLog)
     dbg->SetLogFile(nullptr);
     dbg->SetLogFile(first.c_str());
     const std::string hex = (FreshDir("trace-pct") / "100%d.hex").string();
-    dbg->ProgramFlash(hex.c_str(), nullptr, 0);  // unreadable: no line
+    dbg->ProgramFlash(hex.c_str(), nullptr, 0); // unreadable: no line
     {
         std::FILE* f = std::fopen(hex.c_str(), "w");
         std::fputs(":0100000055AA\n:00000001FF\n", f);
@@ -327,8 +365,8 @@ TEST_F(DebugTest, UnplugDuringAnOperation)
     EXPECT_FALSE(dbg->SingleStep(nullptr, nullptr, nullptr));
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test
 
 namespace vnt::test {
 namespace {
@@ -346,5 +384,5 @@ TEST_F(DebugTest, BoardsOfTheFirstGenerationCarryTheirChip)
     EXPECT_EQ(dynamic_cast<sim::SimSoc*>(AddBoard(KORAL_EBTYPE_VANTREL04EB, 0x7302, device)->SpiDevice()), nullptr);
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test

@@ -51,10 +51,10 @@ TEST_F(DebugTest, XdataRoundTripInExchangesOf128)
 TEST_F(DebugTest, TheCallerSeesTheCpuRegistersUnchanged)
 {
     Start();
-    soc->SetSfr(0xE0, 0x77);  // A
-    soc->SetSfr(0x92, 0x00);  // DPS
-    soc->SetSfr(0x83, 0x12);  // DPH0
-    soc->SetSfr(0x82, 0x34);  // DPL0
+    soc->SetSfr(0xE0, 0x77); // A
+    soc->SetSfr(0x92, 0x00); // DPS
+    soc->SetSfr(0x83, 0x12); // DPH0
+    soc->SetSfr(0x82, 0x34); // DPL0
     soc->SetXdata(0xDFDF, 0xA1);
     soc->SetXdata(0xDFE1, 0xA2);
     Bytes image(3);
@@ -83,8 +83,8 @@ TEST_F(DebugTest, ProtectionMapSkipsAddresses)
 {
     Start();
     std::vector<std::uint8_t> protection(3 * 0x10000, 0);
-    protection[3 * 0xE001] = 0x01;  // no read
-    protection[3 * 0xE002] = 0x02;  // no write
+    protection[3 * 0xE001] = 0x01; // no read
+    protection[3 * 0xE002] = 0x02; // no write
     protection[3 * 0x90] = 0x03;
     for (std::uint16_t a = 0xE000; a < 0xE004; ++a)
         soc->SetXdata(a, 0x50);
@@ -186,9 +186,9 @@ TEST_F(DebugTest, CodeMemoryByBank)
     sim->ClearLog();
     Bytes longer(300);
     ASSERT_EQ(dbg->ReadCodeMemory(0x0F00, 0, 300, longer.data(), nullptr), 300);
-    EXPECT_EQ(ReplySizes(), (std::vector<std::size_t>{1, 128, 128, 44}));  // the bank register read first
+    EXPECT_EQ(ReplySizes(), (std::vector<std::size_t>{1, 128, 128, 44})); // the bank register read first
     EXPECT_TRUE(std::equal(low.begin(), low.end(), longer.begin() + 0x100));
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test
