@@ -280,6 +280,9 @@ bool SetupCopyOEMInfA(const fs::path& sourceInf, const fs::path& storeDirIn, std
 {
     if (oemSourceMediaType != SPOST_PATH || sourceInf.empty() || !sourceInf.has_filename())
         return Fail(ERROR_INVALID_PARAMETER);
+    // The package's folder is named after the .inf and must stay one plain folder of the store.
+    if (!IsPlainFileName(sourceInf.filename().stem().string()))
+        return Fail(ERROR_INVALID_NAME);
     const fs::path storeDir = storeDirIn.empty() ? DefaultStoreDir() : storeDirIn;
     std::uint32_t error = ERROR_SUCCESS;
     const std::optional<Inf> inf = ReadInf(sourceInf, error);

@@ -73,6 +73,17 @@ TEST(DriverStore, RefusesBadInfFilesAndNamesOutsideThePackageFolder)
     }
 }
 
+TEST(DriverStore, InfNameThatWouldNameTheStoreItself)
+{
+    const fs::path root = vnt::test::FreshDir("ds_dotname");
+    const fs::path store = root / "store";
+    const fs::path inf = WritePackage(root / "pkg", vnt::test::BoardInf(), "..inf"); // its stem is "."
+    fs::create_directories(store / "other");
+    EXPECT_FALSE(ds::SetupCopyOEMInfA(inf, store, ds::SPOST_PATH, ds::SP_COPY_NEWER));
+    EXPECT_EQ(ds::GetLastError(), ds::ERROR_INVALID_NAME);
+    EXPECT_EQ(Tree(store), std::vector<std::string>{"other"});
+}
+
 TEST(DriverStore, UnreadableInf)
 {
     const fs::path root = vnt::test::FreshDir("ds_unreadable");
