@@ -32,4 +32,4 @@ int RunBoardSetup(const std::vector<std::string>& args, const BoardSetupOptions&
     return 0;
 }
 
-}  // namespace vnt::installers
+} // namespace vnt::installers

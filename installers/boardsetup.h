@@ -21,4 +21,4 @@ std::filesystem::path BoardSetupLogFile();
 // number of arguments, -1 another installation still running, 0 installed, 1 the install failed.
 int RunBoardSetup(const std::vector<std::string>& args, const BoardSetupOptions& options);
 
-}  // namespace vnt::installers
+} // namespace vnt::installers

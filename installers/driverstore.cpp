@@ -88,8 +88,7 @@ std::string DecodeInf(const QByteArray& raw)
     if (raw.startsWith("\xFF\xFE")) {
         QByteArray body = raw.mid(2);
         body.truncate(body.size() & ~qsizetype(1));
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2)
-            .toStdString();
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2).toStdString();
     }
     if (raw.startsWith("\xEF\xBB\xBF"))
         return raw.mid(3).toStdString();
@@ -141,9 +140,8 @@ bool IsPlainFileName(const std::string& name)
 {
     if (name.empty() || name.size() > 255 || name.find("..") != std::string::npos || name == ".")
         return false;
-    return std::none_of(name.begin(), name.end(), [](unsigned char c) {
-        return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':';
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](unsigned char c) { return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':'; });
 }
 
 const std::vector<InfEntry>* Section(const Inf& inf, const std::string& name)
@@ -382,4 +380,4 @@ std::string FormatMessage(std::uint32_t error)
     }
 }
 
-}  // namespace vnt::driverstore
+} // namespace vnt::driverstore

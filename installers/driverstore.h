@@ -58,4 +58,4 @@ std::string FormatMessage(std::uint32_t error);
 // The folder an installed package lives in: the .inf file's name without its extension.
 std::filesystem::path PackageDir(const std::filesystem::path& storeDir, const std::filesystem::path& sourceInf);
 
-}  // namespace vnt::driverstore
+} // namespace vnt::driverstore

@@ -103,4 +103,4 @@ int RunUartSetup(const UartSetupEnv& env)
     return -1;
 }
 
-}  // namespace vnt::installers
+} // namespace vnt::installers

@@ -36,4 +36,4 @@ std::filesystem::path UartPackagePath(const std::optional<std::filesystem::path>
 // Returns the exit code: 0 installed, -1 failed.
 int RunUartSetup(const UartSetupEnv& env);
 
-}  // namespace vnt::installers
+} // namespace vnt::installers

@@ -25,7 +25,9 @@ inline std::string BoardInf(const std::string& driverVer = "01/15/2008,1.2.0.0")
            "[Version]\r\n"
            "Signature=\"$Windows NT$\"\r\n"
            "Class=USB\r\n"
-           "DriverVer=" + driverVer + "\r\n"
+           "DriverVer=" +
+           driverVer +
+           "\r\n"
            "CatalogFile=vantrelusb.cat ; signed\r\n"
            "\r\n"
            "[SourceDisksNames]\r\n"
@@ -49,4 +51,4 @@ inline std::filesystem::path WritePackage(const std::filesystem::path& dir, cons
     return dir / infName;
 }
 
-}  // namespace vnt::test
+} // namespace vnt::test

@@ -21,11 +21,16 @@ TEST(UartSetupChoice, ClassAndFolderBySystem)
         int osClass;
         const char* folder;
     } cases[] = {
-        {SystemVersion{5, 0}, false, 3, "XP32"},   {SystemVersion{5, 2}, true, 4, "XP32"},
-        {SystemVersion{5, 1}, false, 5, "XP32"},   {SystemVersion{5, 1}, true, 6, "XP64"},
-        {SystemVersion{6, 0}, false, 7, "VISTA32"}, {SystemVersion{6, 0}, true, 8, "VISTA64"},
-        {SystemVersion{6, 1}, false, 9, "XP32"},   {SystemVersion{6, 1}, true, 10, "XP32"},
-        {SystemVersion{6, 2}, true, 0, "XP32"},    {SystemVersion{4, 0}, false, 0, "XP32"},
+        {SystemVersion{5, 0}, false, 3, "XP32"},
+        {SystemVersion{5, 2}, true, 4, "XP32"},
+        {SystemVersion{5, 1}, false, 5, "XP32"},
+        {SystemVersion{5, 1}, true, 6, "XP64"},
+        {SystemVersion{6, 0}, false, 7, "VISTA32"},
+        {SystemVersion{6, 0}, true, 8, "VISTA64"},
+        {SystemVersion{6, 1}, false, 9, "XP32"},
+        {SystemVersion{6, 1}, true, 10, "XP32"},
+        {SystemVersion{6, 2}, true, 0, "XP32"},
+        {SystemVersion{4, 0}, false, 0, "XP32"},
         {std::nullopt, true, 0, "XP32"},
     };
     for (const Case& c : cases) {
