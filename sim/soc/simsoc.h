@@ -122,6 +122,8 @@ protected:
     virtual std::uint8_t CodeRead(std::uint16_t address);
     // A burst write of a data entry.
     virtual void BurstWrite(const std::uint8_t* data, std::uint32_t count);
+    // High address byte of MOVX through R0/R1 (port 2 on the first generation).
+    virtual std::uint8_t MovxRiHigh() { return SfrRead(0xA0); }
     // Resets the chip's registers (debug reset and board restart).
     virtual void ResetChip(bool debug);
 

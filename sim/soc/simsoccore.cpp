@@ -326,6 +326,8 @@ void SimSoc::Execute(const std::uint8_t* b, std::uint16_t next)
         break;
     }
     case 0xE0: a = XdataRead(Dptr(), true); break;
+    case 0xE2: case 0xE3: a = XdataRead(static_cast<std::uint16_t>(MovxRiHigh() << 8 | Reg(ri)), true); break;
+    case 0xF2: case 0xF3: XdataWrite(static_cast<std::uint16_t>(MovxRiHigh() << 8 | Reg(ri)), a, true); break;
     case 0xE4: a = 0; break;
     case 0xE5: a = DirectRead(b[1]); break;
     case 0xE6: case 0xE7: a = idata_[Reg(ri)]; break;
