@@ -29,10 +29,17 @@ std::uint16_t Crc16Update(std::uint16_t crc, std::uint8_t byte)
 }
 
 SimSoc2Core::SimSoc2Core(const Soc2Config& config)
-    : config_(config), cpu_(*this, kSfrXdataPage), flash_(config.flashBytes, 0xFF), info_(kInfoPageBytes, 0xFF),
-      sram_(config.sramBytes, 0)
+    : config_(config), cpu_(*this, kSfrXdataPage), ownFlash_(config.flashBytes, 0xFF), ownInfo_(kInfoPageBytes, 0xFF),
+      flash_(&ownFlash_), info_(&ownInfo_), sram_(config.sramBytes, 0)
 {
-    info_[0] = 0xFF; // information page unlocked (bit 0 set)
+}
+
+void SimSoc2Core::UseStorage(std::vector<std::uint8_t>* flash, std::vector<std::uint8_t>* info)
+{
+    flash_ = flash;
+    info_ = info;
+    ownFlash_.clear();
+    ownInfo_.clear();
 }
 
 void SimSoc2Core::StartCpu()
@@ -54,8 +61,8 @@ void SimSoc2Core::DebugBurstWrite(const std::uint8_t* data, std::size_t count)
 
 void SimSoc2Core::EraseAll()
 {
-    std::fill(flash_.begin(), flash_.end(), 0xFF);
-    std::fill(info_.begin(), info_.end(), 0xFF);
+    std::fill(flash_->begin(), flash_->end(), 0xFF);
+    std::fill(info_->begin(), info_->end(), 0xFF);
 }
 
 std::uint32_t SimSoc2Core::BankBase(std::uint8_t field) const
@@ -66,7 +73,7 @@ std::uint32_t SimSoc2Core::BankBase(std::uint8_t field) const
 
 std::vector<std::uint8_t>& SimSoc2Core::FlashTarget(std::uint32_t* size)
 {
-    auto& t = (debugConfig_ & 1) ? info_ : flash_;
+    auto& t = (debugConfig_ & 1) ? *info_ : *flash_;
     *size = static_cast<std::uint32_t>(t.size());
     return t;
 }
@@ -132,6 +139,8 @@ void SimSoc2Core::FlashControlWrite(std::uint8_t v)
             std::fill_n(t.begin() + start, std::min(config_.pageSize, size - start), 0xFF);
         busyLeft_ = busyReads_;
     }
+    // A control value without the write bit ends a write the CPU was feeding.
+    writeMode_ = false;
     if (v & 0x02) {
         writeMode_ = true;
         wordFill_ = 0;
@@ -242,11 +251,13 @@ std::uint8_t SimSoc2Core::ReadXdata(std::uint16_t a)
     }
     if (a >= kSfrXdataBase && a < kSfrXdataBase + 0x100)
         return ReadSfr(static_cast<std::uint8_t>(a));
-    if (a >= kInfoPage && a < 0x8000)
-        return info_[a - kInfoPage];
+    if (a >= kInfoPage && a < 0x8000) {
+        const std::uint32_t at = a - kInfoPage;
+        return at < info_->size() ? (*info_)[at] : 0xFF;
+    }
     if (a >= 0x8000) {
         const std::uint32_t flat = BankBase(sfr_[kSfrMemCtrl]) + (a & 0x7FFFu);
-        return flat < flash_.size() ? flash_[flat] : 0xFF;
+        return flat < flash_->size() ? (*flash_)[flat] : 0xFF;
     }
     return 0;
 }
@@ -275,16 +286,18 @@ void SimSoc2Core::WriteXdata(std::uint16_t a, std::uint8_t v)
 std::uint8_t SimSoc2Core::ReadCode(std::uint16_t a)
 {
     if (a < 0x8000) {
-        if (debugConfig_ & 1)
-            return info_[a & (kInfoPageBytes - 1)];
-        return a < flash_.size() ? flash_[a] : 0xFF;
+        if (debugConfig_ & 1) {
+            const std::uint32_t at = a & (kInfoPageBytes - 1);
+            return at < info_->size() ? (*info_)[at] : 0xFF;
+        }
+        return a < flash_->size() ? (*flash_)[a] : 0xFF;
     }
     if (sfr_[kSfrMemCtrl] & 0x08) {
         const std::uint32_t at = a - 0x8000u;
         return at < sram_.size() ? sram_[at] : 0xFF;
     }
     const std::uint32_t flat = BankBase(sfr_[kSfrCodeBank]) + (a & 0x7FFFu);
-    return flat < flash_.size() ? flash_[flat] : 0xFF;
+    return flat < flash_->size() ? (*flash_)[flat] : 0xFF;
 }
 
 } // namespace vnt::sim

@@ -21,7 +21,8 @@ struct Soc2Config {
     std::uint32_t pageSize = 2048;
     std::uint32_t sramBytes = 8192;
     std::uint32_t wordSize = 4;
-    bool oldBankNumbering = false; // bank n is selected by the value n - 1 (first revisions)
+    bool oldBankNumbering = false;   // bank n is selected by the value n - 1 (first revisions)
+    std::uint8_t memCtrlAtReset = 0; // memory control after a reset (first revisions: size bits)
 };
 
 // XDATA addresses and SFRs of the chip.
@@ -94,8 +95,10 @@ public:
     void EraseAll();
 
     // Flash contents by flat address; the information page separately.
-    std::vector<std::uint8_t>& Flash() { return flash_; }
-    std::vector<std::uint8_t>& InfoPage() { return info_; }
+    std::vector<std::uint8_t>& Flash() { return *flash_; }
+    std::vector<std::uint8_t>& InfoPage() { return *info_; }
+    // Keeps the flash and information page in the caller's vectors (a board model that owns them).
+    void UseStorage(std::vector<std::uint8_t>* flash, std::vector<std::uint8_t>* info);
     std::vector<std::uint8_t>& Sram() { return sram_; }
     std::uint8_t Sfr(std::uint8_t a) const { return sfr_[a]; }
     void SetSfr(std::uint8_t a, std::uint8_t v) { sfr_[a] = v; }
@@ -146,8 +149,10 @@ private:
 
     Soc2Config config_;
     Cpu8051 cpu_;
-    std::vector<std::uint8_t> flash_;
-    std::vector<std::uint8_t> info_;
+    std::vector<std::uint8_t> ownFlash_;
+    std::vector<std::uint8_t> ownInfo_;
+    std::vector<std::uint8_t>* flash_;
+    std::vector<std::uint8_t>* info_;
     std::vector<std::uint8_t> sram_;
     std::uint8_t sfr_[256] = {};
     std::uint8_t regs_[0x400] = {};

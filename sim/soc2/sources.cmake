@@ -1,3 +1,4 @@
 list(APPEND VANTREL_SIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/cpu8051.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/soc2core.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/soc2core.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simsoc2.cpp)
