@@ -1,0 +1,3 @@
+list(APPEND VANTREL_BOARDS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/koraldebugchannel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/socv2chips.cpp)
