@@ -5,6 +5,7 @@
 #include "boards/chips/qx6592chip.h"
 #include "boards/chips/qx7302chip.h"
 #include "boards/koralchip.h"
+#include "boards/soc/socv2chips.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct ChipClass {
 };
 
 // Chip ids with a chip class. Every other id (0x6559 among them) has none.
-constexpr std::array<ChipClass, 10> kChipClasses = {{
+constexpr std::array<ChipClass, 15> kChipClasses = {{
     {0x7302, Make<CQx7302Chip>},
     {0x7372, Make<CQx7372Chip>},
     {0x8255, Make<CQx8255Chip>},
@@ -30,6 +31,11 @@ constexpr std::array<ChipClass, 10> kChipClasses = {{
     {0x6546, Make<CQx6546Chip>},
     {0x6592, Make<CQx6592Chip>},
     {0x7306, Make<CQx7306Chip>},
+    {0x6593, Make<CQx6593Chip>},
+    {0x6597, Make<CQx6597Chip>},
+    {0x6541, Make<CQx6541Chip>},
+    {0x6542, Make<CQx6542Chip>},
+    {0x6549, Make<CQx6549Chip>},
 }};
 
 }  // namespace
