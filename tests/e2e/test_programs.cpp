@@ -1,0 +1,69 @@
+// The programs themselves, started as processes on a simulated kit: they come up, stay up, say
+// nothing on their error output and end when asked.
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "tests/support/testenv.h"
+
+namespace {
+
+struct ProgramRun {
+    QString errors;
+    bool stayedUp = false;
+    bool endedCleanly = false;
+};
+
+// Runs the program of the program folder for a while on the kit, then asks it to end.
+ProgramRun RunFor(const QString& program, const QStringList& args, const QString& kit, const std::string& dirName)
+{
+    const std::filesystem::path root = vnt::test::FreshDir(dirName);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VANTREL_SIM"), kit);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const std::filesystem::path dir = root / var;
+        std::filesystem::create_directories(dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        env.insert(QString::fromLatin1(var), QString::fromStdString(dir.string()));
+    }
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationDirPath() + u'/' + program, args);
+    ProgramRun run;
+    if (!p.waitForStarted(30000))
+        return run;
+    // Up for two seconds of its own work: a crash or an early exit ends the wait sooner.
+    run.stayedUp = !p.waitForFinished(2000);
+    p.terminate();
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(30000);
+    }
+    run.endedCleanly = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    run.errors = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+TEST(StudioPrograms, DeviceManagerRunsOnTheDemoKit)
+{
+    const ProgramRun run = RunFor(QStringLiteral("VantrelStudio"), {}, QStringLiteral("demo"), "program_studio");
+    EXPECT_TRUE(run.stayedUp);
+    EXPECT_TRUE(run.endedCleanly);
+    EXPECT_EQ(run.errors.toStdString(), "");
+}
+
+TEST(StudioPrograms, ProbeLauncherOpensTheWindowOnASimulatedProbe)
+{
+    const ProgramRun run = RunFor(QStringLiteral("tornelLauncher"),
+                                  {"/chipid", "8217", "/pname", "COM5", "/dname", "QX583P2071"},
+                                  QStringLiteral("uif5"), "program_launcher");
+    EXPECT_TRUE(run.stayedUp);
+    EXPECT_TRUE(run.endedCleanly);
+    EXPECT_EQ(run.errors.toStdString(), "");
+}

@@ -1,0 +1,193 @@
+// The studio end to end: the device manager discovers simulated boards and opens the real reference
+// plug-in's windows on them; what a user does in a window reaches the simulated chips.
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "boards/koraleb.h"
+#include "framework/controls/coloredit.h"
+#include "platform/devicechange.h"
+#include "plugins/reference/ui/packettests/packetrxpanel.h"
+#include "plugins/reference/ui/packettests/packettxpanel.h"
+#include "tests/e2e/studiofixture.h"
+
+using vnt::test::StudioTest;
+
+namespace {
+
+const QString kOpened = QStringLiteral("QX7302 - Vantrel\u00AE Studio opened\t0x0001\t0x0400 (0x0001)");
+
+void SaveImage(QWidget* w, const char* name)
+{
+    std::filesystem::create_directories(vnt::test::OutputDir());
+    w->grab().save(QString::fromStdString((vnt::test::OutputDir() / name).string()));
+}
+
+} // namespace
+
+TEST_F(StudioTest, BoardWindowFromStartThroughLossAndReattachToClose)
+{
+    auto* dlg = MakeDialog();
+    dlg->show();
+    auto board = AddBoard(0x7302, 0x7302, 1, 0x0400, 1);
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
+    ASSERT_NE(r->pEb, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("0x0001 - QX7302 - Vantrel\u00AE Studio"));
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)), kOpened);
+
+    // A register edited in the Register View reaches the chip.
+    CRegisterViewPage* view = ShowRegisterView(window);
+    ASSERT_NE(view, nullptr);
+    CRegisterRow* bar = view->Bar(0);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetSelectedHeader(), nullptr);
+    const auto address = static_cast<std::uint8_t>(bar->GetSelectedHeader()->hi);
+    bar->ValueEdit()->setText(QStringLiteral("5A"));
+    ASSERT_TRUE(bar->WriteButton()->isEnabled());
+    bar->WriteButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Radio(board).Register(address), 0x5A);
+    clock_->Advance(1000);
+    QCoreApplication::processEvents();
+    SaveImage(dlg, "e2e_devmgr_with_window.png");
+    SaveImage(window, "e2e_plugin_window.png");
+
+    // Unplugged: the row and the window say so; the window no longer writes.
+    board->Unplug();
+    ASSERT_TRUE(Pump([&] {
+        return r->state.load() == VNT_STATE_LOST && window->windowTitle().startsWith(QStringLiteral("Lost Device"));
+    }));
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)),
+              QStringLiteral("QX7302 - Lost Device\t0xFFFFFFFF\t0x0400 (0x0001)"));
+    EXPECT_FALSE(bar->WriteButton()->isEnabled());
+
+    // Back: the lost row is marked, the new row double-clicked; the window takes the new board.
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnListRightDoubleClick();
+    board->Plug();
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+    vnt_dlg_data_t* fresh = Page()->FindRecord(1);
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(fresh));
+    Page()->OnListLeftDoubleClick();
+    ASSERT_TRUE(Pump([&] {
+        return r->state.load() == VNT_STATE_OPEN && window->windowTitle().startsWith(QStringLiteral("0x0001 - "));
+    }));
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)), kOpened);
+    ASSERT_TRUE(Pump([&] { return bar->WriteButton()->isEnabled(); }));
+    bar->ValueEdit()->setText(QStringLiteral("A5"));
+    bar->WriteButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Radio(board).Register(address), 0xA5);
+
+    // Closed: the record is closed, its board object gone and the board free to open again.
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+    EXPECT_EQ(r->pEb, nullptr);
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)),
+              QStringLiteral("QX7302 - Vantrel\u00AE Studio closed\t0x0001\t0x0400 (0x0001)"));
+    CKoralEbInfo info = r->ebInfo;
+    std::unique_ptr<CKoralEb> again(KoralOpenEb(&info, 0));
+    EXPECT_NE(again, nullptr);
+    again.reset();
+    QWidget* second = Start(r);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
+    second->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+    dlg->OnCancel();
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(StudioTest, CalculationEntryOpensACalculationWindow)
+{
+    MakeDialog();
+    const int row = FindRow(Page()->List04(), QStringLiteral("Calculation Window - QX8214"));
+    ASSERT_GE(row, 0);
+    vnt_dlg_data_t* r = Page()->RecordOfRow(Page()->List04(), row);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_OPEN; }));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Calculation Window - QX8214 - Vantrel\u00AE Studio"));
+    EXPECT_EQ(Page()->List04()->GetItemText(row), QStringLiteral("Calculation Window - opened - QX8214"));
+    CRegisterViewPage* view = ShowRegisterView(window);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->Bar(0)->WriteButton()->isEnabled()); // no board to write to
+
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_LISTED && !r->pDialog; }));
+    EXPECT_EQ(Page()->List04()->GetItemText(row), QStringLiteral("Calculation Window - QX8214"));
+}
+
+// Two boards on one simulated channel: the packet TX test in one window sends what the packet RX
+// test in the other counts.
+TEST_F(StudioTest, PacketsSentFromOneWindowAreCountedInTheOther)
+{
+    MakeDialog();
+    auto rxBoard = AddBoard(0x7302, 0x8214, 1, 0x0400, 1);
+    AddBoard(0x7302, 0x8214, 2, 0x0400, 1);
+    vnt_dlg_data_t* rxRec = Listed(1);
+    vnt_dlg_data_t* txRec = Listed(2);
+    ASSERT_TRUE(rxRec && txRec);
+    QWidget* rxWindow = Start(rxRec);
+    QWidget* txWindow = Start(txRec);
+    ASSERT_TRUE(rxWindow && txWindow);
+    auto* rx = ChildOfClass<CPacketRxPanel>(rxWindow, "CPacketRxPanel");
+    auto* tx = ChildOfClass<CPacketTxPanel>(txWindow, "CPacketTxPanel");
+    ASSERT_TRUE(rx && tx);
+
+    rx->PacketCountEdit()->setText(QStringLiteral("10"));
+    rxBoard->ClearLog();
+    rx->StartButton()->click();
+    // The receiving board has armed reception before anything is sent.
+    ASSERT_TRUE(Pump([&] {
+        for (const auto& request : rxBoard->Requests())
+            if (request.request == 0xCD)
+                return true;
+        return false;
+    }));
+    tx->PacketCountEdit()->setText(QStringLiteral("10"));
+    tx->StartButton()->click();
+    ASSERT_TRUE(Pump([&] {
+        return tx->StatusBox()->toPlainText() == QStringLiteral("Transmitted 10 of 10 packets") && rx->IsStopped() &&
+               tx->IsStopped();
+    })) << tx->StatusBox()->toPlainText().toStdString() << " / " << rx->StatisticsBox()->toPlainText().toStdString();
+    EXPECT_TRUE(rx->StatisticsBox()->toPlainText().startsWith(
+        QStringLiteral("Received 10 packets\nLost 0 packets\nCRC errors: 0\n")))
+        << rx->StatisticsBox()->toPlainText().toStdString();
+
+    rxWindow->close();
+    txWindow->close();
+    EXPECT_TRUE(Pump([&] { return rxRec->state.load() == VNT_STATE_CLOSED && !rxRec->pDialog; }));
+    EXPECT_TRUE(Pump([&] { return txRec->state.load() == VNT_STATE_CLOSED && !txRec->pDialog; }));
+}
+
+TEST_F(StudioTest, OutdatedBoardIsUpdatedAndThenOpens)
+{
+    MakeDialog();
+    auto board = AddBoard(0x7302, 0x7302, 1, 0x0400, 0);
+    board->SetFirmwareAfterUpdate(0x0400, 1);
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    script_->AnswerMessage(vnt::ui::IDYES);
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnStart();
+    EXPECT_EQ(script_->Messages().size(), 1);
+    Page()->WaitForUpdates();
+    EXPECT_EQ(script_->Messages().size(), 1) << script_->Messages().join('|').toStdString();
+    EXPECT_FALSE(board->WrittenPages().empty());
+
+    ASSERT_TRUE(Pump([&] {
+        const vnt_dlg_data_t* rec = Page()->FindRecord(1);
+        return rec && rec->ebInfo.fwRev == 1;
+    }));
+    r = Page()->FindRecord(1);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(script_->Messages().size(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("0x0001 - QX7302 - Vantrel\u00AE Studio"));
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+}
