@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "launchers/tornel/tornellauncher.h"
+#include "platform/messages.h"
+#include "platform/termination.h"
 
 int main(int argc, char** argv)
 {
@@ -24,5 +26,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Studio"));
 
     CTornelLauncherDlg dlg(ParseTornelLauncherArgs(args));
+    // Asked to end from outside, the plug-in's window closes as by its close box; the launcher ends
+    // when the plug-in says it has exited.
+    vnt::OnTerminationRequest(&dlg, [&dlg] {
+        if (QWidget* window = dlg.Record().pDialog)
+            vnt::PostMessage(window, 0x10 /* WM_CLOSE */, 0, 0);
+    });
     return dlg.Run();
 }
