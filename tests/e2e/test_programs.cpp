@@ -44,7 +44,11 @@ ProgramRun RunFor(const QString& program, const QStringList& args, const QString
         p.waitForFinished(30000);
     }
     run.endedCleanly = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    run.errors = QString::fromLocal8Bit(p.readAllStandardError());
+    // The offscreen platform notes what it cannot do for a window; that is not the program's error.
+    const QStringList lines = QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+        if (!line.startsWith(QLatin1String("This plugin does not support")))
+            run.errors += line + u'\n';
     return run;
 }
 
