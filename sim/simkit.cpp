@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "sim/ezusb/ezusbboard.h"
+#include "sim/pport/simpport.h"
 #include "sim/probe/simprobe.h"
 #include "sim/simbus.h"
 
@@ -80,8 +81,9 @@ bool ParseKit(const std::string& text, std::vector<SimBoardConfig>* out)
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         any = true;
         // EZ-USB boards are not on the USB bus of the board access library (ParseEzUsbKit), nor
-        // are the probes behind the debug probe library (ParseProbeKit).
-        if (IsEzUsbKitEntry(entry) || IsProbeKitEntry(std::string(entry)))
+        // are the probes behind the debug probe library (ParseProbeKit) or the parallel ports
+        // (ParsePportKit).
+        if (IsEzUsbKitEntry(entry) || IsProbeKitEntry(std::string(entry)) || IsPportKitEntry(entry))
             continue;
         auto cut = [&entry](char mark) -> std::optional<std::string_view> {
             const auto at = entry.find(mark);

@@ -1,0 +1,181 @@
+#include "sim/pport/simpport.h"
+
+#include <cstdlib>
+
+namespace vnt::sim {
+
+std::int64_t SimPortTime::Now()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return now_;
+}
+
+void SimPortTime::SpinUntil(std::int64_t tick)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (now_ < tick)
+        now_ = tick;
+}
+
+void SimPortTime::CountLoop(std::int64_t rounds)
+{
+    if (rounds > 0)
+        Advance(rounds);
+}
+
+void SimPortTime::SleepMs(std::uint32_t ms)
+{
+    Advance(static_cast<std::int64_t>(ms) * 1000000);
+}
+
+void SimPortTime::Advance(std::int64_t ticks)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ += ticks;
+}
+
+void SimParallelPort::WriteData(std::uint8_t value)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    time_->Advance(SimPortTime::kAccessTicks);
+    data_ = value;
+    if (chip_)
+        chip_->OnData(value, control_);
+}
+
+std::uint8_t SimParallelPort::ReadData()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    time_->Advance(SimPortTime::kAccessTicks);
+    return data_;
+}
+
+std::uint8_t SimParallelPort::ReadStatus()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    time_->Advance(SimPortTime::kAccessTicks);
+    // Undriven lines read high; bits 0-2 are not wired on a status register.
+    std::uint8_t v = 0xF8;
+    if (chip_ && !chip_->DataOut())
+        v = static_cast<std::uint8_t>(v & ~0x20);
+    return static_cast<std::uint8_t>((v & ~stuckMask_) | (stuckBits_ & stuckMask_));
+}
+
+void SimParallelPort::WriteControl(std::uint8_t value)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    time_->Advance(SimPortTime::kAccessTicks);
+    control_ = value;
+    if (chip_)
+        chip_->OnData(data_, control_);
+}
+
+std::uint8_t SimParallelPort::ReadControl()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    time_->Advance(SimPortTime::kAccessTicks);
+    return control_;
+}
+
+SimQx9345* SimParallelPort::AttachQx9345()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    chip_ = std::make_unique<SimQx9345>(time_);
+    return chip_.get();
+}
+
+void SimParallelPort::StickStatusBit(std::uint8_t mask, bool value)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    stuckMask_ = static_cast<std::uint8_t>(stuckMask_ | mask);
+    stuckBits_ = value ? static_cast<std::uint8_t>(stuckBits_ | mask) : static_cast<std::uint8_t>(stuckBits_ & ~mask);
+}
+
+SimPortBackend::SimPortBackend() = default;
+SimPortBackend::~SimPortBackend() = default;
+
+SimParallelPort* SimPortBackend::AddPort(int lptNumber)
+{
+    std::uint16_t base = 0;
+    switch (lptNumber) {
+    case 1: base = 0x378; break;
+    case 2: base = 0x278; break;
+    case 3: base = 0x3BC; break;
+    default: base = static_cast<std::uint16_t>(0x378 + 0x10 * lptNumber); break;
+    }
+    ports_.push_back(std::make_unique<SimParallelPort>(base, &time_));
+    return ports_.back().get();
+}
+
+bool SimPortBackend::Open()
+{
+    open_ = openable && !ports_.empty();
+    return open_;
+}
+
+std::vector<portio::ParallelPort*> SimPortBackend::Ports()
+{
+    std::vector<portio::ParallelPort*> out;
+    if (open_)
+        for (auto& p : ports_)
+            out.push_back(p.get());
+    return out;
+}
+
+bool IsPportKitEntry(std::string_view entry)
+{
+    return entry.substr(0, 3) == "lpt";
+}
+
+bool ParsePportKit(const std::string& text, std::vector<SimPportConfig>* out)
+{
+    out->clear();
+    if (text == "demo") {
+        out->push_back(SimPportConfig{});
+        return true;
+    }
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        std::string_view entry = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (!IsPportKitEntry(entry))
+            continue;
+        entry.remove_prefix(3);
+        SimPportConfig c;
+        const auto slash = entry.find('/');
+        if (slash != std::string_view::npos) {
+            const std::string_view chip = entry.substr(slash + 1);
+            if (chip == "-")
+                c.qx9345 = false;
+            else if (chip != "9345")
+                return false;
+            entry = entry.substr(0, slash);
+        }
+        if (entry.size() != 1 || entry[0] < '1' || entry[0] > '3')
+            return false;
+        c.lpt = entry[0] - '0';
+        out->push_back(c);
+    }
+    return true;
+}
+
+std::shared_ptr<SimPortBackend> ParallelPortsFromEnvironment()
+{
+    static const std::shared_ptr<SimPortBackend> backend = []() -> std::shared_ptr<SimPortBackend> {
+        const char* kit = std::getenv("VANTREL_SIM");
+        std::vector<SimPportConfig> ports;
+        if (!kit || !*kit || !ParsePportKit(kit, &ports) || ports.empty())
+            return nullptr;
+        auto b = std::make_shared<SimPortBackend>();
+        for (const auto& c : ports) {
+            SimParallelPort* p = b->AddPort(c.lpt);
+            if (c.qx9345)
+                p->AttachQx9345();
+        }
+        return b;
+    }();
+    return backend;
+}
+
+} // namespace vnt::sim
