@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QObject>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,12 +32,16 @@ class RecordingHost : public QObject {
 public:
     RecordingHost() { RegisterMessageTarget(this); }
     std::vector<HostMessage> messages;
+    // Runs on every message after it was recorded, as a host's reaction to it.
+    std::function<void(const HostMessage&)> onMessage;
 
 protected:
     bool event(QEvent* e) override
     {
         if (const WindowMessageEvent* m = AsWindowMessage(e)) {
             messages.push_back({m->msg, m->wParam, m->lParam});
+            if (onMessage)
+                onMessage(messages.back());
             return true;
         }
         return QObject::event(e);

@@ -53,6 +53,23 @@ TEST_F(PluginExportsTest, WindowOnBoardOpensReportsAndLetsGoOfItsBoard)
     EXPECT_EQ(host.messages[1].lParam, 3) << "closing comes before the thread's end";
 }
 
+// The device manager frees the record of a lost board's window as soon as the window says it
+// closes (here the record is overwritten instead); the thread's end still reaches the host.
+TEST_F(PluginExportsTest, ThreadEndDoesNotNeedTheRecordAfterTheWindowClosed)
+{
+    vnt_dlg_data_t* rec = BoardRecord(0x7302, 5);
+    start(rec);
+    ASSERT_TRUE(PumpUntil([&] { return rec->pDialog != nullptr; }));
+    rec->state = VNT_STATE_LOST;
+    host.onMessage = [rec](const HostMessage& m) {
+        if (m.msg == UWM_PLUGIN_NOTIFY && m.lParam == 3)
+            rec->hHostWnd = nullptr;
+    };
+    rec->pDialog->close();
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(UWM_PLUGIN_EXITED, 0) == 1; }));
+    host.onMessage = nullptr;
+}
+
 // The probe launcher keeps the thread object: it is there as soon as the start export returns and
 // stays valid after the window has gone.
 TEST_F(PluginExportsTest, KeptThreadOutlivesTheWindow)
