@@ -738,6 +738,12 @@ bool CPluginMainDlg::event(QEvent* e)
             return true;
         case UWM_DEVICE_LOST:
             deviceUsable_ = false;
+            // From now on the host may delete the lost board's object (a re-attach does, and may
+            // fail): workers let go of it and the window keeps no access to it until a new board
+            // is handed over.
+            StopPanelWorkers();
+            chipAccess.reset();
+            boardAccess.reset();
             SetTitle(QStringLiteral("Lost Device"));
             SetUIState(UI_STATE_NO_DEVICE);
             ApplyRevision(record->chipId == 0x8217 ? 1 : 2);

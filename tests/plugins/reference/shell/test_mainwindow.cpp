@@ -255,6 +255,28 @@ TEST_F(MainWindowTest, FollowsTheHostThroughLossAndReattach)
     EXPECT_EQ(dlg->readValues[0x00], 0x2Au);
 }
 
+// Once lost, the board object is the host's to delete (a re-attach deletes it first and may then
+// fail, leaving the window lost): the window no longer reaches it, whatever the user does.
+TEST_F(MainWindowTest, LostWindowNoLongerReachesItsBoardObject)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    rec->state = VNT_STATE_LOST;
+    Post(UWM_DEVICE_LOST);
+    std::unique_ptr<CKoralEb> deletedByHost(rec->pEb); // kept alive here to see what reaches it
+    rec->pEb = nullptr;
+    sim->ClearLog();
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_NORMAL);
+    script->AnswerMessage(ui::IDNO);
+    dlg->OnCommand(ID_FILE_RESET_CONFIG);
+    dlg->close();
+    Pump();
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_TRUE(sim->Requests().empty());
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+}
+
 // A board found gone on the bus counts as no device, whatever the host says.
 TEST_F(MainWindowTest, BoardGoneFromTheBusKeepsTheWindowWithoutDevice)
 {
