@@ -1,5 +1,6 @@
 // The studio end to end: the device manager discovers simulated boards and opens the real reference
 // plug-in's windows on them; what a user does in a window reaches the simulated chips.
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,68 @@ TEST_F(StudioTest, OutdatedBoardIsUpdatedAndThenOpens)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(script_->Messages().size(), 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("0x0001 - QX7302 - Vantrel\u00AE Studio"));
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+}
+
+// The program ends with a board window open: the window goes first and lets go of its board.
+TEST_F(StudioTest, EndingTheStudioWithAWindowOpenFreesTheBoard)
+{
+    MakeDialog();
+    auto board = AddBoard(0x7302, 0x8203, 1, 0x0400, 1);
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QPointer<QWidget> window = Start(r);
+    ASSERT_NE(window, nullptr);
+    const CKoralEbInfo info = r->ebInfo;
+    dlg_.reset();
+    EXPECT_TRUE(window.isNull());
+    CKoralEbInfo again = info;
+    std::unique_ptr<CKoralEb> eb(KoralOpenEb(&again, 0));
+    EXPECT_NE(eb, nullptr);
+}
+
+// A board pulled out while its window's receive test waits: the test ends, the window shows no
+// device; re-attached, the same window runs the test on the board again.
+TEST_F(StudioTest, BoardLostDuringAReceiveTestAndReattached)
+{
+    MakeDialog();
+    auto board = AddBoard(0x7302, 0x8214, 1, 0x0400, 1);
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    auto* rx = ChildOfClass<CPacketRxPanel>(window, "CPacketRxPanel");
+    ASSERT_NE(rx, nullptr);
+    auto armed = [&] {
+        for (const auto& request : board->Requests())
+            if (request.request == 0xCD)
+                return true;
+        return false;
+    };
+    board->ClearLog();
+    rx->StartButton()->click();
+    ASSERT_TRUE(Pump(armed));
+
+    board->Unplug();
+    ASSERT_TRUE(Pump([&] {
+        return r->state.load() == VNT_STATE_LOST && rx->IsStopped() &&
+               window->windowTitle().startsWith(QStringLiteral("Lost Device"));
+    }));
+    EXPECT_FALSE(rx->StartButton()->isEnabled());
+
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnListRightDoubleClick();
+    board->Plug();
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(Page()->FindRecord(1)));
+    Page()->OnListLeftDoubleClick();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_OPEN && rx->StartButton()->isEnabled(); }));
+    board->ClearLog();
+    rx->StartButton()->click();
+    ASSERT_TRUE(Pump(armed));
+    rx->StopButton()->click();
+    ASSERT_TRUE(Pump([&] { return rx->IsStopped() && rx->StartButton()->isEnabled(); }));
     window->close();
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
 }
