@@ -54,20 +54,25 @@ ProgramRun RunFor(const QString& program, const QStringList& args, const QString
 
 } // namespace
 
-TEST(StudioPrograms, DeviceManagerRunsOnTheDemoKit)
+TEST(StudioPrograms, RunOnASimulatedKitAndEndWhenAsked)
 {
-    const ProgramRun run = RunFor(QStringLiteral("VantrelStudio"), {}, QStringLiteral("demo"), "program_studio");
-    EXPECT_TRUE(run.stayedUp);
-    EXPECT_TRUE(run.endedCleanly);
-    EXPECT_EQ(run.errors.toStdString(), "");
-}
-
-TEST(StudioPrograms, ProbeLauncherOpensTheWindowOnASimulatedProbe)
-{
-    const ProgramRun run = RunFor(QStringLiteral("tornelLauncher"),
-                                  {"/chipid", "8217", "/pname", "COM5", "/dname", "QX583P2071"},
-                                  QStringLiteral("uif5"), "program_launcher");
-    EXPECT_TRUE(run.stayedUp);
-    EXPECT_TRUE(run.endedCleanly);
-    EXPECT_EQ(run.errors.toStdString(), "");
+    struct Case {
+        const char* program;
+        QStringList args;
+        const char* kit;
+    };
+    const Case cases[] = {
+        {"VantrelStudio", {}, "demo"},
+        {"tornelLauncher", {"/chipid", "8217", "/pname", "COM5", "/dname", "QX583P2071"}, "uif5"},
+        {"tornelLauncher", {"/calc", "/chipid", "8217"}, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args.join(' ').toStdString());
+        const ProgramRun run =
+            RunFor(QString::fromLatin1(c.program), c.args, QString::fromLatin1(c.kit), "program_" + std::to_string(n++));
+        EXPECT_TRUE(run.stayedUp);
+        EXPECT_TRUE(run.endedCleanly);
+        EXPECT_EQ(run.errors.toStdString(), "");
+    }
 }

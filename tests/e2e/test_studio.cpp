@@ -64,6 +64,10 @@ TEST_F(StudioTest, BoardWindowFromStartThroughLossAndReattachToClose)
     EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)),
               QStringLiteral("QX7302 - Lost Device\t0xFFFFFFFF\t0x0400 (0x0001)"));
     EXPECT_FALSE(bar->WriteButton()->isEnabled());
+    // Polling goes on without a board and neither complains nor closes the window.
+    clock_->Advance(5000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
 
     // Back: the lost row is marked, the new row double-clicked; the window takes the new board.
     Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
@@ -82,6 +86,10 @@ TEST_F(StudioTest, BoardWindowFromStartThroughLossAndReattachToClose)
     bar->WriteButton()->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(Radio(board).Register(address), 0xA5);
+    clock_->Advance(5000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(script_->Messages(), QStringList());
 
     // Closed: the record is closed, its board object gone and the board free to open again.
     window->close();
