@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "boards/koralchip.h"
+#include "boards/soc/koraldebugchannel.h"
 
-class CKoralDebugChannel;
-
-class CQx6592Chip : public CKoralChip {
+class CQx6592Chip : public CKoralChip, public CKoralDebugChannel {
 public:
     explicit CQx6592Chip(CKoralEb* board) : CKoralChip(board) {}
 
@@ -16,7 +15,8 @@ public:
     int Reset() override;
     int WriteRegister(std::uint32_t address, std::uint32_t data) override;
     std::uint32_t ReadRegister(std::uint32_t address) override;
-    void WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, const std::uint32_t* values) override;
+    void WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress,
+                            const std::uint32_t* values) override;
     void ReadRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, std::uint32_t* values) override;
     int Strobe(std::uint32_t command) override;
     int WriteTxFifo(const std::uint8_t* data, std::uint32_t* length) override;
@@ -37,9 +37,8 @@ public:
     virtual void ReadMemory(std::uint16_t address, std::uint32_t count, std::uint8_t* buffer);
     virtual void WriteMemory(std::uint16_t address, std::uint32_t count, const std::uint8_t* data);
 
-    // The chip's debug channel; null until the debug channel is built.
-    CKoralDebugChannel* GetDebugChannel() const { return m_pDebugChannel; }
-
-private:
-    CKoralDebugChannel* m_pDebugChannel = nullptr;
+    // The chip's debug channel: the chip itself; it has no debug interface.
+    CKoralDebugChannel* GetDebugChannel() { return this; }
+    CKoralEb* GetEb() override { return m_pEb; }
+    CKoralDebugIf* GetDebugIf() override { return nullptr; }
 };

@@ -266,7 +266,13 @@ TEST_F(ChipWireTest, FactoryMakesTheClassOfEachChipIdOnItsBoard) {
     // The board made its own chip interface for its chip id.
     EXPECT_EQ(typeid(*b.chip), typeid(CQx7302Chip));
     EXPECT_EQ(b.chip->GetEb(), b.board.get());
-    EXPECT_EQ(dynamic_cast<CQx6592Chip&>(*Open(0x6592, 2).chip).GetDebugChannel(), nullptr);
+    // The QX6592 is its own debug channel, without a debug interface: it cannot be programmed.
+    auto qx6592 = Open(0x6592, 2);
+    CKoralDebugChannel* channel = dynamic_cast<CQx6592Chip&>(*qx6592.chip).GetDebugChannel();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->GetDebugIf(), nullptr);
+    EXPECT_EQ(channel->GetEb(), qx6592.board.get());
+    EXPECT_EQ(channel->ProgramIfChanged(nullptr, nullptr), 0);
 }
 
 TEST_F(ChipWireTest, ChipIdsByClassAndByVersionRegister) {
