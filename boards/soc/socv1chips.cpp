@@ -1,0 +1,306 @@
+#include "boards/soc/socv1chips.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+// Flash write timing by clock setting 1 to 5 (setting 0 is the family's full-speed value).
+constexpr std::array<std::uint8_t, 5> kTimingSlow = {0x15, 0x0B, 0x06, 0x03, 0x02};
+// DMA descriptor ends of the FIFO transfers (mode and trigger, increments and priority).
+constexpr std::uint8_t kRadioTrigger = 0x13;
+constexpr std::uint8_t kTxIncrements = 0x42;
+constexpr std::uint8_t kRxIncrements = 0x12;
+// The radio data register in XDATA.
+constexpr std::uint8_t kRadioDataHigh = 0xDF;
+constexpr std::uint8_t kRadioDataLow = 0xD9;
+// The DMA channel 0 registers the FIFO transfers start.
+constexpr std::uint8_t kDmaCfgHigh = 0xD5, kDmaCfgLow = 0xD4, kDmaArm = 0xD6;
+// RAM free for FIFO data below each descriptor.
+constexpr std::uint32_t kTxRoom = 0x400;
+constexpr std::uint32_t kRxRoom = 0x800;
+
+void PutLe32(std::uint8_t* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+std::uint32_t GetLe32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
+}
+} // namespace
+
+CKoralSocV1Chip::Space CKoralSocV1Chip::Map(std::uint32_t a, std::uint32_t* mapped)
+{
+    if (a < 0x80) {
+        *mapped = kRadioXdata + a;
+        return Space::Xdata;
+    }
+    *mapped = a;
+    if (a < 0x100)
+        return Space::Sfr;
+    if (a >= kRadioXdata && a < kRadioXdata + 0x80)
+        return Space::Xdata;
+    return Space::None;
+}
+
+int CKoralSocV1Chip::Reset()
+{
+    return CKoralDebugIf::Reset(0);
+}
+
+int CKoralSocV1Chip::WriteRegister(std::uint32_t a, std::uint32_t data)
+{
+    std::uint32_t m = 0;
+    const std::uint8_t d = static_cast<std::uint8_t>(data);
+    switch (Map(a, &m)) {
+    case Space::Sfr: return WriteSfrMemory(static_cast<std::uint8_t>(m), 1, &d, nullptr, 1);
+    case Space::Xdata: return WriteXdataMemory(static_cast<std::uint16_t>(m), 1, &d, nullptr);
+    case Space::None: break;
+    }
+    return 0;
+}
+
+std::uint32_t CKoralSocV1Chip::ReadRegister(std::uint32_t a)
+{
+    std::uint32_t m = 0;
+    std::uint8_t d = 0;
+    switch (Map(a, &m)) {
+    case Space::Sfr: ReadSfrMemory(static_cast<std::uint8_t>(m), 1, &d, nullptr, 1); break;
+    case Space::Xdata: ReadXdataMemory(static_cast<std::uint16_t>(m), 1, &d, nullptr); break;
+    case Space::None: break;
+    }
+    return d;
+}
+
+void CKoralSocV1Chip::WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values)
+{
+    std::uint32_t m = 0, mLast = 0;
+    const Space space = Map(first, &m);
+    // A range that runs backwards, leaves its space or is too long moves nothing.
+    if (!values || last < first || Map(last, &mLast) != space || mLast < m)
+        return;
+    const std::uint32_t n = last - first + 1;
+    if (n > kMaxRange)
+        return;
+    std::uint8_t bytes[kMaxRange];
+    for (std::uint32_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<std::uint8_t>(values[i]);
+    if (space == Space::Sfr)
+        WriteSfrMemory(static_cast<std::uint8_t>(m), static_cast<int>(n), bytes, nullptr, 1);
+    else if (space == Space::Xdata)
+        WriteXdataMemory(static_cast<std::uint16_t>(m), static_cast<int>(n), bytes, nullptr);
+}
+
+void CKoralSocV1Chip::ReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values)
+{
+    std::uint32_t m = 0, mLast = 0;
+    const Space space = Map(first, &m);
+    if (!values || last < first || Map(last, &mLast) != space || mLast < m)
+        return;
+    const std::uint32_t n = last - first + 1;
+    if (n > kMaxRange)
+        return;
+    std::uint8_t bytes[kMaxRange] = {};
+    int got = static_cast<int>(n);
+    if (space == Space::Sfr)
+        got = ReadSfrMemory(static_cast<std::uint8_t>(m), static_cast<int>(n), bytes, nullptr, 1);
+    else if (space == Space::Xdata)
+        got = ReadXdataMemory(static_cast<std::uint16_t>(m), static_cast<int>(n), bytes, nullptr);
+    for (int i = 0; i < got && i < static_cast<int>(n); ++i)
+        values[i] = bytes[i];
+}
+
+int CKoralSocV1Chip::Strobe(std::uint32_t command)
+{
+    const std::uint8_t c = static_cast<std::uint8_t>(command);
+    return WriteSfrMemory(kStrobeSfr, 1, &c, nullptr, 1);
+}
+
+BOOL CKoralSocV1Chip::TimingFor(std::uint8_t clockSetting, std::uint8_t* pTiming, std::uint8_t fullSpeed)
+{
+    const int setting = clockSetting & 7;
+    if (!pTiming || setting >= 6)
+        return 0;
+    *pTiming = setting == 0 ? fullSpeed : kTimingSlow[static_cast<std::size_t>(setting - 1)];
+    return 1;
+}
+
+int CKoralSocV1Chip::ReadSfrAfter(std::uint8_t before, std::uint8_t address, int count, std::uint8_t* pData,
+                                  const std::uint8_t* pProtection, int addressIncrement)
+{
+    // Reading the register latches the one the chip wants read first.
+    if (pData && count > 0)
+        CKoralDebugIfV1::ReadSfrMemory(before, 1, pData, nullptr, 1);
+    return CKoralDebugIfV1::ReadSfrMemory(address, count, pData, pProtection, addressIncrement);
+}
+
+int CQx7318Chip::ReadSfrMemory(std::uint8_t address, int count, std::uint8_t* pData, const std::uint8_t* pProtection,
+                               int addressIncrement)
+{
+    if (address == 0xE3)
+        return ReadSfrAfter(0xE2, address, count, pData, pProtection, addressIncrement);
+    return CKoralDebugIfV1::ReadSfrMemory(address, count, pData, pProtection, addressIncrement);
+}
+
+int CQx6583Chip::ReadSfrMemory(std::uint8_t address, int count, std::uint8_t* pData, const std::uint8_t* pProtection,
+                               int addressIncrement)
+{
+    switch (address) {
+    case 0xE3: return ReadSfrAfter(0xE2, address, count, pData, pProtection, addressIncrement);
+    case 0xA7: return ReadSfrAfter(0xA6, address, count, pData, pProtection, addressIncrement);
+    case 0x96:
+    case 0x97: return ReadSfrAfter(0x95, address, count, pData, pProtection, addressIncrement);
+    default: return CKoralDebugIfV1::ReadSfrMemory(address, count, pData, pProtection, addressIncrement);
+    }
+}
+
+int CQx7318Chip::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
+{
+    if (!length)
+        return 0;
+    // The data must stay below the descriptor in RAM.
+    if (!data || *length > kTxRoom)
+        *length = std::min<std::uint32_t>(*length, data ? kTxRoom : 0);
+    const int n = static_cast<int>(*length);
+    int rc = WriteXdataMemory(kFifoRam, n, data, nullptr);
+    if (rc != n) {
+        *length = 0;
+        return rc;
+    }
+    const std::uint8_t desc[8] = {
+        static_cast<std::uint8_t>(kFifoRam >> 8), static_cast<std::uint8_t>(kFifoRam), kRadioDataHigh, kRadioDataLow,
+        static_cast<std::uint8_t>(n >> 8),        static_cast<std::uint8_t>(n),        kRadioTrigger,  kTxIncrements};
+    rc = WriteXdataMemory(kTxDescriptor, 8, desc, nullptr);
+    if (rc != 8) {
+        *length = 0;
+        return rc;
+    }
+    const std::uint8_t list[3] = {kDmaCfgHigh, kDmaCfgLow, kDmaArm};
+    std::uint8_t image[256] = {};
+    image[kDmaCfgHigh] = static_cast<std::uint8_t>(kTxDescriptor >> 8);
+    image[kDmaCfgLow] = static_cast<std::uint8_t>(kTxDescriptor);
+    image[kDmaArm] = 0x01;
+    rc = WriteSfrList(list, 3, image, nullptr);
+    if (rc != 3)
+        *length = 0;
+    return rc;
+}
+
+int CQx7318Chip::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
+{
+    if (!length)
+        return 0;
+    if (!data) {
+        if (*length > kRxRoom)
+            *length = kRxRoom;
+        const std::uint8_t high = *length ? static_cast<std::uint8_t>(*length >> 8) : 0x81;
+        const std::uint8_t low = *length ? static_cast<std::uint8_t>(*length) : 0x02;
+        const std::uint8_t desc[8] = {kRadioDataHigh,
+                                      kRadioDataLow,
+                                      static_cast<std::uint8_t>(kFifoRam >> 8),
+                                      static_cast<std::uint8_t>(kFifoRam),
+                                      high,
+                                      low,
+                                      kRadioTrigger,
+                                      kRxIncrements};
+        WriteXdataMemory(kRxDescriptor, 8, desc, nullptr);
+        m_rxArmed = true;
+        m_rxExpected = *length;
+        const std::uint8_t list[3] = {kDmaCfgHigh, kDmaCfgLow, kDmaArm};
+        std::uint8_t image[256] = {};
+        image[kDmaCfgHigh] = static_cast<std::uint8_t>(kRxDescriptor >> 8);
+        image[kDmaCfgLow] = static_cast<std::uint8_t>(kRxDescriptor);
+        image[kDmaArm] = 0x01;
+        return WriteSfrList(list, 3, image, nullptr);
+    }
+    if (!m_rxArmed || (ReadRegister(kDmaArm) & 0x01)) {
+        *length = 0;
+        return 0;
+    }
+    m_rxArmed = false;
+    std::uint32_t want = std::min(*length, kRxRoom);
+    if (m_rxExpected)
+        want = std::min(want, m_rxExpected);
+    const int got = ReadXdataMemory(kFifoRam, static_cast<int>(want), data, nullptr);
+    *length = got > 0 ? static_cast<std::uint32_t>(got) : 0;
+    // A variable-length packet: its first byte gives the length, plus three bytes around it.
+    if (!m_rxExpected && *length > 0 && data[0] + 3u < *length)
+        *length = data[0] + 3u;
+    return static_cast<int>(*length);
+}
+
+int CQx6583Chip::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
+{
+    if (!length)
+        return 0;
+    if (*length > kMaxFifo)
+        *length = kMaxFifo;
+    if (!data)
+        *length = 0;
+    return WriteSfrMemory(kRadioDataSfr, static_cast<int>(*length), data, nullptr, 0);
+}
+
+int CQx6583Chip::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
+{
+    if (!length)
+        return 0;
+    if (*length > kMaxFifo)
+        *length = kMaxFifo;
+    if (!data)
+        *length = 0;
+    return ReadSfrMemory(kRadioDataSfr, static_cast<int>(*length), data, nullptr, 0);
+}
+
+int CQx6583Chip::SelectFlashTail(int variant, std::uint32_t* address, std::uint32_t* bank)
+{
+    int banks = 4;
+    std::uint32_t a = 0xFFF8, b = 0x83;
+    if (variant == 0) {
+        banks = 1;
+        a = 0x7FF8;
+        b = 0x80;
+    } else if (variant == 1) {
+        banks = 2;
+        b = 0x81;
+    }
+    SetCodeBankCount(banks);
+    if (address)
+        *address = a;
+    if (bank)
+        *bank = b;
+    SetDebugInterfaceSpeed(0);
+    return CKoralDebugIf::Reset(1);
+}
+
+int CQx6583Chip::ReadFlashTail(std::uint32_t words[2], int variant)
+{
+    std::uint32_t address = 0, bank = 0;
+    std::uint8_t bytes[8] = {};
+    const bool ok = SelectFlashTail(variant, &address, &bank) &&
+                    ReadCodeMemory(static_cast<std::uint16_t>(address), static_cast<int>(bank), 8, bytes, nullptr) == 8;
+    if (!words)
+        return 0;
+    words[0] = ok ? GetLe32(bytes) : 0;
+    words[1] = ok ? GetLe32(bytes + 4) : 0;
+    return ok ? 1 : 0;
+}
+
+int CQx6583Chip::WriteFlashTail(std::uint32_t word0, std::uint32_t word1, int variant)
+{
+    std::uint32_t address = 0, bank = 0;
+    std::uint8_t bytes[8];
+    PutLe32(bytes, word0);
+    PutLe32(bytes + 4, word1);
+    if (!SelectFlashTail(variant, &address, &bank))
+        return 0;
+    return WriteCodeMemory(static_cast<std::uint16_t>(address), static_cast<int>(bank), 8, bytes, nullptr, 1, 1) == 8
+               ? 1
+               : 0;
+}
+
+int CQx6583Chip::VerifyFlashTail(std::uint32_t word0, std::uint32_t word1, int variant)
+{
+    std::uint32_t words[2] = {};
+    return ReadFlashTail(words, variant) && words[0] == word0 && words[1] == word1 ? 1 : 0;
+}
