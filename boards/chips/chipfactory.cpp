@@ -5,6 +5,7 @@
 #include "boards/chips/qx6592chip.h"
 #include "boards/chips/qx7302chip.h"
 #include "boards/koralchip.h"
+#include "boards/soc/socv1chips.h"
 #include "boards/soc/socv2chips.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct ChipClass {
 };
 
 // Chip ids with a chip class. Every other id (0x6559 among them) has none.
-constexpr std::array<ChipClass, 15> kChipClasses = {{
+constexpr std::array<ChipClass, 21> kChipClasses = {{
     {0x7302, Make<CQx7302Chip>},
     {0x7372, Make<CQx7372Chip>},
     {0x8255, Make<CQx8255Chip>},
@@ -36,6 +37,12 @@ constexpr std::array<ChipClass, 15> kChipClasses = {{
     {0x6541, Make<CQx6541Chip>},
     {0x6542, Make<CQx6542Chip>},
     {0x6549, Make<CQx6549Chip>},
+    {0x7318, Make<CQx7318Chip>},
+    {0x7319, Make<CQx7319Chip>},
+    {0x8238, Make<CQx8238Chip>},
+    {0x8241, Make<CQx8241Chip>},
+    {0x6583, Make<CQx6583Chip>},
+    {0x6586, Make<CQx6586Chip>},
 }};
 
 }  // namespace
