@@ -561,9 +561,22 @@ void CUsbBoardPage::UpdateFinished(std::uint32_t serial, int result)
     if (it == m_updateThreads.end())
         return;
     it->thread.join();
+    const std::uint32_t board = it->board;
     m_updateThreads.erase(it);
     if (--m_updatesRunning == 0)
         setEnabled(true);
+    // The board restarted: an open window's handle to it died then, whether or not a discovery
+    // pass ran while it was away. The window is told it lost the board and can be re-attached.
+    if (result == 0) {
+        for (const Entry& e : m_records) {
+            vnt_dlg_data_t* r = e.record.get();
+            if (r->state.load() == VNT_STATE_OPEN && !r->calcOnly &&
+                (std::uint32_t{r->ebInfo.ebType} << 16 | (r->deviceNumber & 0xFFFF)) == board) {
+                SetDeviceState(r, VNT_STATE_LOST);
+                break;
+            }
+        }
+    }
     // The board is back with its new firmware (or gave up): a discovery pass lists it as it is now.
     vnt::DeviceChangeNotifier::Raise();
     if (result != 0)
