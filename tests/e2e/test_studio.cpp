@@ -7,6 +7,7 @@
 #include "boards/koraleb.h"
 #include "framework/controls/coloredit.h"
 #include "platform/devicechange.h"
+#include "platform/paths.h"
 #include "plugins/reference/ui/packettests/packetrxpanel.h"
 #include "plugins/reference/ui/packettests/packettxpanel.h"
 #include "tests/e2e/studiofixture.h"
@@ -262,4 +263,45 @@ TEST_F(StudioTest, BoardLostDuringAReceiveTestAndReattached)
     ASSERT_TRUE(Pump([&] { return rx->IsStopped() && rx->StartButton()->isEnabled(); }));
     window->close();
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+}
+
+// A board whose window is open is updated: it restarts and the window has lost it; re-attached
+// once it is back, the window works on the board again.
+TEST_F(StudioTest, UpdatingABoardWithItsWindowOpen)
+{
+    MakeDialog();
+    auto board = AddBoard(0x7302, 0x7302, 1, 0x0400, 1);
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    clock_->Advance(1000); // the window has polled its board
+    script_->AnswerFile(
+        QString::fromStdString((vnt::paths::ShareDir() / "firmware/Vnt04Eb/vnt04eb_fwid0400.hex").string()));
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnLoadUsbFirmware();
+    // The program runs on meanwhile: discovery sees the board leave for its boot loader.
+    ASSERT_TRUE(Pump([&] { return Page()->UpdatesRunning() == 0; }));
+    EXPECT_FALSE(board->WrittenPages().empty());
+    ASSERT_TRUE(Pump([&] {
+        return r->state.load() == VNT_STATE_LOST && window->windowTitle().startsWith(QStringLiteral("Lost Device"));
+    }));
+
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnListRightDoubleClick();
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(Page()->FindRecord(1)));
+    Page()->OnListLeftDoubleClick();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_OPEN; }));
+    clock_->Advance(3000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(script_->Messages(), QStringList());
+    CRegisterViewPage* view = ShowRegisterView(window);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Pump([&] { return view->Bar(0)->WriteButton()->isEnabled(); }));
+    view->Bar(0)->ValueEdit()->setText(QStringLiteral("11"));
+    view->Bar(0)->WriteButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Radio(board).Register(static_cast<std::uint8_t>(view->Bar(0)->GetSelectedHeader()->hi)), 0x11);
 }
