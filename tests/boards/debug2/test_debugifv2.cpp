@@ -140,6 +140,10 @@ TEST_F(Soc2Test, CodeReadThroughTheXdataWindowOnFirstRevisions)
     ASSERT_EQ(b.chip->ReadCodeMemory(0x7F80, 0x81, 0x100, got.data(), nullptr), 0x100);
     EXPECT_EQ(got, data);
     EXPECT_EQ(b.soc->Core().Sfr(0xC7), 0x43);
+    // Replies that never come make the read fail instead of reporting stale bytes as read.
+    b.sim->AddFault({sim::FaultWhere::Bulk, 0x84, 0, -1, sim::FaultAction::Timeout, 0});
+    EXPECT_EQ(b.chip->ReadCodeMemory(0x8000, 0x81, 0x40, got.data(), nullptr), 0);
+    EXPECT_EQ(b.chip->ReadCodeMemory(0x7F80, 0x81, 0x100, got.data(), nullptr), 0);
 }
 
 TEST_F(Soc2Test, PageCrcFromTheChipMatchesTheHostsAndItsBatchIsExact)
