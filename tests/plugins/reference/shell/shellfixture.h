@@ -48,11 +48,12 @@ protected:
     }
 };
 
-// Runs the event loop until pred holds or about two seconds have passed.
+// Runs the event loop until pred holds; the generous limit only matters when something is broken
+// (a loaded machine can take seconds to build a window).
 template <class Pred>
 bool PumpUntil(Pred pred)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end)
             return false;

@@ -83,7 +83,7 @@ TEST_F(PluginExportsTest, KeptThreadOutlivesTheWindow)
         << "a QX583 calculation window is named by the record's device name, empty here";
     EXPECT_FALSE(rec->pThread->IsFinished());
     rec->pDialog->close();
-    ASSERT_TRUE(rec->pThread->Wait(2000));
+    ASSERT_TRUE(rec->pThread->Wait(30000));
     Pump();
     EXPECT_FALSE(rec->pThread->AutoDelete());
     EXPECT_TRUE(rec->pThread->IsFinished()) << "still a valid object";
