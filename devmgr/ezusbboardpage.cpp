@@ -118,10 +118,7 @@ CEzUsbBoardPage::CEzUsbBoardPage(QWidget* parent)
 
 CEzUsbBoardPage::~CEzUsbBoardPage()
 {
-    while (!m_records.empty()) {
-        vnt::devmgr::ClosePluginWindow(m_records.front().record.get());
-        m_records.erase(m_records.begin());
-    }
+    m_records.CloseAll();
 }
 
 std::uint32_t CEzUsbBoardPage::FindBoards(std::uint16_t kinds[32])
@@ -129,50 +126,21 @@ std::uint32_t CEzUsbBoardPage::FindBoards(std::uint16_t kinds[32])
     return QXXXXXFindEBs(kinds);
 }
 
-std::uint32_t CEzUsbBoardPage::KeyOf(const vnt_dlg_data_t* record) const
-{
-    for (const Entry& e : m_records)
-        if (e.record.get() == record)
-            return e.key;
-    return 0;
-}
-
-vnt_dlg_data_t* CEzUsbBoardPage::RecordOfKey(std::uint32_t key) const
-{
-    for (const Entry& e : m_records)
-        if (e.key == key)
-            return e.record.get();
-    return nullptr;
-}
-
-int CEzUsbBoardPage::RowOfKey(std::uint32_t key) const
-{
-    if (key == 0)
-        return -1;
-    for (int row = 0; row < m_list->GetItemCount(); ++row)
-        if (m_list->GetItemData(row) == key)
-            return row;
-    return -1;
-}
-
 vnt_dlg_data_t* CEzUsbBoardPage::RecordOfRow(int row) const
 {
     if (row < 0 || row >= m_list->GetItemCount())
         return nullptr;
-    return RecordOfKey(m_list->GetItemData(row));
+    return m_records.RecordOfKey(m_list->GetItemData(row));
 }
 
 int CEzUsbBoardPage::RowOfRecord(const vnt_dlg_data_t* record) const
 {
-    return RowOfKey(KeyOf(record));
+    return vnt::devmgr::RowOfKey(m_list, m_records.KeyOf(record));
 }
 
 std::vector<vnt_dlg_data_t*> CEzUsbBoardPage::Records() const
 {
-    std::vector<vnt_dlg_data_t*> out;
-    for (const Entry& e : m_records)
-        out.push_back(e.record.get());
-    return out;
+    return m_records.All();
 }
 
 vnt_dlg_data_t* CEzUsbBoardPage::AddDevice(std::uint32_t boardNumber, std::uint32_t calcOnly, std::uint32_t kind)
@@ -183,8 +151,7 @@ vnt_dlg_data_t* CEzUsbBoardPage::AddDevice(std::uint32_t boardNumber, std::uint3
     record->calcOnly = calcOnly;
     record->chipId = kind;
     record->hHostWnd = this;
-    const std::uint32_t key = m_nextKey++;
-    m_records.push_back({key, std::move(owned)});
+    const std::uint32_t key = m_records.Add(std::move(owned));
     if (!calcOnly)
         PrepareMemoryMap(record);
     const int count = m_list->GetItemCount();
@@ -277,15 +244,13 @@ void CEzUsbBoardPage::RefreshBoard(vnt_dlg_data_t* record, int row)
 
 void CEzUsbBoardPage::RemoveDevice(vnt_dlg_data_t* record)
 {
-    const std::uint32_t key = KeyOf(record);
+    const std::uint32_t key = m_records.KeyOf(record);
     if (key == 0)
         return;
-    for (int row = m_list->GetItemCount() - 1; row >= 0; --row)
-        if (m_list->GetItemData(row) == key)
-            m_list->DeleteItem(row);
+    vnt::devmgr::DeleteRowsOfKey(m_list, key);
     if (m_markedKey == key)
         m_markedKey = 0;
-    std::erase_if(m_records, [key](const Entry& e) { return e.key == key; });
+    m_records.Remove(key);
 }
 
 void CEzUsbBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state)
@@ -298,16 +263,12 @@ void CEzUsbBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state
 
 vnt_dlg_data_t* CEzUsbBoardPage::FindRecord(std::uint32_t boardNumber) const
 {
-    for (const Entry& e : m_records)
-        if (e.record->deviceNumber == boardNumber)
-            return e.record.get();
-    return nullptr;
+    return m_records.Find([boardNumber](const vnt_dlg_data_t& r) { return r.deviceNumber == boardNumber; });
 }
 
 bool CEzUsbBoardPage::CanClose() const
 {
-    return std::none_of(m_records.begin(), m_records.end(),
-                        [](const Entry& e) { return e.record->state.load() == VNT_STATE_OPEN; });
+    return !m_records.AnyOpen();
 }
 
 void CEzUsbBoardPage::OnStart()
@@ -353,10 +314,10 @@ void CEzUsbBoardPage::OnLoadFpgaConfiguration()
     if (!r || r->calcOnly)
         return;
     // The file dialog's loop may let discovery free the record: it is found again by its key.
-    const std::uint32_t key = KeyOf(r);
+    const std::uint32_t key = m_records.KeyOf(r);
     const auto file = vnt::ui::GetOpenFileName(this, QStringLiteral("Load FPGA Configuration"), QString(),
                                                QStringLiteral("Bin files (*.bin);;All files (*)"));
-    r = RecordOfKey(key);
+    r = m_records.RecordOfKey(key);
     if (!r || !file || file->isEmpty())
         return;
     if (r->pDialog)
@@ -367,7 +328,7 @@ void CEzUsbBoardPage::OnLoadFpgaConfiguration()
     setEnabled(true);
     // Discovery may have run meanwhile: a board gone is not loaded, and its window, told that
     // the board is lost, is not told to use it again.
-    r = RecordOfKey(key);
+    r = m_records.RecordOfKey(key);
     if (!r || r->state.load() == VNT_STATE_LOST)
         return;
     if (LoadFPGAFirmware(file->toLocal8Bit().constData(), BoardOf(r)))
@@ -384,10 +345,10 @@ void CEzUsbBoardPage::OnLoadUsbFirmware()
     vnt_dlg_data_t* r = RecordOfRow(m_list->GetCurSel());
     if (!r || r->calcOnly)
         return;
-    const std::uint32_t key = KeyOf(r);
+    const std::uint32_t key = m_records.KeyOf(r);
     const auto file = vnt::ui::GetOpenFileName(this, QStringLiteral("Load USB Firmware"), QString(),
                                                QStringLiteral("Hex files (*.hex);;All files (*)"));
-    r = RecordOfKey(key);
+    r = m_records.RecordOfKey(key);
     if (!r || !file || file->isEmpty())
         return;
     if (LoadUSBFirmware(file->toLocal8Bit().constData(), BoardOf(r)))
@@ -428,7 +389,7 @@ void CEzUsbBoardPage::ClearMark()
 void CEzUsbBoardPage::OnListLeftDoubleClick()
 {
     const int sel = m_list->GetCurSel();
-    const int marked = RowOfKey(m_markedKey);
+    const int marked = vnt::devmgr::RowOfKey(m_list, m_markedKey);
     if (marked >= 0 && sel >= 0 && marked != sel)
         ReAttach(RecordOfRow(marked), RecordOfRow(sel));
     else if (marked < 0)
@@ -461,7 +422,7 @@ bool CEzUsbBoardPage::event(QEvent* e)
         if (m->msg == UWM_PLUGIN_NOTIFY && m->wParam != 0) {
             // Only records of this page are taken; a stale pointer is never followed.
             vnt_dlg_data_t* record = RecordFromWParam(m->wParam);
-            if (KeyOf(record) != 0)
+            if (m_records.KeyOf(record) != 0)
                 SetDeviceState(record, static_cast<std::uint32_t>(m->lParam));
             update();
             return true;

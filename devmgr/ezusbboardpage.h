@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "devmgr/devicerecord.h"
+#include "devmgr/devicerecords.h"
 
 class CListCtrlEx;
 class CHyperLink;
@@ -78,14 +78,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    struct Entry {
-        std::uint32_t key;
-        std::unique_ptr<vnt_dlg_data_t> record;
-    };
-
-    std::uint32_t KeyOf(const vnt_dlg_data_t* record) const;
-    vnt_dlg_data_t* RecordOfKey(std::uint32_t key) const;
-    int RowOfKey(std::uint32_t key) const;
     void PrepareMemoryMap(const vnt_dlg_data_t* record);
     void RefreshBoard(vnt_dlg_data_t* record, int row);
     void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b);
@@ -98,8 +90,7 @@ private:
     CHyperLink* m_link;
     CListCtrlEx* m_list;
 
-    std::vector<Entry> m_records;
-    std::uint32_t m_nextKey = 1;
+    vnt::devmgr::DeviceRecords m_records;
     // The row marked for a re-attach, by its record (rows move as boards come and go).
     std::uint32_t m_markedKey = 0;
     std::unique_ptr<vnt::PluginLibrary> m_libraries[2];

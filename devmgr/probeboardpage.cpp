@@ -79,10 +79,7 @@ CProbeBoardPage::CProbeBoardPage(QWidget* parent)
 CProbeBoardPage::~CProbeBoardPage()
 {
     JoinWorker();
-    while (!m_records.empty()) {
-        vnt::devmgr::ClosePluginWindow(m_records.front().record.get());
-        m_records.erase(m_records.begin());
-    }
+    m_records.CloseAll();
 }
 
 void CProbeBoardPage::JoinWorker()
@@ -91,37 +88,14 @@ void CProbeBoardPage::JoinWorker()
         m_worker.join();
 }
 
-std::uint32_t CProbeBoardPage::KeyOf(const vnt_dlg_data_t* record) const
-{
-    for (const Entry& e : m_records)
-        if (e.record.get() == record)
-            return e.key;
-    return 0;
-}
-
-vnt_dlg_data_t* CProbeBoardPage::RecordOfKey(std::uint32_t key) const
-{
-    for (const Entry& e : m_records)
-        if (e.key == key)
-            return e.record.get();
-    return nullptr;
-}
-
 int CProbeBoardPage::RowOfRecord(const vnt_dlg_data_t* record) const
 {
-    const std::uint32_t key = KeyOf(record);
-    for (int row = 0; key && row < m_list->GetItemCount(); ++row)
-        if (m_list->GetItemData(row) == key)
-            return row;
-    return -1;
+    return vnt::devmgr::RowOfKey(m_list, m_records.KeyOf(record));
 }
 
 std::vector<vnt_dlg_data_t*> CProbeBoardPage::Records() const
 {
-    std::vector<vnt_dlg_data_t*> out;
-    for (const Entry& e : m_records)
-        out.push_back(e.record.get());
-    return out;
+    return m_records.All();
 }
 
 QString CProbeBoardPage::StatusText() const
@@ -184,11 +158,8 @@ void CProbeBoardPage::ApplyListing()
         for (int i = 0; i < count; ++i)
             if (!FindRecord(listing->infos[i].portName))
                 AddDevice(0, i, listing->infos[i]);
-        std::vector<std::uint32_t> keys;
-        for (const Entry& e : m_records)
-            keys.push_back(e.key);
-        for (std::uint32_t key : keys) {
-            vnt_dlg_data_t* record = RecordOfKey(key);
+        for (std::uint32_t key : m_records.Keys()) {
+            vnt_dlg_data_t* record = m_records.RecordOfKey(key);
             if (!record)
                 continue;
             const std::uint32_t c = record->probeInfo.comNumber;
@@ -253,8 +224,7 @@ vnt_dlg_data_t* CProbeBoardPage::AddDevice(std::uint32_t calcOnly, std::int32_t 
     record->listIndex = listIndex;
     record->hHostWnd = this;
     vnt_dlg_data_t* r = record.get();
-    const std::uint32_t key = m_nextKey++;
-    m_records.push_back({key, std::move(record)});
+    const std::uint32_t key = m_records.Add(std::move(record));
     m_list->InsertItem(RowText(r), 0);
     m_list->SetItemData(key, 0);
     return r;
@@ -269,15 +239,13 @@ void CProbeBoardPage::LogDeviceEvent(vnt_dlg_data_t* record)
 
 void CProbeBoardPage::RemoveDevice(vnt_dlg_data_t* record)
 {
-    const std::uint32_t key = KeyOf(record);
+    const std::uint32_t key = m_records.KeyOf(record);
     if (!key)
         return;
-    for (int row = m_list->GetItemCount() - 1; row >= 0; --row)
-        if (m_list->GetItemData(row) == key)
-            m_list->DeleteItem(row);
+    vnt::devmgr::DeleteRowsOfKey(m_list, key);
     if (m_markedKey == key)
         m_markedKey = 0;
-    std::erase_if(m_records, [key](const Entry& e) { return e.key == key; });
+    m_records.Remove(key);
 }
 
 void CProbeBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state)
@@ -290,30 +258,24 @@ void CProbeBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state
 
 vnt_dlg_data_t* CProbeBoardPage::FindRecord(const char* portName) const
 {
-    for (const Entry& e : m_records)
-        if (portName && std::strcmp(e.record->probeInfo.portName, portName) == 0)
-            return e.record.get();
-    return nullptr;
+    return m_records.Find(
+        [portName](const vnt_dlg_data_t& r) { return portName && std::strcmp(r.probeInfo.portName, portName) == 0; });
 }
 
 vnt_dlg_data_t* CProbeBoardPage::FindRecord(std::uint32_t comNumber) const
 {
-    for (const Entry& e : m_records)
-        if (e.record->probeInfo.comNumber == comNumber)
-            return e.record.get();
-    return nullptr;
+    return m_records.Find([comNumber](const vnt_dlg_data_t& r) { return r.probeInfo.comNumber == comNumber; });
 }
 
 bool CProbeBoardPage::CanClose() const
 {
-    return std::none_of(m_records.begin(), m_records.end(),
-                        [](const Entry& e) { return e.record->state.load() == VNT_STATE_OPEN; });
+    return !m_records.AnyOpen();
 }
 
 void CProbeBoardPage::OnStart()
 {
     const int sel = m_list->GetCurSel();
-    vnt_dlg_data_t* r = sel >= 0 ? RecordOfKey(m_list->GetItemData(sel)) : nullptr;
+    vnt_dlg_data_t* r = sel >= 0 ? m_records.RecordOfKey(m_list->GetItemData(sel)) : nullptr;
     if (!r)
         return;
     if (r->chipId == 0) {
@@ -363,7 +325,7 @@ bool CProbeBoardPage::event(QEvent* e)
     if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
         if (m->msg == UWM_PLUGIN_NOTIFY && m->wParam != 0) {
             vnt_dlg_data_t* record = RecordFromWParam(m->wParam);
-            if (KeyOf(record) != 0)
+            if (m_records.KeyOf(record) != 0)
                 SetDeviceState(record, static_cast<std::uint32_t>(m->lParam));
             update();
             return true;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "boards/probe/toralebinfo.h"
-#include "devmgr/devicerecord.h"
+#include "devmgr/devicerecords.h"
 
 class CListCtrlEx;
 class CHyperLink;
@@ -97,15 +97,7 @@ private:
     CHyperLink* m_link;
     vnt::devmgr::HoverTips* m_tips;
 
-    struct Entry {
-        std::uint32_t key; // the rows' item data
-        std::unique_ptr<vnt_dlg_data_t> record;
-    };
-    std::uint32_t KeyOf(const vnt_dlg_data_t* record) const;
-    vnt_dlg_data_t* RecordOfKey(std::uint32_t key) const;
-
-    std::vector<Entry> m_records;
-    std::uint32_t m_nextKey = 1;
+    vnt::devmgr::DeviceRecords m_records;
     std::uint32_t m_markedKey = 0;
     bool m_visible = false;
     bool m_refreshRunning = false;

@@ -190,13 +190,8 @@ CUsbBoardPage::CUsbBoardPage(QWidget* parent)
 
 CUsbBoardPage::~CUsbBoardPage()
 {
-    // Open plug-in windows go first: each deletes its board object and lets go of its record as it
-    // closes, so the record is freed only after its window is gone.
-    while (!m_records.empty()) {
-        vnt_dlg_data_t* record = m_records.front().record.get();
-        vnt::devmgr::ClosePluginWindow(record);
-        m_records.erase(m_records.begin());
-    }
+    // Open plug-in windows go first: each deletes its board object as it closes.
+    m_records.CloseAll();
     for (UpdateThread& u : m_updateThreads)
         if (u.thread.joinable())
             u.thread.join();
@@ -211,50 +206,21 @@ CListCtrlEx* CUsbBoardPage::ListOf(std::uint16_t ebType) const
     return nullptr;
 }
 
-std::uint32_t CUsbBoardPage::KeyOf(const vnt_dlg_data_t* record) const
-{
-    for (const Entry& e : m_records)
-        if (e.record.get() == record)
-            return e.key;
-    return 0;
-}
-
-vnt_dlg_data_t* CUsbBoardPage::RecordOfKey(std::uint32_t key) const
-{
-    for (const Entry& e : m_records)
-        if (e.key == key)
-            return e.record.get();
-    return nullptr;
-}
-
-int CUsbBoardPage::RowOfKey(CListCtrlEx* list, std::uint32_t key) const
-{
-    if (!list || key == 0)
-        return -1;
-    for (int row = 0; row < list->GetItemCount(); ++row)
-        if (list->GetItemData(row) == key)
-            return row;
-    return -1;
-}
-
 vnt_dlg_data_t* CUsbBoardPage::RecordOfRow(CListCtrlEx* list, int row) const
 {
     if (!list || row < 0 || row >= list->GetItemCount())
         return nullptr;
-    return RecordOfKey(list->GetItemData(row));
+    return m_records.RecordOfKey(list->GetItemData(row));
 }
 
 int CUsbBoardPage::RowOfRecord(vnt_dlg_data_t* record) const
 {
-    return record ? RowOfKey(ListOf(record->ebInfo.ebType), KeyOf(record)) : -1;
+    return record ? vnt::devmgr::RowOfKey(ListOf(record->ebInfo.ebType), m_records.KeyOf(record)) : -1;
 }
 
 std::vector<vnt_dlg_data_t*> CUsbBoardPage::Records() const
 {
-    std::vector<vnt_dlg_data_t*> out;
-    for (const Entry& e : m_records)
-        out.push_back(e.record.get());
-    return out;
+    return m_records.All();
 }
 
 QString CUsbBoardPage::RowText(const vnt_dlg_data_t* record) const
@@ -285,8 +251,7 @@ vnt_dlg_data_t* CUsbBoardPage::AddDevice(std::uint32_t calcOnly, std::int32_t li
     record->hHostWnd = this;
     record->ebInfo = info;
     vnt_dlg_data_t* r = record.get();
-    const std::uint32_t key = m_nextKey++;
-    m_records.push_back({key, std::move(record)});
+    const std::uint32_t key = m_records.Add(std::move(record));
     if (CListCtrlEx* list = ListOf(info.ebType)) {
         list->InsertItem(QString::asprintf("%s - new device\t0x%04X\t0x%04X (0x%04X)", GetChipName(info.chipId, false),
                                            unsigned{info.deviceId}, unsigned{info.fwId}, unsigned{info.fwRev}),
@@ -300,7 +265,7 @@ vnt_dlg_data_t* CUsbBoardPage::AddDevice(std::uint32_t calcOnly, std::int32_t li
 void CUsbBoardPage::LogDeviceEvent(vnt_dlg_data_t* record)
 {
     CListCtrlEx* list = ListOf(record->ebInfo.ebType);
-    const int row = RowOfKey(list, KeyOf(record));
+    const int row = vnt::devmgr::RowOfKey(list, m_records.KeyOf(record));
     if (row >= 0)
         list->SetItemText(RowText(record), row, -1);
 }
@@ -310,13 +275,11 @@ void CUsbBoardPage::RemoveDevice(vnt_dlg_data_t* record)
     CListCtrlEx* list = ListOf(record->ebInfo.ebType);
     if (!list)
         return;
-    const std::uint32_t key = KeyOf(record);
-    for (int row = list->GetItemCount() - 1; row >= 0; --row)
-        if (list->GetItemData(row) == key)
-            list->DeleteItem(row);
+    const std::uint32_t key = m_records.KeyOf(record);
+    vnt::devmgr::DeleteRowsOfKey(list, key);
     if (m_markedKey == key)
         m_markedKey = 0;
-    std::erase_if(m_records, [key](const Entry& e) { return e.key == key; });
+    m_records.Remove(key);
 }
 
 void CUsbBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state)
@@ -329,18 +292,14 @@ void CUsbBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state)
 
 vnt_dlg_data_t* CUsbBoardPage::FindRecord(std::uint32_t deviceNumber) const
 {
-    for (const Entry& e : m_records)
-        if (e.record->deviceNumber == deviceNumber)
-            return e.record.get();
-    return nullptr;
+    return m_records.Find([deviceNumber](const vnt_dlg_data_t& r) { return r.deviceNumber == deviceNumber; });
 }
 
 bool CUsbBoardPage::CanClose() const
 {
     if (m_updatesRunning > 0)
         return false;
-    return std::none_of(m_records.begin(), m_records.end(),
-                        [](const Entry& e) { return e.record->state.load() == VNT_STATE_OPEN; });
+    return !m_records.AnyOpen();
 }
 
 void CUsbBoardPage::ShowList(int tab)
@@ -364,11 +323,8 @@ void CUsbBoardPage::Discover(const CKoralEbInfo* infos, int count)
     for (int i = 0; i < count; ++i)
         if (!FindRecord(infos[i].deviceId))
             AddDevice(0, i, infos[i]);
-    std::vector<std::uint32_t> keys;
-    for (const Entry& e : m_records)
-        keys.push_back(e.key);
-    for (std::uint32_t key : keys) {
-        vnt_dlg_data_t* record = RecordOfKey(key);
+    for (std::uint32_t key : m_records.Keys()) {
+        vnt_dlg_data_t* record = m_records.RecordOfKey(key);
         if (!record)
             continue;
         const std::uint32_t d = record->deviceNumber & 0xFFFF;
@@ -568,14 +524,12 @@ void CUsbBoardPage::UpdateFinished(std::uint32_t serial, int result)
     // The board restarted: an open window's handle to it died then, whether or not a discovery
     // pass ran while it was away. The window is told it lost the board and can be re-attached.
     if (result == 0) {
-        for (const Entry& e : m_records) {
-            vnt_dlg_data_t* r = e.record.get();
-            if (r->state.load() == VNT_STATE_OPEN && !r->calcOnly &&
-                (std::uint32_t{r->ebInfo.ebType} << 16 | (r->deviceNumber & 0xFFFF)) == board) {
-                SetDeviceState(r, VNT_STATE_LOST);
-                break;
-            }
-        }
+        vnt_dlg_data_t* r = m_records.Find([board](const vnt_dlg_data_t& x) {
+            return x.state.load() == VNT_STATE_OPEN && !x.calcOnly &&
+                   (std::uint32_t{x.ebInfo.ebType} << 16 | (x.deviceNumber & 0xFFFF)) == board;
+        });
+        if (r)
+            SetDeviceState(r, VNT_STATE_LOST);
     }
     // The board is back with its new firmware (or gave up): a discovery pass lists it as it is now.
     vnt::DeviceChangeNotifier::Raise();
@@ -620,7 +574,7 @@ void CUsbBoardPage::ClearMark()
 void CUsbBoardPage::OnListLeftDoubleClick()
 {
     const int sel = m_activeList->GetCurSel();
-    const int marked = RowOfKey(m_activeList, m_markedKey);
+    const int marked = vnt::devmgr::RowOfKey(m_activeList, m_markedKey);
     if (marked >= 0 && sel >= 0 && marked != sel)
         ReAttach(RecordOfRow(m_activeList, marked), RecordOfRow(m_activeList, sel));
     else if (marked < 0)
@@ -692,7 +646,7 @@ bool CUsbBoardPage::event(QEvent* e)
         if (m->msg == UWM_PLUGIN_NOTIFY && m->wParam != 0) {
             // Only records of this page are taken; a stale pointer is never followed.
             vnt_dlg_data_t* record = RecordFromWParam(m->wParam);
-            if (KeyOf(record) != 0)
+            if (m_records.KeyOf(record) != 0)
                 SetDeviceState(record, static_cast<std::uint32_t>(m->lParam));
             update();
             return true;

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "devmgr/devicerecord.h"
+#include "devmgr/devicerecords.h"
 
 class CListCtrlEx;
 class CHyperLink;
@@ -91,17 +91,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    struct Entry {
-        std::uint32_t key;
-        std::unique_ptr<vnt_dlg_data_t> record;
-    };
     struct Family;
     struct UpdateJob;
 
     CListCtrlEx* ListOf(std::uint16_t ebType) const;
-    std::uint32_t KeyOf(const vnt_dlg_data_t* record) const;
-    vnt_dlg_data_t* RecordOfKey(std::uint32_t key) const;
-    int RowOfKey(CListCtrlEx* list, std::uint32_t key) const;
     QString RowText(const vnt_dlg_data_t* record) const;
     void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b);
     void StartUpdate(const CKoralEbInfo& info, const QString& file);
@@ -121,8 +114,7 @@ private:
     QLabel* m_productInfo;
     vnt::devmgr::HoverTips* m_tips;
 
-    std::vector<Entry> m_records;
-    std::uint32_t m_nextKey = 1;
+    vnt::devmgr::DeviceRecords m_records;
     // The row marked for a re-attach, by its record (rows move when boards are listed).
     std::uint32_t m_markedKey = 0;
     std::unique_ptr<vnt::PluginLibrary> m_libraries[6];
