@@ -44,12 +44,7 @@ CKoralSocV1Chip::Space CKoralSocV1Chip::Map(std::uint32_t a, std::uint32_t* mapp
     return Space::None;
 }
 
-int CKoralSocV1Chip::Reset()
-{
-    return CKoralDebugIf::Reset(0);
-}
-
-int CKoralSocV1Chip::WriteRegister(std::uint32_t a, std::uint32_t data)
+int CKoralSocV1Chip::SocWriteRegister(std::uint32_t a, std::uint32_t data)
 {
     std::uint32_t m = 0;
     const std::uint8_t d = static_cast<std::uint8_t>(data);
@@ -61,7 +56,7 @@ int CKoralSocV1Chip::WriteRegister(std::uint32_t a, std::uint32_t data)
     return 0;
 }
 
-std::uint32_t CKoralSocV1Chip::ReadRegister(std::uint32_t a)
+std::uint32_t CKoralSocV1Chip::SocReadRegister(std::uint32_t a)
 {
     std::uint32_t m = 0;
     std::uint8_t d = 0;
@@ -73,7 +68,7 @@ std::uint32_t CKoralSocV1Chip::ReadRegister(std::uint32_t a)
     return d;
 }
 
-void CKoralSocV1Chip::WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values)
+void CKoralSocV1Chip::SocWriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values)
 {
     std::uint32_t m = 0, mLast = 0;
     const Space space = Map(first, &m);
@@ -92,7 +87,7 @@ void CKoralSocV1Chip::WriteRegisterRange(std::uint32_t first, std::uint32_t last
         WriteXdataMemory(static_cast<std::uint16_t>(m), static_cast<int>(n), bytes, nullptr);
 }
 
-void CKoralSocV1Chip::ReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values)
+void CKoralSocV1Chip::SocReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values)
 {
     std::uint32_t m = 0, mLast = 0;
     const Space space = Map(first, &m);
@@ -111,7 +106,7 @@ void CKoralSocV1Chip::ReadRegisterRange(std::uint32_t first, std::uint32_t last,
         values[i] = bytes[i];
 }
 
-int CKoralSocV1Chip::Strobe(std::uint32_t command)
+int CKoralSocV1Chip::SocStrobe(std::uint32_t command)
 {
     const std::uint8_t c = static_cast<std::uint8_t>(command);
     return WriteSfrMemory(kStrobeSfr, 1, &c, nullptr, 1);

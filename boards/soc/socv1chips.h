@@ -9,22 +9,12 @@
 #include "boards/koralchip.h"
 #include "boards/soc/koraldebugchannel.h"
 
-// What the two first-generation families share: register mapping, strobes, board and channel.
-class CKoralSocV1Chip : public CKoralDebugIfV1, public CKoralChip, public CKoralDebugChannel {
+// What the two first-generation families share: register mapping, strobes and flash timing, for
+// the chip classes' own operations. It adds no virtual operation, so that a family's own debug
+// operations follow the 58 of the first generation in the table.
+class CKoralSocV1Chip : public CKoralDebugIfV1 {
 public:
-    explicit CKoralSocV1Chip(CKoralEb* board) : CKoralChip(board) {}
-
-    CKoralEb* GetEb() override { return m_pEb; }
-    using CKoralDebugIfV1::Reset;
-    int Reset() override;
-    int WriteRegister(std::uint32_t address, std::uint32_t data) override;
-    std::uint32_t ReadRegister(std::uint32_t address) override;
-    void WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress,
-                            const std::uint32_t* values) override;
-    void ReadRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, std::uint32_t* values) override;
-    int Strobe(std::uint32_t command) override;
     int GetHwBrkPointCount() override { return 4; }
-    CKoralDebugIf* GetDebugIf() override { return this; }
 
     static constexpr std::uint8_t kStrobeSfr = 0xE1;
     static constexpr std::uint8_t kRadioDataSfr = 0xD9;
@@ -32,6 +22,11 @@ public:
     static constexpr std::uint32_t kRadioXdata = 0xDF00;
 
 protected:
+    int SocWriteRegister(std::uint32_t address, std::uint32_t data);
+    std::uint32_t SocReadRegister(std::uint32_t address);
+    void SocWriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, const std::uint32_t* values);
+    void SocReadRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, std::uint32_t* values);
+    int SocStrobe(std::uint32_t command);
     // Flash write timing by clock setting (bits 2-0); settings 6 and 7 have none.
     BOOL TimingFor(std::uint8_t clockSetting, std::uint8_t* pTiming, std::uint8_t fullSpeed);
     // Reads `before` into the caller's buffer first, then the requested SFRs over it.
@@ -44,10 +39,25 @@ private:
     static Space Map(std::uint32_t address, std::uint32_t* mapped);
 };
 
-class CQx7318Chip : public CKoralSocV1Chip {
+class CQx7318Chip : public CKoralSocV1Chip, public CKoralChip, public CKoralDebugChannel {
 public:
-    using CKoralSocV1Chip::CKoralSocV1Chip;
+    explicit CQx7318Chip(CKoralEb* board) : CKoralChip(board) {}
     std::uint16_t GetChipId() override { return 0x7318; }
+    CKoralEb* GetEb() override { return m_pEb; }
+    using CKoralSocV1Chip::Reset;
+    int Reset() override { return CKoralDebugIf::Reset(0); }
+    int WriteRegister(std::uint32_t address, std::uint32_t data) override { return SocWriteRegister(address, data); }
+    std::uint32_t ReadRegister(std::uint32_t address) override { return SocReadRegister(address); }
+    void WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values) override
+    {
+        SocWriteRegisterRange(first, last, values);
+    }
+    void ReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values) override
+    {
+        SocReadRegisterRange(first, last, values);
+    }
+    int Strobe(std::uint32_t command) override { return SocStrobe(command); }
+    CKoralDebugIf* GetDebugIf() override { return this; }
     int WriteTxFifo(const std::uint8_t* data, std::uint32_t* length) override;
     int ReadRxFifo(std::uint8_t* data, std::uint32_t* length) override;
     int GetFlashPageShift() override { return 10; }
@@ -89,10 +99,33 @@ public:
     std::uint16_t GetChipId() override { return 0x8241; }
 };
 
-class CQx6583Chip : public CKoralSocV1Chip {
+class CQx6583Chip : public CKoralSocV1Chip, public CKoralChip, public CKoralDebugChannel {
 public:
-    using CKoralSocV1Chip::CKoralSocV1Chip;
+    explicit CQx6583Chip(CKoralEb* board) : CKoralChip(board) {}
+
+    // The 8-byte record in the last 8 bytes of flash; variant 0, 1 or other: one, two or four banks.
+    // Declared first: they follow the first generation's operations in the table.
+    virtual int ReadFlashTail(std::uint32_t words[2], int variant);
+    virtual int WriteFlashTail(std::uint32_t word0, std::uint32_t word1, int variant);
+    virtual int VerifyFlashTail(std::uint32_t word0, std::uint32_t word1, int variant);
+    virtual int SelectFlashTail(int variant, std::uint32_t* address, std::uint32_t* bank);
+
     std::uint16_t GetChipId() override { return 0x6583; }
+    CKoralEb* GetEb() override { return m_pEb; }
+    using CKoralSocV1Chip::Reset;
+    int Reset() override { return CKoralDebugIf::Reset(0); }
+    int WriteRegister(std::uint32_t address, std::uint32_t data) override { return SocWriteRegister(address, data); }
+    std::uint32_t ReadRegister(std::uint32_t address) override { return SocReadRegister(address); }
+    void WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values) override
+    {
+        SocWriteRegisterRange(first, last, values);
+    }
+    void ReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values) override
+    {
+        SocReadRegisterRange(first, last, values);
+    }
+    int Strobe(std::uint32_t command) override { return SocStrobe(command); }
+    CKoralDebugIf* GetDebugIf() override { return this; }
     int WriteTxFifo(const std::uint8_t* data, std::uint32_t* length) override;
     int ReadRxFifo(std::uint8_t* data, std::uint32_t* length) override;
     int GetFlashPageShift() override { return 11; }
@@ -104,12 +137,6 @@ public:
     }
     int ReadSfrMemory(std::uint8_t address, int count, std::uint8_t* pData, const std::uint8_t* pProtection,
                       int addressIncrement) override;
-
-    // The 8-byte record in the last 8 bytes of flash; variant 0, 1 or other: one, two or four banks.
-    virtual int ReadFlashTail(std::uint32_t words[2], int variant);
-    virtual int WriteFlashTail(std::uint32_t word0, std::uint32_t word1, int variant);
-    virtual int VerifyFlashTail(std::uint32_t word0, std::uint32_t word1, int variant);
-    virtual int SelectFlashTail(int variant, std::uint32_t* address, std::uint32_t* bank);
 
     static constexpr std::uint32_t kMaxFifo = 128;
 };

@@ -5,6 +5,7 @@
 #include "boards/firmware/heximage.h"
 #include "sim/simclock.h"
 #include "tests/boards/debug2/soc2fixture.h"
+#include "tests/boards/vtableslot.h"
 
 namespace vnt::test {
 namespace {
@@ -134,6 +135,21 @@ TEST_F(ChannelTest, PartialOversizedAndMalformedRecords)
     b_.soc->QueueRecordBytes(sim::SimSoc2::Record(4, std::vector<std::uint8_t>(4094)));
     ASSERT_EQ(Read(), KORAL_RECORD_OK);
     EXPECT_EQ(type_, KORAL_RECORD_REFUSED);
+}
+
+TEST(DebugChannelSlots, OperationsInContractOrder)
+{
+    using C = CKoralDebugChannel;
+    // The destructor takes slots 0 and 1.
+    EXPECT_EQ(VtableIndex(&C::ProgramIfChanged), 2);
+    EXPECT_EQ(VtableIndex(&C::SetModeAndWait), 3);
+    EXPECT_EQ(VtableIndex(&C::ReadRecord), 8);
+    EXPECT_EQ(VtableIndex(&C::GetDebugIf), 10);
+    // The second generation's six operations follow the 58 of every debug interface.
+    using ReadLock = int (CKoralDebugIfV2::*)(std::uint8_t*, int, int*);
+    EXPECT_EQ(VtableIndex(static_cast<ReadLock>(&CKoralDebugIfV2::ReadFlashLockBits)), 59);
+    EXPECT_EQ(VtableIndex(&CKoralDebugIfV2::WriteFlashInfoPageMemory), 62);
+    EXPECT_EQ(VtableIndex(&CKoralDebugIfV2::GetSramSize), 64);
 }
 
 TEST_F(Soc2Test, ModeWaitGivesUpAfterTenReads)

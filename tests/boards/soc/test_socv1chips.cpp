@@ -8,6 +8,7 @@
 #include "sim/simboard.h"
 #include "sim/soc/simsoc.h"
 #include "tests/boards/simfixture.h"
+#include "tests/boards/vtableslot.h"
 
 namespace vnt::test {
 namespace {
@@ -15,7 +16,8 @@ namespace {
 struct V1Board {
     std::shared_ptr<sim::SimBoard> sim;
     std::unique_ptr<CKoralEb> board;
-    CKoralSocV1Chip* chip = nullptr;
+    CKoralChip* chip = nullptr;
+    CKoralDebugIf* dbg = nullptr;
     sim::SimSoc* soc() const { return dynamic_cast<sim::SimSoc*>(sim->SpiDevice()); }
     std::size_t OutTransfers() const
     {
@@ -43,10 +45,11 @@ protected:
                 b.board.reset(KoralOpenEb(&infos[i], 0));
         EXPECT_NE(b.board, nullptr);
         if (b.board)
-            b.chip = dynamic_cast<CKoralSocV1Chip*>(b.board->GetChip());
-        EXPECT_NE(b.chip, nullptr);
-        if (b.chip) {
-            EXPECT_EQ(b.chip->CKoralDebugIf::Reset(1), 1);
+            b.chip = b.board->GetChip();
+        b.dbg = dynamic_cast<CKoralDebugIf*>(b.chip);
+        EXPECT_NE(b.dbg, nullptr);
+        if (b.dbg) {
+            EXPECT_EQ(b.dbg->Reset(1), 1);
         }
         b.sim->ClearLog();
         return b;
@@ -67,18 +70,22 @@ TEST_F(SocV1Test, FactoryRowsGeometryAndFlashTiming)
         auto b = Open(c.id);
         ASSERT_NE(b.chip, nullptr);
         EXPECT_EQ(b.chip->GetChipId(), c.id);
-        EXPECT_EQ(b.chip->GetFlashPageShift(), c.shift);
-        EXPECT_EQ(b.chip->GetFlashPageCount(), c.pages);
-        EXPECT_EQ(b.chip->GetFlashWordSize(), c.word);
-        EXPECT_EQ(b.chip->GetHwBrkPointCount(), 4);
-        EXPECT_EQ(b.chip->GetDebugIf(), static_cast<CKoralDebugIf*>(b.chip));
+        ASSERT_NE(b.dbg, nullptr);
+        EXPECT_EQ(b.dbg->GetFlashPageShift(), c.shift);
+        EXPECT_EQ(b.dbg->GetFlashPageCount(), c.pages);
+        EXPECT_EQ(b.dbg->GetFlashWordSize(), c.word);
+        EXPECT_EQ(b.dbg->GetHwBrkPointCount(), 4);
+        EXPECT_EQ(b.dbg->GetEb(), b.board.get());
+        auto* channel = dynamic_cast<CKoralDebugChannel*>(b.chip);
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->GetDebugIf(), b.dbg);
         std::uint8_t t = 0;
-        EXPECT_EQ(b.chip->GetFlashWriteTiming(0, &t), 1);
+        EXPECT_EQ(b.dbg->GetFlashWriteTiming(0, &t), 1);
         EXPECT_EQ(t, c.fullSpeed);
-        EXPECT_EQ(b.chip->GetFlashWriteTiming(0x0B, &t), 1); // bits 2-0: setting 3
+        EXPECT_EQ(b.dbg->GetFlashWriteTiming(0x0B, &t), 1); // bits 2-0: setting 3
         EXPECT_EQ(t, 0x06);
-        EXPECT_EQ(b.chip->GetFlashWriteTiming(6, &t), 0);
-        EXPECT_EQ(b.chip->GetFlashWriteTiming(7, &t), 0);
+        EXPECT_EQ(b.dbg->GetFlashWriteTiming(6, &t), 0);
+        EXPECT_EQ(b.dbg->GetFlashWriteTiming(7, &t), 0);
     }
 }
 
@@ -108,10 +115,10 @@ TEST_F(SocV1Test, ReadingALatchedRegisterReadsItsPartnerFirst)
 {
     auto b = Open(0x6583);
     std::uint8_t v = 0;
-    ASSERT_EQ(b.chip->ReadSfrMemory(0x97, 1, &v, nullptr, 1), 1);
+    ASSERT_EQ(b.dbg->ReadSfrMemory(0x97, 1, &v, nullptr, 1), 1);
     EXPECT_EQ(b.OutTransfers(), 2u);
     b.sim->ClearLog();
-    ASSERT_EQ(b.chip->ReadSfrMemory(0x98, 1, &v, nullptr, 1), 1);
+    ASSERT_EQ(b.dbg->ReadSfrMemory(0x98, 1, &v, nullptr, 1), 1);
     EXPECT_EQ(b.OutTransfers(), 1u);
 }
 
@@ -160,10 +167,19 @@ TEST_F(SocV1Test, Qx7318FifoGoesThroughDmaDescriptors)
     EXPECT_EQ(b.chip->ReadRxFifo(rx, &length), 0);
 }
 
+TEST(SocV1Slots, FlashTailOperationsFollowTheFirstGenerationsOperations)
+{
+    // The first generation's 58 operations take slots 2 to 58 after the destructor's two.
+    EXPECT_EQ(VtableIndex(&CQx6583Chip::ReadFlashTail), 59);
+    EXPECT_EQ(VtableIndex(&CQx6583Chip::WriteFlashTail), 60);
+    EXPECT_EQ(VtableIndex(&CQx6583Chip::VerifyFlashTail), 61);
+    EXPECT_EQ(VtableIndex(&CQx6583Chip::SelectFlashTail), 62);
+}
+
 TEST_F(SocV1Test, FlashTailRecordRoundTrip)
 {
     auto b = Open(0x6583);
-    ASSERT_EQ(b.chip->EraseFlash(), 1);
+    ASSERT_EQ(b.dbg->EraseFlash(), 1);
     auto* chip = dynamic_cast<CQx6583Chip*>(b.chip);
     ASSERT_NE(chip, nullptr);
     ASSERT_EQ(chip->WriteFlashTail(0x11223344, 0x55667788, 1), 1);
