@@ -277,6 +277,7 @@ void CFlashProgrammerDlg::InitDialog()
         clock->setEditText(ClockText(c));
 
     RestoreControls();
+    clock->setEnabled(true); // the clock choice flag applies after a query or a run
     status->setText(QStringLiteral("Ready."));
     progress->setValue(0);
     deviceId->setText(QStringLiteral("-"));
@@ -353,14 +354,12 @@ void CFlashProgrammerDlg::RestoreControls()
     busy_ = false;
     for (QRadioButton* r : {actionProgramVerify, actionProgram, actionVerify, actionRead, actionTest})
         r->setEnabled(args_.enableActions);
-    const bool lockOn =
-        args_.enableLockOptions && !(actionVerify->isChecked() || actionRead->isChecked() || actionTest->isChecked());
-    bootLock->setEnabled(lockOn);
-    readLock->setEnabled(lockOn);
-    writeProtect->setEnabled(lockOn);
-    const bool fileOn = args_.enableHexFile && !actionTest->isChecked();
-    hexFile->setEnabled(fileOn);
-    browse->setEnabled(fileOn);
+    // As at the opening, the enable flags alone decide; a radio click narrows them again.
+    bootLock->setEnabled(args_.enableLockOptions);
+    readLock->setEnabled(args_.enableLockOptions);
+    writeProtect->setEnabled(args_.enableLockOptions);
+    hexFile->setEnabled(args_.enableHexFile);
+    browse->setEnabled(args_.enableHexFile);
     clock->setEnabled(args_.enableClockChoice);
     portList->setEnabled(args_.enablePortChoice);
     getFromDevice->setEnabled(args_.enableGetFromDevice);

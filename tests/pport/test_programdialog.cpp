@@ -118,10 +118,21 @@ TEST_F(DialogTest, OpensWithTheCallersChoicesOrTheDefaults)
         EXPECT_TRUE(other.actionProgramVerify->isChecked());
     }
     args.initialAction = 4;
-    args.enableLockOptions = 1;
+    args.enableLockOptions = 0;
+    args.enableClockChoice = 0;
+    args.enablePortChoice = 0;
     CFlashProgrammerDlg read(args);
     EXPECT_TRUE(read.actionRead->isChecked());
     EXPECT_FALSE(read.bootLock->isEnabled());
+    EXPECT_FALSE(read.portList->isEnabled());
+    EXPECT_TRUE(read.clock->isEnabled());
+    read.actionTest->click();
+    EXPECT_FALSE(read.hexFile->isEnabled());
+    read.actionProgram->click();
+    EXPECT_TRUE(read.hexFile->isEnabled());
+    EXPECT_FALSE(read.bootLock->isEnabled());
+    EXPECT_EQ(read.GetFromDevice(), 0);
+    EXPECT_FALSE(read.clock->isEnabled());
 }
 
 TEST_F(DialogTest, ChecksTheClockBeforeEveryDeviceAccess)
