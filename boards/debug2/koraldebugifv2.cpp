@@ -125,10 +125,9 @@ int CKoralDebugIfV2::ReadCodeMemory(std::uint16_t address, int bank, int count, 
 
 int CKoralDebugIfV2::ReadCodeViaFetch(std::uint16_t address, int bank, int count, std::uint8_t* pData)
 {
-    const std::uint8_t acc = GetSfrAddress(DBGSFR_ACC), psw = GetSfrAddress(DBGSFR_PSW),
-                       dps = GetSfrAddress(DBGSFR_DPS), dph = GetSfrAddress(DBGSFR_DPH0),
-                       dpl = GetSfrAddress(DBGSFR_DPL0), map = GetSfrAddress(DBGSFR_CODE_BANK);
-    (void)acc;
+    const std::uint8_t psw = GetSfrAddress(DBGSFR_PSW), dps = GetSfrAddress(DBGSFR_DPS),
+                       dph = GetSfrAddress(DBGSFR_DPH0), dpl = GetSfrAddress(DBGSFR_DPL0),
+                       map = GetSfrAddress(DBGSFR_CODE_BANK);
     CKoralDebugBatch batch(kBatchCapacity);
     batch.AddInstr1(0, DBGCMD_OUTPUT, 0x00);
     batch.AddInstr2(1, DBGCMD_OUTPUT, 0xE5, psw);
