@@ -1,9 +1,7 @@
 #include "devmgr/ezusbboardpage.h"
 
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -87,7 +85,7 @@ void WaitWithEvents(int ms)
 }  // namespace
 
 CEzUsbBoardPage::CEzUsbBoardPage(QWidget* parent)
-    : QWidget(parent),
+    : CBoardPage(parent),
       m_loadUsbFw(new QPushButton(QStringLiteral("Load USB Firmware"), this)),
       m_loadFpga(new QPushButton(QStringLiteral("Load FPGA Configuration"), this)),
       m_start(new QPushButton(QStringLiteral("&Start"), this)),
@@ -416,34 +414,9 @@ void CEzUsbBoardPage::OnListLeftButtonUp()
     m_loadFpga->setEnabled(!r->calcOnly);
 }
 
-bool CEzUsbBoardPage::event(QEvent* e)
+QWidget* CEzUsbBoardPage::ClickedViewport() const
 {
-    if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
-        if (m->msg == UWM_PLUGIN_NOTIFY && m->wParam != 0) {
-            // Only records of this page are taken; a stale pointer is never followed.
-            vnt_dlg_data_t* record = RecordFromWParam(m->wParam);
-            if (m_records.KeyOf(record) != 0)
-                SetDeviceState(record, static_cast<std::uint32_t>(m->lParam));
-            update();
-            return true;
-        }
-    }
-    return QWidget::event(e);
-}
-
-bool CEzUsbBoardPage::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == m_list->viewport() && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-        OnListLeftButtonUp();
-    return QWidget::eventFilter(watched, e);
-}
-
-void CEzUsbBoardPage::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QWidget::keyPressEvent(e);
+    return m_list->viewport();
 }
 
 void CEzUsbBoardPage::resizeEvent(QResizeEvent* e)

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "devmgr/devicerecords.h"
+#include "devmgr/boardpage.h"
 
 class CListCtrlEx;
 class CHyperLink;
@@ -21,7 +21,7 @@ namespace vnt {
 class PluginLibrary;
 }
 
-class CEzUsbBoardPage : public QWidget {
+class CEzUsbBoardPage : public CBoardPage {
     Q_OBJECT
 public:
     // Plug-in kinds held in a record's chipId.
@@ -40,7 +40,7 @@ public:
     // Writes the status cell for the record's state; `full` also reads the board into its cells.
     void LogDeviceEvent(vnt_dlg_data_t* record, bool full);
     void RemoveDevice(vnt_dlg_data_t* record);
-    void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state);
+    void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state) override;
     vnt_dlg_data_t* FindRecord(std::uint32_t boardNumber) const;
     // False while a record is in state 2 (window open).
     bool CanClose() const;
@@ -53,7 +53,7 @@ public:
     // The list gestures, as the mouse gives them.
     void OnListLeftDoubleClick();
     void OnListRightDoubleClick();
-    void OnListLeftButtonUp();
+    void OnListLeftButtonUp() override;
 
     // Where plug-in libraries are loaded from (default: the program's folder).
     void SetPluginFolder(const std::string& folder) { m_pluginFolder = folder; }
@@ -72,9 +72,7 @@ public:
     int m_tabIndex = -1;
 
 protected:
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    QWidget* ClickedViewport() const override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -90,7 +88,6 @@ private:
     CHyperLink* m_link;
     CListCtrlEx* m_list;
 
-    vnt::devmgr::DeviceRecords m_records;
     // The row marked for a re-attach, by its record (rows move as boards come and go).
     std::uint32_t m_markedKey = 0;
     std::unique_ptr<vnt::PluginLibrary> m_libraries[2];

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,7 +42,7 @@ QString ListingFailure(int result)
 } // namespace
 
 CProbeBoardPage::CProbeBoardPage(QWidget* parent)
-    : QWidget(parent), m_statusLabel(new QLabel(QStringLiteral("Status:"), this)),
+    : CBoardPage(parent), m_statusLabel(new QLabel(QStringLiteral("Status:"), this)),
       m_refresh(new QPushButton(QStringLiteral("Refresh"), this)), m_status(new QLabel(this)),
       m_productInfo(new QLabel(QStringLiteral("Productinfo:"), this)), m_list(new CListCtrlEx(this)),
       m_start(new QPushButton(QStringLiteral("Start"), this)), m_link(vnt::devmgr::CreateProductLink(this, 1023)),
@@ -323,13 +322,6 @@ void CProbeBoardPage::OnListRightDoubleClick()
 bool CProbeBoardPage::event(QEvent* e)
 {
     if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
-        if (m->msg == UWM_PLUGIN_NOTIFY && m->wParam != 0) {
-            vnt_dlg_data_t* record = RecordFromWParam(m->wParam);
-            if (m_records.KeyOf(record) != 0)
-                SetDeviceState(record, static_cast<std::uint32_t>(m->lParam));
-            update();
-            return true;
-        }
         if (m->msg == UWM_PROBE_LISTED) {
             ApplyListing();
             return true;
@@ -339,14 +331,7 @@ bool CProbeBoardPage::event(QEvent* e)
             return true;
         }
     }
-    return QWidget::event(e);
-}
-
-void CProbeBoardPage::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QWidget::keyPressEvent(e);
+    return CBoardPage::event(e);
 }
 
 void CProbeBoardPage::resizeEvent(QResizeEvent* e)

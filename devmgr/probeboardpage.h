@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "boards/probe/toralebinfo.h"
-#include "devmgr/devicerecords.h"
+#include "devmgr/boardpage.h"
 
 class CListCtrlEx;
 class CHyperLink;
@@ -27,7 +27,7 @@ class HoverTips;
 
 inline constexpr unsigned VNT_WM_APP = 0x8000;
 
-class CProbeBoardPage : public QWidget {
+class CProbeBoardPage : public CBoardPage {
     Q_OBJECT
 public:
     static constexpr unsigned UWM_PROBE_FW_UPDATE = VNT_WM_APP + 200;
@@ -48,7 +48,7 @@ public:
     vnt_dlg_data_t* AddDevice(std::uint32_t calcOnly, std::int32_t listIndex, const CToralEbInfo& info);
     void LogDeviceEvent(vnt_dlg_data_t* record);
     void RemoveDevice(vnt_dlg_data_t* record);
-    void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state);
+    void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state) override;
     vnt_dlg_data_t* FindRecord(const char* portName) const;
     vnt_dlg_data_t* FindRecord(std::uint32_t comNumber) const;
 
@@ -69,7 +69,6 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -97,7 +96,6 @@ private:
     CHyperLink* m_link;
     vnt::devmgr::HoverTips* m_tips;
 
-    vnt::devmgr::DeviceRecords m_records;
     std::uint32_t m_markedKey = 0;
     bool m_visible = false;
     bool m_refreshRunning = false;

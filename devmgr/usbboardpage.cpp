@@ -1,9 +1,7 @@
 #include "devmgr/usbboardpage.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
 #include <array>
@@ -129,7 +127,7 @@ void UpdateProgress(int percent)
 } // namespace
 
 CUsbBoardPage::CUsbBoardPage(QWidget* parent)
-    : QWidget(parent), m_loadMcuFw(new QPushButton(QStringLiteral("Load MCU prototype firmware"), this)),
+    : CBoardPage(parent), m_loadMcuFw(new QPushButton(QStringLiteral("Load MCU prototype firmware"), this)),
       m_loadUsbFw(new QPushButton(QStringLiteral("Load USB Firmware"), this)),
       m_start(new QPushButton(QStringLiteral("&Start"), this)), m_list04(new CListCtrlEx(this)),
       m_list05(new CListCtrlEx(this)), m_activeList(m_list04), m_link(vnt::devmgr::CreateProductLink(this, 6145)),
@@ -643,14 +641,6 @@ void CUsbBoardPage::ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b)
 bool CUsbBoardPage::event(QEvent* e)
 {
     if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
-        if (m->msg == UWM_PLUGIN_NOTIFY && m->wParam != 0) {
-            // Only records of this page are taken; a stale pointer is never followed.
-            vnt_dlg_data_t* record = RecordFromWParam(m->wParam);
-            if (m_records.KeyOf(record) != 0)
-                SetDeviceState(record, static_cast<std::uint32_t>(m->lParam));
-            update();
-            return true;
-        }
         if (m->msg == UWM_FWUPD_PROGRESS) {
             SetProgress(static_cast<std::uint16_t>(m->wParam >> 16), m->wParam & 0xFFFF, static_cast<int>(m->lParam));
             return true;
@@ -660,22 +650,12 @@ bool CUsbBoardPage::event(QEvent* e)
             return true;
         }
     }
-    return QWidget::event(e);
+    return CBoardPage::event(e);
 }
 
-bool CUsbBoardPage::eventFilter(QObject* watched, QEvent* e)
+QWidget* CUsbBoardPage::ClickedViewport() const
 {
-    if (watched == m_activeList->viewport() && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-        OnListLeftButtonUp();
-    return QWidget::eventFilter(watched, e);
-}
-
-void CUsbBoardPage::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QWidget::keyPressEvent(e);
+    return m_activeList->viewport();
 }
 
 void CUsbBoardPage::resizeEvent(QResizeEvent* e)

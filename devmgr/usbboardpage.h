@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "devmgr/devicerecords.h"
+#include "devmgr/boardpage.h"
 
 class CListCtrlEx;
 class CHyperLink;
@@ -25,7 +25,7 @@ namespace vnt::devmgr {
 class HoverTips;
 }
 
-class CUsbBoardPage : public QWidget {
+class CUsbBoardPage : public CBoardPage {
     Q_OBJECT
 public:
     // Messages an update worker posts to its page.
@@ -39,7 +39,7 @@ public:
     // Rewrites the row of the record for its state.
     void LogDeviceEvent(vnt_dlg_data_t* record);
     void RemoveDevice(vnt_dlg_data_t* record);
-    void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state);
+    void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state) override;
     vnt_dlg_data_t* FindRecord(std::uint32_t deviceNumber) const;
     // False while a record's window is open or a firmware update runs.
     bool CanClose() const;
@@ -79,15 +79,14 @@ public:
     // The list gestures, as the mouse gives them.
     void OnListLeftDoubleClick();
     void OnListRightDoubleClick();
-    void OnListLeftButtonUp();
+    void OnListLeftButtonUp() override;
 
     int m_tab04 = -1;
     int m_tab05 = -1;
 
 protected:
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    QWidget* ClickedViewport() const override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -114,7 +113,6 @@ private:
     QLabel* m_productInfo;
     vnt::devmgr::HoverTips* m_tips;
 
-    vnt::devmgr::DeviceRecords m_records;
     // The row marked for a re-attach, by its record (rows move when boards are listed).
     std::uint32_t m_markedKey = 0;
     std::unique_ptr<vnt::PluginLibrary> m_libraries[6];

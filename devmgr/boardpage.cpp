@@ -1,0 +1,35 @@
+#include "devmgr/boardpage.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+bool CBoardPage::event(QEvent* e)
+{
+    if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
+        if (m->msg == UWM_PLUGIN_NOTIFY && m->wParam != 0) {
+            // Only records of this page are taken; a stale pointer is never followed.
+            vnt_dlg_data_t* record = RecordFromWParam(m->wParam);
+            if (m_records.KeyOf(record) != 0)
+                SetDeviceState(record, static_cast<std::uint32_t>(m->lParam));
+            update();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+bool CBoardPage::eventFilter(QObject* watched, QEvent* e)
+{
+    const QWidget* viewport = ClickedViewport();
+    if (viewport && watched == viewport && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        OnListLeftButtonUp();
+    return QWidget::eventFilter(watched, e);
+}
+
+void CBoardPage::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape)
+        return;
+    QWidget::keyPressEvent(e);
+}

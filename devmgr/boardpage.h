@@ -1,0 +1,29 @@
+#pragma once
+// What the board pages have in common: the records they own, the open/close notes their plug-in
+// windows send, Escape (which would close the dialog around the page) and a left click released
+// on the page's list.
+#include <QWidget>
+#include <cstdint>
+
+#include "devmgr/devicerecords.h"
+
+class CBoardPage : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the state-change rule on a record of this page and shows the result.
+    virtual void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state) = 0;
+    // A left mouse button released on the list's viewport (pages without the gesture ignore it).
+    virtual void OnListLeftButtonUp() {}
+
+protected:
+    explicit CBoardPage(QWidget* parent) : QWidget(parent) {}
+
+    // The viewport whose left release reaches OnListLeftButtonUp; none by default.
+    virtual QWidget* ClickedViewport() const { return nullptr; }
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+    vnt::devmgr::DeviceRecords m_records;
+};
