@@ -38,7 +38,7 @@ private:
 // data to the chip, bit 6 the chip's reset line (low = reset), bit 7 high = adapter off (the chip
 // runs); status bit 5 carries data from the chip; control bit 1 powers the adapter. A reset pulse
 // puts the chip into programming mode; it takes 32-bit words on rising clock edges, echoing the
-// word's second byte in the answer's third and answering a read's data in the last byte.
+// second byte of a 0xAC word in the answer's third and answering a read's data in the last byte.
 class SimQx9345 {
 public:
     static constexpr std::uint32_t kFlashSize = 0x8000;
@@ -57,6 +57,9 @@ public:
 
     // Test side.
     std::uint8_t signature = 0x01;
+    // Edges the chip has counted before the first word after a reset: the host must slip the word
+    // alignment until the programming-enable echo comes back.
+    int alignmentSlip = 0;
     // An absent chip never drives its data line (reads all ones).
     bool absent = false;
     // A flash bit stuck at a value: reads of `stuckAddress` show it whatever was programmed.

@@ -44,7 +44,7 @@ void SimQx9345::OnData(std::uint8_t value, std::uint8_t control)
         ++resets;
         programming_ = true;
         resetSeen_ = false;
-        bits_ = 0;
+        bits_ = alignmentSlip % 32;
         in_ = 0;
         out_ = 0;
         return;
@@ -54,7 +54,10 @@ void SimQx9345::OnData(std::uint8_t value, std::uint8_t control)
     in_ = (in_ << 1) | ((value >> 5) & 1u);
     ++bits_;
     if (bits_ == 16) {
-        out_ = (out_ & 0xFFFF00FFu) | ((in_ & 0xFFu) << 8);
+        // Only the 0xAC instructions echo their second byte; as the pattern 0xAC is found at no
+        // other bit position of the enable word, the echo shows the word alignment.
+        if (((in_ >> 8) & 0xFFu) == 0xAC)
+            out_ = (out_ & 0xFFFF00FFu) | ((in_ & 0xFFu) << 8);
     } else if (bits_ == 24) {
         out_ = (out_ & 0xFFFFFF00u) | Answer(in_ & 0xFFFFFFu);
         answerAt_ = time_->Now() + kReadAccessNs;

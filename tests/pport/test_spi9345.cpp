@@ -220,11 +220,33 @@ TEST_F(Qx9345Test, TracesEveryInstructionAndReset)
           " TX(30000500) RX(00000001) Read signature byte from 5: 0x01\r\n",
           " TX(ac5d0018) RX(00005d00) Set flash timing to 24\r\n", " TX(ac800000) RX(00008000) Chip erase\r\n",
           " TX(4800005a) RX(00000000) Load program memory page with 0x5a @ 0x01\r\n",
-          " TX(4c020000) RX(00000200) Write program memory page to flash page 0x02\r\n",
-          " TX(28020000) RX(0000025a) Read program memory @ 0x0101: 0x5a\r\n",
+          " TX(4c020000) RX(00000000) Write program memory page to flash page 0x02\r\n",
+          " TX(28020000) RX(0000005a) Read program memory @ 0x0101: 0x5a\r\n",
           " TX(ace0000c) RX(0000e000) Write lock bits: 0x0c\r\n"})
         EXPECT_NE(trace.find(line), std::string::npos) << line;
     EXPECT_EQ(trace.find("Sending extra clock pulse"), std::string::npos);
+}
+
+TEST_F(Qx9345Test, SlipsTheWordAlignmentUntilTheChipIsInStep)
+{
+    chip->alignmentSlip = 5;
+    Image img;
+    const uint8_t byte = 0x42;
+    qxpportWriteTo8051Mem(img.mem.get(), &byte, 0x10, 1);
+    EXPECT_EQ(Run(img.mem.get(), QXPPORT_ACTION_PROGRAM | QXPPORT_ACTION_VERIFY), QXPPORT_SUCCESS);
+    EXPECT_EQ(chip->flash[0x10], 0x42);
+    vnt::pport::CloseTrace();
+    std::ifstream in(vnt::paths::StateDir() / "qxprog.dmp", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string trace = ss.str();
+    const std::string first = trace.substr(0, trace.find("Set flash timing"));
+    std::size_t pulses = 0;
+    for (std::size_t at = 0;
+         (at = first.find(": Sending extra clock pulse to synchronize word alignment\r\n", at)) != std::string::npos;
+         ++at)
+        ++pulses;
+    EXPECT_EQ(pulses, 27u);
 }
 
 TEST_F(Qx9345Test, FlashTestRunsEveryPatternThroughTheChip)
