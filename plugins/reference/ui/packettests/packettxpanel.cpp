@@ -291,33 +291,21 @@ bool CPacketTxPanel::IsOutsideRegisterList(std::uint32_t address) const
 
 void CPacketTxPanel::OnSettingChanged()
 {
-    if (loading_ || !mainDlg_)
-        return;
-    if (CNormalViewBase* page = mainDlg_->NormalView()) {
-        page->CalculateRegisters(true);
-        page->UpdateDisplay();
-    }
+    if (!loading_)
+        RecalculateNormalView(mainDlg_);
 }
 
 void CPacketTxPanel::OnStart()
 {
     SaveSettings(settings_);
-    CNormalViewBase* page = mainDlg_ ? mainDlg_->NormalView() : nullptr;
     CNormalViewSettings nv;
-    if (page)
-        page->SaveSettings(nv, false);
-    if (!PrepareRegisters() || !page || !page->registerList) {
-        vnt::ui::MessageBeep(0xFFFFFFFF);
+    CNormalViewBase* page = NormalViewForStart(this, mainDlg_, nv);
+    if (!page)
         return;
-    }
     JoinWorker();
     Job job;
-    job.device = DeviceOf(mainDlg_);
-    mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
-    if (!job.device.chip || !job.device.board) {
-        mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
+    if (!TakeDevice(job, mainDlg_))
         return;
-    }
     job.manualInit = settings_.manualInit != 0;
     if (!job.manualInit) {
         job.writes = PacketTestSetup(page->registerList, BlockAddresses(job.device.chipId), registers_[0],
@@ -345,12 +333,7 @@ void CPacketTxPanel::OnStart()
 void CPacketTxPanel::TransmitLoop(Job job, unsigned run)
 {
     const TestDevice& d = job.device;
-    d.board->SetBoardMode(kBoardModePacket);
-    if (!job.manualInit)
-        d.WriteSetup(job.writes, job.pa);
-    if (job.calibrate)
-        d.CalibrateVco();
-    d.board->VendorRequest(kRequestPacketTest, 0, 1, 0, nullptr);
+    job.StartOnBoard();
 
     bool boardLost = false;
     std::int32_t sent = 0;

@@ -79,15 +79,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    struct Job {
-        vnt::pkt::TestDevice device;
-        bool manualInit = false;
-        vnt::pkt::RegisterWrites writes;
-        std::uint8_t pa[8] = {};
-        bool calibrate = false;
-        int channel = -1;
+    struct Job : vnt::pkt::PacketJob {
         int pauseMs = 150;
-        std::int32_t packetCount = 0;
         std::vector<std::uint8_t> packet;
     };
     void OnSettingChanged();

@@ -13,6 +13,9 @@
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "plugins/reference/core/calc/vcocalibration.h"
+#include "platform/userdialogs.h"
+#include "plugins/reference/ui/shell/normalviewbase.h"
+#include "plugins/reference/ui/shell/panelprotocol.h"
 #include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
 #include "sim/simclock.h"
@@ -113,6 +116,47 @@ void TestDevice::CalibrateVco() const
 {
     ChipVcoAccess access(chip);
     rf::CalibrateVco(access);
+}
+
+void PacketJob::StartOnBoard() const
+{
+    device.board->SetBoardMode(kBoardModePacket);
+    if (!manualInit)
+        device.WriteSetup(writes, pa);
+    if (calibrate)
+        device.CalibrateVco();
+    device.board->VendorRequest(kRequestPacketTest, 0, 1, 0, nullptr);
+}
+
+bool TakeDevice(PacketJob& job, CPluginMainDlg* mainDlg)
+{
+    job.device = DeviceOf(mainDlg);
+    mainDlg->SetUIState(UI_STATE_PACKET_TEST);
+    if (!job.device.chip || !job.device.board) {
+        mainDlg->SetUIState(UI_STATE_NO_DEVICE);
+        return false;
+    }
+    return true;
+}
+
+CNormalViewBase* NormalViewForStart(CPluginPanel* panel, CPluginMainDlg* mainDlg, CNormalViewSettings& nv)
+{
+    CNormalViewBase* page = mainDlg ? mainDlg->NormalView() : nullptr;
+    if (page)
+        page->SaveSettings(nv, false);
+    if (!panel->PrepareRegisters() || !page || !page->registerList) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return nullptr;
+    }
+    return page;
+}
+
+void RecalculateNormalView(CPluginMainDlg* mainDlg)
+{
+    if (CNormalViewBase* page = mainDlg ? mainDlg->NormalView() : nullptr) {
+        page->CalculateRegisters(true);
+        page->UpdateDisplay();
+    }
 }
 
 TestDevice DeviceOf(CPluginMainDlg* mainDlg)

@@ -15,7 +15,10 @@
 class CAutoWidthComboBox;
 class CColorEdit;
 class CColorMultiLineEdit;
+class CNormalViewBase;
 class CPluginMainDlg;
+class CPluginPanel;
+struct CNormalViewSettings;
 class CPanelHelpTips;
 class QFrame;
 class QPushButton;
@@ -59,6 +62,30 @@ struct TestDevice {
     void CalibrateVco() const;
 };
 TestDevice DeviceOf(CPluginMainDlg* mainDlg);
+
+// What a packet test's worker sets the board up with, taken on the window's thread at the start.
+struct PacketJob {
+    TestDevice device;
+    bool manualInit = false;
+    RegisterWrites writes;
+    std::uint8_t pa[8] = {};
+    bool calibrate = false;
+    int channel = -1;
+    std::int32_t packetCount = 0;
+
+    // On the worker: packet mode, the setup (unless the user initialises by hand), the VCO
+    // calibration where the chip needs it, then the board's packet engine.
+    void StartOnBoard() const;
+};
+// The window's device for the job; the window goes to packet-test state, or to no-device state
+// (false) when there is no chip or board.
+bool TakeDevice(PacketJob& job, CPluginMainDlg* mainDlg);
+
+// The Normal View when a test may start: the panel's registers prepared and the view's settings in
+// `nv`. Null, after a beep, when it may not.
+CNormalViewBase* NormalViewForStart(CPluginPanel* panel, CPluginMainDlg* mainDlg, CNormalViewSettings& nv);
+// A setting of a packet panel changed: the Normal View recalculates its registers and shows them.
+void RecalculateNormalView(CPluginMainDlg* mainDlg);
 // The register addresses of the Normal View's block for the chip.
 const std::uint8_t* BlockAddresses(std::uint32_t chipId);
 
