@@ -30,6 +30,22 @@ constexpr int kUiSimpleTest = 3;
 
 const char kFormatHelp[] = "Data format selection; random (by the chip) generation, external generation, etc.";
 
+// The set-up both tests write: the Normal View's modem settings with the test's data format in the
+// low bits of MDMCFG2, and the test's own PKTCTRL0 and GDO pins. values: PKTCTRL0, IOCFG2, IOCFG0,
+// data format.
+StandardSetup TestSetup(const std::uint8_t* block, const std::uint8_t* values, std::uint8_t deviatn, bool fscal1,
+                        std::uint32_t chip)
+{
+    StandardSetup setup;
+    setup.mdmcfg2 = static_cast<std::uint8_t>((block[vnt::rf::reg::MDMCFG2] & 0xF8) | values[3]);
+    setup.mdmcfg1 = block[vnt::rf::reg::MDMCFG1];
+    setup.deviatn = deviatn;
+    setup.ownRegisters = {{kAddrPktctrl0, values[0]}, {kAddrIocfg0, values[2]}, {kAddrIocfg2, values[1]}};
+    setup.fscal1 = fscal1;
+    setup.fifothr = SimpleTestWritesFifothr(chip);
+    return setup;
+}
+
 bool TestRunning(int uiState)
 {
     return uiState == kUiPacketTest || uiState == kUiSimpleTest;
@@ -116,6 +132,16 @@ void CSimpleTestPanel::WriteSetup(const StandardSetup& setup)
     std::uint8_t pa[8];
     std::copy_n(host_->GetPaTable(), 8, pa);
     host_->WritePaTable(pa);
+}
+
+void CSimpleTestPanel::CalibrateSynthesizer(std::uint32_t chip, int revision)
+{
+    if (chip == kChipQx7302) {
+        host_->Strobe(kStrobeScal);
+        host_->Strobe(kStrobeScal);
+    } else if (chip == kChipQx8203 && revision == 1) {
+        host_->CalibrateVco();
+    }
 }
 
 void CSimpleTestPanel::keyPressEvent(QKeyEvent* e)
@@ -251,22 +277,10 @@ void CSimpleRxPanel::OnStart()
     if (record_.manualInit == 0) {
         host_->ResetChip();
         const std::uint8_t* block = host_->GetRegisterBlock();
-        StandardSetup setup;
-        setup.mdmcfg2 = static_cast<std::uint8_t>((block[vnt::rf::reg::MDMCFG2] & 0xF8) | values_[3]);
-        setup.mdmcfg1 = block[vnt::rf::reg::MDMCFG1];
-        setup.deviatn = block[vnt::rf::reg::DEVIATN];
-        setup.ownRegisters = {{kAddrPktctrl0, values_[0]}, {kAddrIocfg0, values_[2]}, {kAddrIocfg2, values_[1]}};
-        setup.fscal1 = true;
-        setup.fifothr = SimpleTestWritesFifothr(chip);
-        WriteSetup(setup);
+        WriteSetup(TestSetup(block, values_.data(), block[vnt::rf::reg::DEVIATN], true, chip));
     }
     host_->Pause(kPauseMs);
-    if (chip == kChipQx7302) {
-        host_->Strobe(kStrobeScal);
-        host_->Strobe(kStrobeScal);
-    } else if (chip == kChipQx8203 && revision == 1) {
-        host_->CalibrateVco();
-    }
+    CalibrateSynthesizer(chip, revision);
     host_->Pause(kPauseMs);
     if (chip == kChipProbePart)
         host_->SetUnbufferedRx(record_.dataFormat);
@@ -387,23 +401,10 @@ void CSimpleTxPanel::OnStart()
     const std::uint32_t chip = host_->GetChipId();
     if (record_.manualInit == 0) {
         host_->Strobe(kStrobeSres);
-        const std::uint8_t* block = host_->GetRegisterBlock();
-        StandardSetup setup;
-        setup.mdmcfg2 = static_cast<std::uint8_t>((block[vnt::rf::reg::MDMCFG2] & 0xF8) | values_[3]);
-        setup.mdmcfg1 = block[vnt::rf::reg::MDMCFG1];
-        setup.deviatn = values_[4];
-        setup.ownRegisters = {{kAddrPktctrl0, values_[0]}, {kAddrIocfg0, values_[2]}, {kAddrIocfg2, values_[1]}};
-        setup.fscal1 = false;
-        setup.fifothr = SimpleTestWritesFifothr(chip);
-        WriteSetup(setup);
+        WriteSetup(TestSetup(host_->GetRegisterBlock(), values_.data(), values_[4], false, chip));
     }
     host_->Pause(kPauseMs);
-    if (chip == kChipQx7302) {
-        host_->Strobe(kStrobeScal);
-        host_->Strobe(kStrobeScal);
-    } else if (chip == kChipQx8203 && revision == 1) {
-        host_->CalibrateVco();
-    }
+    CalibrateSynthesizer(chip, revision);
     if (chip == kChipProbePart)
         host_->SetUnbufferedTx(record_.pktFormat);
     host_->Strobe(kStrobeStx);

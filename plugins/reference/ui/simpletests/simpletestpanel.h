@@ -57,6 +57,8 @@ protected:
     void SetPreviewColors();
     // The standard register set-up and the PA bytes, after the caller's reset.
     void WriteSetup(const vnt::simpletest::StandardSetup& setup);
+    // The synthesizer calibration the chip needs before a test starts.
+    void CalibrateSynthesizer(std::uint32_t chip, int revision);
     void Layout();
     // The control placed left of "Manual init" on the top row (TX: "Unmodulated").
     QWidget* extraTopControl_ = nullptr;
