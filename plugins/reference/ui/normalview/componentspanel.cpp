@@ -1,10 +1,10 @@
 #include "plugins/reference/ui/normalview/componentspanel.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QPainter>
 
 #include "framework/controls/tooltipctrlex.h"
+#include "plugins/reference/ui/normalview/normalviewhelp.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 
 namespace {
@@ -159,16 +159,7 @@ void CComponentsPanel::resizeEvent(QResizeEvent*)
 
 bool CComponentsPanel::eventFilter(QObject* watched, QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyRelease: tip_->Hide(); break;
-    case QEvent::KeyPress:
-        tip_->Hide();
-        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-            return true;
-        break;
-    default: break;
-    }
+    if (vnt::normalview::HideTipOnInput(tip_, e))
+        return true;
     return CPluginPanel::eventFilter(watched, e);
 }

@@ -1,5 +1,8 @@
 #include "plugins/reference/ui/normalview/normalviewhelp.h"
 
+#include <QKeyEvent>
+
+#include "framework/controls/tooltipctrlex.h"
 #include "platform/fileio.h"
 
 namespace vnt::normalview {
@@ -133,6 +136,20 @@ QString ClosestPhaseText(int phase)
 {
     return QString::fromStdString(
         vnt::io::CFormat("Closest value = %d\r\nRight-mouseclick or press ENTER for register calculation", phase));
+}
+
+bool HideTipOnInput(CToolTipCtrlEx* tip, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease: tip->Hide(); break;
+    case QEvent::KeyPress:
+        tip->Hide();
+        return static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+    default: break;
+    }
+    return false;
 }
 
 } // namespace vnt::normalview

@@ -3,6 +3,9 @@
 #include <QString>
 #include <cstdint>
 
+class CToolTipCtrlEx;
+class QEvent;
+
 namespace vnt::normalview {
 
 // Control ids of the Normal View page.
@@ -41,5 +44,9 @@ QString SideTabHelpText(int tab);
 // "Closest value = ..." for a field's actual value; the MSK phase shows as an integer.
 QString ClosestValueText(double value);
 QString ClosestPhaseText(int phase);
+
+// A side panel's input filter: a click or key hides the panel's tip; true for Escape, which the
+// panel swallows so that it does not close the window.
+bool HideTipOnInput(CToolTipCtrlEx* tip, QEvent* e);
 
 } // namespace vnt::normalview

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QScrollBar>
 #include <cmath>
 
@@ -11,6 +10,7 @@
 #include "platform/fileio.h"
 #include "platform/userdialogs.h"
 #include "plugins/reference/core/calc/rfcalc.h"
+#include "plugins/reference/ui/normalview/normalviewhelp.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 
 using vnt::io::CFormat;
@@ -265,16 +265,7 @@ void CSettingsCheckPanel::resizeEvent(QResizeEvent*)
 
 bool CSettingsCheckPanel::eventFilter(QObject* watched, QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyRelease: tip_->Hide(); break;
-    case QEvent::KeyPress:
-        tip_->Hide();
-        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-            return true;
-        break;
-    default: break;
-    }
+    if (vnt::normalview::HideTipOnInput(tip_, e))
+        return true;
     return CPluginPanel::eventFilter(watched, e);
 }
