@@ -3,6 +3,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "framework/controls/listctrlex.h"
+
+namespace {
+
+constexpr vnt::COLORREF kMarkColor = vnt::RGB(255, 204, 0);
+
+} // namespace
+
 bool CBoardPage::event(QEvent* e)
 {
     if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
@@ -32,4 +40,13 @@ void CBoardPage::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Escape)
         return;
     QWidget::keyPressEvent(e);
+}
+
+void CBoardPage::MarkSelectedRow(CListCtrlEx* list)
+{
+    const int sel = list->GetCurSel();
+    if (sel < 0)
+        return;
+    m_markedKey = list->GetItemData(sel);
+    list->SetItemColor(sel, true, kMarkColor);
 }

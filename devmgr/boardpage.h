@@ -7,6 +7,8 @@
 
 #include "devmgr/devicerecords.h"
 
+class CListCtrlEx;
+
 class CBoardPage : public QWidget {
     Q_OBJECT
 public:
@@ -25,5 +27,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
+    // Marks the list's selected row for a re-attach; the caller has cleared the old mark.
+    void MarkSelectedRow(CListCtrlEx* list);
+
     vnt::devmgr::DeviceRecords m_records;
+    // The row marked for a re-attach, by its record's key (rows move as boards come and go).
+    std::uint32_t m_markedKey = 0;
 };

@@ -19,7 +19,6 @@ namespace {
 using vnt::ui::MessageBox;
 
 const QString kCaption = QStringLiteral("Vantrel Studio");
-constexpr vnt::COLORREF kMarkColor = vnt::RGB(255, 204, 0);
 
 // Memory-map bytes the page sets up on a board.
 constexpr std::uint16_t kEmSelect = 0x3000;
@@ -398,11 +397,7 @@ void CEzUsbBoardPage::OnListLeftDoubleClick()
 void CEzUsbBoardPage::OnListRightDoubleClick()
 {
     ClearMark();
-    const int sel = m_list->GetCurSel();
-    if (sel < 0)
-        return;
-    m_markedKey = m_list->GetItemData(sel);
-    m_list->SetItemColor(sel, true, kMarkColor);
+    MarkSelectedRow(m_list);
 }
 
 void CEzUsbBoardPage::OnListLeftButtonUp()

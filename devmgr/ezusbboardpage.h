@@ -88,8 +88,6 @@ private:
     CHyperLink* m_link;
     CListCtrlEx* m_list;
 
-    // The row marked for a re-attach, by its record (rows move as boards come and go).
-    std::uint32_t m_markedKey = 0;
     std::unique_ptr<vnt::PluginLibrary> m_libraries[2];
     std::string m_pluginFolder;
     std::function<void(int ms)> m_settleWait;

@@ -22,7 +22,6 @@ namespace {
 using vnt::ui::MessageBox;
 
 const QString kCaption = QStringLiteral("Vantrel Studio");
-constexpr vnt::COLORREF kMarkColor = vnt::RGB(255, 204, 0);
 constexpr std::uint32_t kCalcComNumber = 0xFFFFFFFF;
 
 // A listing whose entries carry the outcome of each probe; only these results say that the
@@ -312,11 +311,7 @@ void CProbeBoardPage::OnListLeftDoubleClick()
 void CProbeBoardPage::OnListRightDoubleClick()
 {
     ClearMark();
-    const int sel = m_list->GetCurSel();
-    if (sel < 0)
-        return;
-    m_markedKey = m_list->GetItemData(sel);
-    m_list->SetItemColor(sel, true, kMarkColor);
+    MarkSelectedRow(m_list);
 }
 
 bool CProbeBoardPage::event(QEvent* e)

@@ -96,7 +96,6 @@ private:
     CHyperLink* m_link;
     vnt::devmgr::HoverTips* m_tips;
 
-    std::uint32_t m_markedKey = 0;
     bool m_visible = false;
     bool m_refreshRunning = false;
     std::thread m_worker;

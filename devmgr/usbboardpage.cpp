@@ -26,7 +26,6 @@ using vnt::ui::MessageBox;
 
 const QString kCaption = QStringLiteral("Vantrel Studio");
 
-constexpr vnt::COLORREF kMarkColor = vnt::RGB(255, 204, 0);
 
 // Calculation entries per list, in order of creation.
 struct CalcEntries {
@@ -583,11 +582,7 @@ void CUsbBoardPage::OnListLeftDoubleClick()
 void CUsbBoardPage::OnListRightDoubleClick()
 {
     ClearMark();
-    const int sel = m_activeList->GetCurSel();
-    if (sel < 0)
-        return;
-    m_markedKey = m_activeList->GetItemData(sel);
-    m_activeList->SetItemColor(sel, true, kMarkColor);
+    MarkSelectedRow(m_activeList);
 }
 
 void CUsbBoardPage::OnListLeftButtonUp()

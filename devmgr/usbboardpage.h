@@ -113,8 +113,6 @@ private:
     QLabel* m_productInfo;
     vnt::devmgr::HoverTips* m_tips;
 
-    // The row marked for a re-attach, by its record (rows move when boards are listed).
-    std::uint32_t m_markedKey = 0;
     std::unique_ptr<vnt::PluginLibrary> m_libraries[6];
     std::string m_pluginFolder;
     QString m_firmwareFolder;
