@@ -50,3 +50,15 @@ void CBoardPage::MarkSelectedRow(CListCtrlEx* list)
     m_markedKey = list->GetItemData(sel);
     list->SetItemColor(sel, true, kMarkColor);
 }
+
+void CBoardPage::ReAttach(vnt_dlg_data_t*, vnt_dlg_data_t*) {}
+
+void CBoardPage::ReAttachOrStart(CListCtrlEx* list)
+{
+    const int sel = list->GetCurSel();
+    const int marked = vnt::devmgr::RowOfKey(list, m_markedKey);
+    if (marked >= 0 && sel >= 0 && marked != sel)
+        ReAttach(m_records.RecordOfRow(list, marked), m_records.RecordOfRow(list, sel));
+    else if (marked < 0)
+        OnStart();
+}

@@ -14,6 +14,8 @@ class CBoardPage : public QWidget {
 public:
     // Runs the state-change rule on a record of this page and shows the result.
     virtual void SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state) = 0;
+    // Starts or raises the selected row's window.
+    virtual void OnStart() = 0;
     // A left mouse button released on the list's viewport (pages without the gesture ignore it).
     virtual void OnListLeftButtonUp() {}
 
@@ -27,6 +29,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
+    // Moves the window of the lost record `a` to the board of `b`.
+    virtual void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b);
+    // A left double-click on the list: with another row marked, that row's window is re-attached to
+    // the selected row's board; with none marked, the selected row's window starts.
+    void ReAttachOrStart(CListCtrlEx* list);
     // Marks the list's selected row for a re-attach; the caller has cleared the old mark.
     void MarkSelectedRow(CListCtrlEx* list);
 

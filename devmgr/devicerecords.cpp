@@ -29,6 +29,13 @@ vnt_dlg_data_t* DeviceRecords::RecordOfKey(std::uint32_t key) const
     return nullptr;
 }
 
+vnt_dlg_data_t* DeviceRecords::RecordOfRow(const CListCtrlEx* list, int row) const
+{
+    if (!list || row < 0 || row >= list->GetItemCount())
+        return nullptr;
+    return RecordOfKey(list->GetItemData(row));
+}
+
 void DeviceRecords::Remove(std::uint32_t key)
 {
     std::erase_if(m_entries, [key](const Entry& e) { return e.key == key; });

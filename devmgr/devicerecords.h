@@ -18,6 +18,8 @@ public:
     // 0 for a record not held here.
     std::uint32_t KeyOf(const vnt_dlg_data_t* record) const;
     vnt_dlg_data_t* RecordOfKey(std::uint32_t key) const;
+    // The record of a row of `list`; null for no list, a row out of range or a stale key.
+    vnt_dlg_data_t* RecordOfRow(const CListCtrlEx* list, int row) const;
     void Remove(std::uint32_t key);
     std::vector<vnt_dlg_data_t*> All() const;
     // The keys as they stand now: a walk that may remove records goes by these.

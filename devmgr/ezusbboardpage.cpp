@@ -125,9 +125,7 @@ std::uint32_t CEzUsbBoardPage::FindBoards(std::uint16_t kinds[32])
 
 vnt_dlg_data_t* CEzUsbBoardPage::RecordOfRow(int row) const
 {
-    if (row < 0 || row >= m_list->GetItemCount())
-        return nullptr;
-    return m_records.RecordOfKey(m_list->GetItemData(row));
+    return m_records.RecordOfRow(m_list, row);
 }
 
 int CEzUsbBoardPage::RowOfRecord(const vnt_dlg_data_t* record) const
@@ -385,12 +383,7 @@ void CEzUsbBoardPage::ClearMark()
 
 void CEzUsbBoardPage::OnListLeftDoubleClick()
 {
-    const int sel = m_list->GetCurSel();
-    const int marked = vnt::devmgr::RowOfKey(m_list, m_markedKey);
-    if (marked >= 0 && sel >= 0 && marked != sel)
-        ReAttach(RecordOfRow(marked), RecordOfRow(sel));
-    else if (marked < 0)
-        OnStart();
+    ReAttachOrStart(m_list);
     ClearMark();
 }
 

@@ -46,7 +46,7 @@ public:
     bool CanClose() const;
 
     // Starts or raises the selected row's window.
-    void OnStart();
+    void OnStart() override;
     void OnLoadFpgaConfiguration();
     void OnLoadUsbFirmware();
 
@@ -78,7 +78,7 @@ protected:
 private:
     void PrepareMemoryMap(const vnt_dlg_data_t* record);
     void RefreshBoard(vnt_dlg_data_t* record, int row);
-    void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b);
+    void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b) override;
     void ClearMark();
 
     QPushButton* m_loadUsbFw;

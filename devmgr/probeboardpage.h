@@ -53,7 +53,7 @@ public:
     vnt_dlg_data_t* FindRecord(std::uint32_t comNumber) const;
 
     // Runs the probe launcher for the selected row's device.
-    void OnStart();
+    void OnStart() override;
 
     // For tests and the main dialog.
     CListCtrlEx* List() const { return m_list; }

@@ -205,9 +205,7 @@ CListCtrlEx* CUsbBoardPage::ListOf(std::uint16_t ebType) const
 
 vnt_dlg_data_t* CUsbBoardPage::RecordOfRow(CListCtrlEx* list, int row) const
 {
-    if (!list || row < 0 || row >= list->GetItemCount())
-        return nullptr;
-    return m_records.RecordOfKey(list->GetItemData(row));
+    return m_records.RecordOfRow(list, row);
 }
 
 int CUsbBoardPage::RowOfRecord(vnt_dlg_data_t* record) const
@@ -570,12 +568,7 @@ void CUsbBoardPage::ClearMark()
 
 void CUsbBoardPage::OnListLeftDoubleClick()
 {
-    const int sel = m_activeList->GetCurSel();
-    const int marked = vnt::devmgr::RowOfKey(m_activeList, m_markedKey);
-    if (marked >= 0 && sel >= 0 && marked != sel)
-        ReAttach(RecordOfRow(m_activeList, marked), RecordOfRow(m_activeList, sel));
-    else if (marked < 0)
-        OnStart();
+    ReAttachOrStart(m_activeList);
     ClearMark();
 }
 

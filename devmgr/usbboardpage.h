@@ -50,7 +50,7 @@ public:
     void Discover(const CKoralEbInfo* infos, int count);
 
     // Starts or raises the device of the active list's selected row.
-    void OnStart();
+    void OnStart() override;
     void OnLoadUsbFirmware();
     void OnLoadMcuPrototypeFirmware();
     // 1 when the board's firmware is the newest (or the user keeps it), 0 when no window may open.
@@ -95,7 +95,7 @@ private:
 
     CListCtrlEx* ListOf(std::uint16_t ebType) const;
     QString RowText(const vnt_dlg_data_t* record) const;
-    void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b);
+    void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b) override;
     void StartUpdate(const CKoralEbInfo& info, const QString& file);
     void SetProgress(std::uint16_t ebType, std::uint32_t deviceId, int percent);
     void UpdateFinished(std::uint32_t serial, int result);
