@@ -62,3 +62,11 @@ void CBoardPage::ReAttachOrStart(CListCtrlEx* list)
     else if (marked < 0)
         OnStart();
 }
+
+void CBoardPage::DropRecord(CListCtrlEx* list, std::uint32_t key)
+{
+    vnt::devmgr::DeleteRowsOfKey(list, key);
+    if (m_markedKey == key)
+        m_markedKey = 0;
+    m_records.Remove(key);
+}

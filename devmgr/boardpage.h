@@ -34,6 +34,8 @@ protected:
     // A left double-click on the list: with another row marked, that row's window is re-attached to
     // the selected row's board; with none marked, the selected row's window starts.
     void ReAttachOrStart(CListCtrlEx* list);
+    // Removes the record with its rows in `list`, and the re-attach mark when it was on it.
+    void DropRecord(CListCtrlEx* list, std::uint32_t key);
     // Marks the list's selected row for a re-attach; the caller has cleared the old mark.
     void MarkSelectedRow(CListCtrlEx* list);
 

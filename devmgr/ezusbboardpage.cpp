@@ -242,10 +242,7 @@ void CEzUsbBoardPage::RemoveDevice(vnt_dlg_data_t* record)
     const std::uint32_t key = m_records.KeyOf(record);
     if (key == 0)
         return;
-    vnt::devmgr::DeleteRowsOfKey(m_list, key);
-    if (m_markedKey == key)
-        m_markedKey = 0;
-    m_records.Remove(key);
+    DropRecord(m_list, key);
 }
 
 void CEzUsbBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state)

@@ -240,10 +240,7 @@ void CProbeBoardPage::RemoveDevice(vnt_dlg_data_t* record)
     const std::uint32_t key = m_records.KeyOf(record);
     if (!key)
         return;
-    vnt::devmgr::DeleteRowsOfKey(m_list, key);
-    if (m_markedKey == key)
-        m_markedKey = 0;
-    m_records.Remove(key);
+    DropRecord(m_list, key);
 }
 
 void CProbeBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state)

@@ -271,10 +271,7 @@ void CUsbBoardPage::RemoveDevice(vnt_dlg_data_t* record)
     if (!list)
         return;
     const std::uint32_t key = m_records.KeyOf(record);
-    vnt::devmgr::DeleteRowsOfKey(list, key);
-    if (m_markedKey == key)
-        m_markedKey = 0;
-    m_records.Remove(key);
+    DropRecord(list, key);
 }
 
 void CUsbBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state)
