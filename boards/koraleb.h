@@ -123,7 +123,7 @@ protected:
     std::unique_ptr<vnt::NamedLock> m_pMutex;
     std::uint32_t m_inUse = 0;
     std::uint16_t m_spiSpeed = 0;
-    std::atomic<bool> m_deviceLost{false};  // the control pipe is shared by several threads
+    std::atomic<bool> m_deviceLost{false}; // the control pipe is shared by several threads
 };
 
 // The 04 family: Vantrel04EB, Vantrel04DD and QX6583DB, with socket I/O through the board's bus.
@@ -149,7 +149,10 @@ public:
     virtual std::uint32_t GetSocketPins();
 
     int GetSelectedSocket() const { return static_cast<int>(m_socket); }
-    std::uint8_t GetSocketConfigByte(int socket) const { return socket >= 1 && socket <= 6 ? m_socketConfig[socket - 1] : 0; }
+    std::uint8_t GetSocketConfigByte(int socket) const
+    {
+        return socket >= 1 && socket <= 6 ? m_socketConfig[socket - 1] : 0;
+    }
 
     // Polls of the bus state request before a bus read gives up.
     static constexpr int kBusPollLimit = 50;

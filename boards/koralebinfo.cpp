@@ -83,11 +83,10 @@ constexpr KoralBoardType kBoardTypes[] = {
     {KORAL_EBTYPE_QX8241DONGLE, "QX8241 USB Dongle", 8, FillFromBoard},
 };
 
-}  // namespace
+} // namespace
 
 CKoralEbInfo::CKoralEbInfo()
-    : ebType(0), chipId(0), fwId(0), fwRev(0), deviceId(0), configured(0), chipRev(0), ebName{}, chipName{},
-      usbString{}
+    : ebType(0), chipId(0), fwId(0), fwRev(0), deviceId(0), configured(0), chipRev(0), ebName{}, chipName{}, usbString{}
 {
 }
 

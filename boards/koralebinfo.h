@@ -54,7 +54,7 @@ using KoralFillFunc = void (*)(const KoralBoardType& type, vnt::usb::UsbDevice& 
 struct KoralBoardType {
     std::uint16_t ebType;
     const char* ebName;
-    std::uint32_t infoLength;  // size of the board information reply; 0: no request
+    std::uint32_t infoLength; // size of the board information reply; 0: no request
     KoralFillFunc fill;
 };
 

@@ -34,7 +34,7 @@ bool FindBoard(const KoralBoardType& type, KoralFillFunc fill, std::uint16_t ebT
     }
 }
 
-}  // namespace vnt::boards
+} // namespace vnt::boards
 
 int KoralEnumEbs(CKoralEbInfo* infos, int* count, int filter)
 {
@@ -90,28 +90,19 @@ namespace {
 CKoralEb* MakeBoard(const CKoralEbInfo& info, std::unique_ptr<vnt::usb::UsbDevice> device)
 {
     switch (info.ebType) {
-    case KORAL_EBTYPE_VANTREL04EB:
-        return new CVantrel04EbUsb(info, std::move(device));
-    case KORAL_EBTYPE_VANTREL04DD:
-        return new CVantrel04DdUsb(info, std::move(device));
-    case KORAL_EBTYPE_QX6583DB:
-        return new CQx6583DbUsb(info, std::move(device));
-    case KORAL_EBTYPE_VANTREL05EB:
-        return new CVantrel05Eb(info, std::move(device));
-    case KORAL_EBTYPE_QXDEBUGGER:
-        return new CQxDebuggerEb(info, std::move(device));
-    case KORAL_EBTYPE_QX8241DONGLE:
-        return new CQx8241Dongle(info, std::move(device));
-    case KORAL_EBTYPE_QX7319DONGLE:
-        return new CQx7319Dongle(info, std::move(device));
-    case KORAL_EBTYPE_QX6597DONGLE:
-        return new CQx6597Dongle(info, std::move(device));
-    default:
-        return nullptr;  // the QX6546EB is served elsewhere
+    case KORAL_EBTYPE_VANTREL04EB: return new CVantrel04EbUsb(info, std::move(device));
+    case KORAL_EBTYPE_VANTREL04DD: return new CVantrel04DdUsb(info, std::move(device));
+    case KORAL_EBTYPE_QX6583DB: return new CQx6583DbUsb(info, std::move(device));
+    case KORAL_EBTYPE_VANTREL05EB: return new CVantrel05Eb(info, std::move(device));
+    case KORAL_EBTYPE_QXDEBUGGER: return new CQxDebuggerEb(info, std::move(device));
+    case KORAL_EBTYPE_QX8241DONGLE: return new CQx8241Dongle(info, std::move(device));
+    case KORAL_EBTYPE_QX7319DONGLE: return new CQx7319Dongle(info, std::move(device));
+    case KORAL_EBTYPE_QX6597DONGLE: return new CQx6597Dongle(info, std::move(device));
+    default: return nullptr; // the QX6546EB is served elsewhere
     }
 }
 
-}  // namespace
+} // namespace
 
 CKoralEb* KoralOpenEb(CKoralEbInfo* info, std::uint16_t chipIdOverride)
 {

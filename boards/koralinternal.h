@@ -24,4 +24,4 @@ bool FindBoard(const KoralBoardType& type, KoralFillFunc fill, std::uint16_t ebT
 // line and one or two line-end characters (CR or LF); returns where the next line starts.
 const char* CopyDisplayLine(const char* text, std::uint8_t* line, std::uint8_t (*map)(char));
 
-}  // namespace vnt::boards
+} // namespace vnt::boards

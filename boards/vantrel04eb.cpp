@@ -50,8 +50,7 @@ std::uint8_t SocketConfigFor04Eb(std::uint16_t chipId)
     case 0x8209:
     case 0x8255:
     case 0x8257:
-    case 0x7372:
-        return 0xB9;
+    case 0x7372: return 0xB9;
     case 0x7318:
     case 0x7319:
     case 0x6583:
@@ -62,16 +61,13 @@ std::uint8_t SocketConfigFor04Eb(std::uint16_t chipId)
     case 0x6597:
     case 0x6541:
     case 0x6542:
-    case 0x6549:
-        return 0x85;
-    case 0x6592:
-        return 0xBA;
-    default:
-        return 0;  // no known setting for other chips: leave the socket lines unconfigured
+    case 0x6549: return 0x85;
+    case 0x6592: return 0xBA;
+    default: return 0; // no known setting for other chips: leave the socket lines unconfigured
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace vnt::boards {
 
@@ -92,7 +88,7 @@ const char* CopyDisplayLine(const char* text, std::uint8_t* line, std::uint8_t (
     return text;
 }
 
-}  // namespace vnt::boards
+} // namespace vnt::boards
 
 using vnt::boards::CopyDisplayLine;
 
@@ -216,7 +212,7 @@ bool CVantrel04Eb::BusRead(const std::uint8_t* items, std::uint32_t length, std:
     BusWrite(items, length);
     for (int poll = 0; poll < kBusPollLimit; ++poll) {
         std::memset(reply, 0, 7);
-        reply[0] = 0xFF;  // stays "busy" when the request brings nothing
+        reply[0] = 0xFF; // stays "busy" when the request brings nothing
         std::uint32_t n = 6;
         const int rc = VendorRequestIn(KORAL_REQ_BUS_STATE, KORAL_C8_BUS, 0, &n, reply);
         if (rc == static_cast<int>(vnt::usb::kErrDeviceGone))
@@ -231,14 +227,15 @@ bool CVantrel04Eb::BusRead(const std::uint8_t* items, std::uint32_t length, std:
 void CVantrel04Eb::SetIoDirection(std::uint16_t directions)
 {
     const std::uint16_t v = static_cast<std::uint16_t>(~directions);
-    const std::uint8_t items[] = {4, kExpanderIo, 6, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), 0};
+    const std::uint8_t items[] = {4, kExpanderIo, 6, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                  0};
     BusWrite(items, sizeof items);
 }
 
 void CVantrel04Eb::SetIoOutputs(std::uint16_t outputs)
 {
-    const std::uint8_t items[] = {4, kExpanderIo, 2, static_cast<std::uint8_t>(outputs),
-                                  static_cast<std::uint8_t>(outputs >> 8), 0};
+    const std::uint8_t items[] = {
+        4, kExpanderIo, 2, static_cast<std::uint8_t>(outputs), static_cast<std::uint8_t>(outputs >> 8), 0};
     BusWrite(items, sizeof items);
 }
 
@@ -255,8 +252,17 @@ void CVantrel04Eb::SelectSocket(int socket)
 {
     if (socket < 1 || socket > 6 || static_cast<std::uint32_t>(socket) == m_socket)
         return;
-    const std::uint8_t items[] = {4, kExpanderSockets, 2, m_socketConfig[socket - 1],
-                                  static_cast<std::uint8_t>((socket & 7) | 8), 4, kExpanderSockets, 6, 0, 0, 0};
+    const std::uint8_t items[] = {4,
+                                  kExpanderSockets,
+                                  2,
+                                  m_socketConfig[socket - 1],
+                                  static_cast<std::uint8_t>((socket & 7) | 8),
+                                  4,
+                                  kExpanderSockets,
+                                  6,
+                                  0,
+                                  0,
+                                  0};
     BusWrite(items, sizeof items);
     m_socket = static_cast<std::uint32_t>(socket);
 }
@@ -271,9 +277,12 @@ void CVantrel04Eb::SetSocketConfig(std::uint8_t config)
 
 void CVantrel04Eb::SetSocketPinDirections(std::uint32_t directions)
 {
-    const std::uint8_t items[] = {4, kSocketAddress[m_socket <= 6 ? m_socket : 0], 6,
+    const std::uint8_t items[] = {4,
+                                  kSocketAddress[m_socket <= 6 ? m_socket : 0],
+                                  6,
                                   static_cast<std::uint8_t>(~PortA(directions)),
-                                  static_cast<std::uint8_t>(~PortB(directions)), 0};
+                                  static_cast<std::uint8_t>(~PortB(directions)),
+                                  0};
     BusWrite(items, sizeof items);
 }
 

@@ -8,7 +8,7 @@ std::uint8_t Unmapped(char c)
 {
     return static_cast<std::uint8_t>(c);
 }
-}  // namespace
+} // namespace
 
 CVantrel05Eb::CVantrel05Eb(const CKoralEbInfo& info, std::unique_ptr<vnt::usb::UsbDevice> device)
     : CKoralEb(info, std::move(device))

@@ -46,8 +46,8 @@ public:
 
     const std::vector<CodeExportRegister>& Registers() const { return m_registers; }
     const std::string& ChipType() const { return m_chipType; }
-    const std::string& OutputText() const { return m_outputText; }  // as last rendered, CR LF
-    const std::string& OutputKind() const { return m_outputKind; }  // "h", "c" or "prs"
+    const std::string& OutputText() const { return m_outputText; } // as last rendered, CR LF
+    const std::string& OutputKind() const { return m_outputKind; } // "h", "c" or "prs"
 
     void OnSelchangeTab();
     void OnBtnRnUpper();

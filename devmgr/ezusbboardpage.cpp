@@ -63,14 +63,10 @@ QString StatusText(const vnt_dlg_data_t* record)
                                        : QString::asprintf("Calculation Window - %s", chip);
     const int n = BoardOf(record);
     switch (state) {
-    case VNT_STATE_LOST:
-        return QString::asprintf("Lost Device - %s", chip);
-    case VNT_STATE_OPEN:
-        return QString::asprintf("%d - Vantrel\u00AE Studio opened - %s", n, chip);
-    case VNT_STATE_CLOSED:
-        return QString::asprintf("%d - Vantrel\u00AE Studio closed - %s", n, chip);
-    default:
-        return QString::asprintf("%d - New Device - %s", n, chip);
+    case VNT_STATE_LOST: return QString::asprintf("Lost Device - %s", chip);
+    case VNT_STATE_OPEN: return QString::asprintf("%d - Vantrel\u00AE Studio opened - %s", n, chip);
+    case VNT_STATE_CLOSED: return QString::asprintf("%d - Vantrel\u00AE Studio closed - %s", n, chip);
+    default: return QString::asprintf("%d - New Device - %s", n, chip);
     }
 }
 
@@ -81,17 +77,14 @@ void WaitWithEvents(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-}  // namespace
+} // namespace
 
 CEzUsbBoardPage::CEzUsbBoardPage(QWidget* parent)
-    : CBoardPage(parent),
-      m_loadUsbFw(new QPushButton(QStringLiteral("Load USB Firmware"), this)),
+    : CBoardPage(parent), m_loadUsbFw(new QPushButton(QStringLiteral("Load USB Firmware"), this)),
       m_loadFpga(new QPushButton(QStringLiteral("Load FPGA Configuration"), this)),
       m_start(new QPushButton(QStringLiteral("&Start"), this)),
       m_productInfo(new QLabel(QStringLiteral("Productinfo:"), this)),
-      m_link(vnt::devmgr::CreateProductLink(this, 1020)),
-      m_list(new CListCtrlEx(this)),
-      m_settleWait(&WaitWithEvents)
+      m_link(vnt::devmgr::CreateProductLink(this, 1020)), m_list(new CListCtrlEx(this)), m_settleWait(&WaitWithEvents)
 {
     vnt::RegisterMessageTarget(this);
     m_list->InsertColumn(QStringLiteral("Current Status"), 230, 0);
@@ -150,8 +143,9 @@ vnt_dlg_data_t* CEzUsbBoardPage::AddDevice(std::uint32_t boardNumber, std::uint3
     if (!calcOnly)
         PrepareMemoryMap(record);
     const int count = m_list->GetItemCount();
-    const int row = m_list->InsertItem(QStringLiteral("New Device"),
-                                       boardNumber < static_cast<std::uint32_t>(count) ? static_cast<int>(boardNumber) : -1);
+    const int row =
+        m_list->InsertItem(QStringLiteral("New Device"),
+                           boardNumber < static_cast<std::uint32_t>(count) ? static_cast<int>(boardNumber) : -1);
     m_list->SetItemData(key, row);
     LogDeviceEvent(record, true);
     return record;
@@ -280,18 +274,18 @@ void CEzUsbBoardPage::OnStart()
     if (!library)
         library = vnt::PluginLibrary::Load(kind->library, nullptr, m_pluginFolder);
     if (!library) {
-        MessageBox(this,
-                   QString::asprintf("File error: Cannot find %s. Please (re-)install Vantrel\u00AE Studio!",
-                                     kind->library),
-                   kCaption);
+        MessageBox(
+            this,
+            QString::asprintf("File error: Cannot find %s. Please (re-)install Vantrel\u00AE Studio!", kind->library),
+            kCaption);
         return;
     }
     auto start = reinterpret_cast<vnt::PluginStartFn>(library->Symbol(kind->start));
     if (!start) {
-        MessageBox(this,
-                   QString::asprintf("File error: %s is not valid. Please re-install Vantrel\u00AE Studio!",
-                                     kind->library),
-                   kCaption);
+        MessageBox(
+            this,
+            QString::asprintf("File error: %s is not valid. Please re-install Vantrel\u00AE Studio!", kind->library),
+            kCaption);
         return;
     }
     SetDeviceState(r, VNT_STATE_OPEN);

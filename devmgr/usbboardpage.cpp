@@ -26,7 +26,6 @@ using vnt::ui::MessageBox;
 
 const QString kCaption = QStringLiteral("Vantrel Studio");
 
-
 // Calculation entries per list, in order of creation.
 struct CalcEntries {
     std::uint16_t ebType;

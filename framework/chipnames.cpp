@@ -37,7 +37,7 @@ constexpr std::array<ChipName, 22> kChips{{
     {0x8257, "QX8257", "Brelund QX8257 general 280 MHz - 1 GHz GHz RF Transmitter"},
 }};
 
-}  // namespace
+} // namespace
 
 const char* GetChipName(std::uint32_t chipId, bool longText)
 {

@@ -12,7 +12,7 @@ namespace {
 std::mutex g_mutex;
 std::vector<DeviceChangeNotifier*> g_notifiers;
 
-}  // namespace
+} // namespace
 
 DeviceChangeNotifier::DeviceChangeNotifier(QObject* parent) : QObject(parent)
 {
@@ -63,7 +63,8 @@ void DeviceChangeNotifier::Raise()
 {
     std::lock_guard lock(g_mutex);
     for (DeviceChangeNotifier* n : g_notifiers)
-        QMetaObject::invokeMethod(n, [n] { Q_EMIT n->deviceChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            n, [n] { Q_EMIT n->deviceChanged(); }, Qt::QueuedConnection);
 }
 
-}  // namespace vnt
+} // namespace vnt

@@ -33,4 +33,4 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
-}  // namespace vnt
+} // namespace vnt

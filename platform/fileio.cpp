@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vnt::io {
@@ -271,7 +271,7 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 std::string CFormat(const char* fmt, ...)
 {
@@ -320,4 +320,4 @@ std::optional<long long> ParseInt(std::string_view s, int base)
     return v;
 }
 
-}  // namespace vnt::io
+} // namespace vnt::io

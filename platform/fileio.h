@@ -1,8 +1,8 @@
 #pragma once
 // File helpers: little-endian binary records written and read field by field, CR LF text files,
 // safe saves, and numbers printed and parsed in the C locale whatever the user's locale.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -93,4 +93,4 @@ std::string CFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::optional<double> ParseDouble(std::string_view s);
 std::optional<long long> ParseInt(std::string_view s, int base = 10);
 
-}  // namespace vnt::io
+} // namespace vnt::io

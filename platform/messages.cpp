@@ -21,7 +21,7 @@ std::unordered_set<const QObject*>& Targets()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 WindowMessageEvent::WindowMessageEvent(unsigned m, WPARAM w, LPARAM l)
     : QEvent(EventType()), msg(m), wParam(w), lParam(l)
@@ -77,4 +77,4 @@ unsigned RegisterWindowMessage(const char* text)
     return it->second;
 }
 
-}  // namespace vnt
+} // namespace vnt

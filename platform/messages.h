@@ -41,4 +41,4 @@ inline const WindowMessageEvent* AsWindowMessage(const QEvent* e)
 // One process-wide message id per text (0xC000 and up), handed out on first use; 0 for an empty text.
 unsigned RegisterWindowMessage(const char* text);
 
-}  // namespace vnt
+} // namespace vnt

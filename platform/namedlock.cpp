@@ -28,7 +28,7 @@ std::string FileNameFor(const std::string& name)
     return out + ".lock";
 }
 
-}  // namespace
+} // namespace
 
 NamedLock::NamedLock(std::string name) : name_(std::move(name)) {}
 
@@ -56,7 +56,7 @@ NamedLock& NamedLock::operator=(NamedLock&& other) noexcept
 bool NamedLock::TryClaim()
 {
     if (fd_ >= 0)
-        return false;  // one claim per object; a second claim is a second object
+        return false; // one claim per object; a second claim is a second object
     const std::string path = (paths::RuntimeDir() / FileNameFor(name_)).string();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
@@ -91,4 +91,4 @@ void NamedLock::Release()
     }
 }
 
-}  // namespace vnt
+} // namespace vnt

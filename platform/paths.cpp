@@ -36,7 +36,7 @@ bool PrivateDir(const fs::path& p)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 fs::path StateDir()
 {
@@ -74,4 +74,4 @@ fs::path ShareDir()
     return ProgramDir() / "share";
 }
 
-}  // namespace vnt::paths
+} // namespace vnt::paths

@@ -21,4 +21,4 @@ std::filesystem::path ProgramDir();
 // $VANTREL_SHARE_DIR, else <program dir>/share.
 std::filesystem::path ShareDir();
 
-}  // namespace vnt::paths
+} // namespace vnt::paths

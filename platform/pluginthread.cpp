@@ -12,10 +12,7 @@
 
 namespace vnt {
 
-PluginThread::PluginThread(WindowProc window, EndProc end)
-    : windowProc_(std::move(window)), endProc_(std::move(end))
-{
-}
+PluginThread::PluginThread(WindowProc window, EndProc end) : windowProc_(std::move(window)), endProc_(std::move(end)) {}
 
 PluginThread::~PluginThread() = default;
 
@@ -37,7 +34,8 @@ void PluginThread::Resume()
 {
     if (resumed_.exchange(true))
         return;
-    QMetaObject::invokeMethod(this, [this] { Run(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Run(); }, Qt::QueuedConnection);
 }
 
 void PluginThread::Run()
@@ -136,4 +134,4 @@ void* PluginLibrary::Symbol(const char* name) const
     return handle_ ? ::dlsym(handle_, name) : nullptr;
 }
 
-}  // namespace vnt
+} // namespace vnt

@@ -87,4 +87,4 @@ private:
 // Signature of a plug-in's start export: one argument, the device record.
 using PluginStartFn = void (*)(void* record);
 
-}  // namespace vnt
+} // namespace vnt

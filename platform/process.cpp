@@ -7,7 +7,7 @@ namespace vnt {
 namespace {
 std::mutex g_mutex;
 ProcessStarter g_starter;
-}  // namespace
+} // namespace
 
 bool StartProcess(const QString& program, const QStringList& args, const QString& workDir)
 {
@@ -27,4 +27,4 @@ void SetProcessStarter(ProcessStarter starter)
     g_starter = std::move(starter);
 }
 
-}  // namespace vnt
+} // namespace vnt

@@ -14,4 +14,4 @@ bool StartProcess(const QString& program, const QStringList& args, const QString
 using ProcessStarter = std::function<bool(const QString& program, const QStringList& args, const QString& workDir)>;
 void SetProcessStarter(ProcessStarter starter);
 
-}  // namespace vnt
+} // namespace vnt

@@ -22,7 +22,7 @@ bool Commit(QSettings& s)
     return s.status() == QSettings::NoError;
 }
 
-}  // namespace
+} // namespace
 
 void SetStoreDirectory(const QString& dir)
 {
@@ -61,4 +61,4 @@ bool SetString(const QString& name, const QString& value)
     return Commit(s);
 }
 
-}  // namespace vnt::settings
+} // namespace vnt::settings

@@ -19,4 +19,4 @@ bool SetDword(const QString& name, std::uint32_t value);
 QString GetString(const QString& name, const QString& def = {});
 bool SetString(const QString& name, const QString& value);
 
-}  // namespace vnt::settings
+} // namespace vnt::settings

@@ -37,13 +37,12 @@ void OnTerminationRequest(QObject* context, std::function<void()> onRequest)
     }
     delete notifier.data();
     notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, context);
-    QObject::connect(notifier.data(), &QSocketNotifier::activated, notifier.data(),
-                     [fn = std::move(onRequest)] {
-                         char buf[64];
-                         while (::read(g_fds[1], buf, sizeof buf) > 0) {
-                         }
-                         fn();
-                     });
+    QObject::connect(notifier.data(), &QSocketNotifier::activated, notifier.data(), [fn = std::move(onRequest)] {
+        char buf[64];
+        while (::read(g_fds[1], buf, sizeof buf) > 0) {
+        }
+        fn();
+    });
 }
 
 } // namespace vnt

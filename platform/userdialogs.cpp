@@ -28,7 +28,7 @@ int FirstButton(unsigned type)
     }
 }
 
-}  // namespace
+} // namespace
 
 Script::Script()
 {
@@ -100,7 +100,10 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, uns
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    struct Button { QMessageBox::StandardButton button; int id; };
+    struct Button {
+        QMessageBox::StandardButton button;
+        int id;
+    };
     std::vector<Button> buttons;
     switch (type & 0xF) {
     case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
@@ -136,8 +139,7 @@ void MessageBeep(unsigned type)
     QApplication::beep();
 }
 
-std::optional<QString> GetOpenFileName(QWidget* parent, const QString& title, const QString& dir,
-                                       const QString& filter)
+std::optional<QString> GetOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
     if (Script* s = CurrentScript())
         return s->TakeFile(false, title, filter);
@@ -147,8 +149,8 @@ std::optional<QString> GetOpenFileName(QWidget* parent, const QString& title, co
     return path;
 }
 
-std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, const QString& dir,
-                                       const QString& filter, const QString& defaultSuffix)
+std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                                       const QString& defaultSuffix)
 {
     if (Script* s = CurrentScript())
         return s->TakeFile(true, title, filter);
@@ -162,4 +164,4 @@ std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, co
     return dlg.selectedFiles().front();
 }
 
-}  // namespace vnt::ui
+} // namespace vnt::ui

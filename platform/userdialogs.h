@@ -36,14 +36,14 @@ void MessageBeep(unsigned type = 0);
 // Returns the chosen path, or nothing when the user cancels.
 std::optional<QString> GetOpenFileName(QWidget* parent, const QString& title, const QString& dir,
                                        const QString& filter);
-std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, const QString& dir,
-                                       const QString& filter, const QString& defaultSuffix = QString());
+std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                                       const QString& defaultSuffix = QString());
 
 // What a dialog showed, for tests.
 struct Shown {
     enum Kind { Message, Beep, OpenFile, SaveFile } kind;
-    QString text;     // message text, or the file dialog's title
-    QString caption;  // message caption, or the file filter
+    QString text;    // message text, or the file dialog's title
+    QString caption; // message caption, or the file filter
     unsigned type = 0;
 };
 
@@ -61,7 +61,7 @@ public:
     void AnswerFile(std::optional<QString> path) { fileAnswers_.push_back(std::move(path)); }
 
     const std::vector<Shown>& shown() const { return shown_; }
-    QStringList Messages() const;  // texts of the message boxes shown, in order
+    QStringList Messages() const; // texts of the message boxes shown, in order
     int Beeps() const;
     void Clear() { shown_.clear(); }
 
@@ -77,4 +77,4 @@ private:
     Script* previous_;
 };
 
-}  // namespace vnt::ui
+} // namespace vnt::ui

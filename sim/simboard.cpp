@@ -14,7 +14,7 @@ namespace {
 struct TypeInfo {
     std::uint16_t type;
     const char* product;
-    std::uint32_t infoReply;  // bytes of the board information reply; 0: none
+    std::uint32_t infoReply; // bytes of the board information reply; 0: none
     std::uint32_t pageSize;
     bool family04;
 };
@@ -43,7 +43,7 @@ const TypeInfo& InfoOf(std::uint16_t type)
 constexpr std::uint8_t kBusDone = 0;
 constexpr std::uint8_t kBusBusy = 1;
 
-}  // namespace
+} // namespace
 
 SimBoard::SimBoard(const SimBoardConfig& config) : type_(config.boardType), config_(config)
 {
@@ -318,12 +318,8 @@ std::uint32_t SimBoard::CheckFault(FaultWhere where, int request)
                 unplugged = true;
                 rc = usb::kErrDeviceGone;
                 break;
-            case FaultAction::Timeout:
-                rc = usb::kErrTimeout;
-                break;
-            case FaultAction::Error:
-                rc = f.code ? f.code : usb::kErrRequestFailed;
-                break;
+            case FaultAction::Timeout: rc = usb::kErrTimeout; break;
+            case FaultAction::Error: rc = f.code ? f.code : usb::kErrRequestFailed; break;
             }
         }
     }
@@ -435,8 +431,8 @@ std::uint32_t SimBoard::ControlRequest(usb::Direction dir, std::uint8_t request,
     return rc;
 }
 
-std::uint32_t SimBoard::VendorLocked(usb::Direction dir, std::uint8_t request, std::uint16_t value,
-                                     std::uint16_t index, std::uint8_t* data, std::uint32_t* length, bool* dropOff)
+std::uint32_t SimBoard::VendorLocked(usb::Direction dir, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                                     std::uint8_t* data, std::uint32_t* length, bool* dropOff)
 {
     const bool in = dir == usb::Direction::In;
     const TypeInfo& info = InfoOf(type_);
@@ -580,10 +576,8 @@ std::uint32_t SimBoard::VendorLocked(usb::Direction dir, std::uint8_t request, s
     case 0xD2:
     case 0xD3:
     case 0xD4:
-    case 0xD5:
-        return toChip();
-    default:
-        return usb::kErrRequestFailed;
+    case 0xD5: return toChip();
+    default: return usb::kErrRequestFailed;
     }
 }
 
@@ -664,8 +658,8 @@ void SimBoard::BusTransferLocked(const std::uint8_t* items, std::uint32_t length
     busBusyLeft_ = busBusyPolls_;
 }
 
-std::uint32_t SimBoard::Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t* length,
-                             std::uint32_t timeoutMs, bool write)
+std::uint32_t SimBoard::Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t* length, std::uint32_t timeoutMs,
+                             bool write)
 {
     std::uint32_t rc;
     {
@@ -724,4 +718,4 @@ void SimBoard::LeaveBusLocked()
         spi_->BoardRestarted();
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

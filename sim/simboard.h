@@ -21,10 +21,10 @@ struct SimBoardConfig {
     std::uint16_t fwId = 0x0400;
     std::uint16_t fwRev = 0x0001;
     std::uint16_t chipRev = 0;
-    std::uint16_t deviceId = 1;  // bcdDevice
-    std::string product;         // empty: the board's name
-    int interfaceNumber = -1;    // >= 0: the device path names this interface ("&mi_NN")
-    usb::UsbId id;               // 0/0: the first ids of the board type in the board table
+    std::uint16_t deviceId = 1; // bcdDevice
+    std::string product;        // empty: the board's name
+    int interfaceNumber = -1;   // >= 0: the device path names this interface ("&mi_NN")
+    usb::UsbId id;              // 0/0: the first ids of the board type in the board table
 };
 
 enum class FaultWhere { Any, Control, Bulk, Configure, Descriptor, Open };
@@ -34,7 +34,7 @@ enum class FaultAction { Unplug, Error, Timeout };
 // (-1: all).
 struct SimFault {
     FaultWhere where = FaultWhere::Any;
-    int request = -1;  // request byte (Control) or endpoint (Bulk); -1: any
+    int request = -1; // request byte (Control) or endpoint (Bulk); -1: any
     int skip = 0;
     int times = 1;
     FaultAction action = FaultAction::Error;
@@ -46,20 +46,20 @@ struct LoggedRequest {
     std::uint8_t request = 0;
     std::uint16_t value = 0;
     std::uint16_t index = 0;
-    std::uint32_t length = 0;        // data stage size asked for
-    std::vector<std::uint8_t> data;  // OUT: the bytes sent; IN: the bytes returned
+    std::uint32_t length = 0;       // data stage size asked for
+    std::vector<std::uint8_t> data; // OUT: the bytes sent; IN: the bytes returned
     std::uint32_t result = 0;
 };
 
 struct LoggedConfig {
-    bool configure = true;  // false: unconfigure
+    bool configure = true; // false: unconfigure
     std::uint32_t result = 0;
     std::vector<usb::InterfaceSetting> ifaces;
 };
 
 struct LoggedBulk {
     std::uint8_t endpoint = 0;
-    std::vector<std::uint8_t> data;  // OUT: sent; IN: received
+    std::vector<std::uint8_t> data; // OUT: sent; IN: received
     std::uint32_t result = 0;
 };
 
@@ -99,9 +99,9 @@ public:
 
     // Board state as the firmware keeps it.
     std::uint32_t Mode() const;
-    std::vector<std::uint8_t> Display() const;  // last display bytes (32 or 48)
+    std::vector<std::uint8_t> Display() const; // last display bytes (32 or 48)
     std::array<std::uint8_t, 4> Pins() const;
-    std::uint16_t SpiSpeedBits() const;  // bit 8 of the last SPI request's wValue
+    std::uint16_t SpiSpeedBits() const; // bit 8 of the last SPI request's wValue
     std::vector<std::uint8_t> FlashPage(int page) const;
     void SetFlashPage(int page, const std::vector<std::uint8_t>& bytes);
     // Worn flash: bits of `mask` no longer take a 1 in the page, so a page written there reads
@@ -199,4 +199,4 @@ private:
     bool logging_ = true;
 };
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -171,7 +171,7 @@ private:
     std::vector<std::pair<std::shared_ptr<SimBoard>, std::uint64_t>> boards_;
 };
 
-}  // namespace
+} // namespace
 
 struct SimBus::Impl {
     mutable std::mutex mutex;
@@ -334,4 +334,4 @@ void UseSimulator(bool on)
     usb::SetBackend(on ? &SimBus::Instance() : nullptr);
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -58,8 +58,8 @@ void UseSimulator(bool on = true);
 // False on a bad or empty kit.
 bool ParseKit(const std::string& text, std::vector<SimBoardConfig>* out);
 
-// When VANTREL_SIM names a kit: attaches its boards (EZ-USB boards on their own bus), installs the simulator and returns true.
-// Runs once per process; later calls return the first answer.
+// When VANTREL_SIM names a kit: attaches its boards (EZ-USB boards on their own bus), installs the simulator and
+// returns true. Runs once per process; later calls return the first answer.
 bool InstallFromEnvironment();
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

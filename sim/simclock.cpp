@@ -16,7 +16,7 @@ std::uint64_t RealNowMs()
     using namespace std::chrono;
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
-}  // namespace
+} // namespace
 
 void UseVirtualTime(bool on)
 {
@@ -53,4 +53,4 @@ void Sleep(std::uint32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-}  // namespace vnt::sim::clock
+} // namespace vnt::sim::clock

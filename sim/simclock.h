@@ -14,4 +14,4 @@ void Advance(std::uint32_t ms);
 // Virtual time: Advance; real time: sleeps.
 void Sleep(std::uint32_t ms);
 
-}  // namespace vnt::sim::clock
+} // namespace vnt::sim::clock

@@ -50,18 +50,14 @@ SimBoardConfig Board(std::uint16_t type, std::uint16_t chip, std::uint16_t did)
 std::uint16_t DefaultChip(std::uint16_t type)
 {
     switch (type) {
-    case 0x0004:
-        return 0x8203;
-    case 0x0005:
-        return 0x6593;
-    case 0x1005:
-        return 0x7318;
-    default:
-        return type;
+    case 0x0004: return 0x8203;
+    case 0x0005: return 0x6593;
+    case 0x1005: return 0x7318;
+    default: return type;
     }
 }
 
-}  // namespace
+} // namespace
 
 bool ParseKit(const std::string& text, std::vector<SimBoardConfig>* out)
 {
@@ -151,4 +147,4 @@ bool InstallFromEnvironment()
     return installed;
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

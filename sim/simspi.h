@@ -62,4 +62,4 @@ public:
 // Makes the chip model for a chip id (sim/chips/); null when there is none.
 std::unique_ptr<SimSpiDevice> SimCreateChipModel(std::uint16_t chipId);
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -75,7 +75,7 @@ void BM_SpiWriteThroughBoard(benchmark::State& state)
 }
 BENCHMARK(BM_SpiWriteThroughBoard);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

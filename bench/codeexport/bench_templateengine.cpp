@@ -58,6 +58,6 @@ void BM_ExportThreeAlignments(benchmark::State& state)
 }
 BENCHMARK(BM_ExportThreeAlignments)->RangeMultiplier(10)->Range(100, 100000)->Complexity(benchmark::oN);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -12,23 +12,23 @@ constexpr std::uint8_t kBurst = 0x40;
 constexpr std::uint8_t kRead = 0x80;
 constexpr std::uint8_t kReadBurst = kRead | kBurst;
 
-constexpr std::uint8_t kFirstStatus = 0x30;  // 0x30-0x3D read with the burst bit are status registers
+constexpr std::uint8_t kFirstStatus = 0x30; // 0x30-0x3D read with the burst bit are status registers
 constexpr std::uint8_t kLastConfig = 0x2F;
 constexpr std::uint8_t kPaTable = 0x3E;
 constexpr std::uint8_t kFifo = 0x3F;
-constexpr std::uint8_t kVersionHeader = 0xF1;  // VERSION
-constexpr std::uint8_t kTxBytesHeader = 0xFA;  // TXBYTES
-constexpr std::uint8_t kRxBytesHeader = 0xFB;  // RXBYTES
-constexpr std::uint8_t kByteCountMask = 0x7F;  // bit 7 of TXBYTES/RXBYTES is the under/overflow flag
+constexpr std::uint8_t kVersionHeader = 0xF1; // VERSION
+constexpr std::uint8_t kTxBytesHeader = 0xFA; // TXBYTES
+constexpr std::uint8_t kRxBytesHeader = 0xFB; // RXBYTES
+constexpr std::uint8_t kByteCountMask = 0x7F; // bit 7 of TXBYTES/RXBYTES is the under/overflow flag
 
-constexpr std::uint8_t kStrobeReset = 0x30;  // SRES
+constexpr std::uint8_t kStrobeReset = 0x30; // SRES
 
 constexpr std::uint32_t kFifoSize = 64;
 constexpr std::uint32_t kPaTableSize = 8;
 
 // SPI transfer modes.
-constexpr std::uint32_t kModeStream1 = 1;   // one header byte, then the data
-constexpr std::uint32_t kModeItem1x1 = 5;   // items of one header and one data byte
+constexpr std::uint32_t kModeStream1 = 1; // one header byte, then the data
+constexpr std::uint32_t kModeItem1x1 = 5; // items of one header and one data byte
 
 // A register read that did not happen reads as a floating bus.
 constexpr std::uint8_t kReadFailed = 0xFF;
@@ -74,11 +74,11 @@ constexpr std::uint16_t kPresetPage = 0x1D;
 constexpr std::uint32_t kPageSize = 512;
 constexpr std::uint32_t kPresetTableSize = 476;
 constexpr std::uint32_t kPresetSize = 34;
-constexpr std::uint32_t kPresetMode = 0xFFFFFFFF;  // board mode while the page is rewritten
+constexpr std::uint32_t kPresetMode = 0xFFFFFFFF; // board mode while the page is rewritten
 constexpr std::uint32_t kModePer = 3;
 
 // PER status report on the PER pipe.
 constexpr std::uint32_t kPerReadSize = 64;
 constexpr std::uint32_t kPerReportSize = 31;
 
-}  // namespace vnt::chips::packet
+} // namespace vnt::chips::packet

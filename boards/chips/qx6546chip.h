@@ -13,7 +13,8 @@ public:
     int Reset() override;
     int WriteRegister(std::uint32_t address, std::uint32_t data) override;
     std::uint32_t ReadRegister(std::uint32_t address) override;
-    void WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, const std::uint32_t* values) override;
+    void WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress,
+                            const std::uint32_t* values) override;
     void ReadRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, std::uint32_t* values) override;
     int Strobe(std::uint32_t command) override;
     int WriteTxFifo(const std::uint8_t* data, std::uint32_t* length) override;

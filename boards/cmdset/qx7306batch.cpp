@@ -1,5 +1,5 @@
-#include "boards/cmdset/qx7306protocol.h"
 #include "boards/cmdset/qx7306chip.h"
+#include "boards/cmdset/qx7306protocol.h"
 #include "boards/koralpipe.h"
 
 #include <algorithm>
@@ -12,7 +12,10 @@ CQx7306SpiBatch::CQx7306SpiBatch(std::uint32_t capacity_, std::uint32_t slow_)
 {
 }
 
-CQx7306SpiBatch::~CQx7306SpiBatch() { delete[] buffer; }
+CQx7306SpiBatch::~CQx7306SpiBatch()
+{
+    delete[] buffer;
+}
 
 std::uint8_t CQx7306SpiBatch::Header(std::uint8_t code, bool noStatus, bool reply) const
 {

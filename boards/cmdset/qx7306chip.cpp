@@ -18,19 +18,28 @@ constexpr std::uint32_t kResetPauseMs = 50;
 constexpr std::uint32_t kCrcPollPauseMs = 2;
 constexpr std::uint32_t kTransactionWaitUs = 5000;
 constexpr std::uint32_t kBoardModeCommandSet = 6;
-constexpr std::uint32_t kMaxTransferBytes = kBatchCapacity - 5;  // one entry's head shares the batch
+constexpr std::uint32_t kMaxTransferBytes = kBatchCapacity - 5; // one entry's head shares the batch
 constexpr std::uint32_t kMaxExcCodeWords = 1022;
 
 // Pointers appear in the trace as the 32-bit numbers the log has always shown.
-std::uint32_t P(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
+std::uint32_t P(const void* p)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
+}
 
-std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+std::uint16_t Be16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
 std::uint32_t Be32(const std::uint8_t* p)
 {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-std::uint16_t State(std::uint16_t status) { return status & kStatusStateMask; }
+std::uint16_t State(std::uint16_t status)
+{
+    return status & kStatusStateMask;
+}
 
 // Parameter bytes of a command, numbers high byte first.
 struct Params {
@@ -61,7 +70,7 @@ constexpr std::uint32_t kParDev = 0x10000;
 constexpr std::uint32_t kParAddr = 0x20000;
 constexpr std::uint32_t kParApllEn = 0x40000;
 
-}  // namespace
+} // namespace
 
 CQx7306Chip::~CQx7306Chip()
 {
@@ -118,9 +127,15 @@ bool CQx7306Chip::Run(CQx7306SpiBatch& batch, std::uint8_t* reply)
     return true;
 }
 
-std::uint16_t CQx7306Chip::Loader() const { return static_cast<std::uint16_t>(idRecord.romRev & 0xFFFF); }
+std::uint16_t CQx7306Chip::Loader() const
+{
+    return static_cast<std::uint16_t>(idRecord.romRev & 0xFFFF);
+}
 
-bool CQx7306Chip::FirmwarePresent() const { return (idRecord.nvmRev >> 16) == kFirmwareMark; }
+bool CQx7306Chip::FirmwarePresent() const
+{
+    return (idRecord.nvmRev >> 16) == kFirmwareMark;
+}
 
 // ---- common chip interface: 16-bit registers at even addresses, no status words ----
 
@@ -151,7 +166,7 @@ std::uint32_t CQx7306Chip::ReadRegister(std::uint32_t address)
     batch.AddRead(kWordRead | 2, 2, true, true);
     std::uint8_t reply[2];
     if (!Run(batch, reply))
-        return 0xFFFF;  // a failed read reads as a floating bus
+        return 0xFFFF; // a failed read reads as a floating bus
     const std::uint16_t value = Be16(reply);
     Trace("    -> data=0x%04X", value);
     return value;
@@ -170,11 +185,9 @@ std::uint8_t CQx7306Chip::ReadRegister8(std::uint32_t address)
     return value;
 }
 
-void CQx7306Chip::WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress,
-                                     const std::uint32_t* values)
+void CQx7306Chip::WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, const std::uint32_t* values)
 {
-    Trace("WriteRegisterRange(firstAddress=0x%04X, lastAddress=0x%04X)", firstAddress & 0xFFFF,
-          lastAddress & 0xFFFF);
+    Trace("WriteRegisterRange(firstAddress=0x%04X, lastAddress=0x%04X)", firstAddress & 0xFFFF, lastAddress & 0xFFFF);
     if ((lastAddress & 0xFFFE) < (firstAddress & 0xFFFE) || values == nullptr)
         return;
     const std::uint32_t n = (lastAddress & 0xFFFE) - (firstAddress & 0xFFFE) + 2;
@@ -193,8 +206,7 @@ void CQx7306Chip::WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t l
 
 void CQx7306Chip::ReadRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, std::uint32_t* values)
 {
-    Trace("ReadRegisterRange(firstAddress=0x%04X, lastAddress=0x%04X)", firstAddress & 0xFFFF,
-          lastAddress & 0xFFFF);
+    Trace("ReadRegisterRange(firstAddress=0x%04X, lastAddress=0x%04X)", firstAddress & 0xFFFF, lastAddress & 0xFFFF);
     if ((lastAddress & 0xFFFE) < (firstAddress & 0xFFFE) || values == nullptr)
         return;
     const std::uint32_t n = (lastAddress & 0xFFFE) - (firstAddress & 0xFFFE) + 2;
@@ -296,8 +308,8 @@ int CQx7306Chip::Readbc(std::uint8_t* pData, int* pByteCount, std::uint16_t* pSt
 int CQx7306Chip::CmdReq(std::uint32_t type, const std::uint8_t* pParamData, std::uint32_t byteCount,
                         std::uint16_t* pStatus)
 {
-    Trace("CmdReq(type=0x%02X, pParamData=0x%08X, byteCount=%u, pStatus=0x%08X) -> ?", type, P(pParamData),
-          byteCount, P(pStatus));
+    Trace("CmdReq(type=0x%02X, pParamData=0x%08X, byteCount=%u, pStatus=0x%08X) -> ?", type, P(pParamData), byteCount,
+          P(pStatus));
     // The count shares the command word with the type.
     if (byteCount > 0xFF || (pParamData == nullptr && byteCount > 0))
         return 0;
@@ -409,16 +421,15 @@ int CQx7306Chip::Reset(int doSpiReset, int enterSpiLoader)
     Trace("Reset(doSpiReset=%d, enterSpiLoader=%d) -> ?", doSpiReset, enterSpiLoader);
     m_pEb->GetBulkPipes(&outPipe, &inPipe);
     m_pEb->SetEbMode(kBoardModeCommandSet);
-    vnt::sim::clock::Sleep(kResetPauseMs);  // real time unless the simulator runs virtual time
+    vnt::sim::clock::Sleep(kResetPauseMs); // real time unless the simulator runs virtual time
     auto batch = NewBatch();
     batch.AddReset(doSpiReset != 0, enterSpiLoader != 0);
     if (!Run(batch, nullptr))
         return 0;
     if (enterSpiLoader != 0) {
-        const std::uint8_t entry[4] = {static_cast<std::uint8_t>(kLoaderEntryWord >> 24),
-                                       static_cast<std::uint8_t>(kLoaderEntryWord >> 16),
-                                       static_cast<std::uint8_t>(kLoaderEntryWord >> 8),
-                                       static_cast<std::uint8_t>(kLoaderEntryWord)};
+        const std::uint8_t entry[4] = {
+            static_cast<std::uint8_t>(kLoaderEntryWord >> 24), static_cast<std::uint8_t>(kLoaderEntryWord >> 16),
+            static_cast<std::uint8_t>(kLoaderEntryWord >> 8), static_cast<std::uint8_t>(kLoaderEntryWord)};
         if (!CmdReq(kCmdEnterLoader, entry, 4, nullptr) || !GetChipId(0, &idRecord))
             return 0;
         if (idRecord.romRev != kRomRevLoader1 && idRecord.romRev != kRomRevLoader2)
@@ -677,16 +688,15 @@ int CQx7306Chip::RamBist(std::uint32_t pattern, int* pFailing2kBlock)
 
 // ---- radio firmware commands ----
 
-int CQx7306Chip::FwTransaction(int transType, std::uint32_t cmdType, std::uint16_t* pStatus,
-                               const std::uint8_t* params, int count, std::uint8_t* data, int* pCount)
+int CQx7306Chip::FwTransaction(int transType, std::uint32_t cmdType, std::uint16_t* pStatus, const std::uint8_t* params,
+                               int count, std::uint8_t* data, int* pCount)
 {
     if (!FirmwarePresent())
         return 0;
     return SpiTransaction(transType, cmdType, pStatus, params, count, data, pCount);
 }
 
-int CQx7306Chip::ExecGwcfg(std::uint32_t par, int dev, std::uint32_t addr, std::uint16_t* pStatus, int numIoCfgs,
-                           ...)
+int CQx7306Chip::ExecGwcfg(std::uint32_t par, int dev, std::uint32_t addr, std::uint16_t* pStatus, int numIoCfgs, ...)
 {
     Trace("ExecGwcfg(par=0x%08X, dev=%d, addr=0x%08X, numIoCfgs=%d, pStatus=0x%08X)", par, dev, addr, numIoCfgs,
           P(pStatus));
@@ -785,8 +795,7 @@ int CQx7306Chip::ExecGrpt(std::uint16_t* pCtime, std::uint8_t* pLastCmd, std::ui
     return 1;
 }
 
-int CQx7306Chip::ExecGwmem(std::uint32_t addr, int* pNumDataBytes, const std::uint8_t* pDataBuf,
-                           std::uint16_t* pStatus)
+int CQx7306Chip::ExecGwmem(std::uint32_t addr, int* pNumDataBytes, const std::uint8_t* pDataBuf, std::uint16_t* pStatus)
 {
     Trace("ExecGwmem(addr=0x%04X, pNumDataBytes=0x%08X, pDataBuf=0x%08X, pStatus=0x%08X)", addr, P(pNumDataBytes),
           P(pDataBuf), P(pStatus));

@@ -75,7 +75,8 @@ public:
     int Reset() override { return Reset(1, 0); }
     int WriteRegister(std::uint32_t address, std::uint32_t data) override;
     std::uint32_t ReadRegister(std::uint32_t address) override;
-    void WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, const std::uint32_t* values) override;
+    void WriteRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress,
+                            const std::uint32_t* values) override;
     void ReadRegisterRange(std::uint32_t firstAddress, std::uint32_t lastAddress, std::uint32_t* values) override;
     // Strobes and FIFOs are reached through the radio commands, not these operations.
     int Strobe(std::uint32_t) override { return 0; }

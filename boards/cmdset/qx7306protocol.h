@@ -26,11 +26,11 @@ inline constexpr std::uint8_t kCodeTimeout = 0x1F;
 
 // SPI words of the chip.
 inline constexpr std::uint16_t kWordAddressMask = 0x7FFF;
-inline constexpr std::uint16_t kWordWrite = 0x8000;  // alone: no-operation
+inline constexpr std::uint16_t kWordWrite = 0x8000; // alone: no-operation
 inline constexpr std::uint16_t kWordRead = 0x9000;
 inline constexpr std::uint16_t kWordReadCounted = 0xA000;
 inline constexpr std::uint16_t kWordCountMask = 0x0FFF;
-inline constexpr std::uint16_t kWordCommand = 0xC000;  // ((type | 0xC0) << 8) | parameter count
+inline constexpr std::uint16_t kWordCommand = 0xC000; // ((type | 0xC0) << 8) | parameter count
 inline constexpr std::uint16_t kStatusStateMask = 0x0FFF;
 
 inline constexpr std::uint16_t CommandWord(std::uint32_t type, std::uint32_t paramCount)
@@ -59,7 +59,7 @@ inline constexpr std::uint32_t kRomRevLoader1 = 0x00010100;
 inline constexpr std::uint32_t kRomRevLoader2 = 0xB0070200;
 inline constexpr std::uint16_t kLoader1 = 0x0100;
 inline constexpr std::uint16_t kLoader2 = 0x0200;
-inline constexpr std::uint16_t kFirmwareMark = 0x2525;  // nvmRev >> 16 of a chip with radio firmware
+inline constexpr std::uint16_t kFirmwareMark = 0x2525; // nvmRev >> 16 of a chip with radio firmware
 
 // Erase codes: loader 0x0100 takes one code with the information block; loader 0x0200 one per choice.
 inline constexpr std::uint16_t kEraseCodeLoader1Info = 0x5E1A;
@@ -76,10 +76,10 @@ inline constexpr std::uint16_t kPageBufferAddress = 0x7000;
 inline constexpr std::uint32_t kPageSize = 1024;
 inline constexpr std::uint32_t kNvmBase = 0x8000;
 inline constexpr std::uint32_t kNvmMainSize = 0x8000;
-inline constexpr std::uint32_t kInfoPageAddress = 0x10000;  // the page after the main block
+inline constexpr std::uint32_t kInfoPageAddress = 0x10000; // the page after the main block
 inline constexpr std::uint32_t kReadPageCount = 33;
-inline constexpr std::uint32_t kNvmRevOffset = 0x20;   // u32 in the image header, high first
-inline constexpr std::uint32_t kNvmSizeOffset = 0x1C;  // u32 in the image header, high first
+inline constexpr std::uint32_t kNvmRevOffset = 0x20;  // u32 in the image header, high first
+inline constexpr std::uint32_t kNvmSizeOffset = 0x1C; // u32 in the image header, high first
 inline constexpr std::uint32_t kIdRecordSize = 36;
 
 // The page programming routine of loader 0x0100: 46 code words, then the byte count, the source
@@ -103,9 +103,9 @@ inline constexpr std::uint16_t kReadRoutineStart = 0x6005;
 inline constexpr std::uint32_t kReadRoutineWords = 9;
 inline constexpr std::uint8_t kReadControlLoader1 = 0x80;
 inline constexpr std::uint8_t kReadControlLoader2 = 0xBC;
-inline constexpr std::uint32_t kReadRoutineControl = 0x00017000;  // low 24 bits of the second word
+inline constexpr std::uint32_t kReadRoutineControl = 0x00017000; // low 24 bits of the second word
 inline constexpr std::array<std::uint32_t, kReadRoutineWords - 2> kReadRoutineCode = {
     0x58120000, 0x58231000, 0x3A020004, 0x3A130004, 0x84200001, 0x6F00FFFA, 0x7E000000,
 };
 
-}  // namespace vnt::qx7306
+} // namespace vnt::qx7306

@@ -95,7 +95,7 @@ QPushButton* Button(const QString& text, const char* name)
     return b;
 }
 
-}  // namespace
+} // namespace
 
 CCodeExportDlg::CCodeExportDlg(QWidget* parent) : QDialog(parent)
 {
@@ -253,8 +253,7 @@ void CCodeExportDlg::BuildControls()
 void CCodeExportDlg::AddRegister(const char* name, const char* description, std::uint32_t address,
                                  std::int32_t addressBytes, std::uint32_t value, std::int32_t valueBytes)
 {
-    m_registers.push_back({name ? name : "", description ? description : "", address, addressBytes, value,
-                           valueBytes});
+    m_registers.push_back({name ? name : "", description ? description : "", address, addressBytes, value, valueBytes});
 }
 
 void CCodeExportDlg::SetNormalViewSummary(const char* text)
@@ -304,18 +303,54 @@ void CCodeExportDlg::OnSelchangeTab()
     m_edtHelp->setEnabled(!output);
 }
 
-void CCodeExportDlg::OnBtnRnUpper() { AddTag("@RN@"); }
-void CCodeExportDlg::OnBtnRnLower() { AddTag("@rn@"); }
-void CCodeExportDlg::OnBtnRdUpper() { AddTag("@RD@"); }
-void CCodeExportDlg::OnBtnRd() { AddTag("@Rd@"); }
-void CCodeExportDlg::OnBtnRdLower() { AddTag("@rd@"); }
-void CCodeExportDlg::OnBtnAhUpper() { AddTag("@AH@"); }
-void CCodeExportDlg::OnBtnAhLower() { AddTag("@ah@"); }
-void CCodeExportDlg::OnBtnAd() { AddTag("@AD@"); }
-void CCodeExportDlg::OnBtnVhUpper() { AddTag("@VH@"); }
-void CCodeExportDlg::OnBtnVhLower() { AddTag("@vh@"); }
-void CCodeExportDlg::OnBtnVd() { AddTag("@VD@"); }
-void CCodeExportDlg::OnBtnLeftAlign() { AddTag("@<<@"); }
+void CCodeExportDlg::OnBtnRnUpper()
+{
+    AddTag("@RN@");
+}
+void CCodeExportDlg::OnBtnRnLower()
+{
+    AddTag("@rn@");
+}
+void CCodeExportDlg::OnBtnRdUpper()
+{
+    AddTag("@RD@");
+}
+void CCodeExportDlg::OnBtnRd()
+{
+    AddTag("@Rd@");
+}
+void CCodeExportDlg::OnBtnRdLower()
+{
+    AddTag("@rd@");
+}
+void CCodeExportDlg::OnBtnAhUpper()
+{
+    AddTag("@AH@");
+}
+void CCodeExportDlg::OnBtnAhLower()
+{
+    AddTag("@ah@");
+}
+void CCodeExportDlg::OnBtnAd()
+{
+    AddTag("@AD@");
+}
+void CCodeExportDlg::OnBtnVhUpper()
+{
+    AddTag("@VH@");
+}
+void CCodeExportDlg::OnBtnVhLower()
+{
+    AddTag("@vh@");
+}
+void CCodeExportDlg::OnBtnVd()
+{
+    AddTag("@VD@");
+}
+void CCodeExportDlg::OnBtnLeftAlign()
+{
+    AddTag("@<<@");
+}
 
 void CCodeExportDlg::AddTag(const char* tag)
 {

@@ -8,7 +8,7 @@ namespace {
 // dialog runs modally nests inside that dialog's loop and so always ends first.
 thread_local std::vector<CCodeExportDlg*> t_dialogs;
 
-}  // namespace
+} // namespace
 
 void CreateCodeExportDlg()
 {

@@ -44,4 +44,4 @@ const char* const kHelpText =
     "\r\n"
     "Chip specific templates are marked with a star (*) in the template list";
 
-}  // namespace vnt::codeexport
+} // namespace vnt::codeexport

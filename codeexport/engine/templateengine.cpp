@@ -39,27 +39,52 @@ void AppendLower(std::string& line, std::string_view s)
         line.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
 }
 
-enum class Tag { Name, NameLower, DescUpper, Desc, DescLower, AddrHex, AddrDec, ValueHex, ValueDec, ChipId, Align,
-                 Separator, Nothing };
+enum class Tag {
+    Name,
+    NameLower,
+    DescUpper,
+    Desc,
+    DescLower,
+    AddrHex,
+    AddrDec,
+    ValueHex,
+    ValueDec,
+    ChipId,
+    Align,
+    Separator,
+    Nothing
+};
 
 Tag Classify(const std::string& t)
 {
-    if (t == "RN") return Tag::Name;
-    if (t == "rn") return Tag::NameLower;
-    if (t == "RD") return Tag::DescUpper;
-    if (t == "Rd") return Tag::Desc;
-    if (t == "rd") return Tag::DescLower;
-    if (t == "AH" || t == "ah") return Tag::AddrHex;
-    if (t == "AD") return Tag::AddrDec;
-    if (t == "VH" || t == "vh") return Tag::ValueHex;
-    if (t == "VD") return Tag::ValueDec;
-    if (t == "CHIPID") return Tag::ChipId;
-    if (t == "<<") return Tag::Align;
-    if (t.size() == 1) return Tag::Separator;
+    if (t == "RN")
+        return Tag::Name;
+    if (t == "rn")
+        return Tag::NameLower;
+    if (t == "RD")
+        return Tag::DescUpper;
+    if (t == "Rd")
+        return Tag::Desc;
+    if (t == "rd")
+        return Tag::DescLower;
+    if (t == "AH" || t == "ah")
+        return Tag::AddrHex;
+    if (t == "AD")
+        return Tag::AddrDec;
+    if (t == "VH" || t == "vh")
+        return Tag::ValueHex;
+    if (t == "VD")
+        return Tag::ValueDec;
+    if (t == "CHIPID")
+        return Tag::ChipId;
+    if (t == "<<")
+        return Tag::Align;
+    if (t.size() == 1)
+        return Tag::Separator;
     return Tag::Nothing;
 }
 
-}  // namespace
+} // namespace
 
 bool TokenizeTemplate(std::string_view text, std::vector<TemplateToken>& tokens)
 {
@@ -211,4 +236,4 @@ ExportOutput RenderExport(const ExportTexts& texts, const std::vector<CodeExport
     return out;
 }
 
-}  // namespace vnt::codeexport
+} // namespace vnt::codeexport

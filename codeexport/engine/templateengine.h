@@ -12,7 +12,7 @@ struct CodeExportRegister {
     std::string name;
     std::string description;
     std::uint32_t address = 0;
-    std::int32_t addressBytes = 0;  // hex digits printed: 2 per byte, 0 prints nothing
+    std::int32_t addressBytes = 0; // hex digits printed: 2 per byte, 0 prints nothing
     std::uint32_t value = 0;
     std::int32_t valueBytes = 0;
 };
@@ -20,7 +20,7 @@ struct CodeExportRegister {
 namespace vnt::codeexport {
 
 struct TemplateToken {
-    bool tag = false;  // text between two '@'
+    bool tag = false; // text between two '@'
     std::string text;
     bool operator==(const TemplateToken&) const = default;
 };
@@ -47,18 +47,18 @@ struct ExportTexts {
     std::string footer;
     std::string commentStart;
     std::string commentEnd;
-    bool withSummary = false;  // the summary check box is enabled and checked
+    bool withSummary = false; // the summary check box is enabled and checked
     std::string summary;
     std::string chipType;
 };
 
 struct ExportOutput {
-    int result = 1;                     // 0 when the register template has an odd number of '@'
-    std::vector<TemplateToken> tokens;  // of the register template
-    std::vector<std::string> lines;     // summary block, header, register lines (or the error line), footer
-    std::string text;                   // every line followed by CR LF
+    int result = 1;                    // 0 when the register template has an odd number of '@'
+    std::vector<TemplateToken> tokens; // of the register template
+    std::vector<std::string> lines;    // summary block, header, register lines (or the error line), footer
+    std::string text;                  // every line followed by CR LF
 };
 
 ExportOutput RenderExport(const ExportTexts& texts, const std::vector<CodeExportRegister>& registers);
 
-}  // namespace vnt::codeexport
+} // namespace vnt::codeexport

@@ -46,7 +46,7 @@ bool EndsWith(std::string_view s, std::string_view tail)
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-}  // namespace
+} // namespace
 
 vnt::io::Bytes EncodeTemplateFile(const TemplateFile& t)
 {
@@ -66,8 +66,8 @@ std::optional<TemplateFile> DecodeTemplateFile(const vnt::io::Bytes& data)
 {
     vnt::io::RecordReader r(data);
     TemplateFile t;
-    if (!GetText(r, t.commentStart) || !GetText(r, t.commentEnd) || !r.U32(t.summaryFlag) ||
-        !GetText(r, t.header) || !GetText(r, t.registerTemplate) || !GetText(r, t.footer))
+    if (!GetText(r, t.commentStart) || !GetText(r, t.commentEnd) || !r.U32(t.summaryFlag) || !GetText(r, t.header) ||
+        !GetText(r, t.registerTemplate) || !GetText(r, t.footer))
         return std::nullopt;
     if (r.remaining() > 0) {
         std::string name;
@@ -150,8 +150,7 @@ TemplateStatus LoadTemplate(std::string_view name, bool chipSpecific, std::strin
     return TemplateStatus::CannotOpen;
 }
 
-TemplateStatus SaveTemplate(std::string_view name, bool chipSpecific, std::string_view chipType,
-                            const TemplateFile& t)
+TemplateStatus SaveTemplate(std::string_view name, bool chipSpecific, std::string_view chipType, const TemplateFile& t)
 {
     const fs::path dir = UserTemplateDir();
     const auto path = FilePath(dir, name, chipSpecific, chipType);
@@ -176,4 +175,4 @@ TemplateStatus DeleteTemplate(std::string_view name, bool chipSpecific, std::str
     return shipped && fs::exists(*shipped, ec) ? TemplateStatus::Shipped : TemplateStatus::Ok;
 }
 
-}  // namespace vnt::codeexport
+} // namespace vnt::codeexport

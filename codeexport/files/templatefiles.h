@@ -18,11 +18,11 @@ namespace vnt::codeexport {
 struct TemplateFile {
     std::string commentStart;
     std::string commentEnd;
-    std::uint32_t summaryFlag = 0;  // 1 = "Normal View summary" checked
-    std::string header;             // line breaks as CR LF
+    std::uint32_t summaryFlag = 0; // 1 = "Normal View summary" checked
+    std::string header;            // line breaks as CR LF
     std::string registerTemplate;
     std::string footer;
-    std::optional<std::string> outputFileName;  // missing at the end of older files
+    std::optional<std::string> outputFileName; // missing at the end of older files
     bool operator==(const TemplateFile&) const = default;
 };
 
@@ -38,8 +38,8 @@ inline constexpr std::size_t kMaxTemplateFileBytes = 1u << 20;
 // Empty names, path separators, the list's chip-specific mark '*' and control characters are refused.
 bool IsValidTemplateName(std::string_view name);
 
-std::filesystem::path UserTemplateDir();     // <data dir>/templates
-std::filesystem::path ShippedTemplateDir();  // <share dir>/templates
+std::filesystem::path UserTemplateDir();    // <data dir>/templates
+std::filesystem::path ShippedTemplateDir(); // <share dir>/templates
 
 // The list entries for a chip type from both folders, each once, sorted: the title of every
 // "*.vntsexp" and "*" + the title of every "*.vntsexp<chip type>". The process's working folder
@@ -51,9 +51,8 @@ enum class TemplateStatus { Ok, InvalidName, CannotOpen, Damaged, CannotWrite, S
 // From the user's folder, else from the shipped one.
 TemplateStatus LoadTemplate(std::string_view name, bool chipSpecific, std::string_view chipType, TemplateFile& out);
 // Into the user's folder; the previous file stays whole when the save fails.
-TemplateStatus SaveTemplate(std::string_view name, bool chipSpecific, std::string_view chipType,
-                            const TemplateFile& t);
+TemplateStatus SaveTemplate(std::string_view name, bool chipSpecific, std::string_view chipType, const TemplateFile& t);
 // Removes the user's file; Ok when it is already gone, Shipped when only a shipped copy exists.
 TemplateStatus DeleteTemplate(std::string_view name, bool chipSpecific, std::string_view chipType);
 
-}  // namespace vnt::codeexport
+} // namespace vnt::codeexport

@@ -13,7 +13,7 @@ void ApplyColors(QWidget* w, vnt::COLORREF background, vnt::COLORREF text)
     w->update();
 }
 
-}  // namespace
+} // namespace
 
 CColorEdit::CColorEdit(QWidget* parent) : QLineEdit(parent)
 {

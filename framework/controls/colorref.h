@@ -22,4 +22,4 @@ inline COLORREF ToColorRef(const QColor& c)
     return RGB(c.red(), c.green(), c.blue());
 }
 
-}  // namespace vnt
+} // namespace vnt

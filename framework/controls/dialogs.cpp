@@ -30,7 +30,7 @@ QLabel* Text(const QString& text, QWidget* parent)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 CAboutDlg::CAboutDlg(std::uint32_t chipId, QWidget* parent, const QString& title) : QDialog(parent)
 {

@@ -20,7 +20,7 @@ public:
     QString GetProductText() const;
 
 private:
-    QLabel* product_;  // control 6319
+    QLabel* product_; // control 6319
 };
 
 class CContactDlg : public QDialog {
@@ -34,8 +34,8 @@ public:
     CHyperLink* ProductLink() const { return product_; }
 
 private:
-    CHyperLink* support_;  // control 6131
-    CHyperLink* product_;  // control 6128
+    CHyperLink* support_; // control 6131
+    CHyperLink* product_; // control 6128
 };
 
 // One released version of a plug-in: its version (four dotted numbers) and its change lines, each
@@ -57,6 +57,6 @@ public:
     QPlainTextEdit* TextBox() const { return edit_; }
 
 private:
-    QString text_;           // bound to control 6106
+    QString text_; // bound to control 6106
     QPlainTextEdit* edit_;
 };

@@ -128,7 +128,7 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* e)
         if (QWidget* parent = parentWidget())
             vnt::PostMessage(parent, UWM_HYPERLINK_CLICKED, static_cast<vnt::WPARAM>(ctrlId_), 0);
     } else {
-        GotoURL(url_);  // a failure leaves nothing to do; the link counts as visited anyway
+        GotoURL(url_); // a failure leaves nothing to do; the link counts as visited anyway
     }
     visited_ = true;
     ApplyColor();

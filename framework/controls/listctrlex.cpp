@@ -257,7 +257,8 @@ bool CListCtrlEx::ParseBar(const QString& cell, int* percent)
 QRect CListCtrlEx::BarRect(const QRect& cell, int percent)
 {
     percent = std::clamp(percent, 0, 100);
-    const QRect bar = QRect(cell.left(), cell.top(), percent * cell.width() / 100, cell.height()).adjusted(1, 1, -1, -1);
+    const QRect bar =
+        QRect(cell.left(), cell.top(), percent * cell.width() / 100, cell.height()).adjusted(1, 1, -1, -1);
     return bar.isValid() ? bar : QRect();
 }
 
@@ -337,8 +338,8 @@ void CListCtrlEx::paintEvent(QPaintEvent*)
     QPainter p(viewport());
     p.setFont(font());
     const QPalette& pal = palette();
-    const QColor background = isEnabled() ? pal.color(QPalette::Active, QPalette::Base)
-                                          : pal.color(QPalette::Active, QPalette::Button);
+    const QColor background =
+        isEnabled() ? pal.color(QPalette::Active, QPalette::Base) : pal.color(QPalette::Active, QPalette::Button);
     const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
     const QColor highlightText = pal.color(QPalette::Active, QPalette::HighlightedText);
     const QColor windowText = pal.color(QPalette::Active, QPalette::Text);
@@ -372,8 +373,7 @@ void CListCtrlEx::paintEvent(QPaintEvent*)
                 p.save();
                 p.setClipRect(cell);
                 p.setPen(text);
-                p.drawText(cell.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                           cells[c]);
+                p.drawText(cell.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cells[c]);
                 p.restore();
             }
         }

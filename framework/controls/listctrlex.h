@@ -17,13 +17,13 @@ extern const unsigned UWM_LSTCTRLEX_NOTIFICATION;
 
 struct LISTCTRLEX_COLUMN {
     QString title;
-    int width = 0;       // requested
-    int pixelWidth = 0;  // after layout
+    int width = 0;      // requested
+    int pixelWidth = 0; // after layout
     QRect headerRect;
 };
 
 struct LISTCTRLEX_ROW {
-    QString text;  // cells separated by TAB
+    QString text; // cells separated by TAB
     std::uint32_t itemData = 0;
     bool hasColor = false;
     vnt::COLORREF color = 0;

@@ -32,7 +32,7 @@ private:
     bool vertical_;
 };
 
-}  // namespace
+} // namespace
 
 CSplitterBar::CSplitterBar(QWidget* parent) : QWidget(parent)
 {

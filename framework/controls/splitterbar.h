@@ -17,17 +17,17 @@ struct NMHDR {
     int idFrom = 0;
     unsigned code = 0;
 };
-}  // namespace vnt
+} // namespace vnt
 
 struct SPLITTER_NMHDR {
     vnt::NMHDR hdr;
-    std::int32_t delta = 0;  // end position minus start position, pixels
+    std::int32_t delta = 0; // end position minus start position, pixels
 };
 
 class CSplitterBar : public QWidget {
     Q_OBJECT
 public:
-    enum Orientation : int { kVertical = 1, kHorizontal = 2 };  // a vertical bar moves horizontally
+    enum Orientation : int { kVertical = 1, kHorizontal = 2 }; // a vertical bar moves horizontally
     static constexpr int kThickness = 3;
 
     explicit CSplitterBar(QWidget* parent = nullptr);

@@ -24,11 +24,10 @@ QString Displayed(const QString& text)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 CToolTipCtrlEx::CToolTipCtrlEx()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       clock_(vnt::ui::Clock::Current()), timer_(clock_.MakeTimer())
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -59,7 +58,7 @@ void CToolTipCtrlEx::ShowDelayed(QWidget* tool, int x, int y, const QString& tex
     // After an immediate text the buffer no longer holds the tool's text, whatever tool was current.
     const bool changed = immediateText_ || (regionMode ? regionId != regionId_ : tool != currentTool_);
     regionMode_ = regionMode;
-    keep_ = false;  // only an immediate tip may stay up while the mouse moves
+    keep_ = false; // only an immediate tip may stay up while the mouse moves
     if (changed) {
         Layout(text, maxWidth);
         immediateText_ = false;
@@ -93,8 +92,7 @@ void CToolTipCtrlEx::Hide()
 void CToolTipCtrlEx::Layout(const QString& text, int maxWidth)
 {
     text_ = text.left(kTextBufferSize - 1);
-    const QRect r = fontMetrics().boundingRect(QRect(0, 0, std::max(maxWidth - 1, 1), 1), kTextFlags,
-                                               Displayed(text_));
+    const QRect r = fontMetrics().boundingRect(QRect(0, 0, std::max(maxWidth - 1, 1), 1), kTextFlags, Displayed(text_));
     textRect_ = QRect(0, 0, r.width(), r.height());
     resize(r.width() + 2 * (kMarginX + kBorder), r.height() + 2 * (kMarginY + kBorder));
     ++layoutCount_;
@@ -180,9 +178,9 @@ void CToolTipCtrlEx::mouseMoveEvent(QMouseEvent* e)
     const QPoint g = e->globalPosition().toPoint();
     bool inside;
     if (regionMode_) {
-        inside = QRect(mapToGlobal(textRect_.topLeft() + QPoint(kBorder + kMarginX, kBorder + kMarginY)),
-                       textRect_.size())
-                     .contains(g);
+        inside =
+            QRect(mapToGlobal(textRect_.topLeft() + QPoint(kBorder + kMarginX, kBorder + kMarginY)), textRect_.size())
+                .contains(g);
     } else {
         inside = currentTool_ && currentTool_->isVisible() &&
                  QRect(currentTool_->mapToGlobal(QPoint(0, 0)), currentTool_->size()).contains(g);
@@ -212,9 +210,8 @@ void CToolTipCtrlEx::mousePressEvent(QMouseEvent* e)
         QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local, QPointF(g),
                                                             e->button(), e->buttons(), e->modifiers()));
     } else {
-        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress,
-                                                            QPointF(target->mapFromGlobal(g)), QPointF(g),
-                                                            e->button(), e->buttons(), e->modifiers()));
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, QPointF(target->mapFromGlobal(g)),
+                                                            QPointF(g), e->button(), e->buttons(), e->modifiers()));
     }
 }
 

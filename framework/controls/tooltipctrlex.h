@@ -14,7 +14,7 @@ class CToolTipCtrlEx : public QWidget {
 public:
     static constexpr int kTimerId = 130;
     static constexpr int kDelayMs = 750;
-    static constexpr int kTextBufferSize = 8192;  // bytes with the terminating NUL
+    static constexpr int kTextBufferSize = 8192; // bytes with the terminating NUL
 
     CToolTipCtrlEx();
     ~CToolTipCtrlEx() override;
@@ -73,7 +73,7 @@ private:
     int regionId_ = 0;
     bool regionMode_ = false;
     bool keep_ = false;
-    bool immediateText_ = false;  // the text laid out last came from ShowNow
+    bool immediateText_ = false; // the text laid out last came from ShowNow
     bool tracking_ = false;
     bool watching_ = false;
     int layoutCount_ = 0;

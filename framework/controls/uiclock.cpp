@@ -34,7 +34,7 @@ public:
 RealClock g_realClock;
 Clock* g_current = &g_realClock;
 
-}  // namespace
+} // namespace
 
 Clock& Clock::Current()
 {
@@ -104,4 +104,4 @@ void ManualClock::Advance(int ms)
     now_ = end;
 }
 
-}  // namespace vnt::ui
+} // namespace vnt::ui

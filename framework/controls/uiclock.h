@@ -17,7 +17,7 @@ public:
     virtual bool IsActive() const = 0;
     virtual int Interval() const = 0;
 
-    std::function<void()> timeout;  // called on every expiry; the timer repeats until stopped
+    std::function<void()> timeout; // called on every expiry; the timer repeats until stopped
 };
 
 class Clock {
@@ -57,4 +57,4 @@ private:
     std::vector<ManualTimer*> timers_;
 };
 
-}  // namespace vnt::ui
+} // namespace vnt::ui

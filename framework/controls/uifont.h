@@ -11,4 +11,4 @@ inline QFont SansSerifFont(int points)
     return f;
 }
 
-}  // namespace vnt::ui
+} // namespace vnt::ui

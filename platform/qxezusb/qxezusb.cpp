@@ -99,7 +99,7 @@ int WriteAll(const std::uint16_t* values, int board)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t QXXXXXFindEBs(std::uint16_t kinds[32])
 {

@@ -60,7 +60,7 @@ std::vector<BoardIdRow> ReadTable(const std::filesystem::path& path)
     return ParseBoardTable(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-}  // namespace
+} // namespace
 
 std::vector<BoardIdRow> ParseBoardTable(std::string_view text)
 {
@@ -117,4 +117,4 @@ std::vector<UsbId> IdsOfBoardType(std::uint16_t boardType)
     return ids;
 }
 
-}  // namespace vnt::usb
+} // namespace vnt::usb

@@ -26,4 +26,4 @@ void ReloadBoardTable();
 // The ids of one board type, in table order, without repeats.
 std::vector<UsbId> IdsOfBoardType(std::uint16_t boardType);
 
-}  // namespace vnt::usb
+} // namespace vnt::usb

@@ -17,22 +17,16 @@ std::uint32_t MapLibusbResult(int result, UsbOp op)
     if (result >= 0)
         return kSuccess;
     switch (result) {
-    case LIBUSB_ERROR_TIMEOUT:
-        return kErrTimeout;
+    case LIBUSB_ERROR_TIMEOUT: return kErrTimeout;
     case LIBUSB_ERROR_NO_DEVICE:
-    case LIBUSB_ERROR_NOT_FOUND:
-        return kErrDeviceGone;
-    case LIBUSB_ERROR_PIPE:
-        return kErrRequestFailed;
+    case LIBUSB_ERROR_NOT_FOUND: return kErrDeviceGone;
+    case LIBUSB_ERROR_PIPE: return kErrRequestFailed;
     case LIBUSB_ERROR_BUSY:
         // The configuration cannot change while the device is in use by another handle.
         return op == UsbOp::Configure ? kErrAlreadyConfigured : kErrBusy;
-    case LIBUSB_ERROR_ACCESS:
-        return kErrAccessDenied;
-    case LIBUSB_ERROR_INVALID_PARAM:
-        return kErrInvalidParameter;
-    default:
-        return kErrIo;
+    case LIBUSB_ERROR_ACCESS: return kErrAccessDenied;
+    case LIBUSB_ERROR_INVALID_PARAM: return kErrInvalidParameter;
+    default: return kErrIo;
     }
 }
 
@@ -138,8 +132,8 @@ private:
     {
         int done = 0;
         // libusb reads a time-out of 0 as "wait for ever".
-        const int rc = libusb_bulk_transfer(s_->handle, ep_, data, static_cast<int>(*length), &done,
-                                            timeoutMs ? timeoutMs : 1);
+        const int rc =
+            libusb_bulk_transfer(s_->handle, ep_, data, static_cast<int>(*length), &done, timeoutMs ? timeoutMs : 1);
         *length = static_cast<std::uint32_t>(std::max(done, 0));
         return MapLibusbResult(rc, UsbOp::Bulk);
     }
@@ -203,9 +197,9 @@ public:
         const std::uint32_t want = length ? *length : 0;
         if (want > 0xFFFF)
             return kErrInvalidParameter;
-        const int rc = libusb_control_transfer(s_->handle, type, request, value, index,
-                                               static_cast<unsigned char*>(data), static_cast<std::uint16_t>(want),
-                                               kControlTimeoutMs);
+        const int rc =
+            libusb_control_transfer(s_->handle, type, request, value, index, static_cast<unsigned char*>(data),
+                                    static_cast<std::uint16_t>(want), kControlTimeoutMs);
         if (length)
             *length = rc >= 0 ? static_cast<std::uint32_t>(rc) : 0;
         return MapLibusbResult(rc, UsbOp::Control);
@@ -323,7 +317,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 UsbBackend& LibusbBackend()
 {
@@ -331,4 +325,4 @@ UsbBackend& LibusbBackend()
     return backend;
 }
 
-}  // namespace vnt::usb
+} // namespace vnt::usb

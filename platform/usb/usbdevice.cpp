@@ -18,4 +18,4 @@ void SetBackend(UsbBackend* backend)
     g_backend.store(backend, std::memory_order_release);
 }
 
-}  // namespace vnt::usb
+} // namespace vnt::usb

@@ -17,7 +17,7 @@ inline constexpr std::uint32_t kErrReadOnOutPipe = 0xE0001001;
 inline constexpr std::uint32_t kErrWriteOnInPipe = 0xE0001002;
 inline constexpr std::uint32_t kErrAlreadyConfigured = 0xE0001005;
 inline constexpr std::uint32_t kErrDeviceGone = 0xE0001010;
-inline constexpr std::uint32_t kErrRequestFailed = 0xE0001011;  // the device stalled the request
+inline constexpr std::uint32_t kErrRequestFailed = 0xE0001011; // the device stalled the request
 inline constexpr std::uint32_t kErrInvalidParameter = 0xE0001012;
 inline constexpr std::uint32_t kErrNotConfigured = 0xE0001013;
 inline constexpr std::uint32_t kErrIo = 0xE0001014;
@@ -107,4 +107,4 @@ enum class UsbOp { Control, Configure, Bulk, Open };
 // Maps a libusb result (negative error, or a byte count) to the driver's code.
 std::uint32_t MapLibusbResult(int result, UsbOp op);
 
-}  // namespace vnt::usb
+} // namespace vnt::usb

@@ -12,12 +12,12 @@ class SimRadioBase;
 // One packet on the air: the bytes as they leave the sender's TX FIFO (length byte included in
 // variable-length mode) and where it was sent.
 struct AirPacket {
-    std::uint32_t frequencyWord = 0;  // FREQ2..FREQ0
-    std::uint8_t channel = 0;         // CHANNR
-    std::uint16_t syncWord = 0;       // SYNC1..SYNC0
+    std::uint32_t frequencyWord = 0; // FREQ2..FREQ0
+    std::uint8_t channel = 0;        // CHANNR
+    std::uint16_t syncWord = 0;      // SYNC1..SYNC0
     std::vector<std::uint8_t> bytes;
     bool crcOk = true;
-    int perUnit = -1;  // board-run PER link packet for this unit id; -1 = an ordinary packet
+    int perUnit = -1; // board-run PER link packet for this unit id; -1 = an ordinary packet
 };
 
 class SimAir {
@@ -47,7 +47,7 @@ public:
 private:
     mutable std::recursive_mutex lock_;
     std::vector<SimRadioBase*> radios_;
-    std::uint8_t linkRssi_ = 0x30;  // -50 dBm at the reference offset
+    std::uint8_t linkRssi_ = 0x30; // -50 dBm at the reference offset
     unsigned corrupt_ = 0;
     unsigned drop_ = 0;
 };
@@ -59,4 +59,4 @@ public:
     virtual void OnAirPacket(const AirPacket& packet, std::uint8_t rssi) = 0;
 };
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -62,4 +62,4 @@ private:
     std::uint8_t d4_ = 0;
 };
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

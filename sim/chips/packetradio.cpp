@@ -8,10 +8,14 @@ using namespace radio;
 
 namespace {
 
-bool IsStatusAddress(std::uint8_t a) { return a >= 0x30 && a <= 0x3D; }
+bool IsStatusAddress(std::uint8_t a)
+{
+    return a >= 0x30 && a <= 0x3D;
+}
 
 // Chip status byte states (bits 6:4 of the byte clocked out with every header).
-std::uint8_t StatusCode(State s) {
+std::uint8_t StatusCode(State s)
+{
     switch (s) {
     case State::Rx: return 1;
     case State::Tx: return 2;
@@ -22,10 +26,11 @@ std::uint8_t StatusCode(State s) {
     }
 }
 
-}  // namespace
+} // namespace
 
 SimPacketRadio::SimPacketRadio(std::uint16_t chipId, SimAir* air)
-    : identity_(FindIdentity(chipId).value_or(Identity{chipId, 0x00, 0x00, false})) {
+    : identity_(FindIdentity(chipId).value_or(Identity{chipId, 0x00, 0x00, false}))
+{
     if (air == nullptr) {
         ownAir_ = std::make_unique<SimAir>();
         air = ownAir_.get();
@@ -35,9 +40,13 @@ SimPacketRadio::SimPacketRadio(std::uint16_t chipId, SimAir* air)
     air_->Attach(this);
 }
 
-SimPacketRadio::~SimPacketRadio() { air_->Detach(this); }
+SimPacketRadio::~SimPacketRadio()
+{
+    air_->Detach(this);
+}
 
-void SimPacketRadio::Reset() {
+void SimPacketRadio::Reset()
+{
     std::copy(kResetValues.begin(), kResetValues.end(), regs_.begin());
     paTable_ = kPaTableReset;
     txFifo_.clear();
@@ -48,15 +57,18 @@ void SimPacketRadio::Reset() {
     state_ = State::Idle;
 }
 
-void SimPacketRadio::Select() {
+void SimPacketRadio::Select()
+{
     std::lock_guard g(air_->Lock());
     // Any SPI access wakes the chip from power down and restarts a stopped crystal.
-    if (state_ == State::Sleep || state_ == State::Xoff) state_ = State::Idle;
+    if (state_ == State::Sleep || state_ == State::Xoff)
+        state_ = State::Idle;
     frameByte_ = 0;
     paIndex_ = 0;
 }
 
-void SimPacketRadio::Deselect() {
+void SimPacketRadio::Deselect()
+{
     std::lock_guard g(air_->Lock());
     if (powerDownOnDeselect_) {
         powerDownOnDeselect_ = false;
@@ -65,7 +77,8 @@ void SimPacketRadio::Deselect() {
     frameByte_ = 0;
 }
 
-std::uint8_t SimPacketRadio::Exchange(std::uint8_t mosi) {
+std::uint8_t SimPacketRadio::Exchange(std::uint8_t mosi)
+{
     std::lock_guard g(air_->Lock());
     if (frameByte_ == 0) {
         address_ = mosi & 0x3F;
@@ -73,7 +86,7 @@ std::uint8_t SimPacketRadio::Exchange(std::uint8_t mosi) {
         burst_ = (mosi & 0x40) != 0;
         const std::uint8_t status = StatusByte(read_);
         if (IsStatusAddress(address_) && !burst_) {
-            DoStrobe(address_);  // a strobe is one header byte; the next byte is a new header
+            DoStrobe(address_); // a strobe is one header byte; the next byte is a new header
         } else {
             frameByte_ = 1;
         }
@@ -85,21 +98,24 @@ std::uint8_t SimPacketRadio::Exchange(std::uint8_t mosi) {
     } else {
         WriteAt(address_, mosi);
     }
-    if (address_ == PATABLE) paIndex_ = (paIndex_ + 1) % kPaTableSize;
+    if (address_ == PATABLE)
+        paIndex_ = (paIndex_ + 1) % kPaTableSize;
     if (!burst_ || IsStatusAddress(address_)) {
-        frameByte_ = 0;  // single access: the next byte is a new header
+        frameByte_ = 0; // single access: the next byte is a new header
     } else if (address_ < PATABLE - 1 && address_ < kConfigCount) {
         ++address_;
     }
     return out;
 }
 
-std::uint8_t SimPacketRadio::StatusByte(bool read) const {
+std::uint8_t SimPacketRadio::StatusByte(bool read) const
+{
     const std::size_t avail = read ? rxFifo_.size() : kFifoSize - txFifo_.size();
     return static_cast<std::uint8_t>(StatusCode(state_) << 4 | std::min<std::size_t>(avail, 15));
 }
 
-std::uint8_t SimPacketRadio::StatusRegister(std::uint8_t address) const {
+std::uint8_t SimPacketRadio::StatusRegister(std::uint8_t address) const
+{
     switch (address) {
     case PARTNUM: return identity_.partnum;
     case VERSION: return identity_.version;
@@ -108,26 +124,34 @@ std::uint8_t SimPacketRadio::StatusRegister(std::uint8_t address) const {
     case MARCSTATE: return static_cast<std::uint8_t>(state_);
     case PKTSTATUS: return static_cast<std::uint8_t>(lqi_ & 0x80);
     case VCO_VC_DAC: return kVcoVcDac;
-    case TXBYTES: return static_cast<std::uint8_t>((txUnderflow_ ? 0x80 : 0) | std::min<std::size_t>(txFifo_.size(), 0x7F));
-    case RXBYTES: return static_cast<std::uint8_t>((rxOverflow_ ? 0x80 : 0) | std::min<std::size_t>(rxFifo_.size(), 0x7F));
-    default: return 0;  // FREQEST, WORTIM1/0 and the unused status addresses
+    case TXBYTES:
+        return static_cast<std::uint8_t>((txUnderflow_ ? 0x80 : 0) | std::min<std::size_t>(txFifo_.size(), 0x7F));
+    case RXBYTES:
+        return static_cast<std::uint8_t>((rxOverflow_ ? 0x80 : 0) | std::min<std::size_t>(rxFifo_.size(), 0x7F));
+    default: return 0; // FREQEST, WORTIM1/0 and the unused status addresses
     }
 }
 
-std::uint8_t SimPacketRadio::ReadAt(std::uint8_t address) {
-    if (address < kConfigCount) return regs_[address];
-    if (IsStatusAddress(address)) return StatusRegister(address);
-    if (address == PATABLE) return paTable_[paIndex_];
+std::uint8_t SimPacketRadio::ReadAt(std::uint8_t address)
+{
+    if (address < kConfigCount)
+        return regs_[address];
+    if (IsStatusAddress(address))
+        return StatusRegister(address);
+    if (address == PATABLE)
+        return paTable_[paIndex_];
     if (address == FIFO) {
-        if (rxFifo_.empty()) return 0;
+        if (rxFifo_.empty())
+            return 0;
         const std::uint8_t b = rxFifo_.front();
         rxFifo_.pop_front();
         return b;
     }
-    return 0;  // 0x2F
+    return 0; // 0x2F
 }
 
-void SimPacketRadio::WriteAt(std::uint8_t address, std::uint8_t value) {
+void SimPacketRadio::WriteAt(std::uint8_t address, std::uint8_t value)
+{
     if (address < kConfigCount) {
         regs_[address] = value;
     } else if (address == PATABLE) {
@@ -137,54 +161,67 @@ void SimPacketRadio::WriteAt(std::uint8_t address, std::uint8_t value) {
     }
 }
 
-std::uint8_t SimPacketRadio::Register(std::uint8_t address) const {
+std::uint8_t SimPacketRadio::Register(std::uint8_t address) const
+{
     std::lock_guard g(air_->Lock());
-    if (address < kConfigCount) return regs_[address];
-    if (IsStatusAddress(address)) return StatusRegister(address);
+    if (address < kConfigCount)
+        return regs_[address];
+    if (IsStatusAddress(address))
+        return StatusRegister(address);
     return 0;
 }
 
-void SimPacketRadio::SetRegister(std::uint8_t address, std::uint8_t value) {
+void SimPacketRadio::SetRegister(std::uint8_t address, std::uint8_t value)
+{
     std::lock_guard g(air_->Lock());
-    if (address < kConfigCount) regs_[address] = value;
+    if (address < kConfigCount)
+        regs_[address] = value;
 }
 
-State SimPacketRadio::MarcState() const {
+State SimPacketRadio::MarcState() const
+{
     std::lock_guard g(air_->Lock());
     return state_;
 }
 
-std::array<std::uint8_t, kPaTableSize> SimPacketRadio::PaTable() const {
+std::array<std::uint8_t, kPaTableSize> SimPacketRadio::PaTable() const
+{
     std::lock_guard g(air_->Lock());
     return paTable_;
 }
 
-std::size_t SimPacketRadio::TxBytes() const {
+std::size_t SimPacketRadio::TxBytes() const
+{
     std::lock_guard g(air_->Lock());
     return txFifo_.size();
 }
 
-std::size_t SimPacketRadio::RxBytes() const {
+std::size_t SimPacketRadio::RxBytes() const
+{
     std::lock_guard g(air_->Lock());
     return rxFifo_.size();
 }
 
-bool SimPacketRadio::RxOverflow() const {
+bool SimPacketRadio::RxOverflow() const
+{
     std::lock_guard g(air_->Lock());
     return rxOverflow_;
 }
 
-void SimPacketRadio::SetPacketSink(std::function<bool(const RxPacket&)> sink) {
+void SimPacketRadio::SetPacketSink(std::function<bool(const RxPacket&)> sink)
+{
     std::lock_guard g(air_->Lock());
     sink_ = std::move(sink);
 }
 
-void SimPacketRadio::SetStuckReadBits(std::uint8_t orMask) {
+void SimPacketRadio::SetStuckReadBits(std::uint8_t orMask)
+{
     std::lock_guard g(air_->Lock());
     stuck_ = orMask;
 }
 
-void SimPacketRadio::WriteTxFifo(const std::uint8_t* data, std::size_t length) {
+void SimPacketRadio::WriteTxFifo(const std::uint8_t* data, std::size_t length)
+{
     std::lock_guard g(air_->Lock());
     for (std::size_t i = 0; i < length; ++i) {
         if (txFifo_.size() >= kFifoSize) {
@@ -196,29 +233,34 @@ void SimPacketRadio::WriteTxFifo(const std::uint8_t* data, std::size_t length) {
     }
 }
 
-void SimPacketRadio::EnterState(State s) {
+void SimPacketRadio::EnterState(State s)
+{
     state_ = s;
-    if (s == State::Rx) rssi_ = kNoiseRssi;
+    if (s == State::Rx)
+        rssi_ = kNoiseRssi;
 }
 
-void SimPacketRadio::DoStrobe(std::uint8_t command) {
+void SimPacketRadio::DoStrobe(std::uint8_t command)
+{
     std::lock_guard g(air_->Lock());
     switch (command & 0x3F) {
     case SRES: Reset(); break;
     case SFSTXON:
-        if (state_ == State::Idle || state_ == State::Rx) EnterState(State::FsTxOn);
+        if (state_ == State::Idle || state_ == State::Rx)
+            EnterState(State::FsTxOn);
         break;
     case SXOFF: state_ = State::Xoff; break;
     case SCAL:
-        if (state_ == State::Idle) regs_[FSCAL1] = kCalibratedFscal1;
+        if (state_ == State::Idle)
+            regs_[FSCAL1] = kCalibratedFscal1;
         break;
     case SRX:
-        if (!identity_.transmitterOnly &&
-            (state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Tx))
+        if (!identity_.transmitterOnly && (state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Tx))
             EnterState(State::Rx);
         break;
     case STX:
-        if (state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Rx) StartTx();
+        if (state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Rx)
+            StartTx();
         break;
     case SIDLE: EnterState(State::Idle); break;
     case SWOR: state_ = State::Sleep; break;
@@ -226,21 +268,24 @@ void SimPacketRadio::DoStrobe(std::uint8_t command) {
     case SFRX:
         rxFifo_.clear();
         rxOverflow_ = false;
-        if (state_ == State::RxOverflow) state_ = State::Idle;
+        if (state_ == State::RxOverflow)
+            state_ = State::Idle;
         break;
     case SFTX:
         txFifo_.clear();
         txUnderflow_ = false;
-        if (state_ == State::TxUnderflow) state_ = State::Idle;
+        if (state_ == State::TxUnderflow)
+            state_ = State::Idle;
         break;
-    default: break;  // SAFC, SWORRST, SNOP
+    default: break; // SAFC, SWORRST, SNOP
     }
 }
 
 namespace {
 
 // State after a packet, from the RXOFF_MODE or TXOFF_MODE field.
-State AfterPacket(unsigned mode) {
+State AfterPacket(unsigned mode)
+{
     switch (mode & 3) {
     case 1: return State::FsTxOn;
     case 2: return State::Tx;
@@ -249,12 +294,13 @@ State AfterPacket(unsigned mode) {
     }
 }
 
-}  // namespace
+} // namespace
 
-void SimPacketRadio::StartTx() {
+void SimPacketRadio::StartTx()
+{
     const unsigned format = (regs_[PKTCTRL0] >> 4) & 3;
     const unsigned lengthConfig = regs_[PKTCTRL0] & 3;
-    if (format != 0) {  // serial and random modes transmit without end, from no FIFO
+    if (format != 0) { // serial and random modes transmit without end, from no FIFO
         EnterState(State::Tx);
         return;
     }
@@ -276,7 +322,8 @@ void SimPacketRadio::StartTx() {
     SendBytes(std::move(bytes));
 }
 
-void SimPacketRadio::SendBytes(std::vector<std::uint8_t> bytes) {
+void SimPacketRadio::SendBytes(std::vector<std::uint8_t> bytes)
+{
     AirPacket p;
     p.frequencyWord = std::uint32_t{regs_[FREQ2]} << 16 | std::uint32_t{regs_[FREQ1]} << 8 | regs_[FREQ0];
     p.channel = regs_[CHANNR];
@@ -286,20 +333,24 @@ void SimPacketRadio::SendBytes(std::vector<std::uint8_t> bytes) {
     air_->Send(this, std::move(p));
 }
 
-bool SimPacketRadio::TransmitStream(const std::vector<std::uint8_t>& bytes) {
+bool SimPacketRadio::TransmitStream(const std::vector<std::uint8_t>& bytes)
+{
     std::lock_guard g(air_->Lock());
-    if (bytes.empty() || !(state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Rx)) return false;
+    if (bytes.empty() || !(state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Rx))
+        return false;
     SendBytes(bytes);
     return true;
 }
 
-void SimPacketRadio::SetPerLink(int unit, std::function<void(const AirPacket&)> listener) {
+void SimPacketRadio::SetPerLink(int unit, std::function<void(const AirPacket&)> listener)
+{
     std::lock_guard g(air_->Lock());
     perUnit_ = unit;
     perListener_ = std::move(listener);
 }
 
-void SimPacketRadio::SendPer(int unit, std::vector<std::uint8_t> payload) {
+void SimPacketRadio::SendPer(int unit, std::vector<std::uint8_t> payload)
+{
     std::lock_guard g(air_->Lock());
     AirPacket p;
     p.bytes = std::move(payload);
@@ -307,17 +358,22 @@ void SimPacketRadio::SendPer(int unit, std::vector<std::uint8_t> payload) {
     air_->Send(this, std::move(p));
 }
 
-void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi) {
+void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi)
+{
     std::lock_guard g(air_->Lock());
     if (packet.perUnit >= 0) {
-        if (packet.perUnit == perUnit_ && perListener_) perListener_(packet);
+        if (packet.perUnit == perUnit_ && perListener_)
+            perListener_(packet);
         return;
     }
-    if (state_ != State::Rx || ((regs_[PKTCTRL0] >> 4) & 3) != 0) return;
+    if (state_ != State::Rx || ((regs_[PKTCTRL0] >> 4) & 3) != 0)
+        return;
     const std::uint32_t freq = std::uint32_t{regs_[FREQ2]} << 16 | std::uint32_t{regs_[FREQ1]} << 8 | regs_[FREQ0];
     const auto sync = static_cast<std::uint16_t>(regs_[SYNC1] << 8 | regs_[SYNC0]);
-    if (packet.frequencyWord != freq || packet.channel != regs_[CHANNR] || packet.syncWord != sync) return;
-    if (packet.bytes.empty()) return;
+    if (packet.frequencyWord != freq || packet.channel != regs_[CHANNR] || packet.syncWord != sync)
+        return;
+    if (packet.bytes.empty())
+        return;
 
     const unsigned lengthConfig = regs_[PKTCTRL0] & 3;
     const bool crcEnabled = (regs_[PKTCTRL0] & 0x04) != 0;
@@ -325,24 +381,30 @@ void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi) {
     std::vector<std::uint8_t> bytes = packet.bytes;
     std::size_t addressAt = 0;
     if (lengthConfig == 1) {
-        if (bytes[0] > regs_[PKTLEN]) return;  // length filter
+        if (bytes[0] > regs_[PKTLEN])
+            return; // length filter
         const std::size_t want = 1u + bytes[0];
-        if (bytes.size() != want) crcOk = false;
+        if (bytes.size() != want)
+            crcOk = false;
         bytes.resize(want, 0);
         addressAt = 1;
     } else if (lengthConfig == 0) {
         const std::size_t want = regs_[PKTLEN] == 0 ? 256 : regs_[PKTLEN];
-        if (bytes.size() != want) crcOk = false;
+        if (bytes.size() != want)
+            crcOk = false;
         bytes.resize(want, 0);
     }
     const unsigned adrChk = regs_[PKTCTRL1] & 3;
     if (adrChk != 0 && addressAt < bytes.size()) {
         const std::uint8_t a = bytes[addressAt];
         const bool match = a == regs_[ADDR] || (adrChk >= 2 && a == 0x00) || (adrChk == 3 && a == 0xFF);
-        if (!match) return;
+        if (!match)
+            return;
     }
-    if (!crcEnabled) crcOk = true;
-    if (!crcOk && (regs_[PKTCTRL1] & 0x08) != 0) return;  // CRC_AUTOFLUSH drops bad packets
+    if (!crcEnabled)
+        crcOk = true;
+    if (!crcOk && (regs_[PKTCTRL1] & 0x08) != 0)
+        return; // CRC_AUTOFLUSH drops bad packets
 
     rssi_ = rssi;
     lqi_ = static_cast<std::uint8_t>((crcOk ? 0x80 : 0) | kLinkQuality);
@@ -350,9 +412,10 @@ void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi) {
     received.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(addressAt), bytes.end());
     received.rssi = rssi_;
     received.lqi = lqi_;
-    if (sink_ && sink_(received)) return;  // the firmware took it and chose the next state
+    if (sink_ && sink_(received))
+        return; // the firmware took it and chose the next state
 
-    if ((regs_[PKTCTRL1] & 0x04) != 0) {  // APPEND_STATUS
+    if ((regs_[PKTCTRL1] & 0x04) != 0) { // APPEND_STATUS
         bytes.push_back(rssi_);
         bytes.push_back(lqi_);
     }
@@ -372,4 +435,4 @@ void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi) {
     }
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

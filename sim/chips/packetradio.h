@@ -17,9 +17,9 @@ namespace vnt::sim {
 
 // One packet taken out of the RX FIFO.
 struct RxPacket {
-    std::vector<std::uint8_t> data;  // payload (the length byte is not part of it)
+    std::vector<std::uint8_t> data; // payload (the length byte is not part of it)
     std::uint8_t rssi = 0;
-    std::uint8_t lqi = 0;            // bit 7 = CRC OK
+    std::uint8_t lqi = 0; // bit 7 = CRC OK
     bool crcOk() const { return (lqi & 0x80) != 0; }
 };
 
@@ -36,7 +36,7 @@ public:
 
     // Direct side, for the board firmware and for tests.
     std::uint16_t ChipId() const { return identity_.chipId; }
-    std::uint8_t Register(std::uint8_t address) const;  // configuration or status register
+    std::uint8_t Register(std::uint8_t address) const; // configuration or status register
     void SetRegister(std::uint8_t address, std::uint8_t value);
     void DoStrobe(std::uint8_t command);
     radio::State MarcState() const;
@@ -96,4 +96,4 @@ private:
     bool powerDownOnDeselect_ = false;
 };
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

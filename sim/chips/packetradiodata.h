@@ -7,26 +7,60 @@
 
 namespace vnt::sim::radio {
 
-constexpr std::uint8_t kConfigCount = 0x2F;  // 0x00-0x2E are the configuration registers
+constexpr std::uint8_t kConfigCount = 0x2F; // 0x00-0x2E are the configuration registers
 constexpr std::size_t kFifoSize = 64;
 constexpr std::size_t kPaTableSize = 8;
 
 // Configuration register addresses the simulator itself looks at.
 enum Reg : std::uint8_t {
-    IOCFG2 = 0x00, IOCFG0 = 0x02, SYNC1 = 0x04, SYNC0 = 0x05, PKTLEN = 0x06, PKTCTRL1 = 0x07,
-    PKTCTRL0 = 0x08, ADDR = 0x09, CHANNR = 0x0A, FREQ2 = 0x0D, FREQ1 = 0x0E, FREQ0 = 0x0F,
-    MCSM1 = 0x17, MCSM0 = 0x18, FSCAL1 = 0x25,
+    IOCFG2 = 0x00,
+    IOCFG0 = 0x02,
+    SYNC1 = 0x04,
+    SYNC0 = 0x05,
+    PKTLEN = 0x06,
+    PKTCTRL1 = 0x07,
+    PKTCTRL0 = 0x08,
+    ADDR = 0x09,
+    CHANNR = 0x0A,
+    FREQ2 = 0x0D,
+    FREQ1 = 0x0E,
+    FREQ0 = 0x0F,
+    MCSM1 = 0x17,
+    MCSM0 = 0x18,
+    FSCAL1 = 0x25,
 };
 
 // Status registers, read at their address with the burst bit set.
 enum Status : std::uint8_t {
-    PARTNUM = 0x30, VERSION = 0x31, FREQEST = 0x32, LQI = 0x33, RSSI = 0x34, MARCSTATE = 0x35,
-    WORTIM1 = 0x36, WORTIM0 = 0x37, PKTSTATUS = 0x38, VCO_VC_DAC = 0x39, TXBYTES = 0x3A, RXBYTES = 0x3B,
+    PARTNUM = 0x30,
+    VERSION = 0x31,
+    FREQEST = 0x32,
+    LQI = 0x33,
+    RSSI = 0x34,
+    MARCSTATE = 0x35,
+    WORTIM1 = 0x36,
+    WORTIM0 = 0x37,
+    PKTSTATUS = 0x38,
+    VCO_VC_DAC = 0x39,
+    TXBYTES = 0x3A,
+    RXBYTES = 0x3B,
 };
 
 enum Strobe : std::uint8_t {
-    SRES = 0x30, SFSTXON = 0x31, SXOFF = 0x32, SCAL = 0x33, SRX = 0x34, STX = 0x35, SIDLE = 0x36,
-    SAFC = 0x37, SWOR = 0x38, SPWD = 0x39, SFRX = 0x3A, SFTX = 0x3B, SWORRST = 0x3C, SNOP = 0x3D,
+    SRES = 0x30,
+    SFSTXON = 0x31,
+    SXOFF = 0x32,
+    SCAL = 0x33,
+    SRX = 0x34,
+    STX = 0x35,
+    SIDLE = 0x36,
+    SAFC = 0x37,
+    SWOR = 0x38,
+    SPWD = 0x39,
+    SFRX = 0x3A,
+    SFTX = 0x3B,
+    SWORRST = 0x3C,
+    SNOP = 0x3D,
 };
 
 constexpr std::uint8_t PATABLE = 0x3E;
@@ -34,7 +68,14 @@ constexpr std::uint8_t FIFO = 0x3F;
 
 // MARCSTATE values the simulator enters.
 enum class State : std::uint8_t {
-    Sleep = 0, Idle = 1, Xoff = 2, Rx = 13, RxOverflow = 17, FsTxOn = 18, Tx = 19, TxUnderflow = 22,
+    Sleep = 0,
+    Idle = 1,
+    Xoff = 2,
+    Rx = 13,
+    RxOverflow = 17,
+    FsTxOn = 18,
+    Tx = 19,
+    TxUnderflow = 22,
 };
 
 // Reset values of 0x00-0x2E (0x2F does not exist and reads 0).
@@ -73,10 +114,12 @@ constexpr std::array<Identity, 7> kIdentities = {{
     {0x8257, 0x00, 0x02, true},
 }};
 
-inline std::optional<Identity> FindIdentity(std::uint16_t chipId) {
+inline std::optional<Identity> FindIdentity(std::uint16_t chipId)
+{
     for (const auto& id : kIdentities)
-        if (id.chipId == chipId) return id;
+        if (id.chipId == chipId)
+            return id;
     return std::nullopt;
 }
 
-}  // namespace vnt::sim::radio
+} // namespace vnt::sim::radio

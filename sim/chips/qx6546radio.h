@@ -39,4 +39,4 @@ private:
     bool dataSeen_ = false;
 };
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -6,27 +6,32 @@ namespace {
 constexpr std::uint8_t SRES = 0x0F;
 constexpr std::uint8_t RXBUF = 0x30;
 constexpr std::uint8_t TXBUF = 0x3A;
-}  // namespace
+} // namespace
 
-std::uint8_t SimQx6592Radio::StatusByte() const {
+std::uint8_t SimQx6592Radio::StatusByte() const
+{
     // Bit 7 "chip running", bits 0-1 whether the buffers hold data.
     return static_cast<std::uint8_t>(0x80 | (rx_.empty() ? 0 : 1) | (tx_.empty() ? 0 : 2));
 }
 
-void SimQx6592Radio::Select() {
+void SimQx6592Radio::Select()
+{
     std::lock_guard g(lock_);
     op_ = Op::None;
     frameByte_ = 0;
 }
 
-void SimQx6592Radio::Deselect() {
+void SimQx6592Radio::Deselect()
+{
     std::lock_guard g(lock_);
-    if (frameByte_ == 1 && op_ == Op::Ignore) strobes_.push_back(opcode_);
+    if (frameByte_ == 1 && op_ == Op::Ignore)
+        strobes_.push_back(opcode_);
     op_ = Op::None;
     frameByte_ = 0;
 }
 
-std::uint8_t SimQx6592Radio::Exchange(std::uint8_t mosi) {
+std::uint8_t SimQx6592Radio::Exchange(std::uint8_t mosi)
+{
     std::lock_guard g(lock_);
     const int at = frameByte_++;
     if (at == 0) {
@@ -48,7 +53,7 @@ std::uint8_t SimQx6592Radio::Exchange(std::uint8_t mosi) {
             rx_.clear();
             tx_.clear();
             ++resets_;
-            frameByte_ = 2;  // its operand byte is a don't-care, and it is no strobe
+            frameByte_ = 2; // its operand byte is a don't-care, and it is no strobe
         } else {
             op_ = Op::Ignore;
         }
@@ -70,46 +75,54 @@ std::uint8_t SimQx6592Radio::Exchange(std::uint8_t mosi) {
         address_ = (address_ + 1) & 0x0FFF;
         return 0;
     case Op::RxBuf: {
-        if (rx_.empty()) return 0;
+        if (rx_.empty())
+            return 0;
         const std::uint8_t v = rx_.front();
         rx_.pop_front();
         return v;
     }
     case Op::TxBuf:
-        if (tx_.size() < kBufferSize) tx_.push_back(mosi);
+        if (tx_.size() < kBufferSize)
+            tx_.push_back(mosi);
         return 0;
     default: return 0;
     }
 }
 
-std::uint8_t SimQx6592Radio::Memory(std::uint16_t address) const {
+std::uint8_t SimQx6592Radio::Memory(std::uint16_t address) const
+{
     std::lock_guard g(lock_);
     return memory_[address & 0x0FFF];
 }
 
-void SimQx6592Radio::SetMemory(std::uint16_t address, std::uint8_t value) {
+void SimQx6592Radio::SetMemory(std::uint16_t address, std::uint8_t value)
+{
     std::lock_guard g(lock_);
     memory_[address & 0x0FFF] = value;
 }
 
-std::vector<std::uint8_t> SimQx6592Radio::TxBuffer() const {
+std::vector<std::uint8_t> SimQx6592Radio::TxBuffer() const
+{
     std::lock_guard g(lock_);
     return {tx_.begin(), tx_.end()};
 }
 
-void SimQx6592Radio::LoadRxBuffer(const std::vector<std::uint8_t>& bytes) {
+void SimQx6592Radio::LoadRxBuffer(const std::vector<std::uint8_t>& bytes)
+{
     std::lock_guard g(lock_);
     rx_.assign(bytes.begin(), bytes.end());
 }
 
-std::vector<std::uint8_t> SimQx6592Radio::Strobes() const {
+std::vector<std::uint8_t> SimQx6592Radio::Strobes() const
+{
     std::lock_guard g(lock_);
     return strobes_;
 }
 
-unsigned SimQx6592Radio::ResetCount() const {
+unsigned SimQx6592Radio::ResetCount() const
+{
     std::lock_guard g(lock_);
     return resets_;
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -47,4 +47,4 @@ private:
     std::uint16_t address_ = 0;
 };
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -15,7 +15,7 @@ public:
     static constexpr std::uint8_t kPacketOutEndpoint = 0x02;
     static constexpr std::uint8_t kPacketInEndpoint = 0x82;
     static constexpr std::size_t kMaxQueuedFrames = 32;
-    static constexpr std::uint32_t kFrameResultPacket = 3;  // result code of a received frame
+    static constexpr std::uint32_t kFrameResultPacket = 3; // result code of a received frame
     static constexpr unsigned kPerPacketsPerReport = 64;
 
     explicit SimRadioFirmware(SimPacketRadio& radio);
@@ -48,7 +48,7 @@ private:
     std::uint32_t mode_ = 0;
     // Packet profile.
     bool armed_ = false;
-    std::uint32_t remaining_ = 0;  // packets still to receive; 0xFFFF = without end
+    std::uint32_t remaining_ = 0; // packets still to receive; 0xFFFF = without end
     std::deque<std::vector<std::uint8_t>> frames_;
     // PER profile.
     enum class PerRole { None, Master, Slave };
@@ -61,4 +61,4 @@ private:
     PerCounters per_;
 };
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

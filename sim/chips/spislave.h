@@ -12,4 +12,4 @@ public:
     virtual void Deselect() = 0;
 };
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

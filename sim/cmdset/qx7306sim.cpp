@@ -11,14 +11,17 @@ using namespace vnt::qx7306;
 
 namespace {
 
-constexpr std::uint16_t kReadyBit = 0x2000;  // upper status bits the host must mask off
+constexpr std::uint16_t kReadyBit = 0x2000; // upper status bits the host must mask off
 constexpr std::uint16_t kStateIdle = 0;
 constexpr std::uint16_t kStateFwDone = 0x001;
 constexpr std::uint16_t kStateRefused = 0xFFE;
 constexpr std::uint32_t kNvmBytes = kNvmMainSize + kPageSize;
 constexpr std::uint32_t kFwMemory = 8192;
 
-std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+std::uint16_t Be16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
 std::uint32_t Be32(const std::uint8_t* p)
 {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
@@ -34,7 +37,7 @@ void PutBe32(std::vector<std::uint8_t>& v, std::uint32_t x)
     PutBe16(v, x);
 }
 
-}  // namespace
+} // namespace
 
 SimQx7306::SimQx7306()
     : ram_(0x8000, 0), nvm_(kNvmBytes, 0xFF), fwMem_(kFwMemory, 0), romRev_(kRomRevLoader2), chipId_(kChipId),
@@ -83,13 +86,16 @@ void SimQx7306::InstallFirmware(std::uint32_t nvmRev, std::uint32_t nvmSize)
     SetNvm(kNvmBase + kNvmSizeOffset, header);
 }
 
-bool SimQx7306::FirmwarePresent() const { return (Be32(&nvm_[kNvmRevOffset]) >> 16) == kFirmwareMark; }
+bool SimQx7306::FirmwarePresent() const
+{
+    return (Be32(&nvm_[kNvmRevOffset]) >> 16) == kFirmwareMark;
+}
 
 std::vector<std::uint8_t> SimQx7306::IdRecord() const
 {
     std::vector<std::uint8_t> r;
     PutBe16(r, chipId_);
-    PutBe16(r, 0x0002);  // silicon revision
+    PutBe16(r, 0x0002); // silicon revision
     PutBe32(r, romRev_);
     PutBe32(r, Be32(&nvm_[kNvmRevOffset]));
     PutBe32(r, 0);
@@ -101,10 +107,10 @@ std::vector<std::uint8_t> SimQx7306::IdRecord() const
 std::uint32_t SimQx7306::BulkOut(std::uint8_t /*endpoint*/, const std::uint8_t* data, std::uint32_t length)
 {
     ++batches_;
-    replies_.clear();  // the firmware keeps one reply: one not fetched is gone with the next batch
+    replies_.clear(); // the firmware keeps one reply: one not fetched is gone with the next batch
     std::vector<std::uint8_t> reply;
     if (!RunBatch(data, length, reply))
-        return usb::kErrRequestFailed;  // the firmware stalls a batch it cannot parse
+        return usb::kErrRequestFailed; // the firmware stalls a batch it cannot parse
     if (reply.empty())
         return usb::kSuccess;
     if (cut_ > 0) {
@@ -183,16 +189,13 @@ bool SimQx7306::RunBatch(const std::uint8_t* data, std::uint32_t length, std::ve
                 size += e.count;
             }
             break;
-        case kCodeWaitReady:
-            size = 4;
-            break;
+        case kCodeWaitReady: size = 4; break;
         case kCodeReset:
         case kCodeTimeout:
             size = 2;
             e.payload = p;
             break;
-        default:
-            return false;
+        default: return false;
         }
         if (left < size)
             return false;
@@ -327,10 +330,8 @@ bool SimQx7306::LoaderCommand(std::uint8_t type, const std::uint8_t* params, std
     case kCmdExecute:
     case kCmdWritePage:
     case kCmdCrc:
-    case kCmdRamBist:
-        break;
-    default:
-        return false;
+    case kCmdRamBist: break;
+    default: return false;
     }
     if (!loader_) {
         state_ = kStateRefused;
@@ -443,34 +444,34 @@ void SimQx7306::FirmwareCommand(std::uint8_t type, const std::uint8_t* params, s
         hasResponse_ = true;
     };
     switch (type) {
-    case 0x2D:  // memory write: the data follow
+    case 0x2D: // memory write: the data follow
         if (count == 2) {
             sink_ = Sink::FwMemory;
             sinkAddress_ = Be16(params) & 0x1FFF;
         }
         break;
-    case 0x2C:  // memory read
+    case 0x2C: // memory read
         if (count == 2) {
             const std::uint32_t a = Be16(params) & 0x1FFF;
             respond(std::vector<std::uint8_t>(fwMem_.begin() + a, fwMem_.end()));
         }
         break;
-    case 0x24:  // TX FIFO: the data follow
+    case 0x24: // TX FIFO: the data follow
         sink_ = Sink::TxFifo;
         break;
-    case 0x23:  // RX FIFO
+    case 0x23: // RX FIFO
         respond(rxFifo_);
         rxFifo_.clear();
         break;
-    case 0x25:  // RX FIFO peek
+    case 0x25: // RX FIFO peek
         respond(rxFifo_);
         break;
-    case 0x10:  // RF configuration write: len, offset, values
+    case 0x10: // RF configuration write: len, offset, values
         if (count >= 2)
             for (std::uint32_t i = 0; 2 + 2 * i + 1 < count; ++i)
                 rfRegs_[(params[1] / 2 + i) % rfRegs_.size()] = Be16(params + 2 + 2 * i);
         break;
-    case 0x11:  // RF configuration read
+    case 0x11: // RF configuration read
         if (count == 2) {
             std::vector<std::uint8_t> bytes;
             for (std::uint32_t i = 0; i < params[0] / 2u; ++i)
@@ -485,4 +486,4 @@ void SimQx7306::FirmwareCommand(std::uint8_t type, const std::uint8_t* params, s
     }
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

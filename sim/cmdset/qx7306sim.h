@@ -77,7 +77,7 @@ private:
     enum class Sink { Memory, FwMemory, TxFifo };
 
     std::vector<std::uint8_t> ram_;
-    std::vector<std::uint8_t> nvm_;  // 0x8000 main bytes and the information page
+    std::vector<std::uint8_t> nvm_; // 0x8000 main bytes and the information page
     std::vector<std::uint8_t> fwMem_;
     std::uint32_t romRev_;
     std::uint16_t chipId_;
@@ -104,4 +104,4 @@ private:
     int batches_ = 0;
 };
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -18,23 +18,18 @@ struct ResetEntry {
     std::uint16_t value;
 };
 constexpr ResetEntry kQx6559Registers[] = {
-    {0x1E, 0x9033},  // PARTNUM[3:0] 9, manufacturer 0x033
-    {0x1F, 0x0655},  // VERSION 0, PARTNUM[15:4] 0x655
+    {0x1E, 0x9033}, // PARTNUM[3:0] 9, manufacturer 0x033
+    {0x1F, 0x0655}, // VERSION 0, PARTNUM[15:4] 0x655
 };
 
 // A floating data bus reads as ones where the FPGA is not configured.
 constexpr std::uint8_t kUnconfiguredFpgaId = 0xFF;
 
-}  // namespace
+} // namespace
 
 SimEzUsbBoard::SimEzUsbBoard(const SimEzUsbBoardConfig& config)
-    : number_(config.number),
-      kind_(config.kind),
-      stage_(config.stage),
-      controllerRam_(kEzUsbControllerRamSize, 0),
-      memory_(kEzUsbMemoryMapSize, 0),
-      registers_(kEzUsbRegisterCount, 0),
-      ram_(kQx6559RamSize, 0)
+    : number_(config.number), kind_(config.kind), stage_(config.stage), controllerRam_(kEzUsbControllerRamSize, 0),
+      memory_(kEzUsbMemoryMapSize, 0), registers_(kEzUsbRegisterCount, 0), ram_(kQx6559RamSize, 0)
 {
     for (std::size_t a = 0; a < kEzUsbRegisterCount; ++a)
         registers_[a] = ResetValue(kind_, static_cast<std::uint8_t>(a));
@@ -108,8 +103,8 @@ bool SimEzUsbBoard::ReadMemory(std::uint16_t address, std::uint8_t* data, std::s
         return false;
     for (std::size_t i = 0; i < length; ++i) {
         const std::size_t a = address + i;
-        data[i] = a == kEzUsbFpgaIdAddress ? (stage_ == EzUsbStage::Ready ? kEzUsbFpgaId : kUnconfiguredFpgaId)
-                                           : memory_[a];
+        data[i] =
+            a == kEzUsbFpgaIdAddress ? (stage_ == EzUsbStage::Ready ? kEzUsbFpgaId : kUnconfiguredFpgaId) : memory_[a];
     }
     return true;
 }
@@ -159,8 +154,8 @@ bool SimEzUsbBoard::WriteRam(const std::uint8_t* ram)
     return true;
 }
 
-bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, std::uint16_t value,
-                            std::uint16_t index, std::uint16_t length)
+bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, std::uint16_t value, std::uint16_t index,
+                            std::uint16_t length)
 {
     std::lock_guard lock(lock_);
     if (!ControllerUp() || (length && !data))
@@ -392,4 +387,4 @@ void SimEzUsbBus::Changed()
     DeviceChangeNotifier::Raise();
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -46,7 +46,7 @@ struct EzUsbCommand {
     bool in = false;
     std::uint16_t value = 0;
     std::uint16_t index = 0;
-    std::vector<std::uint8_t> data;  // what an OUT request carried
+    std::vector<std::uint8_t> data; // what an OUT request carried
 };
 
 struct EzUsbDescriptor {
@@ -111,8 +111,8 @@ public:
     static std::uint16_t ResetValue(std::uint16_t kind, std::uint8_t address);
 
 private:
-    bool ControllerUp() const;  // lock held
-    bool RadioUp() const;       // lock held
+    bool ControllerUp() const; // lock held
+    bool RadioUp() const;      // lock held
 
     const int number_;
     const std::uint16_t kind_;
@@ -167,4 +167,4 @@ bool IsEzUsbKitEntry(std::string_view entry);
 // two boards at one number.
 bool ParseEzUsbKit(const std::string& text, std::vector<SimEzUsbBoardConfig>* out);
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

@@ -16,7 +16,7 @@ bool Hex(std::string_view s, unsigned* out)
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-}  // namespace
+} // namespace
 
 bool IsEzUsbKitEntry(std::string_view entry)
 {
@@ -70,4 +70,4 @@ bool ParseEzUsbKit(const std::string& text, std::vector<SimEzUsbBoardConfig>* ou
     return true;
 }
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

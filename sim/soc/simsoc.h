@@ -23,12 +23,12 @@
 namespace vnt::sim {
 
 struct SimSocConfig {
-    std::uint16_t chipId = 0x7318;  // the board's chip id
-    std::uint8_t idByte = 0x73;     // answer of the chip id command
+    std::uint16_t chipId = 0x7318; // the board's chip id
+    std::uint8_t idByte = 0x73;    // answer of the chip id command
     std::uint8_t revision = 0x01;
-    int pageShift = 10;  // flash page = 1 << pageShift bytes
+    int pageShift = 10; // flash page = 1 << pageShift bytes
     int pageCount = 32;
-    int wordSize = 2;    // bytes per flash write word
+    int wordSize = 2; // bytes per flash write word
     int breakpoints = 4;
 };
 
@@ -45,7 +45,7 @@ inline constexpr std::uint16_t kSfrImage = 0xDF00;
 inline constexpr std::uint16_t kRamStart = 0xE000;
 inline constexpr std::uint16_t kIdataImage = 0xFF00;
 inline constexpr std::uint16_t kFlashViewEnd = 0xD800;
-}  // namespace soc1
+} // namespace soc1
 
 class SimSoc : public SimSpiDevice {
 public:
@@ -160,7 +160,7 @@ protected:
     std::vector<std::uint8_t> infoPage_;
     std::array<std::uint8_t, 256> idata_{};
     std::array<std::uint8_t, 128> sfr_{};
-    std::vector<std::uint8_t> xram_;  // RAM from kRamStart
+    std::vector<std::uint8_t> xram_; // RAM from kRamStart
     std::array<std::uint8_t, 128> radio_{};
     std::vector<Breakpoint> breakpoints_;
 
@@ -171,7 +171,7 @@ protected:
     std::uint8_t debugConfig_ = 0;
     std::uint16_t pc_ = 0;
     std::uint32_t boardMode_ = 0;
-    int eraseLeft_ = 0;  // status polls until the chip erase is done; -1: running forever
+    int eraseLeft_ = 0; // status polls until the chip erase is done; -1: running forever
     bool eraseDone_ = false;
 
     // Flash controller.
@@ -208,4 +208,4 @@ private:
 // of another kind.
 std::unique_ptr<SimSpiDevice> SimCreateSocModel(std::uint16_t chipId);
 
-}  // namespace vnt::sim
+} // namespace vnt::sim

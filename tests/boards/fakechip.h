@@ -29,4 +29,4 @@ private:
     std::uint16_t id_;
 };
 
-}  // namespace vnt::test
+} // namespace vnt::test

@@ -38,4 +38,4 @@ protected:
     }
 };
 
-}  // namespace vnt::test
+} // namespace vnt::test

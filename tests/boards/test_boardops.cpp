@@ -19,7 +19,7 @@ struct Wire {
     std::uint8_t request;
     std::uint16_t value;
     std::uint16_t index;
-    std::vector<std::uint8_t> data;  // OUT: bytes sent; IN: the length asked, as that many zeros
+    std::vector<std::uint8_t> data; // OUT: bytes sent; IN: the length asked, as that many zeros
     bool operator==(const Wire&) const = default;
 };
 
@@ -176,7 +176,10 @@ std::string Text04(const std::vector<std::uint8_t>& d)
 {
     std::string s;
     for (auto c : d)
-        s += c == 0x82 ? '$' : c == 0x80 ? '@' : c >= 0xA0 && c <= 0xDA ? static_cast<char>(c - 0x80) : static_cast<char>(c);
+        s += c == 0x82                ? '$'
+             : c == 0x80              ? '@'
+             : c >= 0xA0 && c <= 0xDA ? static_cast<char>(c - 0x80)
+                                      : static_cast<char>(c);
     return s;
 }
 
@@ -191,7 +194,7 @@ TEST_F(BoardOps, DisplayTextOf04Boards)
     EXPECT_EQ(eb_->SetDisplayText("A$@z[#%?\nhello world 1234567890"), 0);
     const auto d = board_->Display();
     ASSERT_EQ(d.size(), 32u);
-    const std::vector<std::uint8_t> line1 = {0xC1, 0x82, 0x80, 'z', '[', 0xA3, 0xA5, 0xBF,
+    const std::vector<std::uint8_t> line1 = {0xC1, 0x82, 0x80, 'z',  '[',  0xA3, 0xA5, 0xBF,
                                              0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0};
     EXPECT_EQ(std::vector<std::uint8_t>(d.begin(), d.begin() + 16), line1);
     EXPECT_EQ(Text04(std::vector<std::uint8_t>(d.begin() + 16, d.end())), "hello world 1234");
@@ -232,7 +235,7 @@ TEST_F(BoardOps, ModeChangesShowTheirText)
     struct Case {
         std::uint16_t type;
         std::uint32_t mode;
-        const char* shown;  // null: no display request
+        const char* shown; // null: no display request
         int packetPipes, perPipes;
     };
     const Case cases[] = {
@@ -303,22 +306,18 @@ TEST_F(BoardOps, SpiTransferLengthsAndSpeed)
     std::uint8_t buffer[32];
     EXPECT_EQ(eb_->SetSpiSpeed(1), 1u);
     EXPECT_EQ(eb_->GetSpiSpeed(), 0);
-    eb_->SpiWrite(bytes, 3, 1);  // one header byte + 3 data bytes
-    eb_->SpiWrite(bytes, 3, 5);  // three items of one header and one data byte
-    eb_->SpiWrite(bytes, 2, 6);  // two items of two header bytes and one data byte
-    eb_->SpiWrite(bytes, 2, 0);  // instruction bytes as they are
+    eb_->SpiWrite(bytes, 3, 1); // one header byte + 3 data bytes
+    eb_->SpiWrite(bytes, 3, 5); // three items of one header and one data byte
+    eb_->SpiWrite(bytes, 2, 6); // two items of two header bytes and one data byte
+    eb_->SpiWrite(bytes, 2, 0); // instruction bytes as they are
     EXPECT_EQ(eb_->SetSpiSpeed(KORAL_SPI_SLOW), KORAL_SPI_SLOW);
     EXPECT_EQ(eb_->GetSpiSpeed(), 0x100);
-    eb_->SpiRead(buffer, 0x85, 8, 9);     // eight items of two data bytes
-    eb_->SpiRead(buffer, 0x1234, 5, 2);   // stream: the header is not in the data stage
+    eb_->SpiRead(buffer, 0x85, 8, 9);   // eight items of two data bytes
+    eb_->SpiRead(buffer, 0x1234, 5, 2); // stream: the header is not in the data stage
     eb_->SpiRead(buffer, 0xC0, 3, 5);
     const std::vector<Wire> want = {
-        Out(0xCA, 1, 0, {1, 2, 3, 4}),
-        Out(0xCA, 5, 0, {1, 2, 3, 4, 5, 6}),
-        Out(0xCA, 6, 0, {1, 2, 3, 4, 5, 6}),
-        Out(0xCA, 0, 0, {1, 2}),
-        In(0xCB, 0x109, 0x85, 16),
-        In(0xCB, 0x102, 0x1234, 5),
+        Out(0xCA, 1, 0, {1, 2, 3, 4}), Out(0xCA, 5, 0, {1, 2, 3, 4, 5, 6}), Out(0xCA, 6, 0, {1, 2, 3, 4, 5, 6}),
+        Out(0xCA, 0, 0, {1, 2}),       In(0xCB, 0x109, 0x85, 16),           In(0xCB, 0x102, 0x1234, 5),
         In(0xCB, 0x105, 0xC0, 3),
     };
     EXPECT_EQ(Log(), want) << Show(Log());
@@ -373,8 +372,8 @@ TEST(BoardVtable, OperationsStayInTheirPlaces)
         VtableIndex(&CVantrel04Eb::GetSocketPins),
     };
     std::vector<std::ptrdiff_t> want(got.size());
-    std::iota(want.begin(), want.end(), 2);  // 0 and 1: the destructor
+    std::iota(want.begin(), want.end(), 2); // 0 and 1: the destructor
     EXPECT_EQ(got, want);
 }
 
-}  // namespace
+} // namespace

@@ -71,4 +71,4 @@ TEST(LibusbBackend, EnumeratesWithoutError)
     EXPECT_EQ(count, 0);
 }
 
-}  // namespace
+} // namespace

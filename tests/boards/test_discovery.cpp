@@ -312,7 +312,7 @@ TEST_F(Discovery, ConfigurationRetryAndInterfaceFromThePath)
     CKoralEb* eb04 = KoralOpenEb(&info, 0);
     ASSERT_NE(eb04, nullptr);
     const auto log04 = b04->ConfigLog();
-    ASSERT_EQ(log04.size(), 1u);  // no retry on the 04 family
+    ASSERT_EQ(log04.size(), 1u); // no retry on the 04 family
     EXPECT_EQ(log04[0].ifaces[0].interfaceIndex, 0);
     delete eb05;
     delete eb04;
@@ -367,4 +367,4 @@ TEST_F(Discovery, SimulatedKitFromTheEnvironment)
                                                               "8241 8241 0007 0001\n");
 }
 
-}  // namespace
+} // namespace

@@ -78,7 +78,7 @@ TEST_F(Pipes, GroupsReplaceEachOther)
 {
     struct Case {
         std::uint16_t type;
-        std::uint8_t bulkOut, bulkIn, single, auxOut, auxIn;  // 0: none
+        std::uint8_t bulkOut, bulkIn, single, auxOut, auxIn; // 0: none
     };
     const Case cases[] = {
         {0x7302, 0x02, 0x82, 0x82, 0, 0},
@@ -90,7 +90,7 @@ TEST_F(Pipes, GroupsReplaceEachOther)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         ASSERT_NE(Open(c.type), nullptr);
-        const int base = SimBus::Instance().OpenHandles();  // the board's own device
+        const int base = SimBus::Instance().OpenHandles(); // the board's own device
         CKoralPipe* out = nullptr;
         CKoralPipe* in = nullptr;
         eb_->GetBulkPipes(&out, &in);
@@ -98,22 +98,22 @@ TEST_F(Pipes, GroupsReplaceEachOther)
         EXPECT_EQ(ep(in), c.bulkIn);
         CKoralPipe* again = nullptr;
         eb_->GetBulkPipes(nullptr, &again);
-        EXPECT_EQ(again, in);  // opened on first use only
+        EXPECT_EQ(again, in); // opened on first use only
 
         CKoralPipe* single = nullptr;
         eb_->GetInPipe(&single);
         EXPECT_EQ(ep(single), c.single);
-        EXPECT_EQ(SimBus::Instance().OpenHandles(), base + 1);  // the pair was closed
+        EXPECT_EQ(SimBus::Instance().OpenHandles(), base + 1); // the pair was closed
 
         CKoralPipe* auxOut = reinterpret_cast<CKoralPipe*>(1);
         CKoralPipe* auxIn = reinterpret_cast<CKoralPipe*>(1);
         eb_->GetAuxPipes(&auxOut, &auxIn);
         if (c.type == 0x8241) {
-            EXPECT_EQ(auxOut, reinterpret_cast<CKoralPipe*>(1));  // dongles leave them as they were
+            EXPECT_EQ(auxOut, reinterpret_cast<CKoralPipe*>(1)); // dongles leave them as they were
         } else {
             EXPECT_EQ(ep(auxOut), c.auxOut);
             EXPECT_EQ(ep(auxIn), c.auxIn);
-            EXPECT_EQ(SimBus::Instance().OpenHandles(), base + (c.auxOut ? 2 : 1));  // the 04 family keeps its IN pipe
+            EXPECT_EQ(SimBus::Instance().OpenHandles(), base + (c.auxOut ? 2 : 1)); // the 04 family keeps its IN pipe
         }
         delete eb_;
         eb_ = nullptr;
@@ -140,13 +140,13 @@ TEST_F(Pipes, UnpluggedBoardGivesNoPipeAndFailsOpenOnes)
     CKoralPipe* single = reinterpret_cast<CKoralPipe*>(1);
     eb_->GetInPipe(&single);
     EXPECT_EQ(single, nullptr);
-    EXPECT_EQ(SimBus::Instance().OpenHandles(), before - 2);  // the pair closed, nothing new
+    EXPECT_EQ(SimBus::Instance().OpenHandles(), before - 2); // the pair closed, nothing new
     // The board's requests now give the driver's code.
     EXPECT_EQ(static_cast<std::uint32_t>(eb_->SetEbMode(0)), vnt::usb::kErrDeviceGone);
     EXPECT_EQ(eb_->GetEbMode(), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -186,4 +186,4 @@ TEST_F(Pipes, UnplugWhileTwoThreadsUseTheBoard)
     EXPECT_TRUE(eb_->DeviceLost());
 }
 
-}  // namespace
+} // namespace

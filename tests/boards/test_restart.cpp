@@ -85,7 +85,7 @@ TEST_F(Restart, FamilyArgumentsAndABoardThatStaysAway)
     ASSERT_NE(eb, nullptr);
     eb->RestartEb(0);
     delete eb;
-    EXPECT_TRUE(b04->InBootLoader());  // the 04 family enters and leaves with argument 0
+    EXPECT_TRUE(b04->InBootLoader()); // the 04 family enters and leaves with argument 0
     vnt::sim::clock::Advance(500);
     eb = OpenOverride(&info);
     ASSERT_NE(eb, nullptr);
@@ -103,4 +103,4 @@ TEST_F(Restart, FamilyArgumentsAndABoardThatStaysAway)
     EXPECT_EQ(KoralIsEbPresent(&info), 0);
 }
 
-}  // namespace
+} // namespace

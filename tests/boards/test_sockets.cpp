@@ -73,7 +73,7 @@ TEST_F(Board04, SocketConfigurationByChip)
     };
     const Case cases[] = {
         {0x7302, 0x7302, 0xB9}, {0x7302, 0x8257, 0xB9}, {0x7302, 0x6583, 0x85}, {0x7302, 0x6549, 0x85},
-        {0x7302, 0x6592, 0xBA}, {0x7302, 0x1234, 0x00},  // a chip the board has no setting for: 0
+        {0x7302, 0x6592, 0xBA}, {0x7302, 0x1234, 0x00}, // a chip the board has no setting for: 0
         {0x0004, 0x1234, 0xB9}, {0x6583, 0x6592, 0xB9},
     };
     for (const auto& c : cases) {
@@ -93,7 +93,7 @@ TEST_F(Board04, SocketOperationsWireForm)
 {
     ASSERT_NE(Open(0x7302, 0x7302), nullptr);
     board_->ClearLog();
-    eb_->SelectSocket(1);  // already selected
+    eb_->SelectSocket(1); // already selected
     eb_->SelectSocket(0);
     eb_->SelectSocket(7);
     EXPECT_TRUE(BusItems().empty());
@@ -146,9 +146,9 @@ TEST_F(Board04, BusReadPollIsBoundedAndEndsWhenTheBoardGoes)
     board_->ClearLog();
     board_->AddFault({FaultWhere::Control, 0xC7, 1, 1, FaultAction::Unplug, 0});
     EXPECT_EQ(eb_->GetSocketPins(), 0u);
-    EXPECT_EQ(Polls(), 1);  // the second poll found the board gone
+    EXPECT_EQ(Polls(), 1); // the second poll found the board gone
     EXPECT_TRUE(eb_->DeviceLost());
     EXPECT_EQ(eb_->GetIoInputs(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,8 @@ std::ptrdiff_t VtableIndex(F member)
     std::ptrdiff_t raw = 0;
     std::memcpy(&raw, &member, sizeof raw);
     if ((raw & 1) == 0)
-        return -1;  // not virtual
+        return -1; // not virtual
     return (raw - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
 }
 
-}  // namespace vnt::test
+} // namespace vnt::test

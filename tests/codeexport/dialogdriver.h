@@ -83,4 +83,4 @@ inline void PressKey(QWidget* w, int key)
     QCoreApplication::sendEvent(w, &release);
 }
 
-}  // namespace vnt::test
+} // namespace vnt::test

@@ -32,4 +32,4 @@ struct TemplateFolders {
     }
 };
 
-}  // namespace vnt::test
+} // namespace vnt::test

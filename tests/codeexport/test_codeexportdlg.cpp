@@ -42,7 +42,7 @@ const char* const kRendered =
     "// Product = QX7302\r\n/* QX7302 */\r\n#pragma once\r\n#define FSCTRL1 0x0C\r\n#define PKTLEN  0xFF\r\n"
     "/* end */\r\n";
 
-}  // namespace
+} // namespace
 
 TEST(CodeExportDlg, SavesLoadsAndDeletesTemplates)
 {
@@ -57,8 +57,13 @@ TEST(CodeExportDlg, SavesLoadsAndDeletesTemplates)
     SetLine(&dlg, "templateName", "My regs");
     SetCheck(&dlg, "chipSpecific", true);
     Click(&dlg, "save");
-    const TemplateFile expected = {"//", "", 1, "/* QX@CHIPID@ */\r\n#pragma once", "#define @RN@@<<@ 0x@VH@",
-                                   "/* end */", std::string("regs_@CHIPID@.h")};
+    const TemplateFile expected = {"//",
+                                   "",
+                                   1,
+                                   "/* QX@CHIPID@ */\r\n#pragma once",
+                                   "#define @RN@@<<@ 0x@VH@",
+                                   "/* end */",
+                                   std::string("regs_@CHIPID@.h")};
     EXPECT_EQ(vnt::io::ReadFile(dirs.user / "My regs.vntsexp7302"), EncodeTemplateFile(expected));
     EXPECT_EQ(ListEntries(&dlg), (QStringList{"*My regs", "Alpha"})) << "chip-specific entries sort first";
 
@@ -209,7 +214,7 @@ TEST(CodeExportDlg, WritesOutputToFileAndClipboard)
         SetLine(&dlg, "fileName", c.fileName);
         Click(&dlg, "save");
         ASSERT_TRUE(SelectEntry(&dlg, c.templateName, true)) << c.templateName;
-        Click(&dlg, "writeToFile");  // cancelled
+        Click(&dlg, "writeToFile"); // cancelled
         EXPECT_TRUE(script.shown().back().caption.startsWith(c.firstFilter)) << c.templateName;
         EXPECT_EQ(dlg.OutputKind(), c.kind) << c.templateName;
     }
@@ -254,8 +259,8 @@ TEST(CodeExportDlg, TagButtonsReplaceTheSelection)
     EXPECT_EQ(dlg.OutputText(), "AFSCTRL1B\r\nAPKTLENB\r\n");
 
     format->setCursorPosition(0);
-    for (const char* b : {"tagVH", "tagvh", "tagVD", "tagAH", "tagah", "tagAD", "tagRD", "tagRd", "tagrd", "tagrn",
-                          "tagAlign"})
+    for (const char* b :
+         {"tagVH", "tagvh", "tagVD", "tagAH", "tagah", "tagAD", "tagRD", "tagRd", "tagrd", "tagrn", "tagAlign"})
         Click(&dlg, b);
     EXPECT_EQ(format->text(), "@VH@@vh@@VD@@AH@@ah@@AD@@RD@@Rd@@rd@@rn@@<<@A@RN@B");
 }
@@ -266,7 +271,7 @@ TEST(CodeExportDlg, SummaryBoxFollowsTheSummaryAndTabsSwitch)
     CCodeExportDlg none;
     Fill(none, "7302", "");
     EXPECT_FALSE(Control<QCheckBox>(&none, "normalViewSummary")->isEnabled());
-    TypeFormat(&none);  // checks the disabled box
+    TypeFormat(&none); // checks the disabled box
     EXPECT_FALSE(none.OutputText().starts_with("//")) << "a disabled summary box adds nothing";
 
     CCodeExportDlg dlg;
@@ -288,7 +293,8 @@ TEST(CodeExportDlg, SummaryBoxFollowsTheSummaryAndTabsSwitch)
     EXPECT_FALSE(help->isHidden());
     EXPECT_TRUE(help->isEnabled());
     EXPECT_TRUE(help->toPlainText().startsWith("FORMAT TAGS\nThe following format tag can be used"));
-    EXPECT_TRUE(help->toPlainText().endsWith("Chip specific templates are marked with a star (*) in the template list"));
+    EXPECT_TRUE(
+        help->toPlainText().endsWith("Chip specific templates are marked with a star (*) in the template list"));
 }
 
 TEST(CodeExportDlg, EachFormatFieldRendersAgainOnItsOwn)
@@ -297,8 +303,9 @@ TEST(CodeExportDlg, EachFormatFieldRendersAgainOnItsOwn)
     CCodeExportDlg dlg;
     Fill(dlg, "7302", "S");
     TypeFormat(&dlg);
-    ASSERT_EQ(dlg.OutputText(), "// S\r\n/* QX7302 */\r\n#pragma once\r\n#define FSCTRL1 0x0C\r\n#define PKTLEN  0xFF\r\n"
-                                "/* end */\r\n");
+    ASSERT_EQ(dlg.OutputText(),
+              "// S\r\n/* QX7302 */\r\n#pragma once\r\n#define FSCTRL1 0x0C\r\n#define PKTLEN  0xFF\r\n"
+              "/* end */\r\n");
 
     SetLine(&dlg, "registerFormat", "@RN@");
     EXPECT_EQ(dlg.OutputText(), "// S\r\n/* QX7302 */\r\n#pragma once\r\nFSCTRL1\r\nPKTLEN\r\n/* end */\r\n");

@@ -29,7 +29,7 @@ void WhileOpen(std::function<void(CCodeExportDlg*)> drive)
     });
 }
 
-}  // namespace
+} // namespace
 
 TEST(CodeExportFunctions, NoDialogOutsideCreateAndDestroy)
 {
@@ -91,13 +91,12 @@ TEST(CodeExportFunctions, PluginExportReachesFileAndClipboard)
     DestroyCodeExportDlg();
     EXPECT_EQ(GetCodeExportDlg(), nullptr);
 
-    const std::string expected =
-        "/* Product = QX7302 */\r\n/* X-tal frequency = 26 MHz */\r\n"
-        "#ifndef QX7302_H\r\n#define QX7302_H\r\n"
-        "#define FSCTRL1 0x0C /* frequency synthesizer control at 11 */\r\n"
-        "#define MDMCFG4 0x2D /* modem configuration at 16 */\r\n"
-        "#define PKTLEN  0xFF /* packet length at 6 */\r\n"
-        "#endif\r\n";
+    const std::string expected = "/* Product = QX7302 */\r\n/* X-tal frequency = 26 MHz */\r\n"
+                                 "#ifndef QX7302_H\r\n#define QX7302_H\r\n"
+                                 "#define FSCTRL1 0x0C /* frequency synthesizer control at 11 */\r\n"
+                                 "#define MDMCFG4 0x2D /* modem configuration at 16 */\r\n"
+                                 "#define PKTLEN  0xFF /* packet length at 6 */\r\n"
+                                 "#endif\r\n";
     const auto file = vnt::io::ReadFile(out);
     ASSERT_TRUE(file);
     EXPECT_EQ(std::string(file->begin(), file->end()), expected);

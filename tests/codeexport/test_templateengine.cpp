@@ -17,7 +17,9 @@ const std::vector<CodeExportRegister> kThree = {
 };
 const std::vector<CodeExportRegister> kOne = {{"MDMCTRL0", "Packet Status", 0xABCD, 2, 0xBEEF, 2}};
 const std::vector<CodeExportRegister> kWidths = {
-    {"W", "", 0x12, 0, 0x34, 0}, {"X", "", 0x12, 3, 0xA4, 4}, {"Y", "", 0x1234, -1, 0x5, 7},
+    {"W", "", 0x12, 0, 0x34, 0},
+    {"X", "", 0x12, 3, 0xA4, 4},
+    {"Y", "", 0x1234, -1, 0x5, 7},
     {"Z", "", 0xFFFFFFFF, 4, 0x80000000u, 1},
 };
 
@@ -53,7 +55,7 @@ struct Case {
     int result = 1;
 };
 
-}  // namespace
+} // namespace
 
 TEST(TemplateEngine, RendersTableOfCases)
 {
@@ -111,8 +113,8 @@ TEST(TemplateEngine, TokenizesAtEveryAt)
 {
     std::vector<TemplateToken> tokens;
     ASSERT_TRUE(TokenizeTemplate("#define @RN@@<<@ 0x@VH@@,@", tokens));
-    const std::vector<TemplateToken> expected = {
-        {false, "#define "}, {true, "RN"}, {true, "<<"}, {false, " 0x"}, {true, "VH"}, {true, ","}};
+    const std::vector<TemplateToken> expected = {{false, "#define "}, {true, "RN"}, {true, "<<"},
+                                                 {false, " 0x"},      {true, "VH"}, {true, ","}};
     EXPECT_EQ(tokens, expected);
 
     EXPECT_TRUE(TokenizeTemplate("@@", tokens));

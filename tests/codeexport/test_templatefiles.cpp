@@ -38,17 +38,17 @@ const TemplateFile kTemplate = {"//", "", 1, "a\r\nb", "@RN@", "", std::string("
 
 // kTemplate field by field; the last field (the output file name) starts at kSixFields.
 const Bytes kGolden = {
-    0x03, 0, 0, 0, '/', '/', 0,                     // comment start
-    0x01, 0, 0, 0, 0,                               // comment end
-    0x01, 0, 0, 0,                                  // summary flag
-    0x05, 0, 0, 0, 'a', '\r', '\n', 'b', 0,         // header
-    0x05, 0, 0, 0, '@', 'R', 'N', '@', 0,           // register template
-    0x01, 0, 0, 0, 0,                               // footer
-    0x04, 0, 0, 0, 'x', '.', 'h', 0,                // output file name
+    0x03, 0, 0, 0, '/', '/',  0,            // comment start
+    0x01, 0, 0, 0, 0,                       // comment end
+    0x01, 0, 0, 0,                          // summary flag
+    0x05, 0, 0, 0, 'a', '\r', '\n', 'b', 0, // header
+    0x05, 0, 0, 0, '@', 'R',  'N',  '@', 0, // register template
+    0x01, 0, 0, 0, 0,                       // footer
+    0x04, 0, 0, 0, 'x', '.',  'h',  0,      // output file name
 };
 constexpr std::size_t kSixFields = 39;
 
-}  // namespace
+} // namespace
 
 TEST(TemplateFile, RoundTripsByteExactWithAndWithoutLastField)
 {
@@ -80,7 +80,7 @@ TEST(TemplateFile, RejectsTruncatedAndOverlongFields)
     } const damages[] = {
         {"4 GB first length", 0, 0xFFFFFFFF},
         {"2 GB header length", 16, 0x7FFFFFFF},
-        {"footer length one past the end", 34, 10},  // 9 bytes follow it
+        {"footer length one past the end", 34, 10}, // 9 bytes follow it
         {"output file name length one past the end", kSixFields, 5},
     };
     for (const Damage& d : damages) {
@@ -110,8 +110,7 @@ TEST(TemplateStore, ListsBothFoldersWithoutChangingTheWorkingFolder)
     fs::create_directories(dirs.user / "folder.vntsexp");
     const fs::path before = fs::current_path();
 
-    EXPECT_EQ(ListTemplates("7302"),
-              (std::vector<std::string>{"*0 first", "*My regs", "Alpha", "C header file"}));
+    EXPECT_EQ(ListTemplates("7302"), (std::vector<std::string>{"*0 first", "*My regs", "Alpha", "C header file"}));
     EXPECT_EQ(ListTemplates("8203"), (std::vector<std::string>{"*Other", "Alpha", "C header file"}));
     EXPECT_EQ(fs::current_path(), before);
 }

@@ -77,8 +77,8 @@ TEST(StudioPrograms, RunOnASimulatedKitAndEndWhenAsked)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.args.join(' ').toStdString());
-        const ProgramRun run =
-            RunFor(QString::fromLatin1(c.program), c.args, QString::fromLatin1(c.kit), "program_" + std::to_string(n++));
+        const ProgramRun run = RunFor(QString::fromLatin1(c.program), c.args, QString::fromLatin1(c.kit),
+                                      "program_" + std::to_string(n++));
         EXPECT_TRUE(run.stayedUp);
         EXPECT_TRUE(run.endedCleanly);
         EXPECT_EQ(run.errors.toStdString(), "");

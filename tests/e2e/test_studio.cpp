@@ -163,7 +163,8 @@ TEST_F(StudioTest, PacketsSentFromOneWindowAreCountedInTheOther)
     // Both end by themselves; their ends reach the windows after the last counts (Start is back).
     ASSERT_TRUE(Pump([&] {
         return rx->IsStopped() && tx->IsStopped() && rx->StartButton()->isEnabled() && tx->StartButton()->isEnabled();
-    })) << tx->StatusBox()->toPlainText().toStdString() << " / " << rx->StatisticsBox()->toPlainText().toStdString();
+    })) << tx->StatusBox()->toPlainText().toStdString()
+        << " / " << rx->StatisticsBox()->toPlainText().toStdString();
     EXPECT_EQ(tx->StatusBox()->toPlainText(), QStringLiteral("Transmitted 10 of 10 packets"));
     EXPECT_TRUE(rx->StatisticsBox()->toPlainText().startsWith(
         QStringLiteral("Received 10 packets\nLost 0 packets\nCRC errors: 0\n")))

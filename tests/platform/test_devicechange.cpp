@@ -22,6 +22,6 @@ TEST(DeviceChange, RaisedChangesReachEveryNotifierOnItsOwnThread)
         QObject::connect(&gone, &vnt::DeviceChangeNotifier::deviceChanged, [&] { ++ng; });
         vnt::DeviceChangeNotifier::Raise();
     }
-    QCoreApplication::processEvents();  // the destroyed notifier's queued report must be dropped
+    QCoreApplication::processEvents(); // the destroyed notifier's queued report must be dropped
     EXPECT_EQ(na, 2);
 }

@@ -24,7 +24,8 @@ TEST(Records, FieldByFieldLittleEndianRoundTrip)
     std::int32_t d;
     double e;
     std::string s1, s2;
-    EXPECT_TRUE(r.U8(a) && r.U16(b) && r.U32(c) && r.I32(d) && r.F64(e) && r.FixedString(s1, 8) && r.FixedString(s2, 4));
+    EXPECT_TRUE(r.U8(a) && r.U16(b) && r.U32(c) && r.I32(d) && r.F64(e) && r.FixedString(s1, 8) &&
+                r.FixedString(s2, 4));
     EXPECT_EQ(a, 0xAB);
     EXPECT_EQ(b, 0x1234);
     EXPECT_EQ(c, 0xDEADBEEFu);

@@ -26,7 +26,7 @@ struct Receiver : QObject {
     std::vector<Msg> got;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Messages, PostedFromAnyThreadArriveInOrderOnTheGuiThread)
 {
@@ -49,11 +49,11 @@ TEST(Messages, PostedFromAnyThreadArriveInOrderOnTheGuiThread)
 TEST(Messages, ReceiverThatIsGoneDropsTheMessage)
 {
     auto* r = new Receiver;
-    EXPECT_TRUE(vnt::PostMessage(r, vnt::WM_USER, 1, 2));  // queued, then discarded with r
+    EXPECT_TRUE(vnt::PostMessage(r, vnt::WM_USER, 1, 2)); // queued, then discarded with r
     delete r;
     EXPECT_FALSE(vnt::IsMessageTarget(r));
     EXPECT_FALSE(vnt::PostMessage(r, vnt::WM_USER, 1, 2));
-    QCoreApplication::processEvents();  // must not touch the deleted receiver
+    QCoreApplication::processEvents(); // must not touch the deleted receiver
 
     QObject unregistered;
     EXPECT_FALSE(vnt::PostMessage(&unregistered, vnt::WM_USER));

@@ -30,7 +30,7 @@ pid_t ForkHolding(const char* name)
     return ok == '1' ? pid : -1;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NamedLock, SecondClaimInTheSameProcessFails)
 {

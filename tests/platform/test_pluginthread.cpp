@@ -52,7 +52,7 @@ void StartOnNewThread(vnt::PluginStartFn start, TestPluginRecord* rec)
     std::thread([start, rec] { start(rec); }).join();
 }
 
-}  // namespace
+} // namespace
 
 TEST(PluginThread, KeptThreadOutlivesItsWindowAndExitedArrivesOnceAfterClosing)
 {

@@ -64,7 +64,7 @@ TEST_F(Sim, SpiRequestsBecomeChipSelectFrames)
     struct Case {
         Direction dir;
         std::uint16_t mode, header;
-        Bytes data;  // OUT: sent; IN: size of the read
+        Bytes data; // OUT: sent; IN: size of the read
         std::vector<Bytes> frames;
         Bytes readBack;
     };
@@ -146,7 +146,7 @@ TEST_F(Sim, RestartLeavesTheBusForItsDelay)
     EXPECT_EQ(OpenFirst(0x0005), nullptr);
     clock::Advance(1);
     EXPECT_NE(OpenFirst(0x0005), nullptr);
-    EXPECT_EQ(listBefore->Open(0), nullptr);  // a list from before the restart names the old stay
+    EXPECT_EQ(listBefore->Open(0), nullptr); // a list from before the restart names the old stay
     EXPECT_EQ(dev->VendorRequest(Direction::Out, 0xC3, 0, 0, nullptr, &n), vnt::usb::kErrDeviceGone);
 }
 
@@ -166,7 +166,7 @@ TEST_F(Sim, ConfigurationBelongsToOneHandleAndBulkNeedsIt)
     EXPECT_EQ(b->SetConfiguration(0, {{0, 0, 4096}}), vnt::usb::kErrAlreadyConfigured);
     n = 1;
     EXPECT_EQ(pipe->BulkWrite(&byte, &n, 10), 0u);
-    a.reset();  // closing the handle that configured the board unconfigures it
+    a.reset(); // closing the handle that configured the board unconfigures it
     EXPECT_EQ(b->SetConfiguration(0, {{0, 0, 4096}}), 0u);
     EXPECT_EQ(SimBus::Instance().OpenHandles(), 2);
 }
@@ -221,4 +221,4 @@ TEST(SimKit, Parsing)
         EXPECT_FALSE(ParseKit(bad, &boards)) << bad;
 }
 
-}  // namespace
+} // namespace

@@ -31,4 +31,4 @@ std::filesystem::path OutputDir()
     return p;
 }
 
-}  // namespace vnt::test
+} // namespace vnt::test

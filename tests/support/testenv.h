@@ -14,4 +14,4 @@ std::filesystem::path FreshDir(const std::string& name);
 // Where tests leave files for a reviewer to look at (rendered widgets): <build>/test-output.
 std::filesystem::path OutputDir();
 
-}  // namespace vnt::test
+} // namespace vnt::test

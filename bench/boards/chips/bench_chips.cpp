@@ -20,7 +20,8 @@ struct Bench {
     std::unique_ptr<CKoralEb> board;
 };
 
-Bench Open(std::uint16_t deviceId) {
+Bench Open(std::uint16_t deviceId)
+{
     vnt::sim::SimBoardConfig c;
     c.boardType = KORAL_EBTYPE_VANTREL04EB;
     c.chipId = 0x7302;
@@ -31,23 +32,27 @@ Bench Open(std::uint16_t deviceId) {
     int count = 16;
     KoralEnumEbs(infos, &count, KORAL_EBTYPE_VANTREL04EB);
     for (int i = 0; i < count; ++i)
-        if (infos[i].deviceId == deviceId) b.board.reset(KoralOpenEb(&infos[i], 0));
+        if (infos[i].deviceId == deviceId)
+            b.board.reset(KoralOpenEb(&infos[i], 0));
     return b;
 }
 
 struct SimSession {
-    SimSession() {
+    SimSession()
+    {
         vnt::sim::clock::UseVirtualTime(true);
         vnt::sim::SimBus::Instance().Clear();
         vnt::sim::UseSimulator(true);
     }
-    ~SimSession() {
+    ~SimSession()
+    {
         vnt::sim::SimBus::Instance().Clear();
         vnt::sim::UseSimulator(false);
     }
 };
 
-void BM_FullRegisterRefresh(benchmark::State& state) {
+void BM_FullRegisterRefresh(benchmark::State& state)
+{
     SimSession session;
     auto b = Open(1);
     if (!b.board || !b.board->GetChip()) {
@@ -60,7 +65,7 @@ void BM_FullRegisterRefresh(benchmark::State& state) {
     chip->ReadRegisterRange(0x00, 0x3B, values);
     const auto transfers = b.sim->Requests().size();
     for (auto _ : state) {
-        b.sim->ClearLog();  // the simulator logs every request; keep the log from growing
+        b.sim->ClearLog(); // the simulator logs every request; keep the log from growing
         chip->ReadRegisterRange(0x00, 0x3B, values);
         benchmark::DoNotOptimize(values);
     }
@@ -69,7 +74,8 @@ void BM_FullRegisterRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRegisterRefresh);
 
-void BM_PacketRoundTrip(benchmark::State& state) {
+void BM_PacketRoundTrip(benchmark::State& state)
+{
     SimSession session;
     auto a = Open(1);
     auto b = Open(2);
@@ -109,7 +115,8 @@ void BM_PacketRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         a.sim->ClearLog();
         b.sim->ClearLog();
-        if (!roundTrip()) ++lost;
+        if (!roundTrip())
+            ++lost;
     }
     state.counters["control_transfers"] = static_cast<double>(control);
     state.counters["bulk_transfers"] = static_cast<double>(bulk);
@@ -120,6 +127,6 @@ void BM_PacketRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_PacketRoundTrip)->Arg(10)->Arg(61)->Arg(255);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

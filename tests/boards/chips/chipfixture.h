@@ -29,21 +29,25 @@ struct Wire {
     bool operator==(const Wire&) const = default;
 };
 
-inline Wire Out(std::uint8_t request, std::uint16_t value, std::uint16_t index, std::vector<std::uint8_t> data = {}) {
+inline Wire Out(std::uint8_t request, std::uint16_t value, std::uint16_t index, std::vector<std::uint8_t> data = {})
+{
     const auto n = static_cast<std::uint32_t>(data.size());
     return Wire{false, request, value, index, n, std::move(data)};
 }
 
-inline Wire In(std::uint8_t request, std::uint16_t value, std::uint16_t index, std::uint32_t length) {
+inline Wire In(std::uint8_t request, std::uint16_t value, std::uint16_t index, std::uint32_t length)
+{
     return Wire{true, request, value, index, length, {}};
 }
 
-inline std::ostream& operator<<(std::ostream& os, const Wire& w) {
+inline std::ostream& operator<<(std::ostream& os, const Wire& w)
+{
     os << (w.in ? "IN " : "OUT ") << std::hex << "0x" << int(w.request) << " value 0x" << w.value << " index 0x"
        << w.index << " length " << std::dec << w.length;
     if (!w.in) {
         os << " {" << std::hex;
-        for (auto b : w.data) os << " " << int(b);
+        for (auto b : w.data)
+            os << " " << int(b);
         os << " }" << std::dec;
     }
     return os;
@@ -56,11 +60,13 @@ struct OpenedBoard {
 
     // The requests since the last ClearLog, without display writes (they follow every mode change)
     // and board information requests (pipe lookups make them on a handle of their own).
-    std::vector<Wire> Requests() const {
+    std::vector<Wire> Requests() const
+    {
         std::vector<Wire> out;
         for (const auto& r : sim->Requests()) {
             const bool in = r.dir == usb::Direction::In;
-            if ((!in && r.request == 0xC8 && r.index == 1) || r.request == 0xC0) continue;
+            if ((!in && r.request == 0xC8 && r.index == 1) || r.request == 0xC0)
+                continue;
             out.push_back(Wire{in, r.request, r.value, r.index, r.length, in ? std::vector<std::uint8_t>{} : r.data});
         }
         return out;
@@ -73,20 +79,23 @@ class ChipBoardsTest : public SimBoardsTest {
 protected:
     // Adds a simulated board with the chip and opens it.
     static OpenedBoard Open(std::uint16_t chipId, std::uint16_t deviceId = 1,
-                            std::uint16_t boardType = KORAL_EBTYPE_VANTREL04EB) {
+                            std::uint16_t boardType = KORAL_EBTYPE_VANTREL04EB)
+    {
         OpenedBoard b;
         b.sim = AddBoard(boardType, chipId, deviceId);
         CKoralEbInfo infos[16];
         int count = 16;
         KoralEnumEbs(infos, &count, boardType);
         for (int i = 0; i < count; ++i) {
-            if (infos[i].deviceId == deviceId) b.board.reset(KoralOpenEb(&infos[i], 0));
+            if (infos[i].deviceId == deviceId)
+                b.board.reset(KoralOpenEb(&infos[i], 0));
         }
         EXPECT_NE(b.board, nullptr);
-        if (b.board) b.chip = b.board->GetChip();
+        if (b.board)
+            b.chip = b.board->GetChip();
         b.sim->ClearLog();
         return b;
     }
 };
 
-}  // namespace vnt::test
+} // namespace vnt::test

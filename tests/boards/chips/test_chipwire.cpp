@@ -20,7 +20,8 @@ struct WireCase {
 
 class ChipWireTest : public ChipBoardsTest {
 protected:
-    void Check(std::uint16_t chipId, const std::vector<WireCase>& cases) {
+    void Check(std::uint16_t chipId, const std::vector<WireCase>& cases)
+    {
         auto b = Open(chipId);
         ASSERT_NE(b.chip, nullptr);
         for (const auto& c : cases) {
@@ -32,71 +33,107 @@ protected:
     }
 };
 
-CQx7302Chip& Packet(CKoralChip& c) { return dynamic_cast<CQx7302Chip&>(c); }
-CQx6592Chip& Qx6592(CKoralChip& c) { return dynamic_cast<CQx6592Chip&>(c); }
-
-TEST_F(ChipWireTest, PacketRadioRegisterFifoAndTableOperations) {
-    const std::uint8_t pa[8] = {0xC0, 0xC8, 0x85, 0x51, 0x3A, 0x06, 0x1C, 0x6C};
-    const std::uint32_t three[3] = {0x21, 0x162, 0x76};
-    Check(0x7302, {
-        {"Reset", [](CKoralChip& c) { c.Reset(); }, {Out(0xCA, 1, 0, {0x30})}},
-        {"WriteRegister masks address and value", [](CKoralChip& c) { c.WriteRegister(0x4D, 0x1AB); },
-         {Out(0xCA, 5, 0, {0x0D, 0xAB})}},
-        {"ReadRegister sets read and burst", [](CKoralChip& c) { c.ReadRegister(0x35); }, {In(0xCB, 5, 0xF5, 1)}},
-        {"WriteRegisterRange is one burst",
-         [&](CKoralChip& c) { c.WriteRegisterRange(0x0D, 0x0F, three); },
-         {Out(0xCA, 1, 0, {0x4D, 0x21, 0x62, 0x76})}},
-        {"ReadRegisterRange across the status boundary",
-         [](CKoralChip& c) { std::uint32_t v[4]; c.ReadRegisterRange(0x2E, 0x31, v); },
-         {In(0xCB, 1, 0xEE, 2), In(0xCB, 5, 0xF0, 2)}},
-        {"ReadRegisterRange of configuration registers only",
-         [](CKoralChip& c) { std::uint32_t v[3]; c.ReadRegisterRange(0x00, 0x02, v); }, {In(0xCB, 1, 0xC0, 3)}},
-        {"ReadRegisterRange of status registers only",
-         [](CKoralChip& c) { std::uint32_t v[2]; c.ReadRegisterRange(0x34, 0x35, v); }, {In(0xCB, 5, 0xF4, 2)}},
-        {"Strobe", [](CKoralChip& c) { c.Strobe(0x76); }, {Out(0xCA, 1, 0, {0x36})}},
-        {"WriteTxFifo asks TXBYTES first",
-         [](CKoralChip& c) {
-             const std::uint8_t d[3] = {1, 2, 3};
-             std::uint32_t n = 3;
-             c.WriteTxFifo(d, &n);
-         },
-         {In(0xCB, 5, 0xFA, 1), Out(0xCA, 1, 0, {0x7F, 1, 2, 3})}},
-        {"WritePaTable", [&](CKoralChip& c) { Packet(c).WritePaTable(pa); },
-         {Out(0xCA, 1, 0, {0x7E, 0xC0, 0xC8, 0x85, 0x51, 0x3A, 0x06, 0x1C, 0x6C})}},
-        {"ReadPaTable", [](CKoralChip& c) { std::uint8_t t[8]; Packet(c).ReadPaTable(t); }, {In(0xCB, 1, 0xFE, 8)}},
-        {"StartPacketRx without end on a channel", [](CKoralChip& c) { c.StartPacketRx(5, 0xFFFF); },
-         {Out(0xCD, 0xFFFF, 0x051D)}},
-        {"StartPacketRx of many packets", [](CKoralChip& c) { c.StartPacketRx(3, 5000); }, {Out(0xCD, 5000, 0x0315)}},
-        {"StartPacketRx of one packet, no channel", [](CKoralChip& c) { c.StartPacketRx(-1, 1); },
-         {Out(0xCD, 1, 0xFF10)}},
-        {"ReadPerPresets", [](CKoralChip& c) { std::uint8_t t[476]; c.ReadPerPresets(t); }, {In(0xC2, 0, 0x1D, 476)}},
-        {"ConfigPerTest as master",
-         [](CKoralChip& c) { EXPECT_EQ(c.ConfigPerTest(3, 6, 1, 2, 61, 10), 1); },
-         {Out(0xC5, 0, 3), Out(0xCE, 0, 0, {1, 6, 2, 61, 10, 3, 1})}},
-        {"ConfigPerTest as slave ignores length, count and preset",
-         [](CKoralChip& c) { EXPECT_EQ(c.ConfigPerTest(3, 1, 0, 5, 16, 9), 1); },
-         {Out(0xC5, 0, 3), Out(0xCE, 0, 0, {2, 1, 5, 0x40, 6, 2, 0})}},
-        {"ranges that end before they start send nothing",
-         [&](CKoralChip& c) {
-             std::uint32_t v[1] = {7};
-             c.WriteRegisterRange(0x05, 0x04, three);
-             c.ReadRegisterRange(0x05, 0x04, v);
-             EXPECT_EQ(v[0], 7u);
-         },
-         {}},
-        {"ConfigPerTest out of range sends nothing",
-         [](CKoralChip& c) {
-             EXPECT_EQ(c.ConfigPerTest(4, 0, 1, 0, 16, 1), 0);
-             EXPECT_EQ(c.ConfigPerTest(3, 7, 1, 0, 16, 1), 0);
-             EXPECT_EQ(c.ConfigPerTest(3, 0, 1, 0, 16, 21), 0);
-             EXPECT_EQ(c.WritePerPreset(1, 0, nullptr), -2);
-             EXPECT_EQ(c.WritePerPreset(3, 7, nullptr), -2);
-         },
-         {}},
-    });
+CQx7302Chip& Packet(CKoralChip& c)
+{
+    return dynamic_cast<CQx7302Chip&>(c);
+}
+CQx6592Chip& Qx6592(CKoralChip& c)
+{
+    return dynamic_cast<CQx6592Chip&>(c);
 }
 
-TEST_F(ChipWireTest, PacketFramesOnTheOutPipe) {
+TEST_F(ChipWireTest, PacketRadioRegisterFifoAndTableOperations)
+{
+    const std::uint8_t pa[8] = {0xC0, 0xC8, 0x85, 0x51, 0x3A, 0x06, 0x1C, 0x6C};
+    const std::uint32_t three[3] = {0x21, 0x162, 0x76};
+    Check(0x7302,
+          {
+              {"Reset", [](CKoralChip& c) { c.Reset(); }, {Out(0xCA, 1, 0, {0x30})}},
+              {"WriteRegister masks address and value",
+               [](CKoralChip& c) { c.WriteRegister(0x4D, 0x1AB); },
+               {Out(0xCA, 5, 0, {0x0D, 0xAB})}},
+              {"ReadRegister sets read and burst", [](CKoralChip& c) { c.ReadRegister(0x35); }, {In(0xCB, 5, 0xF5, 1)}},
+              {"WriteRegisterRange is one burst",
+               [&](CKoralChip& c) { c.WriteRegisterRange(0x0D, 0x0F, three); },
+               {Out(0xCA, 1, 0, {0x4D, 0x21, 0x62, 0x76})}},
+              {"ReadRegisterRange across the status boundary",
+               [](CKoralChip& c) {
+                   std::uint32_t v[4];
+                   c.ReadRegisterRange(0x2E, 0x31, v);
+               },
+               {In(0xCB, 1, 0xEE, 2), In(0xCB, 5, 0xF0, 2)}},
+              {"ReadRegisterRange of configuration registers only",
+               [](CKoralChip& c) {
+                   std::uint32_t v[3];
+                   c.ReadRegisterRange(0x00, 0x02, v);
+               },
+               {In(0xCB, 1, 0xC0, 3)}},
+              {"ReadRegisterRange of status registers only",
+               [](CKoralChip& c) {
+                   std::uint32_t v[2];
+                   c.ReadRegisterRange(0x34, 0x35, v);
+               },
+               {In(0xCB, 5, 0xF4, 2)}},
+              {"Strobe", [](CKoralChip& c) { c.Strobe(0x76); }, {Out(0xCA, 1, 0, {0x36})}},
+              {"WriteTxFifo asks TXBYTES first",
+               [](CKoralChip& c) {
+                   const std::uint8_t d[3] = {1, 2, 3};
+                   std::uint32_t n = 3;
+                   c.WriteTxFifo(d, &n);
+               },
+               {In(0xCB, 5, 0xFA, 1), Out(0xCA, 1, 0, {0x7F, 1, 2, 3})}},
+              {"WritePaTable",
+               [&](CKoralChip& c) { Packet(c).WritePaTable(pa); },
+               {Out(0xCA, 1, 0, {0x7E, 0xC0, 0xC8, 0x85, 0x51, 0x3A, 0x06, 0x1C, 0x6C})}},
+              {"ReadPaTable",
+               [](CKoralChip& c) {
+                   std::uint8_t t[8];
+                   Packet(c).ReadPaTable(t);
+               },
+               {In(0xCB, 1, 0xFE, 8)}},
+              {"StartPacketRx without end on a channel",
+               [](CKoralChip& c) { c.StartPacketRx(5, 0xFFFF); },
+               {Out(0xCD, 0xFFFF, 0x051D)}},
+              {"StartPacketRx of many packets",
+               [](CKoralChip& c) { c.StartPacketRx(3, 5000); },
+               {Out(0xCD, 5000, 0x0315)}},
+              {"StartPacketRx of one packet, no channel",
+               [](CKoralChip& c) { c.StartPacketRx(-1, 1); },
+               {Out(0xCD, 1, 0xFF10)}},
+              {"ReadPerPresets",
+               [](CKoralChip& c) {
+                   std::uint8_t t[476];
+                   c.ReadPerPresets(t);
+               },
+               {In(0xC2, 0, 0x1D, 476)}},
+              {"ConfigPerTest as master",
+               [](CKoralChip& c) { EXPECT_EQ(c.ConfigPerTest(3, 6, 1, 2, 61, 10), 1); },
+               {Out(0xC5, 0, 3), Out(0xCE, 0, 0, {1, 6, 2, 61, 10, 3, 1})}},
+              {"ConfigPerTest as slave ignores length, count and preset",
+               [](CKoralChip& c) { EXPECT_EQ(c.ConfigPerTest(3, 1, 0, 5, 16, 9), 1); },
+               {Out(0xC5, 0, 3), Out(0xCE, 0, 0, {2, 1, 5, 0x40, 6, 2, 0})}},
+              {"ranges that end before they start send nothing",
+               [&](CKoralChip& c) {
+                   std::uint32_t v[1] = {7};
+                   c.WriteRegisterRange(0x05, 0x04, three);
+                   c.ReadRegisterRange(0x05, 0x04, v);
+                   EXPECT_EQ(v[0], 7u);
+               },
+               {}},
+              {"ConfigPerTest out of range sends nothing",
+               [](CKoralChip& c) {
+                   EXPECT_EQ(c.ConfigPerTest(4, 0, 1, 0, 16, 1), 0);
+                   EXPECT_EQ(c.ConfigPerTest(3, 7, 1, 0, 16, 1), 0);
+                   EXPECT_EQ(c.ConfigPerTest(3, 0, 1, 0, 16, 21), 0);
+                   EXPECT_EQ(c.WritePerPreset(1, 0, nullptr), -2);
+                   EXPECT_EQ(c.WritePerPreset(3, 7, nullptr), -2);
+               },
+               {}},
+          });
+}
+
+TEST_F(ChipWireTest, PacketFramesOnTheOutPipe)
+{
     auto b = Open(0x7302);
     const std::uint8_t d[3] = {0xA1, 0xB2, 0xC3};
     struct Case {
@@ -131,76 +168,98 @@ TEST_F(ChipWireTest, PacketFramesOnTheOutPipe) {
     EXPECT_EQ(bulk[0].data[1], 255);
 }
 
-TEST_F(ChipWireTest, Qx6546SixteenBitRegisters) {
+TEST_F(ChipWireTest, Qx6546SixteenBitRegisters)
+{
     const std::uint32_t two[2] = {0x0961, 0x0040};
     Check(0x6546, {
-        {"Reset", [](CKoralChip& c) { c.Reset(); },
-         {Out(0xCA, 9, 0, {0x00, 0x00, 0x10}), Out(0xCA, 9, 0, {0x00, 0x80, 0x00}),
-          Out(0xCA, 9, 0, {0x08, 0x7F, 0xF8})}},
-        {"WriteRegister", [](CKoralChip& c) { c.WriteRegister(0x85, 0xABCD); }, {Out(0xCA, 9, 0, {0x05, 0xAB, 0xCD})}},
-        {"ReadRegister", [](CKoralChip& c) { c.ReadRegister(0x1E); }, {In(0xCB, 9, 0x9E, 2)}},
-        {"WriteRegisterRange as items", [&](CKoralChip& c) { c.WriteRegisterRange(0x02, 0x03, two); },
-         {Out(0xCA, 9, 0, {0x02, 0x09, 0x61, 0x03, 0x00, 0x40})}},
-        {"ReadRegisterRange", [](CKoralChip& c) { std::uint32_t v[2]; c.ReadRegisterRange(0x1E, 0x1F, v); },
-         {In(0xCB, 9, 0x9E, 4)}},
-        {"Strobe", [](CKoralChip& c) { c.Strobe(0x93); }, {Out(0xCA, 1, 0, {0x13})}},
-    });
+                      {"Reset",
+                       [](CKoralChip& c) { c.Reset(); },
+                       {Out(0xCA, 9, 0, {0x00, 0x00, 0x10}), Out(0xCA, 9, 0, {0x00, 0x80, 0x00}),
+                        Out(0xCA, 9, 0, {0x08, 0x7F, 0xF8})}},
+                      {"WriteRegister",
+                       [](CKoralChip& c) { c.WriteRegister(0x85, 0xABCD); },
+                       {Out(0xCA, 9, 0, {0x05, 0xAB, 0xCD})}},
+                      {"ReadRegister", [](CKoralChip& c) { c.ReadRegister(0x1E); }, {In(0xCB, 9, 0x9E, 2)}},
+                      {"WriteRegisterRange as items",
+                       [&](CKoralChip& c) { c.WriteRegisterRange(0x02, 0x03, two); },
+                       {Out(0xCA, 9, 0, {0x02, 0x09, 0x61, 0x03, 0x00, 0x40})}},
+                      {"ReadRegisterRange",
+                       [](CKoralChip& c) {
+                           std::uint32_t v[2];
+                           c.ReadRegisterRange(0x1E, 0x1F, v);
+                       },
+                       {In(0xCB, 9, 0x9E, 4)}},
+                      {"Strobe", [](CKoralChip& c) { c.Strobe(0x93); }, {Out(0xCA, 1, 0, {0x13})}},
+                  });
 }
 
-TEST_F(ChipWireTest, Qx6592Instructions) {
+TEST_F(ChipWireTest, Qx6592Instructions)
+{
     const std::uint32_t two[2] = {1, 0x102};
     Check(0x6592, {
-        {"Reset", [](CKoralChip& c) { c.Reset(); }, {Out(0xCA, 0, 0, {0x0F, 0x00})}},
-        {"WriteRegister", [](CKoralChip& c) { c.WriteRegister(0x123, 0x1C5); }, {Out(0xCA, 2, 0, {0x21, 0x23, 0xC5})}},
-        {"ReadRegister", [](CKoralChip& c) { c.ReadRegister(0x1123); }, {In(0xCB, 6, 0x1123, 1)}},
-        {"WriteRegisterRange", [&](CKoralChip& c) { c.WriteRegisterRange(0x180, 0x181, two); },
-         {Out(0xCA, 2, 0, {0x21, 0x80, 0x01, 0x02})}},
-        {"ReadRegisterRange", [](CKoralChip& c) { std::uint32_t v[3]; c.ReadRegisterRange(0x180, 0x182, v); },
-         {In(0xCB, 2, 0x1180, 3)}},
-        {"Strobe", [](CKoralChip& c) { c.Strobe(0x42); }, {Out(0xCA, 0, 0, {0x42})}},
-        {"WriteTxFifo",
-         [](CKoralChip& c) {
-             const std::uint8_t d[2] = {5, 6};
-             std::uint32_t n = 2;
-             c.WriteTxFifo(d, &n);
-         },
-         {Out(0xCA, 0, 0, {0x3A, 5, 6})}},
-        {"ReadRxFifo",
-         [](CKoralChip& c) {
-             std::uint8_t d[4];
-             std::uint32_t n = 4;
-             c.ReadRxFifo(d, &n);
-         },
-         {In(0xCB, 1, 0x30, 4)}},
-        {"ReadRequestD3", [](CKoralChip& c) { Qx6592(c).ReadRequestD3(); }, {In(0xD3, 0, 0, 1)}},
-        {"WriteRequestD4", [](CKoralChip& c) { Qx6592(c).WriteRequestD4(0x7E); }, {Out(0xD4, 0x7E, 0)}},
-        {"WriteInstruction",
-         [](CKoralChip& c) {
-             const std::uint8_t i[2] = {0x02, 0x55};
-             Qx6592(c).WriteInstruction(i, 2, 0);
-         },
-         {Out(0xCA, 0, 0, {0x02, 0x55})}},
-        {"ReadInstruction with one and two header bytes",
-         [](CKoralChip& c) {
-             const std::uint8_t h[2] = {0x10, 0x80};
-             std::uint8_t buf[4];
-             Qx6592(c).ReadInstruction(h, 4, 2, buf);
-             Qx6592(c).ReadInstruction(h, 3, 1, buf);
-         },
-         {In(0xCB, 2, 0x1080, 4), In(0xCB, 1, 0x10, 3)}},
-        {"ReadMemory", [](CKoralChip& c) { std::uint8_t buf[16]; Qx6592(c).ReadMemory(0x100, 16, buf); },
-         {In(0xCB, 2, 0x1100, 16)}},
-        {"WriteMemory",
-         [](CKoralChip& c) {
-             const std::uint8_t d[2] = {0x0A, 0x0B};
-             Qx6592(c).WriteMemory(0x100, 2, d);
-         },
-         {Out(0xCA, 2, 0, {0x21, 0x00, 0x0A, 0x0B})}},
-    });
+                      {"Reset", [](CKoralChip& c) { c.Reset(); }, {Out(0xCA, 0, 0, {0x0F, 0x00})}},
+                      {"WriteRegister",
+                       [](CKoralChip& c) { c.WriteRegister(0x123, 0x1C5); },
+                       {Out(0xCA, 2, 0, {0x21, 0x23, 0xC5})}},
+                      {"ReadRegister", [](CKoralChip& c) { c.ReadRegister(0x1123); }, {In(0xCB, 6, 0x1123, 1)}},
+                      {"WriteRegisterRange",
+                       [&](CKoralChip& c) { c.WriteRegisterRange(0x180, 0x181, two); },
+                       {Out(0xCA, 2, 0, {0x21, 0x80, 0x01, 0x02})}},
+                      {"ReadRegisterRange",
+                       [](CKoralChip& c) {
+                           std::uint32_t v[3];
+                           c.ReadRegisterRange(0x180, 0x182, v);
+                       },
+                       {In(0xCB, 2, 0x1180, 3)}},
+                      {"Strobe", [](CKoralChip& c) { c.Strobe(0x42); }, {Out(0xCA, 0, 0, {0x42})}},
+                      {"WriteTxFifo",
+                       [](CKoralChip& c) {
+                           const std::uint8_t d[2] = {5, 6};
+                           std::uint32_t n = 2;
+                           c.WriteTxFifo(d, &n);
+                       },
+                       {Out(0xCA, 0, 0, {0x3A, 5, 6})}},
+                      {"ReadRxFifo",
+                       [](CKoralChip& c) {
+                           std::uint8_t d[4];
+                           std::uint32_t n = 4;
+                           c.ReadRxFifo(d, &n);
+                       },
+                       {In(0xCB, 1, 0x30, 4)}},
+                      {"ReadRequestD3", [](CKoralChip& c) { Qx6592(c).ReadRequestD3(); }, {In(0xD3, 0, 0, 1)}},
+                      {"WriteRequestD4", [](CKoralChip& c) { Qx6592(c).WriteRequestD4(0x7E); }, {Out(0xD4, 0x7E, 0)}},
+                      {"WriteInstruction",
+                       [](CKoralChip& c) {
+                           const std::uint8_t i[2] = {0x02, 0x55};
+                           Qx6592(c).WriteInstruction(i, 2, 0);
+                       },
+                       {Out(0xCA, 0, 0, {0x02, 0x55})}},
+                      {"ReadInstruction with one and two header bytes",
+                       [](CKoralChip& c) {
+                           const std::uint8_t h[2] = {0x10, 0x80};
+                           std::uint8_t buf[4];
+                           Qx6592(c).ReadInstruction(h, 4, 2, buf);
+                           Qx6592(c).ReadInstruction(h, 3, 1, buf);
+                       },
+                       {In(0xCB, 2, 0x1080, 4), In(0xCB, 1, 0x10, 3)}},
+                      {"ReadMemory",
+                       [](CKoralChip& c) {
+                           std::uint8_t buf[16];
+                           Qx6592(c).ReadMemory(0x100, 16, buf);
+                       },
+                       {In(0xCB, 2, 0x1100, 16)}},
+                      {"WriteMemory",
+                       [](CKoralChip& c) {
+                           const std::uint8_t d[2] = {0x0A, 0x0B};
+                           Qx6592(c).WriteMemory(0x100, 2, d);
+                       },
+                       {Out(0xCA, 2, 0, {0x21, 0x00, 0x0A, 0x0B})}},
+                  });
 }
 
 // Operations a chip class does not support answer with fixed results and touch no board.
-TEST_F(ChipWireTest, UnsupportedOperationsGiveFixedResultsAndSendNothing) {
+TEST_F(ChipWireTest, UnsupportedOperationsGiveFixedResultsAndSendNothing)
+{
     struct Expect {
         std::uint16_t chipId;
         int receiveNow, receive, readPresets, writePreset, config, status;
@@ -237,7 +296,8 @@ TEST_F(ChipWireTest, UnsupportedOperationsGiveFixedResultsAndSendNothing) {
     EXPECT_TRUE(b.Requests().empty());
 }
 
-TEST_F(ChipWireTest, FactoryMakesTheClassOfEachChipIdOnItsBoard) {
+TEST_F(ChipWireTest, FactoryMakesTheClassOfEachChipIdOnItsBoard)
+{
     auto b = Open(0x7302);
     struct Row {
         std::uint16_t chipId;
@@ -275,15 +335,16 @@ TEST_F(ChipWireTest, FactoryMakesTheClassOfEachChipIdOnItsBoard) {
     EXPECT_EQ(channel->ProgramIfChanged(nullptr, nullptr), 0);
 }
 
-TEST_F(ChipWireTest, ChipIdsByClassAndByVersionRegister) {
+TEST_F(ChipWireTest, ChipIdsByClassAndByVersionRegister)
+{
     struct Row {
         std::uint16_t boardChip;
         std::uint16_t reported;
         std::size_t versionReads;
     };
-    const Row rows[] = {{0x7302, 0x7302, 0}, {0x7372, 0x7372, 0}, {0x8255, 0x8255, 0}, {0x8257, 0x8257, 0},
-                        {0x8214, 0x8214, 1}, {0x8209, 0x8209, 2}, {0x8203, 0x8203, 2}, {0x6546, 0x6546, 0},
-                        {0x6592, 0x6592, 0}};
+    const Row rows[] = {{0x7302, 0x7302, 0}, {0x7372, 0x7372, 0}, {0x8255, 0x8255, 0},
+                        {0x8257, 0x8257, 0}, {0x8214, 0x8214, 1}, {0x8209, 0x8209, 2},
+                        {0x8203, 0x8203, 2}, {0x6546, 0x6546, 0}, {0x6592, 0x6592, 0}};
     std::uint16_t did = 1;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.boardChip);
@@ -295,23 +356,35 @@ TEST_F(ChipWireTest, ChipIdsByClassAndByVersionRegister) {
 
 // Plug-ins call a chip only through its virtual table: the common operations, then the output
 // power table of the packet radios or the instruction operations of the QX6592.
-TEST(ChipVtable, OperationsStayInTheirPlaces) {
+TEST(ChipVtable, OperationsStayInTheirPlaces)
+{
     const std::vector<std::ptrdiff_t> common = {
-        VtableIndex(&CKoralChip::GetEb),            VtableIndex(&CKoralChip::GetChipId),
-        VtableIndex(&CKoralChip::Reset),            VtableIndex(&CKoralChip::WriteRegister),
-        VtableIndex(&CKoralChip::ReadRegister),     VtableIndex(&CKoralChip::WriteRegisterRange),
-        VtableIndex(&CKoralChip::ReadRegisterRange), VtableIndex(&CKoralChip::Strobe),
-        VtableIndex(&CKoralChip::WriteTxFifo),      VtableIndex(&CKoralChip::ReadRxFifo),
-        VtableIndex(&CKoralChip::ReservedA),        VtableIndex(&CKoralChip::ReservedB),
-        VtableIndex(&CKoralChip::ReservedC),        VtableIndex(&CKoralChip::TransmitPacket),
-        VtableIndex(&CKoralChip::ReceivePacketNow), VtableIndex(&CKoralChip::StartPacketRx),
-        VtableIndex(&CKoralChip::ReceivePacket),    VtableIndex(&CKoralChip::ReadPerPresets),
-        VtableIndex(&CKoralChip::WritePerPreset),   VtableIndex(&CKoralChip::ConfigPerTest),
-        VtableIndex(&CKoralChip::GetPerTestStatus), VtableIndex(&CKoralChip::OpenPacketPipes),
+        VtableIndex(&CKoralChip::GetEb),
+        VtableIndex(&CKoralChip::GetChipId),
+        VtableIndex(&CKoralChip::Reset),
+        VtableIndex(&CKoralChip::WriteRegister),
+        VtableIndex(&CKoralChip::ReadRegister),
+        VtableIndex(&CKoralChip::WriteRegisterRange),
+        VtableIndex(&CKoralChip::ReadRegisterRange),
+        VtableIndex(&CKoralChip::Strobe),
+        VtableIndex(&CKoralChip::WriteTxFifo),
+        VtableIndex(&CKoralChip::ReadRxFifo),
+        VtableIndex(&CKoralChip::ReservedA),
+        VtableIndex(&CKoralChip::ReservedB),
+        VtableIndex(&CKoralChip::ReservedC),
+        VtableIndex(&CKoralChip::TransmitPacket),
+        VtableIndex(&CKoralChip::ReceivePacketNow),
+        VtableIndex(&CKoralChip::StartPacketRx),
+        VtableIndex(&CKoralChip::ReceivePacket),
+        VtableIndex(&CKoralChip::ReadPerPresets),
+        VtableIndex(&CKoralChip::WritePerPreset),
+        VtableIndex(&CKoralChip::ConfigPerTest),
+        VtableIndex(&CKoralChip::GetPerTestStatus),
+        VtableIndex(&CKoralChip::OpenPacketPipes),
         VtableIndex(&CKoralChip::OpenPerPipe),
     };
     std::vector<std::ptrdiff_t> want(common.size());
-    std::iota(want.begin(), want.end(), 2);  // 0 and 1: the destructor
+    std::iota(want.begin(), want.end(), 2); // 0 and 1: the destructor
     EXPECT_EQ(common, want);
 
     EXPECT_EQ(VtableIndex(&CQx7302Chip::WritePaTable), 25);
@@ -324,5 +397,5 @@ TEST(ChipVtable, OperationsStayInTheirPlaces) {
     EXPECT_EQ(qx6592, (std::vector<std::ptrdiff_t>{25, 26, 27, 28, 29, 30}));
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test

@@ -18,13 +18,15 @@ using sim::radio::State;
 
 class PacketTest : public ChipBoardsTest {};
 
-std::vector<std::uint8_t> Payload(std::size_t n, std::uint8_t first = 1) {
+std::vector<std::uint8_t> Payload(std::size_t n, std::uint8_t first = 1)
+{
     std::vector<std::uint8_t> p(n);
     std::iota(p.begin(), p.end(), first);
     return p;
 }
 
-TEST_F(PacketTest, PacketSentByOneBoardIsReceivedByAnother) {
+TEST_F(PacketTest, PacketSentByOneBoardIsReceivedByAnother)
+{
     auto tx = Open(0x7302, 1);
     auto rx = Open(0x7302, 2);
     rx.board->SetEbMode(1);
@@ -58,7 +60,8 @@ TEST_F(PacketTest, PacketSentByOneBoardIsReceivedByAnother) {
 // the threads interleave, every frame read is whole and in order, and the last packet arrives:
 // the receiver stops only after a time-out that began once the sender was done, when everything
 // sent is already queued on the receiving board.
-TEST_F(PacketTest, WorkersOnTwoBoardsExchangeWholePackets) {
+TEST_F(PacketTest, WorkersOnTwoBoardsExchangeWholePackets)
+{
     auto tx = Open(0x7302, 1);
     auto rx = Open(0x7302, 2);
     rx.chip->StartPacketRx(2, 0xFFFF);
@@ -86,7 +89,8 @@ TEST_F(PacketTest, WorkersOnTwoBoardsExchangeWholePackets) {
             continue;
         }
         EXPECT_EQ(rc, 0);
-        if (senderDone || rc != 0) break;
+        if (senderDone || rc != 0)
+            break;
     }
     sender.join();
     ASSERT_FALSE(seen.empty());
@@ -95,7 +99,8 @@ TEST_F(PacketTest, WorkersOnTwoBoardsExchangeWholePackets) {
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
-TEST_F(PacketTest, ReceivedFrameCases) {
+TEST_F(PacketTest, ReceivedFrameCases)
+{
     auto tx = Open(0x7302, 1);
     auto rx = Open(0x7302, 2);
     rx.chip->StartPacketRx(0, 0xFFFF);
@@ -136,10 +141,13 @@ public:
     };
     std::deque<Answer> answers;
 
-    void Transfer(const std::uint8_t*, std::uint8_t* in, std::size_t length) override {
-        if (in != nullptr) std::fill(in, in + length, 0);
+    void Transfer(const std::uint8_t*, std::uint8_t* in, std::size_t length) override
+    {
+        if (in != nullptr)
+            std::fill(in, in + length, 0);
     }
-    std::uint32_t BulkIn(std::uint8_t, std::uint8_t* data, std::uint32_t* length, std::uint32_t) override {
+    std::uint32_t BulkIn(std::uint8_t, std::uint8_t* data, std::uint32_t* length, std::uint32_t) override
+    {
         if (answers.empty()) {
             *length = 0;
             return usb::kErrTimeout;
@@ -153,24 +161,28 @@ public:
 };
 
 std::vector<std::uint8_t> Frame(std::uint32_t code, const std::vector<std::uint8_t>& data, std::uint8_t rssi,
-                                std::uint8_t crc) {
+                                std::uint8_t crc)
+{
     std::vector<std::uint8_t> f;
-    for (int shift = 24; shift >= 0; shift -= 8) f.push_back(static_cast<std::uint8_t>(code >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        f.push_back(static_cast<std::uint8_t>(code >> shift));
     f.push_back(static_cast<std::uint8_t>(data.size()));
-    for (auto b : data) f.push_back(b);
+    for (auto b : data)
+        f.push_back(b);
     f.push_back(rssi);
     f.push_back(crc);
     return f;
 }
 
-TEST_F(PacketTest, MalformedEmptyAndFailedFramesReportNoData) {
+TEST_F(PacketTest, MalformedEmptyAndFailedFramesReportNoData)
+{
     auto b = Open(0x7302);
     auto device = std::make_unique<ScriptedPipeDevice>();
     auto* script = device.get();
     b.sim->AttachSpiDevice(std::move(device));
 
     auto truncated = Frame(3, Payload(10), 0x30, 0x80);
-    truncated.resize(truncated.size() - 3);  // length byte says 10, 9 data bytes came
+    truncated.resize(truncated.size() - 3); // length byte says 10, 9 data bytes came
     auto noStatus = Frame(3, Payload(5), 0x30, 0x80);
     noStatus.resize(noStatus.size() - 2);
     struct Case {
@@ -201,7 +213,8 @@ TEST_F(PacketTest, MalformedEmptyAndFailedFramesReportNoData) {
     }
 }
 
-TEST_F(PacketTest, RxFifoReadNeverExceedsTheFifoOnOverflow) {
+TEST_F(PacketTest, RxFifoReadNeverExceedsTheFifoOnOverflow)
+{
     auto tx = Open(0x7302, 1);
     auto rx = Open(0x7302, 2);
     // The receiver stays in RX after each packet and nobody drains its FIFO.
@@ -212,7 +225,7 @@ TEST_F(PacketTest, RxFifoReadNeverExceedsTheFifoOnOverflow) {
         std::uint32_t n = 30;
         tx.chip->TransmitPacket(payload.data(), &n, -1, 0, 0);
     }
-    ASSERT_EQ(rx.chip->ReadRegister(0x3B), 0xC0u);  // overflow flag with 64 bytes
+    ASSERT_EQ(rx.chip->ReadRegister(0x3B), 0xC0u); // overflow flag with 64 bytes
 
     rx.ClearLog();
     std::uint8_t buffer[200];
@@ -220,10 +233,11 @@ TEST_F(PacketTest, RxFifoReadNeverExceedsTheFifoOnOverflow) {
     EXPECT_EQ(rx.chip->ReadRxFifo(buffer, &length), 0);
     EXPECT_EQ(length, 64u);
     EXPECT_EQ(rx.Requests(), (std::vector<Wire>{In(0xCB, 5, 0xFB, 1), In(0xCB, 1, 0xFF, 64)}));
-    EXPECT_EQ(buffer[0], 30);  // the first packet's length byte
+    EXPECT_EQ(buffer[0], 30); // the first packet's length byte
 }
 
-TEST_F(PacketTest, TxFifoTakesWhatFits) {
+TEST_F(PacketTest, TxFifoTakesWhatFits)
+{
     auto b = Open(0x7302);
     auto data = Payload(70);
     std::uint32_t n = 70;
@@ -236,7 +250,7 @@ TEST_F(PacketTest, TxFifoTakesWhatFits) {
 
     // After an underflow the room is negative: nothing is sent until SFTX.
     b.chip->Strobe(0x3B);
-    const std::uint8_t partial[3] = {10, 1, 2};  // the length byte announces more than follows
+    const std::uint8_t partial[3] = {10, 1, 2}; // the length byte announces more than follows
     n = 3;
     b.chip->WriteTxFifo(partial, &n);
     b.chip->Strobe(0x35);
@@ -253,7 +267,8 @@ TEST_F(PacketTest, TxFifoTakesWhatFits) {
     EXPECT_EQ(n, 5u);
 }
 
-TEST_F(PacketTest, FailedReadsGiveDefinedValuesAndNoCounts) {
+TEST_F(PacketTest, FailedReadsGiveDefinedValuesAndNoCounts)
+{
     auto b = Open(0x7302, 1);
     auto q = Open(0x6546, 2);
     for (auto* s : {b.sim.get(), q.sim.get()})
@@ -275,7 +290,8 @@ TEST_F(PacketTest, FailedReadsGiveDefinedValuesAndNoCounts) {
     n = 10;
     EXPECT_NE(b.chip->WriteTxFifo(buffer, &n), 0);
     EXPECT_EQ(n, 0u);
-    for (const auto& w : b.Requests()) EXPECT_NE(w.request, 0xCA);  // no FIFO write after the failed TXBYTES read
+    for (const auto& w : b.Requests())
+        EXPECT_NE(w.request, 0xCA); // no FIFO write after the failed TXBYTES read
 
     EXPECT_EQ(q.chip->ReadRegister(0x1E), 0xFFFFu);
     q.chip->ReadRegisterRange(0x1E, 0x1F, v);
@@ -285,7 +301,8 @@ TEST_F(PacketTest, FailedReadsGiveDefinedValuesAndNoCounts) {
 
 class PerPresetTest : public ChipBoardsTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ChipBoardsTest::SetUp();
         b = Open(0x7302);
         page.resize(512);
@@ -293,15 +310,17 @@ protected:
         b.sim->SetFlashPage(0x1D, page);
         b.board->SetEbMode(1);
         b.ClearLog();
-        for (int i = 0; i < 34; ++i) settings[i] = static_cast<std::uint8_t>(0xA0 + i);
+        for (int i = 0; i < 34; ++i)
+            settings[i] = static_cast<std::uint8_t>(0xA0 + i);
     }
     OpenedBoard b;
     std::vector<std::uint8_t> page;
     std::uint8_t settings[34];
 };
 
-TEST_F(PerPresetTest, WritesTheRecordIntoThePageAndRestoresTheMode) {
-    EXPECT_EQ(b.chip->WritePerPreset(3, 0, settings), 3);  // preset 3, band 0: record 1
+TEST_F(PerPresetTest, WritesTheRecordIntoThePageAndRestoresTheMode)
+{
+    EXPECT_EQ(b.chip->WritePerPreset(3, 0, settings), 3); // preset 3, band 0: record 1
     auto expected = page;
     std::copy(settings, settings + 34, expected.begin() + 34);
     EXPECT_EQ(b.sim->FlashPage(0x1D), expected);
@@ -321,7 +340,8 @@ TEST_F(PerPresetTest, WritesTheRecordIntoThePageAndRestoresTheMode) {
     EXPECT_TRUE(std::equal(settings, settings + 34, b.sim->FlashPage(0x1D).begin() + 12 * 34));
 }
 
-TEST_F(PerPresetTest, AFailedPageReadOrWriteStillRestoresTheMode) {
+TEST_F(PerPresetTest, AFailedPageReadOrWriteStillRestoresTheMode)
+{
     for (std::uint8_t failing : {0xC2, 0xC1}) {
         SCOPED_TRACE(int(failing));
         b.sim->ClearFaults();
@@ -334,7 +354,8 @@ TEST_F(PerPresetTest, AFailedPageReadOrWriteStillRestoresTheMode) {
     EXPECT_EQ(b.sim->FlashPage(0x1D), page);
 }
 
-TEST_F(PerPresetTest, PresetTableReadsTheFirst476BytesOfThePage) {
+TEST_F(PerPresetTest, PresetTableReadsTheFirst476BytesOfThePage)
+{
     std::uint8_t table[476] = {};
     EXPECT_EQ(b.chip->ReadPerPresets(table), 1);
     EXPECT_TRUE(std::equal(table, table + 476, page.begin()));
@@ -342,12 +363,13 @@ TEST_F(PerPresetTest, PresetTableReadsTheFirst476BytesOfThePage) {
     EXPECT_EQ(b.chip->ReadPerPresets(table), 0);
 }
 
-TEST_F(PacketTest, BoardRunPerBetweenMasterAndSlave) {
+TEST_F(PacketTest, BoardRunPerBetweenMasterAndSlave)
+{
     auto master = Open(0x7302, 1);
     auto slave = Open(0x7302, 2);
     PER_TEST_STATUS st{};
 
-    ASSERT_EQ(master.chip->ConfigPerTest(3, 6, 1, 4, 16, 9), 1);  // 1024 packets of 16 bytes, unit 4
+    ASSERT_EQ(master.chip->ConfigPerTest(3, 6, 1, 4, 16, 9), 1); // 1024 packets of 16 bytes, unit 4
     // No slave yet: no report.
     EXPECT_EQ(master.chip->GetPerTestStatus(&st), -5);
 
@@ -357,7 +379,7 @@ TEST_F(PacketTest, BoardRunPerBetweenMasterAndSlave) {
         ASSERT_EQ(master.chip->GetPerTestStatus(&st), 0);
         ASSERT_LT(++polls, 100);
     } while (st.expected != 0);
-    EXPECT_GT(polls, 1);  // the run reports while it goes
+    EXPECT_GT(polls, 1); // the run reports while it goes
     EXPECT_EQ(st.state, 16);
     EXPECT_EQ(st.msSent, 1024u);
     EXPECT_EQ(st.msReceived, 1024u);
@@ -370,7 +392,8 @@ TEST_F(PacketTest, BoardRunPerBetweenMasterAndSlave) {
     EXPECT_EQ(slaveStatus.msReceived, 1024u);
 }
 
-TEST_F(PacketTest, PerReportOfAnotherLengthIsRejected) {
+TEST_F(PacketTest, PerReportOfAnotherLengthIsRejected)
+{
     auto b = Open(0x7302);
     auto device = std::make_unique<ScriptedPipeDevice>();
     device->answers = {{usb::kSuccess, std::vector<std::uint8_t>(30)}, {usb::kErrRequestFailed, {}}};
@@ -381,5 +404,5 @@ TEST_F(PacketTest, PerReportOfAnotherLengthIsRejected) {
     EXPECT_EQ(b.chip->GetPerTestStatus(&st), -5);
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test

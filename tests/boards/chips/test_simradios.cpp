@@ -12,29 +12,32 @@ using sim::radio::State;
 
 class SimRadioTest : public ChipBoardsTest {};
 
-TEST_F(SimRadioTest, FullRefreshShowsResetValuesAndStatus) {
+TEST_F(SimRadioTest, FullRefreshShowsResetValuesAndStatus)
+{
     auto b = Open(0x8214);
     std::uint32_t v[0x3C] = {};
     b.chip->ReadRegisterRange(0x00, 0x3B, v);
-    for (std::uint32_t a = 0; a < sim::radio::kConfigCount; ++a) EXPECT_EQ(v[a], sim::radio::kResetValues[a]) << a;
+    for (std::uint32_t a = 0; a < sim::radio::kConfigCount; ++a)
+        EXPECT_EQ(v[a], sim::radio::kResetValues[a]) << a;
     EXPECT_EQ(v[0x2F], 0u);
-    EXPECT_EQ(v[0x31], 4u);     // VERSION of the QX8214
-    EXPECT_EQ(v[0x35], 1u);     // MARCSTATE: IDLE
-    EXPECT_EQ(v[0x3A], 0u);     // TXBYTES
-    EXPECT_EQ(v[0x3B], 0u);     // RXBYTES
+    EXPECT_EQ(v[0x31], 4u); // VERSION of the QX8214
+    EXPECT_EQ(v[0x35], 1u); // MARCSTATE: IDLE
+    EXPECT_EQ(v[0x3A], 0u); // TXBYTES
+    EXPECT_EQ(v[0x3B], 0u); // RXBYTES
     EXPECT_EQ(b.Requests(), (std::vector<Wire>{In(0xCB, 1, 0xC0, 0x30), In(0xCB, 5, 0xF0, 12)}));
 }
 
-TEST_F(SimRadioTest, StrobesMoveTheRadioState) {
+TEST_F(SimRadioTest, StrobesMoveTheRadioState)
+{
     auto b = Open(0x7302);
     auto& radio = b.PacketModel().Radio();
     struct Step {
         std::uint8_t strobe;
         State state;
     };
-    const Step steps[] = {{0x34, State::Rx},     {0x36, State::Idle}, {0x31, State::FsTxOn}, {0x34, State::Rx},
-                          {0x3A, State::Rx},     {0x36, State::Idle}, {0x35, State::TxUnderflow},
-                          {0x3B, State::Idle},   {0x3D, State::Idle}, {0x32, State::Xoff}};
+    const Step steps[] = {{0x34, State::Rx},   {0x36, State::Idle}, {0x31, State::FsTxOn},      {0x34, State::Rx},
+                          {0x3A, State::Rx},   {0x36, State::Idle}, {0x35, State::TxUnderflow}, {0x3B, State::Idle},
+                          {0x3D, State::Idle}, {0x32, State::Xoff}};
     for (const auto& s : steps) {
         b.chip->Strobe(s.strobe);
         EXPECT_EQ(radio.MarcState(), s.state) << std::hex << int(s.strobe);
@@ -46,7 +49,8 @@ TEST_F(SimRadioTest, StrobesMoveTheRadioState) {
     EXPECT_EQ(radio.MarcState(), State::Sleep);
 }
 
-TEST_F(SimRadioTest, ResetStrobeRestoresRegistersTableAndFifos) {
+TEST_F(SimRadioTest, ResetStrobeRestoresRegistersTableAndFifos)
+{
     auto b = Open(0x7302);
     auto& chip = dynamic_cast<CQx7302Chip&>(*b.chip);
     const std::uint8_t pa[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -67,7 +71,8 @@ TEST_F(SimRadioTest, ResetStrobeRestoresRegistersTableAndFifos) {
               std::vector<std::uint8_t>(sim::radio::kPaTableReset.begin(), sim::radio::kPaTableReset.end()));
 }
 
-TEST_F(SimRadioTest, TransmittersDoNotReceive) {
+TEST_F(SimRadioTest, TransmittersDoNotReceive)
+{
     auto tx = Open(0x7302, 1);
     auto rx = Open(0x8255, 2);
     rx.chip->Strobe(0x34);
@@ -81,11 +86,12 @@ TEST_F(SimRadioTest, TransmittersDoNotReceive) {
     EXPECT_EQ(n, 0u);
 }
 
-TEST_F(SimRadioTest, FaultInjectionStuckBitsAndLostPackets) {
+TEST_F(SimRadioTest, FaultInjectionStuckBitsAndLostPackets)
+{
     auto tx = Open(0x7302, 1);
     auto rx = Open(0x7302, 2);
     rx.PacketModel().Radio().SetStuckReadBits(0x80);
-    EXPECT_EQ(rx.chip->ReadRegister(0x35), 0x81u);  // IDLE with bit 7 stuck high
+    EXPECT_EQ(rx.chip->ReadRegister(0x35), 0x81u); // IDLE with bit 7 stuck high
     rx.PacketModel().Radio().SetStuckReadBits(0);
 
     rx.chip->StartPacketRx(-1, 0xFFFF);
@@ -99,10 +105,11 @@ TEST_F(SimRadioTest, FaultInjectionStuckBitsAndLostPackets) {
     std::uint32_t length = sizeof buffer;
     EXPECT_EQ(rx.chip->ReceivePacket(buffer, &length, 10, nullptr), 3);
     length = sizeof buffer;
-    EXPECT_EQ(rx.chip->ReceivePacket(buffer, &length, 10, nullptr), 0);  // the first one was lost
+    EXPECT_EQ(rx.chip->ReceivePacket(buffer, &length, 10, nullptr), 0); // the first one was lost
 }
 
-TEST_F(SimRadioTest, Qx6546RegisterFile) {
+TEST_F(SimRadioTest, Qx6546RegisterFile)
+{
     auto b = Open(0x6546);
     std::uint32_t v[2] = {};
     b.chip->ReadRegisterRange(0x00, 0x01, v);
@@ -112,7 +119,7 @@ TEST_F(SimRadioTest, Qx6546RegisterFile) {
 
     b.chip->WriteRegister(0x03, 0x1234);
     EXPECT_EQ(b.chip->ReadRegister(0x03), 0x1234u);
-    b.chip->WriteRegister(0x1E, 0x0000);  // status register: not writable
+    b.chip->WriteRegister(0x1E, 0x0000); // status register: not writable
     EXPECT_EQ(b.chip->ReadRegister(0x1E), 0x6033u);
 
     const std::uint32_t two[2] = {0xAAAA, 0x5555};
@@ -132,7 +139,8 @@ TEST_F(SimRadioTest, Qx6546RegisterFile) {
     EXPECT_EQ(b.chip->ReadRegister(0x08), 0x7FF8u);
 }
 
-TEST_F(SimRadioTest, Qx6592MemoryBuffersAndInstructions) {
+TEST_F(SimRadioTest, Qx6592MemoryBuffersAndInstructions)
+{
     auto b = Open(0x6592);
     auto& chip = dynamic_cast<CQx6592Chip&>(*b.chip);
     auto& radio = dynamic_cast<sim::SimQx6592Model&>(*b.sim->SpiDevice()).Radio();
@@ -140,7 +148,7 @@ TEST_F(SimRadioTest, Qx6592MemoryBuffersAndInstructions) {
     chip.WriteRegister(0x185, 0x5A);
     EXPECT_EQ(chip.ReadRegister(0x185), 0x5Au);
     const std::uint8_t data[3] = {7, 8, 9};
-    chip.WriteMemory(0x0FFE, 3, data);  // wraps at the end of the 12-bit space
+    chip.WriteMemory(0x0FFE, 3, data); // wraps at the end of the 12-bit space
     std::uint8_t back[3] = {};
     chip.ReadMemory(0x0FFE, 3, back);
     EXPECT_EQ(std::vector<std::uint8_t>(back, back + 3), (std::vector<std::uint8_t>{7, 8, 9}));
@@ -166,5 +174,5 @@ TEST_F(SimRadioTest, Qx6592MemoryBuffersAndInstructions) {
     EXPECT_EQ(chip.ReadRequestD3(), 0x3C);
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test

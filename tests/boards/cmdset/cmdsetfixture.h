@@ -69,4 +69,4 @@ protected:
     sim::SimQx7306* model = nullptr;
 };
 
-}  // namespace vnt::test
+} // namespace vnt::test

@@ -10,7 +10,10 @@ namespace vnt::test {
 namespace {
 
 std::vector<int> g_progress;
-void Progress(int percent) { g_progress.push_back(percent); }
+void Progress(int percent)
+{
+    g_progress.push_back(percent);
+}
 
 constexpr std::uint32_t kFwSize = 0x0800;
 constexpr std::uint32_t kFwRev = 0x25250003;
@@ -72,7 +75,7 @@ TEST_F(LoaderTest, UnknownLoaderOrChipIsRefused)
     EXPECT_EQ(chip->Reset(1, 1), 0);
     QX7306_CHIP_ID id;
     EXPECT_EQ(chip->GetChipId(0, &id), 0);
-    EXPECT_EQ(id.chipId, 0x7307);  // the record is filled whatever the answer
+    EXPECT_EQ(id.chipId, 0x7307); // the record is filled whatever the answer
     EXPECT_EQ(id.romRev, qx7306::kRomRevLoader2);
 }
 
@@ -85,7 +88,7 @@ TEST_F(LoaderTest, ImageInIsFlashOutForBothLoaders)
         auto image = FirmwareImage();
         g_progress.clear();
         ASSERT_EQ(chip->ProgramFlash(image.get(), Progress), 1);
-        EXPECT_EQ(g_progress, (std::vector<int>{0, 20, 40, 60, 80, 100}));  // five used pages
+        EXPECT_EQ(g_progress, (std::vector<int>{0, 20, 40, 60, 80, 100})); // five used pages
         for (std::uint32_t a = 0x8000; a < 0x10400; ++a) {
             const std::uint8_t expected = image->IsSet(a) ? image->GetByte(a) : 0xFF;
             ASSERT_EQ(model->Nvm(a, 1)[0], expected) << std::hex << a;
@@ -98,7 +101,7 @@ TEST_F(LoaderTest, ImageInIsFlashOutForBothLoaders)
         EXPECT_EQ(g_progress.back(), 100);
         for (std::uint32_t a = 0x8000; a < 0x10400; a += 0x3F)
             ASSERT_EQ(back->GetByte(a), model->Nvm(a, 1)[0]) << std::hex << a;
-        EXPECT_EQ(back->GetByte(0x10003), 0x43);  // the 33rd page is the information page
+        EXPECT_EQ(back->GetByte(0x10003), 0x43); // the 33rd page is the information page
         int error = 0;
         EXPECT_EQ(chip->VerifyFlash(image.get(), &error), 1);
     }
@@ -126,7 +129,7 @@ TEST_F(LoaderTest, EraseChoosesTheBlocks)
 
 TEST_F(LoaderTest, FlashOperationsNeedAKnownLoader)
 {
-    ResetChip();  // no loader entered: no loader revision known
+    ResetChip(); // no loader entered: no loader revision known
     auto image = FirmwareImage();
     EXPECT_EQ(chip->EraseFlash(1, 1), 0);
     EXPECT_EQ(chip->ProgramFlash(image.get(), nullptr), 0);
@@ -164,18 +167,18 @@ TEST_F(LoaderTest, VerifyFlashReportsWhatWentWrong)
     EnterLoader(qx7306::kRomRevLoader2);
     auto image = FirmwareImage();
     int error = 0;
-    EXPECT_EQ(chip->VerifyFlash(image.get(), &error), 0);  // erased chip: no size
+    EXPECT_EQ(chip->VerifyFlash(image.get(), &error), 0); // erased chip: no size
     EXPECT_EQ(error, -1);
     ASSERT_EQ(chip->ProgramFlash(image.get(), nullptr), 1);
     image->SetByte(0x8000 + kFwSize, static_cast<std::uint8_t>(image->GetByte(0x8000 + kFwSize) ^ 1));
     EXPECT_EQ(chip->VerifyFlash(image.get(), &error), 0);
     EXPECT_EQ(error, -3);
     auto good = FirmwareImage();
-    good->SetByte(0x8023, 0x04);  // revision differs
+    good->SetByte(0x8023, 0x04); // revision differs
     EXPECT_EQ(chip->VerifyFlash(good.get(), &error), 0);
     EXPECT_EQ(error, -3);
     good = FirmwareImage();
-    model->SetCrcBusyPolls(1);  // the CRC is not done when its bytes are read
+    model->SetCrcBusyPolls(1); // the CRC is not done when its bytes are read
     EXPECT_EQ(chip->VerifyFlash(good.get(), &error), 0);
     EXPECT_EQ(error, -1);
     model->SetCrcBusyPolls(0);
@@ -216,5 +219,5 @@ TEST_F(LoaderTest, RamBistSendsThePatternOfTheLoaderAndNamesAFailingBlock)
     EXPECT_EQ(block, 5);
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test

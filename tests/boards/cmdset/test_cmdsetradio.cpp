@@ -41,37 +41,58 @@ TEST_F(RadioTest, CommandsEncodeTheirArguments)
          [](CQx7306Chip& c) {
              return c.ExecGwcfg(0x030000, 5, 0x11223344, nullptr, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12);
          },
-         0x20, {0x03, 0x05, 0x11, 0x22, 0x33, 0x44, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"write config, negative count", [](CQx7306Chip& c) { return c.ExecGwcfg(0, 5, 0, nullptr, -1, 9); }, 0x20,
+         0x20,
+         {0x03, 0x05, 0x11, 0x22, 0x33, 0x44, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"write config, negative count",
+         [](CQx7306Chip& c) { return c.ExecGwcfg(0, 5, 0, nullptr, -1, 9); },
+         0x20,
          {0x00}},
         {"write config with APLL",
-         [](CQx7306Chip& c) { return c.ExecGwcfgApll(0x050000, 7, 0, 0x0102, 0x0304, 0x0506, nullptr); }, 0x20,
+         [](CQx7306Chip& c) { return c.ExecGwcfgApll(0x050000, 7, 0, 0x0102, 0x0304, 0x0506, nullptr); },
+         0x20,
          {0x05, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}},
-        {"IQ with offsets, default skew", [](CQx7306Chip& c) { return c.ExecGiq(0x010000, 0x123, 0x456, 8, nullptr); },
-         0x36, {0x01, 0x01, 0x23, 0x04, 0x56}},
+        {"IQ with offsets, default skew",
+         [](CQx7306Chip& c) { return c.ExecGiq(0x010000, 0x123, 0x456, 8, nullptr); },
+         0x36,
+         {0x01, 0x01, 0x23, 0x04, 0x56}},
         {"IQ skew only", [](CQx7306Chip& c) { return c.ExecGiq(0, 1, 2, 3, nullptr); }, 0x36, {0x00, 0x03}},
         {"DC", [](CQx7306Chip& c) { return c.ExecGdc(0x010000, 1, 2, nullptr); }, 0x38, {0x01, 0, 1, 0, 2}},
-        {"FS with both bits", [](CQx7306Chip& c) { return c.ExecGfs(0x030000, 0x2345, 40, nullptr); }, 0x30,
+        {"FS with both bits",
+         [](CQx7306Chip& c) { return c.ExecGfs(0x030000, 0x2345, 40, nullptr); },
+         0x30,
          {0x03, 0x23, 0x45, 40}},
-        {"FS with one bit, no freq", [](CQx7306Chip& c) { return c.ExecGfs(0x010000, 0x2345, -1, nullptr); }, 0x30,
+        {"FS with one bit, no freq",
+         [](CQx7306Chip& c) { return c.ExecGfs(0x010000, 0x2345, -1, nullptr); },
+         0x30,
          {0x01}},
         {"LN default threshold", [](CQx7306Chip& c) { return c.ExecGln(0, 128, nullptr); }, 0x35, {0x00}},
         {"LN threshold", [](CQx7306Chip& c) { return c.ExecGln(0, 90, nullptr); }, 0x35, {0x00, 90}},
         {"TX trim", [](CQx7306Chip& c) { return c.ExecGtxtr(0, 3, 0x44, nullptr); }, 0x3A, {0, 3, 0x44}},
-        {"TX trim, no power drops the offset", [](CQx7306Chip& c) { return c.ExecGtxtr(0, -1, 0x44, nullptr); }, 0x3A,
+        {"TX trim, no power drops the offset",
+         [](CQx7306Chip& c) { return c.ExecGtxtr(0, -1, 0x44, nullptr); },
+         0x3A,
          {0}},
         {"RX trim", [](CQx7306Chip& c) { return c.ExecGrxtr(0, 9, nullptr); }, 0x3B, {0, 9}},
         {"end", [](CQx7306Chip& c) { return c.ExecGend(nullptr); }, 0x3D, {}},
-        {"TX full", [&](CQx7306Chip& c) { return c.ExecGtx(0x020000, 0x2345, 0x0100, 1, 5, &dest, nullptr); }, 0x31,
+        {"TX full",
+         [&](CQx7306Chip& c) { return c.ExecGtx(0x020000, 0x2345, 0x0100, 1, 5, &dest, nullptr); },
+         0x31,
          {0x02, 0x03, 0x45, 0x01, 0x00, 1, 5, 0xA1, 0xB2, 0xC3, 0xD4}},
-        {"TX without mod", [&](CQx7306Chip& c) { return c.ExecGtx(0, 0x10, 0x20, -1, 5, &dest, nullptr); }, 0x31,
+        {"TX without mod",
+         [&](CQx7306Chip& c) { return c.ExecGtx(0, 0x10, 0x20, -1, 5, &dest, nullptr); },
+         0x31,
          {0, 0, 0x10, 0, 0x20}},
-        {"RX", [](CQx7306Chip& c) { return c.ExecGrx(0, 0x10, 0x40, 2, 1000, nullptr); }, 0x33,
+        {"RX",
+         [](CQx7306Chip& c) { return c.ExecGrx(0, 0x10, 0x40, 2, 1000, nullptr); },
+         0x33,
          {0, 0, 0x10, 0, 0x40, 2, 0x03, 0xE8}},
         {"TX PER",
          [](CQx7306Chip& c) { return c.ExecGtxper(0, 0x0102, 0x0304, 5, 6, 0x0708, 9, 10, 0x0B0C0D0E, 15, nullptr); },
-         0x32, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x0B, 0x0C, 0x0D, 0x0E, 15}},
-        {"RX PER", [](CQx7306Chip& c) { return c.ExecGrxper(0, 0x0102, 3, 4, 0x0506, 7, 0x08090A0B, nullptr); }, 0x39,
+         0x32,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x0B, 0x0C, 0x0D, 0x0E, 15}},
+        {"RX PER",
+         [](CQx7306Chip& c) { return c.ExecGrxper(0, 0x0102, 3, 4, 0x0506, 7, 0x08090A0B, nullptr); },
+         0x39,
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x0A, 0x0B}},
         {"flush", [](CQx7306Chip& c) { return c.ExecGflush(0x400000, nullptr); }, 0x27, {0x40}},
         {"exec", [](CQx7306Chip& c) { return c.ExecGexec(nullptr); }, 0x2A, {}},
@@ -81,13 +102,21 @@ TEST_F(RadioTest, CommandsEncodeTheirArguments)
         {"delete", [](CQx7306Chip& c) { return c.ExecGDEL(0x06, 0x0ABC); }, 0x26, {0x2A, 0xBC}},
         {"abort", [](CQx7306Chip& c) { return c.ExecGABORT(); }, 0x28, {}},
         {"PER", [](CQx7306Chip& c) { return c.ExecGPER(0x0102, 0x0304, 1, 0x15, 1); }, 0x13, {1, 2, 3, 4, 0xAC}},
-        {"TX packets", [](CQx7306Chip& c) { return c.ExecGTXPKT(1, 2, 3, 0x05, 0x0E, 9, 0x0A0B0C0D); }, 0x15,
+        {"TX packets",
+         [](CQx7306Chip& c) { return c.ExecGTXPKT(1, 2, 3, 0x05, 0x0E, 9, 0x0A0B0C0D); },
+         0x15,
          {0, 1, 0, 2, 0, 3, 0x5C, 9, 0x0A, 0x0B, 0x0C, 0x0D}},
-        {"TX test shape", [&](CQx7306Chip& c) { return c.ExecGTXTST(3, shape, 0x0102); }, 0x16,
+        {"TX test shape",
+         [&](CQx7306Chip& c) { return c.ExecGTXTST(3, shape, 0x0102); },
+         0x16,
          {0xC0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0x01, 0x02}},
-        {"histogram set-up", [](CQx7306Chip& c) { return c.ExecGHIS(1, 1, 1, 0x0102, 0x0304, nullptr); }, 0x17,
+        {"histogram set-up",
+         [](CQx7306Chip& c) { return c.ExecGHIS(1, 1, 1, 0x0102, 0x0304, nullptr); },
+         0x17,
          {0x68, 1, 2, 3, 4}},
-        {"RF config write", [&](CQx7306Chip& c) { return c.ExecGRFCONFWR(6, 4, rf); }, 0x10,
+        {"RF config write",
+         [&](CQx7306Chip& c) { return c.ExecGRFCONFWR(6, 4, rf); },
+         0x10,
          {6, 4, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}},
     };
     for (const auto& c : cases) {
@@ -107,7 +136,7 @@ TEST_F(RadioTest, FirmwareTransactionWaitsForTheChipAndReturnsItsStatus)
     const std::vector<Bytes> expected = {
         {0x3D, 0x88, 0x13, 0x00, 0x00, 0x41, 0x03, 0x00, 0xF7, 0x03, 0x81, 0x02, 0x03}};
     EXPECT_EQ(Batches(), expected);
-    EXPECT_EQ(status & 0x0FFF, 0x000);  // clocked before the command ran
+    EXPECT_EQ(status & 0x0FFF, 0x000); // clocked before the command ran
     EXPECT_EQ(chip->ExecGSTATUS(&status), 1);
     EXPECT_EQ(status & 0x0FFF, 0x001);
 }
@@ -160,7 +189,7 @@ TEST_F(RadioTest, ReadCommandsDeliverTheChipsAnswer)
     EXPECT_EQ(chip->ExecGchipid(&chipId, &siRev, nullptr, &nvmRev), 1);
     EXPECT_EQ(chipId, 0x7306);
     EXPECT_EQ(siRev, 2);
-    EXPECT_EQ(nvmRev, 0xEEu);  // outputs stop at the first null
+    EXPECT_EQ(nvmRev, 0xEEu); // outputs stop at the first null
 }
 
 TEST_F(RadioTest, MemoryFifoAndRfRegistersRoundTrip)
@@ -190,7 +219,7 @@ TEST_F(RadioTest, MemoryFifoAndRfRegistersRoundTrip)
     EXPECT_EQ(rx[2], 7);
     count = 8;
     ASSERT_EQ(chip->ExecGRXFIFO(&count, rx), 1);
-    EXPECT_EQ(count, 0);  // read empties the FIFO, peek does not
+    EXPECT_EQ(count, 0); // read empties the FIFO, peek does not
 
     const std::uint16_t rf[4] = {0x1111, 0x2222, 0x3333, 0x4444};
     ASSERT_EQ(chip->ExecGRFCONFWR(8, 2, rf), 1);
@@ -222,7 +251,7 @@ TEST_F(RadioTest, MemoryCommandsCutAtTheEndAndRefuseWhatCannotFit)
     EXPECT_NE(ReadText(path).find("ExecGwmem(addr=0x1F40, *pNumDataBytes=192,"), std::string::npos);
     chip->SetLogFile(nullptr);
     b.ClearLog();
-    n = 4075;  // more than one batch carries beside the transaction's other entries
+    n = 4075; // more than one batch carries beside the transaction's other entries
     EXPECT_EQ(chip->ExecGwmem(0, &n, data.data(), nullptr), 0);
     n = 4074;
     EXPECT_EQ(chip->ExecGwmem(0, &n, data.data(), nullptr), 1);
@@ -239,7 +268,7 @@ TEST_F(RadioTest, MemoryCommandsCutAtTheEndAndRefuseWhatCannotFit)
     EXPECT_EQ(chip->ExecGiq(0x010000, -1, 2, 8, nullptr), 0);
     EXPECT_EQ(chip->ExecGfs(0x030000, -1, 2, nullptr), 0);
     EXPECT_EQ(chip->ExecGwcfg(0x010000, -1, 0, nullptr, 0), 0);
-    EXPECT_EQ(Batches().size(), 1u);  // only the 4074-byte write went out
+    EXPECT_EQ(Batches().size(), 1u); // only the 4074-byte write went out
 }
 
 TEST_F(RadioTest, ApllBitChoosesTheConfigurationCommand)
@@ -283,10 +312,10 @@ TEST_F(CmdSetTest, FirmwareCommandsFailWithoutFirmware)
     chip->SetLogFile(nullptr);
     EXPECT_TRUE(Batches().empty());
     const auto text = ReadText(path);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);  // each wrote its call line only
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8); // each wrote its call line only
     EXPECT_TRUE(text.ends_with("\nExecGchipid(pChipId=0x00000000, pSiRev=0x00000000, pRomRev=0x00000000, "
                                "pNvmRev=0x00000000)\n"));
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test

@@ -22,48 +22,59 @@ TEST_F(CmdSetTest, EachOperationSendsItsBatch)
     const std::uint8_t data[3] = {0x11, 0x22, 0x33};
     const std::uint32_t values[2] = {0x1234, 0xFFFFABCD};
     const WireCase cases[] = {
-        {"WriteRegister", [](CQx7306Chip& c) { c.WriteRegister(0x9234u, 0xABCDu); },
+        {"WriteRegister",
+         [](CQx7306Chip& c) { c.WriteRegister(0x9234u, 0xABCDu); },
          {{0x20, 0x12, 0x34, 0x21, 0x02, 0x00, 0x80, 0x02, 0xAB, 0xCD}}},
-        {"WriteRegister8", [](CQx7306Chip& c) { c.WriteRegister(0x0011u, std::uint8_t{0x5A}); },
+        {"WriteRegister8",
+         [](CQx7306Chip& c) { c.WriteRegister(0x0011u, std::uint8_t{0x5A}); },
          {{0x20, 0x00, 0x11, 0x21, 0x01, 0x00, 0x80, 0x01, 0x5A}}},
-        {"ReadRegister", [](CQx7306Chip& c) { c.ReadRegister(0x0010); },
+        {"ReadRegister",
+         [](CQx7306Chip& c) { c.ReadRegister(0x0010); },
          {{0x20, 0x00, 0x10, 0x62, 0x02, 0x00, 0x90, 0x02}}},
-        {"ReadRegister8", [](CQx7306Chip& c) { c.ReadRegister8(0x0013); },
+        {"ReadRegister8",
+         [](CQx7306Chip& c) { c.ReadRegister8(0x0013); },
          {{0x20, 0x00, 0x13, 0x62, 0x01, 0x00, 0x90, 0x01}}},
-        {"WriteRegisterRange", [&](CQx7306Chip& c) { c.WriteRegisterRange(0x0101, 0x0103, values); },
+        {"WriteRegisterRange",
+         [&](CQx7306Chip& c) { c.WriteRegisterRange(0x0101, 0x0103, values); },
          {{0x20, 0x01, 0x00, 0x21, 0x04, 0x00, 0x80, 0x04, 0x12, 0x34, 0xAB, 0xCD}}},
-        {"ReadRegisterRange", [](CQx7306Chip& c) {
+        {"ReadRegisterRange",
+         [](CQx7306Chip& c) {
              std::uint32_t v[3];
              c.ReadRegisterRange(0x0020, 0x0024, v);
          },
          {{0x20, 0x00, 0x20, 0x62, 0x06, 0x00, 0x90, 0x06}}},
         {"SetAddr with status", [&](CQx7306Chip& c) { c.SetAddr(0x7000, &st); }, {{0x40, 0x70, 0x00}}},
         {"SetAddr masks bit 15", [](CQx7306Chip& c) { c.SetAddr(0x8123, nullptr); }, {{0x20, 0x01, 0x23}}},
-        {"Write", [&](CQx7306Chip& c) { c.Write(data, 3, nullptr); },
+        {"Write",
+         [&](CQx7306Chip& c) { c.Write(data, 3, nullptr); },
          {{0x21, 0x03, 0x00, 0x80, 0x03, 0x11, 0x22, 0x33}}},
-        {"Write with status", [&](CQx7306Chip& c) { c.Write(data, 1, &st); },
-         {{0x41, 0x01, 0x00, 0x80, 0x01, 0x11}}},
+        {"Write with status", [&](CQx7306Chip& c) { c.Write(data, 1, &st); }, {{0x41, 0x01, 0x00, 0x80, 0x01, 0x11}}},
         {"Read", [&](CQx7306Chip& c) { c.Read(buf, 4, &st); }, {{0x42, 0x04, 0x00, 0x90, 0x04}}},
         {"Read of nothing", [&](CQx7306Chip& c) { c.Read(buf, 0, nullptr); }, {{0x22, 0x00, 0x00, 0x90, 0x00}}},
-        {"Readbc", [&](CQx7306Chip& c) {
+        {"Readbc",
+         [&](CQx7306Chip& c) {
              int n = 3;
              c.Readbc(buf, &n, &st);
          },
          {{0x43, 0x03, 0x00, 0xA0, 0x00}}},
-        {"CmdReq", [&](CQx7306Chip& c) { c.CmdReq(7, data, 2, nullptr); },
+        {"CmdReq",
+         [&](CQx7306Chip& c) { c.CmdReq(7, data, 2, nullptr); },
          {{0x21, 0x02, 0x00, 0xC7, 0x02, 0x11, 0x22}}},
         {"Nop", [&](CQx7306Chip& c) { c.Nop(&st); }, {{0x40, 0x80, 0x00}}},
         {"WaitReady", [](CQx7306Chip& c) { c.WaitReady(5000); }, {{0x3D, 0x88, 0x13, 0x00, 0x00}}},
         {"Timeout", [](CQx7306Chip& c) { c.Timeout(25000); }, {{0x3F, 0xA8, 0x61}}},
         {"Reset", [](CQx7306Chip& c) { c.Reset(1, 0); }, {{0x3E, 0x01, 0x00}}},
-        {"GetChipId", [](CQx7306Chip& c) { c.GetChipId(0x0102, nullptr); },
-         {{0x3D, 0x88, 0x13, 0x00, 0x00, 0x21, 0x02, 0x00, 0xDF, 0x02, 0x01, 0x02, 0x3D, 0x88, 0x13, 0x00, 0x00,
-           0x62, 0x24, 0x00, 0x90, 0x24}}},
-        {"ExcCode", [](CQx7306Chip& c) {
+        {"GetChipId",
+         [](CQx7306Chip& c) { c.GetChipId(0x0102, nullptr); },
+         {{0x3D, 0x88, 0x13, 0x00, 0x00, 0x21, 0x02, 0x00, 0xDF, 0x02, 0x01,
+           0x02, 0x3D, 0x88, 0x13, 0x00, 0x00, 0x62, 0x24, 0x00, 0x90, 0x24}}},
+        {"ExcCode",
+         [](CQx7306Chip& c) {
              const std::uint32_t code[1] = {0x01020304};
              c.ExcCode(0x6000, code, 1, 0x6005);
          },
-         {{0x20, 0x60, 0x00}, {0x21, 0x04, 0x00, 0x80, 0x04, 0x01, 0x02, 0x03, 0x04},
+         {{0x20, 0x60, 0x00},
+          {0x21, 0x04, 0x00, 0x80, 0x04, 0x01, 0x02, 0x03, 0x04},
           {0x21, 0x02, 0x00, 0xC1, 0x02, 0x60, 0x05}}},
     };
     ResetChip();
@@ -105,11 +116,11 @@ TEST_F(CmdSetTest, RegistersRoundTripThroughTheChip)
     ResetChip();
     EXPECT_EQ(chip->WriteRegister(0x0100u, 0xBEEFu), 1);
     EXPECT_EQ(chip->ReadRegister(0x0100), 0xBEEFu);
-    EXPECT_EQ(model->Memory(0x0100), 0xBE);  // high byte first
+    EXPECT_EQ(model->Memory(0x0100), 0xBE); // high byte first
     EXPECT_EQ(chip->WriteRegister(0x0103u, std::uint8_t{0x7C}), 1);
     EXPECT_EQ(chip->ReadRegister8(0x0103), 0x7C);
     const std::uint32_t values[3] = {0x1111, 0x2222, 0x3333};
-    chip->WriteRegisterRange(0x0201, 0x0205, values);  // odd addresses round down to the register
+    chip->WriteRegisterRange(0x0201, 0x0205, values); // odd addresses round down to the register
     std::uint32_t back[3] = {};
     chip->ReadRegisterRange(0x0200, 0x0204, back);
     EXPECT_EQ(back[0], 0x1111u);
@@ -130,7 +141,7 @@ TEST_F(CmdSetTest, ReadbcCopiesTheAskedCountAndReportsTheChipsCount)
     EXPECT_EQ(chip->Readbc(buf, &n, &status), 1);
     EXPECT_EQ(n, 10);
     EXPECT_EQ(buf[9], 10);
-    EXPECT_EQ(buf[15], 0);  // the 16 bytes asked for came, the chip padding the rest
+    EXPECT_EQ(buf[15], 0); // the 16 bytes asked for came, the chip padding the rest
 }
 
 struct FailCase {
@@ -142,12 +153,15 @@ struct FailCase {
 TEST_F(CmdSetTest, FailedTransfersFailTheOperationAndAreTraced)
 {
     const FailCase cases[] = {
-        {"send time-out", {sim::FaultWhere::Bulk, 0x02, 0, 1, sim::FaultAction::Timeout, usb::kErrTimeout},
+        {"send time-out",
+         {sim::FaultWhere::Bulk, 0x02, 0, 1, sim::FaultAction::Timeout, usb::kErrTimeout},
          "    !!! Send operation timeout !!!"},
-        {"receive time-out", {sim::FaultWhere::Bulk, 0x82, 0, 1, sim::FaultAction::Timeout, usb::kErrTimeout},
+        {"receive time-out",
+         {sim::FaultWhere::Bulk, 0x82, 0, 1, sim::FaultAction::Timeout, usb::kErrTimeout},
          "    !!! Receive operation timeout !!!"},
         // last: the board stays gone
-        {"unplugged before the reply", {sim::FaultWhere::Bulk, 0x82, 0, 1, sim::FaultAction::Unplug, 0},
+        {"unplugged before the reply",
+         {sim::FaultWhere::Bulk, 0x82, 0, 1, sim::FaultAction::Unplug, 0},
          "    !!! Receive operation timeout !!!"},
     };
     for (const auto& c : cases) {
@@ -186,7 +200,7 @@ TEST_F(CmdSetTest, ShortOrLongRepliesAreFailures)
     chip->ReadRegisterRange(0x0010, 0x0012, values);
     EXPECT_EQ(values[0], 0xFFFFu);
     EXPECT_EQ(values[1], 0xFFFFu);
-    EXPECT_EQ(chip->ReadRegister(0x0010), 0x1234u);  // the next exchange is clean again
+    EXPECT_EQ(chip->ReadRegister(0x0010), 0x1234u); // the next exchange is clean again
 }
 
 TEST_F(CmdSetTest, BatchesPastTheBoardsLimitsAreRefusedUnsent)
@@ -198,7 +212,7 @@ TEST_F(CmdSetTest, BatchesPastTheBoardsLimitsAreRefusedUnsent)
     const std::uint8_t p[1] = {0};
     int n = 0x1000;
     EXPECT_EQ(chip->SpiTransaction(2, 0x2C, nullptr, p, 1, big.data(), &n), 0);
-    n = 4093;  // fits the SPI word, but not the reply with its status and count words
+    n = 4093; // fits the SPI word, but not the reply with its status and count words
     std::uint16_t status;
     EXPECT_EQ(chip->SpiTransaction(3, 0x2B, &status, p, 1, big.data(), &n), 0);
     EXPECT_EQ(chip->SpiTransaction(4, 0x20, nullptr, p, 1, nullptr, nullptr), 0);
@@ -222,7 +236,7 @@ TEST_F(CmdSetTest, TraceFileKeepsTheFirstPathUntilClosed)
         old << "old contents\n";
     }
     chip->SetLogFile(first.c_str());
-    chip->SetLogFile(second.c_str());  // ignored while a file is open
+    chip->SetLogFile(second.c_str()); // ignored while a file is open
     chip->WriteRegister(0x0010u, 0x00ABu);
     chip->ReadRegister(0x0010);
     // Each line is flushed: the text is there while the file is still open.
@@ -235,7 +249,7 @@ TEST_F(CmdSetTest, TraceFileKeepsTheFirstPathUntilClosed)
     chip->SetAddr(0x0004, nullptr);
     chip->SetLogFile(nullptr);
     EXPECT_EQ(ReadText(second), "SetAddr(address=0x0004, pStatus=0x00000000) -> ?\n    OK: SetAddr()\n");
-    chip->SetLogFile("");  // an empty path opens nothing
+    chip->SetLogFile(""); // an empty path opens nothing
     chip->Nop(nullptr);
     EXPECT_EQ(ReadText(second), "SetAddr(address=0x0004, pStatus=0x00000000) -> ?\n    OK: SetAddr()\n");
 }
@@ -263,5 +277,5 @@ TEST_F(CmdSetTest, BoardOpensWithTheChipClass)
     EXPECT_EQ(b.chip->Strobe(1), 0);
 }
 
-}  // namespace
-}  // namespace vnt::test
+} // namespace
+} // namespace vnt::test

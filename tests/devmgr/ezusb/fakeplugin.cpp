@@ -25,7 +25,7 @@ private:
     vnt_dlg_data_t* record_;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) void StartVNTS6559(void* p)
 {

@@ -75,8 +75,7 @@ protected:
     }
     void TearDown() override { SimEzUsbBus::Instance().Clear(); }
 
-    std::shared_ptr<vnt::sim::SimEzUsbBoard> Board(int number, std::uint16_t kind,
-                                                   EzUsbStage stage = EzUsbStage::Ready)
+    std::shared_ptr<vnt::sim::SimEzUsbBoard> Board(int number, std::uint16_t kind, EzUsbStage stage = EzUsbStage::Ready)
     {
         return SimEzUsbBus::Instance().Add({number, kind, stage});
     }
@@ -172,8 +171,8 @@ TEST_F(EzUsbPageTest, GoneBoardsLeaveOrTurnLost)
     page.SetDeviceState(open, VNT_STATE_LOST);
     EXPECT_EQ(open->deviceNumber, VNT_NO_DEVICE_NUMBER);
     EXPECT_EQ(Cells(page, page.RowOfRecord(open)),
-              (QStringList{QStringLiteral("Lost Device - QX6559"), QStringLiteral("0x - - - -"), QStringLiteral("0x - -"),
-                           QStringLiteral("0x00000000")}));
+              (QStringList{QStringLiteral("Lost Device - QX6559"), QStringLiteral("0x - - - -"),
+                           QStringLiteral("0x - -"), QStringLiteral("0x00000000")}));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].first, UWM_DEVICE_LOST);
@@ -219,7 +218,8 @@ TEST_F(EzUsbPageTest, FpgaLoadStopsAndResumesTheOpenWindow)
         ASSERT_EQ(script.shown().size(), refuse ? 2u : 1u);
         EXPECT_EQ(script.shown()[0].caption, QStringLiteral("Bin files (*.bin);;All files (*)"));
         if (refuse) {
-            EXPECT_EQ(script.shown()[1].text, QStringLiteral("Could not load FPGA configuration! Please unplug the device."));
+            EXPECT_EQ(script.shown()[1].text,
+                      QStringLiteral("Could not load FPGA configuration! Please unplug the device."));
             EXPECT_EQ(script.shown()[1].caption, QStringLiteral("ERROR!"));
             EXPECT_EQ(script.shown()[1].type, vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
             EXPECT_EQ(Cells(page, 0)[2], QStringLiteral("0x - -"));
@@ -311,7 +311,7 @@ TEST_F(EzUsbPageTest, StartsCalculationAndBoardWindows)
     EXPECT_EQ(Cells(page, 1)[0], QStringLiteral("Calculation Window - opened - QX6559"));
     ASSERT_TRUE(WaitFor([calc] { return calc->pDialog != nullptr; }));
     QWidget* window = calc->pDialog;
-    page.OnStart();  // raises, does not start a second window
+    page.OnStart(); // raises, does not start a second window
     EXPECT_EQ(calc->pDialog, window);
     EXPECT_FALSE(page.CanClose());
     window->close();
@@ -418,9 +418,8 @@ TEST_F(EzUsbPageTest, DiscoveryOfTheMainDialogFollowsTheBoards)
         dlg.OnDeviceChange();
         EXPECT_EQ(ez->List()->GetItemCount(), 4);
         EXPECT_EQ(ez->FindRecord(0), nullptr);
-
     }
     vnt::sim::UseSimulator(false);
 }
 
-}  // namespace
+} // namespace

@@ -30,8 +30,8 @@ struct SplitterFixture : ::testing::Test {
     {
         const QPointF at = QPointF(bar->mapFromParent(QPoint(parentX, 100)));
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, at, bar->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      held, Qt::NoModifier);
+        QMouseEvent e(type, at, bar->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
         QApplication::sendEvent(bar, &e);
     }
 };
@@ -60,7 +60,7 @@ TEST_F(SplitterFixture, DragIsClampedToTheRangeAndReportsItsDelta)
     Send(QEvent::MouseMove, 240);
     EXPECT_EQ(bar->GetPos().x(), 240);
     EXPECT_TRUE(bar->IsFeedbackShown());
-    Send(QEvent::MouseMove, 390);  // beyond the range
+    Send(QEvent::MouseMove, 390); // beyond the range
     EXPECT_EQ(bar->GetPos().x(), 260);
     Send(QEvent::MouseButtonRelease, 390);
     EXPECT_FALSE(bar->IsFeedbackShown());
@@ -194,4 +194,4 @@ TEST(ToolBar, HitTestCountsSeparatorsAndCommandsFire)
     EXPECT_EQ(spy[0][0].toInt(), 32807);
 }
 
-}  // namespace
+} // namespace

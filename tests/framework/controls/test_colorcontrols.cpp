@@ -18,10 +18,7 @@ namespace {
 class UrlRecorder : public QObject {
     Q_OBJECT
 public:
-    UrlRecorder()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    }
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
     ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
     QStringList opened;
 
@@ -171,6 +168,6 @@ TEST(AutoWidthComboBox, DropsDownAsWideAsItsWidestEntry)
               fm.horizontalAdvance(QStringLiteral("a considerably longer entry of the list")) + scrollBar + zero);
 }
 
-}  // namespace
+} // namespace
 
 #include "test_colorcontrols.moc"

@@ -27,7 +27,8 @@ TEST(AboutDlg, NamesTheChip)
 TEST(RevisionHistoryDlg, BuildsTheHistoryNewestFirstWithCrLf)
 {
     const std::vector<RevisionBlock> blocks = {
-        {QStringLiteral("1.2.0.0"), {QStringLiteral("- FIX: QX8203: wrong deviation"), QStringLiteral("  above 100 kHz")}},
+        {QStringLiteral("1.2.0.0"),
+         {QStringLiteral("- FIX: QX8203: wrong deviation"), QStringLiteral("  above 100 kHz")}},
         {QStringLiteral("1.1.0.0"), {QStringLiteral("- ADD: PER test")}},
     };
     CRevisionHistoryDlg dlg(QStringLiteral("QX7302 and QX8203"), QStringLiteral("VNTS7302.dll"), blocks);
@@ -55,4 +56,4 @@ TEST(ContactDlg, LinksCarryTheirTargetsAndIds)
     EXPECT_EQ(dlg.SupportLink()->GetShownColor(), vnt::RGB(0, 0, 255));
 }
 
-}  // namespace
+} // namespace

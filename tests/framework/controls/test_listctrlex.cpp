@@ -105,9 +105,8 @@ TEST(ListBars, PercentCellsAreBars)
         bool bar;
         int percent;
     } cases[] = {
-        {"%75", true, 75}, {"%250", true, 100}, {"%100", true, 100}, {"%0", true, 0},
-        {"%", true, 0},    {"%-5", true, 0},    {"%50 dB", true, 50}, {"75%", false, 0},
-        {"text", false, 0}, {"", false, 0},
+        {"%75", true, 75}, {"%250", true, 100},  {"%100", true, 100}, {"%0", true, 0},    {"%", true, 0},
+        {"%-5", true, 0},  {"%50 dB", true, 50}, {"75%", false, 0},   {"text", false, 0}, {"", false, 0},
     };
     for (const Case& c : cases) {
         int percent = -1;
@@ -156,12 +155,8 @@ TEST_F(ListFixture, SetItemTextReplacesOneCell)
         const char* text;
         const char* after;
     } cases[] = {
-        {"A", 2, "X", "A\t\tX"},
-        {"A\tB\tC", 1, "Y", "A\tY\tC"},
-        {"A\tB\tC", 2, "", "A\tB"},
-        {"A\tB", 0, "Z", "Z\tB"},
-        {"A\tB", -1, "whole\trow", "whole\trow"},
-        {"A\tB", 3, "beyond", "A\tB"},
+        {"A", 2, "X", "A\t\tX"},  {"A\tB\tC", 1, "Y", "A\tY\tC"},           {"A\tB\tC", 2, "", "A\tB"},
+        {"A\tB", 0, "Z", "Z\tB"}, {"A\tB", -1, "whole\trow", "whole\trow"}, {"A\tB", 3, "beyond", "A\tB"},
     };
     for (const Case& c : cases) {
         list->InsertItem(QString::fromLatin1(c.before), 0);
@@ -169,7 +164,7 @@ TEST_F(ListFixture, SetItemTextReplacesOneCell)
         EXPECT_EQ(list->GetItemText(0), QString::fromLatin1(c.after)) << c.before << " col " << c.column;
         list->DeleteItem(0);
     }
-    list->SetItemText(QStringLiteral("x"), 5, 0);  // no such row: nothing happens
+    list->SetItemText(QStringLiteral("x"), 5, 0); // no such row: nothing happens
     EXPECT_EQ(list->GetItemCount(), 0);
 }
 
@@ -216,7 +211,7 @@ TEST_F(ListFixture, DeletingTheSelectedRowLeavesNoSelection)
     EXPECT_EQ(list->GetCurSel(), -1) << "no other record silently takes its place";
     EXPECT_EQ(parent.Codes(), std::vector<int>{CListCtrlEx::kSelectionChanged});
 
-    list->SetCurSel(1);  // now the last row
+    list->SetCurSel(1); // now the last row
     parent.Codes();
     list->DeleteItem(1);
     EXPECT_EQ(list->GetCurSel(), -1) << "never an index past the end";
@@ -240,7 +235,7 @@ TEST_F(ListFixture, KeysMoveTheSelectionWithinLimits)
         int key;
         int selection;
     } steps[] = {
-        {Qt::Key_Down, 0}, {Qt::Key_Down, 1},   {Qt::Key_PageDown, 6}, {Qt::Key_Up, 5},  {Qt::Key_End, 19},
+        {Qt::Key_Down, 0},  {Qt::Key_Down, 1},    {Qt::Key_PageDown, 6}, {Qt::Key_Up, 5}, {Qt::Key_End, 19},
         {Qt::Key_Down, 19}, {Qt::Key_PageUp, 14}, {Qt::Key_Home, 0},     {Qt::Key_Up, 0},
     };
     for (const Step& s : steps) {
@@ -307,7 +302,7 @@ TEST_F(ListFixture, MouseSelectsAndDoubleClicksNotify)
 
     Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, RowPoint(2));
     Mouse(QEvent::MouseButtonDblClick, Qt::RightButton, RowPoint(2));
-    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(20, 5));  // header
+    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(20, 5)); // header
     EXPECT_EQ(parent.Codes(), (std::vector<int>{CListCtrlEx::kLeftDoubleClick, CListCtrlEx::kRightDoubleClick}));
 
     Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(20, 5));
@@ -340,4 +335,4 @@ TEST_F(ListFixture, RowColoursAndItemValues)
     EXPECT_FALSE(list->MoveItemDown(3));
 }
 
-}  // namespace
+} // namespace

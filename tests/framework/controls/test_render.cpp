@@ -150,11 +150,10 @@ TEST(Render, Dialogs)
     Save(about, "about");
     CContactDlg contact;
     Save(contact, "contact");
-    CRevisionHistoryDlg history(
-        QStringLiteral("QX7302, QX8203, QX8203E and QX8214"), QStringLiteral("VNTS7302.dll"),
-        {{QStringLiteral("1.1.0.0"), {QStringLiteral("- ADD: QX8214 support")}},
-         {QStringLiteral("1.0.0.0"), {QStringLiteral("- CHANGE: first release")}}});
+    CRevisionHistoryDlg history(QStringLiteral("QX7302, QX8203, QX8203E and QX8214"), QStringLiteral("VNTS7302.dll"),
+                                {{QStringLiteral("1.1.0.0"), {QStringLiteral("- ADD: QX8214 support")}},
+                                 {QStringLiteral("1.0.0.0"), {QStringLiteral("- CHANGE: first release")}}});
     Save(history, "revision_history");
 }
 
-}  // namespace
+} // namespace

@@ -118,7 +118,7 @@ TEST_F(TipFixture, LeavingTheToolHidesAndPassesTheMoveOn)
     DelayedOver(left, QStringLiteral("help"));
     clock.Advance(750);
     ASSERT_TRUE(tip.isVisible());
-    MoveTo(Inside(left, 50, 20));  // still over the tool
+    MoveTo(Inside(left, 50, 20)); // still over the tool
     EXPECT_TRUE(tip.isVisible());
     tip.SetDismissedTool(right);
     MoveTo(Inside(right));
@@ -153,7 +153,7 @@ TEST_F(TipFixture, AClickHidesTheTipAndReachesTheControlUnderIt)
     // the tip is gone by the release, which arrives at the window under the cursor.
     QTest::mousePress(tip.windowHandle(), Qt::LeftButton, {}, tip.mapFromGlobal(g));
     EXPECT_FALSE(tip.isVisible());
-    QCoreApplication::processEvents();  // the passed-on press
+    QCoreApplication::processEvents(); // the passed-on press
     ASSERT_TRUE(right->isDown());
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(g));
     QCoreApplication::processEvents();
@@ -190,4 +190,4 @@ TEST_F(TipFixture, OverlongTextIsCutToTheBuffer)
     EXPECT_EQ(tip.GetText().size(), CToolTipCtrlEx::kTextBufferSize - 1);
 }
 
-}  // namespace
+} // namespace

@@ -272,8 +272,8 @@ TEST_F(QxEzUsbTest, BulkTransfers)
 TEST_F(QxEzUsbTest, ControllerFirmwareLoad)
 {
     auto b = Add(9, 0x6546, EzUsbStage::Bare);
-    const std::string good = HexRecord(0x0000, 0, {0x02, 0x01, 0x00}) + HexRecord(0x1FFF, 0, {0xA5}) +
-                             HexRecord(0, 1, {});
+    const std::string good =
+        HexRecord(0x0000, 0, {0x02, 0x01, 0x00}) + HexRecord(0x1FFF, 0, {0xA5}) + HexRecord(0, 1, {});
     std::string badSum = good;
     badSum[badSum.find('\n') - 1] ^= 1;
     const std::string pastRam = HexRecord(0x2000, 0, {0x00}) + HexRecord(0, 1, {});
@@ -286,7 +286,7 @@ TEST_F(QxEzUsbTest, ControllerFirmwareLoad)
     EXPECT_EQ(b->ControllerRam(0), 0);
 
     const auto path = WriteFile("good.hex", good);
-    EXPECT_EQ(LoadUSBFirmware(path.c_str(), 10), 0);  // no board there
+    EXPECT_EQ(LoadUSBFirmware(path.c_str(), 10), 0); // no board there
     ASSERT_EQ(LoadUSBFirmware(path.c_str(), 9), 1);
     EXPECT_EQ(b->Stage(), EzUsbStage::FirmwareRunning);
     EXPECT_EQ(b->ControllerRam(0), 0x02);
@@ -299,7 +299,7 @@ TEST_F(QxEzUsbTest, FpgaConfigurationLoad)
     const auto image = WriteFile("fpga.bin", std::string(1000, '\x5A'));
     const auto empty = WriteFile("empty.bin", "");
 
-    EXPECT_EQ(LoadFPGAFirmware(image.c_str(), 10), 0);  // no controller firmware yet
+    EXPECT_EQ(LoadFPGAFirmware(image.c_str(), 10), 0); // no controller firmware yet
     SimEzUsbBus::Instance().Add({10, 0x6559, EzUsbStage::FirmwareRunning});
     b = SimEzUsbBus::Instance().Find(10);
     EXPECT_EQ(LoadFPGAFirmware(empty.c_str(), 10), 0);
@@ -344,4 +344,4 @@ TEST(EzUsbKit, Parsing)
     EXPECT_TRUE(usb.empty());
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ private:
     TestPluginRecord* rec_;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) void StartVNTSTEST(void* arg)
 {

@@ -10,10 +10,10 @@ class PluginThread;
 
 struct TestPluginRecord {
     QObject* hHostWnd = nullptr;
-    QObject* pDialog = nullptr;  // written by the plug-in's window
+    QObject* pDialog = nullptr; // written by the plug-in's window
     std::uint32_t keepThread = 0;
     vnt::PluginThread* pThread = nullptr;
 };
 
-constexpr unsigned kNotify = 0x400;  // window opened (lParam 2) / closing (lParam 3)
+constexpr unsigned kNotify = 0x400; // window opened (lParam 2) / closing (lParam 3)
 constexpr unsigned kExited = 0x405;

@@ -65,7 +65,7 @@ void SetEditText(QPlainTextEdit* edit, const std::string& text)
     edit->setPlainText(shown);
 }
 
-}  // namespace
+} // namespace
 
 CCommandPanel::CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* parent)
     : CRegisterViewCommandPanel(parent), host_(std::move(host))
@@ -124,8 +124,9 @@ CCommandPanel::CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* p
     tips_->Add(paWrite_, QString::fromLatin1(kPaWriteHelp));
     tips_->Add(paRead_, QString::fromLatin1(kPaReadHelp));
     tips_->Add(readPa_, QStringLiteral("Read all 8 bytes of the chip PATABLE."));
-    tips_->Add(writePa_, QStringLiteral("Write the 8 specified bytes to the chip PATABLE;\r\nLeftmost entry = index 0 => "
-                                        "PA level at start\r\nRightmost entry = index 8 => final PA level."));
+    tips_->Add(writePa_,
+               QStringLiteral("Write the 8 specified bytes to the chip PATABLE;\r\nLeftmost entry = index 0 => "
+                              "PA level at start\r\nRightmost entry = index 8 => final PA level."));
 
     connect(writeTx_, &QPushButton::clicked, this, [this] { OnWriteTxFifo(); });
     connect(readRx_, &QPushButton::clicked, this, [this] { OnReadRxFifo(); });
@@ -157,8 +158,8 @@ void CCommandPanel::LoadSettings(const CRegisterViewSettings& record)
 {
     // Texts end at their field, whatever the record holds.
     SetEditText(txData_, record.txFifoText.substr(0, CRegisterViewSettings::kTxTextSize - 1));
-    length_->setText(QString::fromLatin1(
-        record.lengthText.substr(0, CRegisterViewSettings::kLengthTextSize - 1).c_str()));
+    length_->setText(
+        QString::fromLatin1(record.lengthText.substr(0, CRegisterViewSettings::kLengthTextSize - 1).c_str()));
     insertLength_->setChecked(record.insertLength != 0);
     paWrite_->setText(QString::fromLatin1(FormatHexBytes(record.paTable.data(), record.paTable.size()).c_str()));
     ColorLengthEdit();
@@ -170,7 +171,7 @@ void CCommandPanel::EnableControls(int uiState)
     for (QPushButton* b : strobes_)
         b->setEnabled(idle);
     for (QWidget* w : std::initializer_list<QWidget*>{writeTx_, readRx_, insertLength_, lengthLabel_, length_, rxData_,
-                                                       writePa_, readPa_})
+                                                      writePa_, readPa_})
         w->setEnabled(idle);
 }
 
@@ -227,8 +228,8 @@ void CCommandPanel::OnWritePaTable()
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
-    ShowInfo(writePa_, WrittenInfo("PATABLE", table, ParseHexBytes(FirstLine(paWrite_->text().toLatin1().toStdString()),
-                                                                   nullptr, 0)));
+    ShowInfo(writePa_, WrittenInfo("PATABLE", table,
+                                   ParseHexBytes(FirstLine(paWrite_->text().toLatin1().toStdString()), nullptr, 0)));
     host_->WritePaTable(table);
 }
 

@@ -119,4 +119,4 @@ std::string CommandText(std::string_view buttonText)
     return text;
 }
 
-}  // namespace vnt::commandpanel
+} // namespace vnt::commandpanel

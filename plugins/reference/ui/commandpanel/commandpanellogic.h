@@ -11,15 +11,15 @@
 namespace vnt::commandpanel {
 
 constexpr int kFifoSize = 64;
-constexpr int kMaxTxBytes = 63;  // typed bytes; with the length byte the FIFO is full
+constexpr int kMaxTxBytes = 63; // typed bytes; with the length byte the FIFO is full
 constexpr int kPaTableSize = 8;
-constexpr std::uint32_t kRxBytesRegister = 0xFB;  // RXBYTES, read as a status register
+constexpr std::uint32_t kRxBytesRegister = 0xFB; // RXBYTES, read as a status register
 
 enum class PollingQuestion { None, Sxoff, Swor, Spwd };
 
 struct StrobeButton {
     int id;
-    const char* text;  // with the mnemonic "&"
+    const char* text; // with the mnemonic "&"
     std::uint8_t code;
     const char* help;
     PollingQuestion question;
@@ -55,4 +55,4 @@ std::string WrittenInfo(const char* what, const std::uint8_t* bytes, std::size_t
 // The last-command text of a button: its text without the first "&".
 std::string CommandText(std::string_view buttonText);
 
-}  // namespace vnt::commandpanel
+} // namespace vnt::commandpanel

@@ -48,7 +48,7 @@ private:
     CPluginMainDlg* mainDlg_;
 };
 
-}  // namespace
+} // namespace
 
 CCommandPanel* CreateReferenceCommandPanel(CPluginMainDlg* mainDlg, QWidget* parent)
 {

@@ -144,9 +144,7 @@ bool HideTipOnInput(CToolTipCtrlEx* tip, QEvent* e)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease: tip->Hide(); break;
-    case QEvent::KeyPress:
-        tip->Hide();
-        return static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+    case QEvent::KeyPress: tip->Hide(); return static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
     default: break;
     }
     return false;

@@ -853,8 +853,7 @@ void CNormalViewPage::SetUIState(int state)
     // Only the tab items: the running test's panel sits in the tab control and keeps its Stop.
     for (QWidget* w : std::initializer_list<QWidget*>{modulation_, outputPower_, xtalList_, rfFrequency_,
                                                       testTabs_->tabBar(), presets_, rxBandwidth_, dataRate_,
-                                                      channelSpacing_, channelNumber_, spinUp_, spinDown_,
-                                                      manchester_})
+                                                      channelSpacing_, channelNumber_, spinUp_, spinDown_, manchester_})
         w->setEnabled(idle);
     if (chipId_ != kQX7302)
         paRamping_->setEnabled(idle);

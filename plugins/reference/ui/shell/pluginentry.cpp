@@ -10,9 +10,9 @@ void StartPluginThread(vnt_dlg_data_t* record, const CPluginFamily& family)
     const bool keep = record->keepThread != 0;
     // The host may free the record once the window has said it closes, before the thread ends.
     QPointer<QObject> host = record->hHostWnd;
-    vnt::PluginThread* thread = vnt::PluginThread::Begin(
-        [record, &family]() -> QWidget* { return new CPluginMainDlg(record, family); },
-        [host] { vnt::PostMessage(host.data(), UWM_PLUGIN_EXITED, 0, 0); }, keep);
+    vnt::PluginThread* thread =
+        vnt::PluginThread::Begin([record, &family]() -> QWidget* { return new CPluginMainDlg(record, family); },
+                                 [host] { vnt::PostMessage(host.data(), UWM_PLUGIN_EXITED, 0, 0); }, keep);
     if (thread && keep) {
         record->pThread = thread;
         thread->SetAutoDelete(false);

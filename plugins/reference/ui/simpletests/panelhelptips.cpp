@@ -65,9 +65,7 @@ bool CPanelHelpTips::eventFilter(QObject* watched, QEvent* e)
     if (control == nullptr || texts_.find(watched) == texts_.end())
         return false;
     switch (e->type()) {
-    case QEvent::MouseMove:
-        OnMouseMove(control, static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
-        break;
+    case QEvent::MouseMove: OnMouseMove(control, static_cast<QMouseEvent*>(e)->globalPosition().toPoint()); break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
         const auto button = static_cast<QMouseEvent*>(e)->button();

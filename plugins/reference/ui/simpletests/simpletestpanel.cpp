@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "framework/controls/coloredit.h"
 #include "framework/controls/colorcombobox.h"
+#include "framework/controls/coloredit.h"
 #include "platform/userdialogs.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
@@ -59,7 +59,7 @@ QFrame* MakeLine(QWidget* parent, QFrame::Shape shape)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 const char CSimpleTestPanel::kManualInitHelp[] =
     "This option allows manual control of the register settings\r\napplied in the test, via Register View.\r\n\r\n"
@@ -127,7 +127,8 @@ void CSimpleTestPanel::SetPreviewColors()
 
 void CSimpleTestPanel::WriteSetup(const StandardSetup& setup)
 {
-    for (const auto& [address, value] : StandardSetupWrites(host_->GetRegisterBlock(), host_->GetRegisterBlockAddresses(), setup))
+    for (const auto& [address, value] :
+         StandardSetupWrites(host_->GetRegisterBlock(), host_->GetRegisterBlockAddresses(), setup))
         host_->WriteRegister(address, value);
     std::uint8_t pa[8];
     std::copy_n(host_->GetPaTable(), 8, pa);

@@ -24,9 +24,10 @@ std::string SimpleRxPreview(const std::array<std::uint8_t, 4>& values, int dataF
         text += CFormat(probe ? "[%s.GDO0] = [External port 2.6] = Data from %s to external oscilloscope.\r\n"
                               : "[%s.GDO0] = [Vantrel04EB.DTEST0] = Data from %s to external oscilloscope.\r\n",
                         n, n);
-        text += CFormat(probe ? "[%s.GDO2] = [External port 2.7] = Serial clock from %s to external oscilloscope.\r\n\r\n"
-                              : "[%s.GDO2] = [Vantrel04EB.DTEST1] = Serial clock from %s to external oscilloscope.\r\n\r\n",
-                        n, n);
+        text +=
+            CFormat(probe ? "[%s.GDO2] = [External port 2.7] = Serial clock from %s to external oscilloscope.\r\n\r\n"
+                          : "[%s.GDO2] = [Vantrel04EB.DTEST1] = Serial clock from %s to external oscilloscope.\r\n\r\n",
+                    n, n);
     } else if (probe) {
         text += CFormat("[%s.GDO0] = [External port 2.6] = Data from %s to external oscilloscope.\r\n", n, n);
     } else {
@@ -122,4 +123,4 @@ RegisterWrites StandardSetupWrites(const std::uint8_t* block, const std::uint8_t
     return w;
 }
 
-}  // namespace vnt::simpletest
+} // namespace vnt::simpletest

@@ -17,7 +17,7 @@ constexpr std::uint32_t kChipQx7302 = 0x7302;
 constexpr std::uint32_t kChipQx8203 = 0x8203;
 constexpr std::uint32_t kChipQx8214 = 0x8214;
 constexpr std::uint32_t kChipQx8203E = 0x8209;
-constexpr std::uint32_t kChipProbePart = 0x8217;  // a QX583 part behind the debug probe
+constexpr std::uint32_t kChipProbePart = 0x8217; // a QX583 part behind the debug probe
 
 // Register addresses of the registers the tests set on their own.
 constexpr std::uint8_t kAddrIocfg2 = 0x00;
@@ -42,7 +42,7 @@ std::string SimpleRxPreview(const std::array<std::uint8_t, 4>& values, int dataF
 // Simple TX: [0] PKTCTRL0, [1] IOCFG2, [2] IOCFG0, [3] MDMCFG2 bits, [4] DEVIATN. blockDeviatn is the
 // Normal View's DEVIATN, used when the carrier is modulated.
 inline constexpr std::array<std::uint8_t, 5> kSimpleTxAddresses{kAddrPktctrl0, kAddrIocfg2, kAddrIocfg0, kAddrMdmcfg2,
-                                                                 kAddrDeviatn};
+                                                                kAddrDeviatn};
 std::array<std::uint8_t, 5> SimpleTxRegisterValues(const CSimpleTxSettings& settings, std::uint32_t chipId,
                                                    std::uint8_t blockDeviatn);
 std::string SimpleTxPreview(const std::array<std::uint8_t, 5>& values, const CSimpleTxSettings& settings,
@@ -58,7 +58,7 @@ struct StandardSetup {
     std::uint8_t mdmcfg2 = 0;
     std::uint8_t mdmcfg1 = 0;
     std::uint8_t deviatn = 0;
-    std::vector<std::pair<std::uint8_t, std::uint8_t>> ownRegisters;  // (address, value), in order
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> ownRegisters; // (address, value), in order
     bool fscal1 = false;
     bool fifothr = false;
 };
@@ -67,4 +67,4 @@ using RegisterWrites = std::vector<std::pair<std::uint8_t, std::uint8_t>>;
 RegisterWrites StandardSetupWrites(const std::uint8_t* block, const std::uint8_t* blockAddress,
                                    const StandardSetup& setup);
 
-}  // namespace vnt::simpletest
+} // namespace vnt::simpletest

@@ -102,7 +102,7 @@ private:
     CPluginMainDlg* mainDlg_;
 };
 
-}  // namespace
+} // namespace
 
 CSimpleRxPanel* CreateSimpleRxPanel(CPluginMainDlg* mainDlg, QWidget* parent)
 {

@@ -2,8 +2,8 @@
 // radio, every command refreshes the registers and names itself as the last command.
 #include <QApplication>
 #include <QCheckBox>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -127,7 +127,7 @@ protected:
     std::unique_ptr<CCommandPanel> panel_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CommandPanelTest, StrobeButtonsDriveTheRadio)
 {
@@ -135,8 +135,8 @@ TEST_F(CommandPanelTest, StrobeButtonsDriveTheRadio)
         const char* button;
         State after;
     };
-    const Step steps[] = {{"S&RX", State::Rx}, {"S&IDLE", State::Idle}, {"S&FSTXON", State::FsTxOn},
-                          {"S&IDLE", State::Idle}, {"S&CAL", State::Idle}, {"S&NOP", State::Idle}};
+    const Step steps[] = {{"S&RX", State::Rx},     {"S&IDLE", State::Idle}, {"S&FSTXON", State::FsTxOn},
+                          {"S&IDLE", State::Idle}, {"S&CAL", State::Idle},  {"S&NOP", State::Idle}};
     int refreshes = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.button);
@@ -207,7 +207,7 @@ TEST_F(CommandPanelTest, WriteTxFifoSendsTheFirstLineWithItsLengthByte)
 
 TEST_F(CommandPanelTest, ReadRxFifoShowsWhatTheRadioReceived)
 {
-    chip_->Strobe(0x34);  // SRX
+    chip_->Strobe(0x34); // SRX
     vnt::sim::AirPacket p;
     p.frequencyWord = std::uint32_t{Radio().Register(0x0D)} << 16 | std::uint32_t{Radio().Register(0x0E)} << 8 |
                       Radio().Register(0x0F);
@@ -235,7 +235,7 @@ TEST_F(CommandPanelTest, PaTableWriteAndRead)
     EXPECT_EQ(panel_->PaWriteEdit()->GetBkColor(), vnt::RGB(255, 255, 255));
     panel_->OnWritePaTable();
     EXPECT_EQ(Radio().PaTable(), (std::array<std::uint8_t, 8>{0xC0, 0xC8, 0x85, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(state_.refreshes, 0);  // no refresh after a PATABLE write
+    EXPECT_EQ(state_.refreshes, 0); // no refresh after a PATABLE write
 
     panel_->PaWriteEdit()->setText(QStringLiteral("01 02 03 04 05 06 07 08 09"));
     EXPECT_EQ(panel_->PaWriteEdit()->GetBkColor(), vnt::RGB(160, 0, 0));
@@ -258,10 +258,9 @@ TEST_F(CommandPanelTest, ControlsEnabledOnlyWhenIdle)
         const bool idle = uiState == 1;
         for (int i = 0; i < 14; ++i)
             EXPECT_EQ(panel_->StrobeButton(i)->isEnabled(), idle);
-        for (QWidget* w : std::initializer_list<QWidget*>{panel_->WriteTxButton(), panel_->ReadRxButton(),
-                                                           panel_->WritePaButton(), panel_->ReadPaButton(),
-                                                           panel_->InsertLengthCheck(), panel_->LengthEdit(),
-                                                           panel_->RxDataEdit()})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 panel_->WriteTxButton(), panel_->ReadRxButton(), panel_->WritePaButton(), panel_->ReadPaButton(),
+                 panel_->InsertLengthCheck(), panel_->LengthEdit(), panel_->RxDataEdit()})
             EXPECT_EQ(w->isEnabled(), idle) << w->objectName().toStdString();
         EXPECT_TRUE(panel_->TxDataEdit()->isEnabled());
         EXPECT_TRUE(panel_->PaWriteEdit()->isEnabled());
@@ -283,7 +282,7 @@ TEST_F(CommandPanelTest, RecordRoundTrip)
     record.paTable = {0x12, 0x34, 0, 0, 0, 0, 0, 0xFF};
     panel_->LoadSettings(record);
     EXPECT_EQ(panel_->TxDataEdit()->toPlainText(), QStringLiteral("01 02\n03"));
-    EXPECT_EQ(panel_->LengthEdit()->text(), QStringLiteral("7"));  // the record's text over the count
+    EXPECT_EQ(panel_->LengthEdit()->text(), QStringLiteral("7")); // the record's text over the count
     EXPECT_TRUE(panel_->InsertLengthCheck()->isChecked());
     EXPECT_EQ(panel_->PaWriteEdit()->text(), QStringLiteral("12 34 00 00 00 00 00 FF "));
 
@@ -313,8 +312,7 @@ TEST_F(CommandPanelTest, RenderImage)
         return r;
     }());
     QApplication::processEvents();
-    EXPECT_TRUE(panel_->grab().save(
-        QString::fromStdString((vnt::test::OutputDir() / "command_panel.png").string())));
+    EXPECT_TRUE(panel_->grab().save(QString::fromStdString((vnt::test::OutputDir() / "command_panel.png").string())));
 }
 
 namespace {
@@ -344,7 +342,7 @@ void MoveTo(QWidget* w, vnt::ui::ManualClock& clock)
     QApplication::sendEvent(w, &move);
 }
 
-}  // namespace
+} // namespace
 
 TEST(CommandPanelBounds, RxFifoShowsNoMoreThanTheFifoHolds)
 {

@@ -25,9 +25,9 @@ TEST(CommandPanelLogic, TxFifoBytes)
         {"01 02 03", true, {3, 1, 2, 3}},
         {"01 02 03", false, {1, 2, 3}},
         {"01,2.ff", false, {1, 2, 0xFF}},
-        {"01 02\r\n03 04", true, {2, 1, 2}},  // only the first line counts
+        {"01 02\r\n03 04", true, {2, 1, 2}}, // only the first line counts
         {"01 02\n03 04", false, {1, 2}},
-        {"01 123 02", false, {}},  // a three-character token refuses the whole write
+        {"01 123 02", false, {}}, // a three-character token refuses the whole write
         {"01 0G", true, {}},
         {"", true, {}},
         {"\r\n01", false, {}},
@@ -63,12 +63,12 @@ TEST(CommandPanelLogic, PaTableAndRxCount)
     EXPECT_FALSE(PaTableBytes("01 02 03 04 05 06 07 08 09", table));
     EXPECT_FALSE(PaTableBytes("", table));
     EXPECT_FALSE(PaTableBytes("100", table));
-    EXPECT_EQ(table[0], 0xC0);  // a refused text leaves the buffer alone
+    EXPECT_EQ(table[0], 0xC0); // a refused text leaves the buffer alone
 
     EXPECT_EQ(RxReadCount(0), 0u);
     EXPECT_EQ(RxReadCount(12), 12u);
     EXPECT_EQ(RxReadCount(64), 64u);
-    EXPECT_EQ(RxReadCount(0x80), 64u);  // overflow flag set
+    EXPECT_EQ(RxReadCount(0x80), 64u); // overflow flag set
     EXPECT_EQ(RxReadCount(0x85), 64u);
 }
 

@@ -90,7 +90,7 @@ TEST_F(CommandPanelWindowTest, YesToThePollingQuestionStopsPollingAndLetsTheChip
     script->AnswerMessage(ui::IDNO);
     QTest::mouseClick(Strobe("S&XOFF"), Qt::LeftButton);
     EXPECT_EQ(dlg->GetPollingInterval(), 500u);
-    EXPECT_EQ(Radio().MarcState(), State::Idle);  // woken by the read-back
+    EXPECT_EQ(Radio().MarcState(), State::Idle); // woken by the read-back
 }
 
 TEST_F(CommandPanelWindowTest, WindowStatesReachThePanel)

@@ -298,7 +298,7 @@ TEST(NormalViewPage, UiStatesEnableWhatTheStatePermits)
     EXPECT_FALSE(page.ResetButton()->isEnabled());
     EXPECT_FALSE(page.DataRateEdit()->isEnabled());
     EXPECT_FALSE(page.TestTabs()->tabBar()->isEnabled());
-    EXPECT_TRUE(page.TestTabs()->isEnabled());  // the running test's panel keeps its Stop
+    EXPECT_TRUE(page.TestTabs()->isEnabled()); // the running test's panel keeps its Stop
     EXPECT_TRUE(page.SideTabs()->isEnabled());
     EXPECT_EQ(w.host.panels[1]->lastState, 2);
     page.SetUIState(0);

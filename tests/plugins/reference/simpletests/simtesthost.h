@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "boards/chips/qx7302chip.h"
 #include "boards/koralchip.h"
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
-#include "boards/chips/qx7302chip.h"
 #include "platform/fileio.h"
 #include "plugins/reference/core/calc/rfcalc.h"
 #include "plugins/reference/core/profile/rfprofile.h"

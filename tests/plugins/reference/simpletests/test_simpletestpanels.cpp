@@ -8,12 +8,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "framework/controls/coloredit.h"
 #include "framework/controls/colorcombobox.h"
+#include "framework/controls/coloredit.h"
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/controls/uiclock.h"
-#include "plugins/reference/ui/simpletests/panelhelptips.h"
 #include "platform/userdialogs.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 #include "tests/plugins/reference/simpletests/simtesthost.h"
 #include "tests/support/testenv.h"
 
@@ -42,7 +42,7 @@ std::vector<std::string> StepsAfterSetup(const RecordingSimpleHost& host)
 
 class SimpleTestPanels : public SimChipFixture {};
 
-}  // namespace
+} // namespace
 
 TEST_F(SimpleTestPanels, RxStartPutsTheQx7302IntoRxAndStopIntoIdle)
 {
@@ -62,7 +62,7 @@ TEST_F(SimpleTestPanels, RxStartPutsTheQx7302IntoRxAndStopIntoIdle)
     EXPECT_EQ(Radio().Register(kDeviatn), block[vnt::rf::reg::DEVIATN]);
     EXPECT_EQ(Radio().PaTable()[0], host.GetPaTable()[0]);
     EXPECT_TRUE(Wrote(host, kFscal1));
-    EXPECT_FALSE(Wrote(host, kFifothr));  // not on the QX7302
+    EXPECT_FALSE(Wrote(host, kFifothr)); // not on the QX7302
     EXPECT_EQ(StepsAfterSetup(host), (std::vector<std::string>{"ui 3", "mode 1", "reset", "pa", "pause 5", "strobe 33",
                                                                "strobe 33", "pause 5", "strobe 34"}));
     // The running test leaves only Stop.
@@ -107,7 +107,7 @@ TEST_F(SimpleTestPanels, TxUnmodulatedOnTheQx8214WritesAPlainCarrierAndTransmits
 TEST_F(SimpleTestPanels, ManualInitWritesNothingButStillCalibratesAndStrobes)
 {
     OpenBoard(0x7302);
-    chip_->WriteRegister(kPktctrl0, 0x16);  // synchronous serial data, CRC bit as a mark
+    chip_->WriteRegister(kPktctrl0, 0x16); // synchronous serial data, CRC bit as a mark
     for (bool tx : {false, true}) {
         SCOPED_TRACE(tx ? "TX" : "RX");
         RecordingSimpleHost host(0x7302, chip_);
@@ -144,9 +144,9 @@ TEST_F(SimpleTestPanels, UnsupportedNormalViewSettingsBeepAndLeaveTheChipAlone)
             panel = std::make_unique<CSimpleRxPanel>(&host);
         panel->OnStart();
         EXPECT_EQ(script.Beeps(), 1);
-        EXPECT_EQ(host.log, (std::vector<std::string>{"ui 3", tx ? "mode 2" : "mode 1"}));  // Stop ends it
+        EXPECT_EQ(host.log, (std::vector<std::string>{"ui 3", tx ? "mode 2" : "mode 1"})); // Stop ends it
         EXPECT_EQ(Radio().MarcState(), State::Idle);
-        EXPECT_EQ(panel->registerList == nullptr, tx);  // the RX registers need no Normal View block
+        EXPECT_EQ(panel->registerList == nullptr, tx); // the RX registers need no Normal View block
     }
 }
 
@@ -212,7 +212,7 @@ TEST(SimpleTestPanelControls, EnabledPerUiState)
         }
         EXPECT_EQ(tx.UnmodulatedCheck()->isEnabled(), c.inputs);
         EXPECT_EQ(tx.FormatList()->isEnabled(), c.inputs);
-        EXPECT_TRUE(rx.FormatList()->isEnabled());  // not touched by the RX panel
+        EXPECT_TRUE(rx.FormatList()->isEnabled()); // not touched by the RX panel
     }
 }
 
@@ -281,7 +281,7 @@ void MoveTo(QWidget* w, vnt::ui::ManualClock& clock)
     QApplication::sendEvent(w, &move);
 }
 
-}  // namespace
+} // namespace
 
 // A click hides a help tip and keeps it away from that control until another control's text has
 // been shown or the mouse has left the panel.
@@ -309,7 +309,8 @@ TEST(SimpleTestPanelHelpTips, ClickedControlStaysQuietUntilAnotherTextOrThePanel
 
     MoveTo(panel.UnmodulatedCheck(), clock);
     clock.Advance(750);
-    EXPECT_EQ(tip->GetText(), QStringLiteral("Transmit an unmodulated signal by setting the frequency deviation to 0."));
+    EXPECT_EQ(tip->GetText(),
+              QStringLiteral("Transmit an unmodulated signal by setting the frequency deviation to 0."));
     MoveTo(panel.StopButton(), clock);
     clock.Advance(750);
     EXPECT_TRUE(tip->isVisible());

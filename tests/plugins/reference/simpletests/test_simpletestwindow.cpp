@@ -96,7 +96,7 @@ TEST_F(SimpleTestWindowTest, RxRunsFromTheNormalViewsBlockAndHoldsTheWindow)
 TEST_F(SimpleTestWindowTest, TxUnmodulatedIsMergedIntoTheNormalView)
 {
     Open(0x8203);
-    tx->UnmodulatedCheck()->click();  // the user's click recalculates through the Normal View
+    tx->UnmodulatedCheck()->click(); // the user's click recalculates through the Normal View
     ASSERT_TRUE(tx->IsUnmodulated());
     tx->OnStart();
     EXPECT_EQ(Radio().MarcState(), State::Tx);
