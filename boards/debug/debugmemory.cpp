@@ -43,6 +43,18 @@ std::uint32_t ReadingFlags(int n, bool last)
 } // namespace
 
 // Variables: 0 accumulator, 1 DPS, 2/3 DPH0/DPL0.
+void CKoralDebugIf::AddSaveCodeReadRegisters(CKoralDebugBatch& batch, std::uint8_t psw, std::uint8_t dps,
+                                             std::uint8_t dph, std::uint8_t dpl, std::uint8_t bank)
+{
+    batch.AddInstr1(0, DBGCMD_OUTPUT, 0x00);
+    batch.AddInstr2(1, DBGCMD_OUTPUT, 0xE5, psw);
+    batch.AddInstr2(2, DBGCMD_OUTPUT, 0xE5, dps);
+    batch.AddInstr3(DBGVAR_NONE, 0, 0x75, dps, 0);
+    batch.AddInstr2(3, DBGCMD_OUTPUT, 0xE5, dph);
+    batch.AddInstr2(4, DBGCMD_OUTPUT, 0xE5, dpl);
+    batch.AddInstr2(5, DBGCMD_OUTPUT, 0xE5, bank);
+}
+
 void CKoralDebugIf::AddSaveRegisters(CKoralDebugBatch& batch)
 {
     const std::uint8_t dps = GetSfrAddress(DBGSFR_DPS);

@@ -177,6 +177,10 @@ protected:
     // (variables 0, 1 and 2/3).
     void AddSaveRegisters(CKoralDebugBatch& batch);
     void AddRestoreRegisters(CKoralDebugBatch& batch);
+    // Saving the accumulator, PSW, DPS, data pointer 0 and the code bank register before a code
+    // read (variables 0 to 5), with DPS cleared so that data pointer 0 is the one in use.
+    static void AddSaveCodeReadRegisters(CKoralDebugBatch& batch, std::uint8_t psw, std::uint8_t dps, std::uint8_t dph,
+                                         std::uint8_t dpl, std::uint8_t bank);
     // The code address and bank argument of a flat flash address: below 0x8000 the address with
     // bank 0 (the default bank), above it the upper half with bank 0x80 + flat / 0x8000.
     static void CodeAddressOfFlat(std::uint32_t flat, std::uint16_t* address, int* bank);

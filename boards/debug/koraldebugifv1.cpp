@@ -160,13 +160,7 @@ int CKoralDebugIfV1::ReadCodeMemory(std::uint16_t address, int bank, int count, 
                                      GetSfrXdataAddress(DBGSFR_DPL0), GetSfrXdataAddress(DBGSFR_CODE_BANK)};
 
     CKoralDebugBatch batch(kBatchCapacity);
-    batch.AddInstr1(0, DBGCMD_OUTPUT, 0x00);
-    batch.AddInstr2(1, DBGCMD_OUTPUT, 0xE5, psw);
-    batch.AddInstr2(2, DBGCMD_OUTPUT, 0xE5, dps);
-    batch.AddInstr3(DBGVAR_NONE, 0, 0x75, dps, 0);
-    batch.AddInstr2(3, DBGCMD_OUTPUT, 0xE5, dph);
-    batch.AddInstr2(4, DBGCMD_OUTPUT, 0xE5, dpl);
-    batch.AddInstr2(5, DBGCMD_OUTPUT, 0xE5, bankSfr);
+    AddSaveCodeReadRegisters(batch, psw, dps, dph, dpl, bankSfr);
     if (m_codeBankCount != 0)
         batch.AddInstr3(DBGVAR_NONE, 0, 0x75, bankSfr, EncodeCodeBank(b, v));
     batch.AddInstr3(DBGVAR_NONE, 0, 0x90, Hi(address), Lo(address));

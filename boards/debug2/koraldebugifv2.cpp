@@ -129,13 +129,7 @@ int CKoralDebugIfV2::ReadCodeViaFetch(std::uint16_t address, int bank, int count
                        dph = GetSfrAddress(DBGSFR_DPH0), dpl = GetSfrAddress(DBGSFR_DPL0),
                        map = GetSfrAddress(DBGSFR_CODE_BANK);
     CKoralDebugBatch batch(kBatchCapacity);
-    batch.AddInstr1(0, DBGCMD_OUTPUT, 0x00);
-    batch.AddInstr2(1, DBGCMD_OUTPUT, 0xE5, psw);
-    batch.AddInstr2(2, DBGCMD_OUTPUT, 0xE5, dps);
-    batch.AddInstr3(DBGVAR_NONE, 0, 0x75, dps, 0);
-    batch.AddInstr2(3, DBGCMD_OUTPUT, 0xE5, dph);
-    batch.AddInstr2(4, DBGCMD_OUTPUT, 0xE5, dpl);
-    batch.AddInstr2(5, DBGCMD_OUTPUT, 0xE5, map);
+    AddSaveCodeReadRegisters(batch, psw, dps, dph, dpl, map);
     std::uint8_t mapValue = 0;
     ReadSfrMemory(map, 1, &mapValue, nullptr, 1);
     if (m_codeBankCount)
