@@ -320,4 +320,23 @@ std::optional<long long> ParseInt(std::string_view s, int base)
     return v;
 }
 
+std::optional<std::uint16_t> ParseHex16(std::string_view s)
+{
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        s.remove_prefix(2);
+    if (s.empty() || s.size() > 4)
+        return std::nullopt;
+    unsigned v = 0;
+    for (char c : s) {
+        const int d = (c >= '0' && c <= '9')   ? c - '0'
+                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                               : -1;
+        if (d < 0)
+            return std::nullopt;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    return static_cast<std::uint16_t>(v);
+}
+
 } // namespace vnt::io

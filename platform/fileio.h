@@ -93,4 +93,7 @@ std::string CFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::optional<double> ParseDouble(std::string_view s);
 std::optional<long long> ParseInt(std::string_view s, int base = 10);
 
+// A 16-bit number written as one to four hex digits, with or without "0x"; nothing else.
+std::optional<std::uint16_t> ParseHex16(std::string_view s);
+
 } // namespace vnt::io

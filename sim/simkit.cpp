@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/fileio.h"
 #include "sim/ezusb/ezusbboard.h"
 #include "sim/pport/simpport.h"
 #include "sim/probe/simprobe.h"
@@ -10,25 +11,6 @@
 
 namespace vnt::sim {
 namespace {
-
-std::optional<std::uint16_t> Hex(std::string_view s)
-{
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-        s.remove_prefix(2);
-    if (s.empty() || s.size() > 4)
-        return std::nullopt;
-    unsigned v = 0;
-    for (char c : s) {
-        const int d = (c >= '0' && c <= '9')   ? c - '0'
-                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                               : -1;
-        if (d < 0)
-            return std::nullopt;
-        v = v * 16 + static_cast<unsigned>(d);
-    }
-    return static_cast<std::uint16_t>(v);
-}
 
 bool Family04(std::uint16_t type)
 {
@@ -93,24 +75,24 @@ bool ParseKit(const std::string& text, std::vector<SimBoardConfig>* out)
         const auto fwRev = cut('@');
         const auto devId = cut('#');
         const auto chip = cut('/');
-        const auto type = Hex(entry);
+        const auto type = vnt::io::ParseHex16(entry);
         if (!type)
             return false;
         SimBoardConfig c = Board(*type, DefaultChip(*type), did);
         if (chip) {
-            const auto v = Hex(*chip);
+            const auto v = vnt::io::ParseHex16(*chip);
             if (!v)
                 return false;
             c.chipId = *v;
         }
         if (devId) {
-            const auto v = Hex(*devId);
+            const auto v = vnt::io::ParseHex16(*devId);
             if (!v)
                 return false;
             c.deviceId = *v;
         }
         if (fwRev) {
-            const auto v = Hex(*fwRev);
+            const auto v = vnt::io::ParseHex16(*fwRev);
             if (!v)
                 return false;
             c.fwRev = *v;

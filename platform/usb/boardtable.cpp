@@ -10,28 +10,6 @@
 namespace vnt::usb {
 namespace {
 
-std::optional<std::uint16_t> ParseHex16(std::string_view s)
-{
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-        s.remove_prefix(2);
-    if (s.empty() || s.size() > 4)
-        return std::nullopt;
-    unsigned v = 0;
-    for (char c : s) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return std::nullopt;
-        v = v * 16 + static_cast<unsigned>(d);
-    }
-    return static_cast<std::uint16_t>(v);
-}
-
 std::vector<std::string_view> Fields(std::string_view line)
 {
     std::vector<std::string_view> out;
@@ -79,9 +57,9 @@ std::vector<BoardIdRow> ParseBoardTable(std::string_view text)
         const auto f = Fields(line);
         if (f.size() < 3)
             continue;
-        const auto type = ParseHex16(f[0]);
-        const auto vid = ParseHex16(f[1]);
-        const auto pid = ParseHex16(f[2]);
+        const auto type = vnt::io::ParseHex16(f[0]);
+        const auto vid = vnt::io::ParseHex16(f[1]);
+        const auto pid = vnt::io::ParseHex16(f[2]);
         if (type && vid && pid)
             rows.push_back({*type, {*vid, *pid}});
         if (end == text.size())

@@ -108,3 +108,15 @@ TEST(Numbers, CLocaleWhateverTheUserLocale)
     EXPECT_FALSE(ParseInt("99999999999999999999"));
     std::setlocale(LC_ALL, saved.c_str());
 }
+
+TEST(Numbers, Hex16TakesOneToFourDigitsWithOrWithoutPrefix)
+{
+    const struct {
+        const char* text;
+        std::optional<std::uint16_t> value;
+    } cases[] = {{"7302", 0x7302},      {"0x5654", 0x5654},   {"0XfFfF", 0xFFFF},      {"a", 0xA},
+                 {"", std::nullopt},    {"0x", std::nullopt}, {"12345", std::nullopt}, {"12g4", std::nullopt},
+                 {" 12", std::nullopt}, {"-1", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseHex16(c.text), c.value) << c.text;
+}
