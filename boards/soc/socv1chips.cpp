@@ -1,4 +1,5 @@
 #include "boards/soc/socv1chips.h"
+#include "boards/soc/sfrfifo.h"
 
 #include <algorithm>
 #include <array>
@@ -227,24 +228,12 @@ int CQx7318Chip::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
 
 int CQx6583Chip::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
 {
-    if (!length)
-        return 0;
-    if (*length > kMaxFifo)
-        *length = kMaxFifo;
-    if (!data)
-        *length = 0;
-    return WriteSfrMemory(kRadioDataSfr, static_cast<int>(*length), data, nullptr, 0);
+    return vnt::soc::WriteSfrFifo(*this, kRadioDataSfr, data, length);
 }
 
 int CQx6583Chip::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
 {
-    if (!length)
-        return 0;
-    if (*length > kMaxFifo)
-        *length = kMaxFifo;
-    if (!data)
-        *length = 0;
-    return ReadSfrMemory(kRadioDataSfr, static_cast<int>(*length), data, nullptr, 0);
+    return vnt::soc::ReadSfrFifo(*this, kRadioDataSfr, data, length);
 }
 
 int CQx6583Chip::SelectFlashTail(int variant, std::uint32_t* address, std::uint32_t* bank)

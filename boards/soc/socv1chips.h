@@ -137,8 +137,6 @@ public:
     }
     int ReadSfrMemory(std::uint8_t address, int count, std::uint8_t* pData, const std::uint8_t* pProtection,
                       int addressIncrement) override;
-
-    static constexpr std::uint32_t kMaxFifo = 128;
 };
 
 class CQx6586Chip : public CQx6583Chip {

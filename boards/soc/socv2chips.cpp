@@ -1,4 +1,5 @@
 #include "boards/soc/socv2chips.h"
+#include "boards/soc/sfrfifo.h"
 
 #include <cstring>
 
@@ -83,24 +84,12 @@ int CQx6593Chip::Strobe(std::uint32_t command)
 
 int CQx6593Chip::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
 {
-    if (!length)
-        return 0;
-    if (*length > kMaxFifo)
-        *length = kMaxFifo;
-    if (!data)
-        *length = 0;
-    return WriteSfrMemory(kRadioDataSfr, static_cast<int>(*length), data, nullptr, 0);
+    return vnt::soc::WriteSfrFifo(*this, kRadioDataSfr, data, length);
 }
 
 int CQx6593Chip::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
 {
-    if (!length)
-        return 0;
-    if (*length > kMaxFifo)
-        *length = kMaxFifo;
-    if (!data)
-        *length = 0;
-    return ReadSfrMemory(kRadioDataSfr, static_cast<int>(*length), data, nullptr, 0);
+    return vnt::soc::ReadSfrFifo(*this, kRadioDataSfr, data, length);
 }
 
 BOOL CQx6593Chip::ResetReadingInfo(BOOL resetForDebug, const std::uint32_t* flashKb, std::uint32_t flashKbCount,

@@ -38,11 +38,10 @@ public:
     // Debug channel.
     CKoralDebugIf* GetDebugIf() override { return this; }
 
-    // Registers and FIFO: the command strobe SFR, the radio data SFR, the longest FIFO transfer and
-    // the largest register range moved at once.
+    // Registers and FIFO: the command strobe SFR, the radio data SFR (its FIFO transfers: sfrfifo.h)
+    // and the largest register range moved at once.
     static constexpr std::uint8_t kStrobeSfr = 0xE1;
     static constexpr std::uint8_t kRadioDataSfr = 0xD9;
-    static constexpr std::uint32_t kMaxFifo = 128;
     static constexpr std::uint32_t kMaxRange = 128;
     static constexpr std::uint32_t kXdataRegFirst = 0x6100;
     static constexpr std::uint32_t kXdataRegLast = 0x62FE;
