@@ -1,5 +1,6 @@
 #include "boards/soc/socv1chips.h"
 #include "boards/soc/sfrfifo.h"
+#include "boards/soc/socv1dma.h"
 
 #include <algorithm>
 #include <array>
@@ -7,15 +8,9 @@
 namespace {
 // Flash write timing by clock setting 1 to 5 (setting 0 is the family's full-speed value).
 constexpr std::array<std::uint8_t, 5> kTimingSlow = {0x15, 0x0B, 0x06, 0x03, 0x02};
-// DMA descriptor ends of the FIFO transfers (mode and trigger, increments and priority).
-constexpr std::uint8_t kRadioTrigger = 0x13;
-constexpr std::uint8_t kTxIncrements = 0x42;
-constexpr std::uint8_t kRxIncrements = 0x12;
-// The radio data register in XDATA.
-constexpr std::uint8_t kRadioDataHigh = 0xDF;
-constexpr std::uint8_t kRadioDataLow = 0xD9;
+namespace dma = vnt::soc::v1dma;
 // The DMA channel 0 registers the FIFO transfers start.
-constexpr std::uint8_t kDmaCfgHigh = 0xD5, kDmaCfgLow = 0xD4, kDmaArm = 0xD6;
+constexpr std::uint8_t kDmaCfgHigh = dma::kCfgHighSfr, kDmaCfgLow = dma::kCfgLowSfr, kDmaArm = dma::kArmSfr;
 // RAM free for FIFO data below each descriptor.
 constexpr std::uint32_t kTxRoom = 0x400;
 constexpr std::uint32_t kRxRoom = 0x800;
@@ -164,9 +159,14 @@ int CQx7318Chip::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
         *length = 0;
         return rc;
     }
-    const std::uint8_t desc[8] = {
-        static_cast<std::uint8_t>(kFifoRam >> 8), static_cast<std::uint8_t>(kFifoRam), kRadioDataHigh, kRadioDataLow,
-        static_cast<std::uint8_t>(n >> 8),        static_cast<std::uint8_t>(n),        kRadioTrigger,  kTxIncrements};
+    dma::Descriptor tx;
+    tx.source = kFifoRam;
+    tx.destination = dma::kRadioData;
+    tx.count = static_cast<std::uint16_t>(n);
+    tx.trigger = dma::kTriggerRadio;
+    tx.increments = dma::kTxIncrements;
+    std::uint8_t desc[8];
+    tx.Encode(desc);
     rc = WriteXdataMemory(kTxDescriptor, 8, desc, nullptr);
     if (rc != 8) {
         *length = 0;
@@ -176,7 +176,7 @@ int CQx7318Chip::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
     std::uint8_t image[256] = {};
     image[kDmaCfgHigh] = static_cast<std::uint8_t>(kTxDescriptor >> 8);
     image[kDmaCfgLow] = static_cast<std::uint8_t>(kTxDescriptor);
-    image[kDmaArm] = 0x01;
+    image[kDmaArm] = dma::kChannel0;
     rc = WriteSfrList(list, 3, image, nullptr);
     if (rc != 3)
         *length = 0;
@@ -190,16 +190,16 @@ int CQx7318Chip::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
     if (!data) {
         if (*length > kRxRoom)
             *length = kRxRoom;
-        const std::uint8_t high = *length ? static_cast<std::uint8_t>(*length >> 8) : 0x81;
-        const std::uint8_t low = *length ? static_cast<std::uint8_t>(*length) : 0x02;
-        const std::uint8_t desc[8] = {kRadioDataHigh,
-                                      kRadioDataLow,
-                                      static_cast<std::uint8_t>(kFifoRam >> 8),
-                                      static_cast<std::uint8_t>(kFifoRam),
-                                      high,
-                                      low,
-                                      kRadioTrigger,
-                                      kRxIncrements};
+        // Variable length: the packet's length byte + 3 (itself, RSSI and LQI).
+        dma::Descriptor rx;
+        rx.source = dma::kRadioData;
+        rx.destination = kFifoRam;
+        rx.count = *length ? static_cast<std::uint16_t>(*length) : dma::kMaxVariableReceive;
+        rx.mode = *length ? dma::LengthMode::Fixed : dma::LengthMode::FirstPlus3;
+        rx.trigger = dma::kTriggerRadio;
+        rx.increments = dma::kRxIncrements;
+        std::uint8_t desc[8];
+        rx.Encode(desc);
         WriteXdataMemory(kRxDescriptor, 8, desc, nullptr);
         m_rxArmed = true;
         m_rxExpected = *length;
@@ -207,10 +207,10 @@ int CQx7318Chip::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
         std::uint8_t image[256] = {};
         image[kDmaCfgHigh] = static_cast<std::uint8_t>(kRxDescriptor >> 8);
         image[kDmaCfgLow] = static_cast<std::uint8_t>(kRxDescriptor);
-        image[kDmaArm] = 0x01;
+        image[kDmaArm] = dma::kChannel0;
         return WriteSfrList(list, 3, image, nullptr);
     }
-    if (!m_rxArmed || (ReadRegister(kDmaArm) & 0x01)) {
+    if (!m_rxArmed || (ReadRegister(kDmaArm) & dma::kChannel0)) {
         *length = 0;
         return 0;
     }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "sim/simclock.h"
+
 namespace vnt::sim {
 
 using namespace soc1;
+namespace dma = soc::v1dma;
 
 namespace {
 
@@ -14,9 +17,6 @@ constexpr int kArgs[14] = {0, 0, 0, 0, 1, 1, 3, 2, 2, 1, 3, 3, 2, 1};
 constexpr int kVarInputs[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 2};
 // Outputs kept (to a variable or the host); the kinds not listed drop what the chip answers.
 constexpr int kKeptOutputs[14] = {0, 1, 0, 2, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0};
-
-constexpr std::uint8_t kDmaTriggerManual = 0;
-constexpr std::uint8_t kDmaTriggerFlash = 0x12;
 
 } // namespace
 
@@ -55,6 +55,45 @@ SimSoc::SimSoc(const SimSocConfig& config) : config_(config)
 
 SimSoc::~SimSoc() = default;
 
+void SimSoc::AttachRadio(std::unique_ptr<SimSocRadio> radio)
+{
+    radio_ = std::move(radio);
+    if (radio_) {
+        radio_->Attached(*this);
+        radio_->ChipReset();
+    }
+}
+
+std::uint64_t SimSoc::NowMs() const
+{
+    return clock::NowMs();
+}
+
+std::unique_lock<std::recursive_mutex> SimSoc::LockRadio()
+{
+    return radio_ ? std::unique_lock(radio_->Lock()) : std::unique_lock<std::recursive_mutex>();
+}
+
+bool SimSoc::RadioSfrRead(std::uint8_t address, std::uint8_t& value)
+{
+    return radio_ && radio_->ReadSfr(address, value);
+}
+
+bool SimSoc::RadioSfrWrite(std::uint8_t address, std::uint8_t value)
+{
+    return radio_ && radio_->WriteSfr(address, value);
+}
+
+bool SimSoc::RadioXdataRead(std::uint16_t address, std::uint8_t& value)
+{
+    return radio_ && radio_->ReadXdata(address, value);
+}
+
+bool SimSoc::RadioXdataWrite(std::uint16_t address, std::uint8_t value)
+{
+    return radio_ && radio_->WriteXdata(address, value);
+}
+
 void SimSoc::Transfer(const std::uint8_t*, std::uint8_t* in, std::size_t length)
 {
     // The debug port is not on the SPI bus.
@@ -64,6 +103,7 @@ void SimSoc::Transfer(const std::uint8_t*, std::uint8_t* in, std::size_t length)
 
 bool SimSoc::VendorRequest(const SimRequest& req, std::uint8_t*, std::uint32_t* length, std::uint32_t* result)
 {
+    const auto lock = LockRadio();
     switch (req.request) {
     case 0xC9:
         ResetChip(req.index != 0);
@@ -81,6 +121,7 @@ bool SimSoc::VendorRequest(const SimRequest& req, std::uint8_t*, std::uint32_t* 
 
 void SimSoc::BoardRestarted()
 {
+    const auto lock = LockRadio();
     ResetChip(false);
 }
 
@@ -105,6 +146,8 @@ void SimSoc::ResetChip(bool debug)
     eraseLeft_ = 0;
     eraseDone_ = false;
     crc_ = 0xFFFF;
+    if (radio_)
+        radio_->ChipReset();
 }
 
 std::uint8_t SimSoc::Status() const
@@ -123,6 +166,7 @@ std::uint8_t SimSoc::Status() const
 
 std::uint32_t SimSoc::BulkOut(std::uint8_t, const std::uint8_t* data, std::uint32_t length)
 {
+    const auto lock = LockRadio();
     // The board answers the latest batch only.
     replies_.clear();
     gathered_.clear();
@@ -136,6 +180,7 @@ std::uint32_t SimSoc::BulkOut(std::uint8_t, const std::uint8_t* data, std::uint3
 
 std::uint32_t SimSoc::BulkIn(std::uint8_t, std::uint8_t* data, std::uint32_t* length, std::uint32_t)
 {
+    const auto lock = LockRadio();
     if (replies_.empty()) {
         *length = 0;
         return usb::kErrTimeout;
@@ -280,6 +325,9 @@ std::uint32_t SimSoc::BankedFlat(std::uint16_t address) const
 
 std::uint8_t SimSoc::XdataRead(std::uint16_t a, bool)
 {
+    std::uint8_t fromRadio = 0;
+    if (RadioXdataRead(a, fromRadio))
+        return fromRadio;
     if (a < kFlashViewEnd) {
         const std::uint32_t flat = BankedFlat(a);
         return flat < flash_.size() ? flash_[flat] : 0xFF;
@@ -291,13 +339,13 @@ std::uint8_t SimSoc::XdataRead(std::uint16_t a, bool)
     if (a >= kSfrImage + 0x80)
         return SfrRead(static_cast<std::uint8_t>(a & 0xFF));
     if (a >= kSfrImage)
-        return radio_[a - kSfrImage];
+        return radioRegs_[a - kSfrImage];
     return 0;
 }
 
 void SimSoc::XdataWrite(std::uint16_t a, std::uint8_t value, bool effects)
 {
-    if (a < kFlashViewEnd)
+    if (RadioXdataWrite(a, value) || a < kFlashViewEnd)
         return;
     if (a >= kIdataImage)
         idata_[a & 0xFF] = value;
@@ -306,11 +354,14 @@ void SimSoc::XdataWrite(std::uint16_t a, std::uint8_t value, bool effects)
     else if (a >= kSfrImage + 0x80)
         effects ? SfrWrite(static_cast<std::uint8_t>(a & 0xFF), value) : SetSfr(static_cast<std::uint8_t>(a), value);
     else if (a >= kSfrImage)
-        radio_[a - kSfrImage] = value;
+        radioRegs_[a - kSfrImage] = value;
 }
 
 std::uint8_t SimSoc::SfrRead(std::uint8_t a)
 {
+    std::uint8_t fromRadio = 0;
+    if (RadioSfrRead(a, fromRadio))
+        return fromRadio;
     switch (a) {
     case kClkcon:
         if (clockDelay_ > 0) {
@@ -334,6 +385,8 @@ std::uint8_t SimSoc::SfrRead(std::uint8_t a)
 
 void SimSoc::SfrWrite(std::uint8_t a, std::uint8_t value)
 {
+    if (RadioSfrWrite(a, value))
+        return;
     switch (a) {
     case kFwdata: FlashDataByte(value); break;
     case kFctl: FlashControlWrite(value); break;
@@ -342,7 +395,7 @@ void SimSoc::SfrWrite(std::uint8_t a, std::uint8_t value)
     case kDmaReq:
         SetSfr(a, value);
         if (value & 1)
-            RunDma(kDmaTriggerManual);
+            RunDma(dma::kTriggerManual);
         break;
     default: SetSfr(a, value); break;
     }
@@ -382,7 +435,7 @@ void SimSoc::FlashControlWrite(std::uint8_t value)
     if (writeMode_) {
         const std::uint8_t d = Sfr(kDmaArm);
         if (d & 1)
-            RunDma(kDmaTriggerFlash);
+            RunDma(dma::kTriggerFlash);
     }
 }
 
@@ -410,26 +463,29 @@ void SimSoc::FlashDataByte(std::uint8_t value)
 
 void SimSoc::RunDma(int trigger)
 {
-    if (!(Sfr(kDmaArm) & 1))
+    if (!(Sfr(kDmaArm) & dma::kChannel0))
         return;
     const std::uint16_t at = static_cast<std::uint16_t>(Sfr(kDma0CfgH) << 8 | Sfr(kDma0CfgL));
-    std::uint8_t d[8];
+    std::uint8_t bytes[8];
     for (int i = 0; i < 8; ++i)
-        d[i] = XdataRead(static_cast<std::uint16_t>(at + i), false);
-    if ((d[6] & 0x1F) != trigger)
+        bytes[i] = XdataRead(static_cast<std::uint16_t>(at + i), false);
+    const auto d = dma::Descriptor::Decode(bytes);
+    if (d.trigger != trigger)
         return;
-    std::uint16_t src = static_cast<std::uint16_t>(d[0] << 8 | d[1]);
-    std::uint16_t dst = static_cast<std::uint16_t>(d[2] << 8 | d[3]);
-    const int count = (d[4] & 0x1F) << 8 | d[5];
-    const int srcInc = d[7] >> 6 & 3;
-    const int dstInc = d[7] >> 4 & 3;
-    SetSfr(kDmaArm, Sfr(kDmaArm) & 0xFE);
+    std::uint16_t src = d.source;
+    std::uint16_t dst = d.destination;
+    SetSfr(kDmaArm, Sfr(kDmaArm) & ~dma::kChannel0);
+    // With a variable length the first byte moved tells how many follow.
+    int count = d.count;
     for (int i = 0; i < count; ++i) {
-        XdataWrite(dst, XdataRead(src, true), true);
-        src = static_cast<std::uint16_t>(src + srcInc);
-        dst = static_cast<std::uint16_t>(dst + dstInc);
+        const std::uint8_t b = XdataRead(src, true);
+        XdataWrite(dst, b, true);
+        if (i == 0)
+            count = std::max<int>(1, d.TransferCount(b));
+        src = static_cast<std::uint16_t>(src + d.SourceIncrement());
+        dst = static_cast<std::uint16_t>(dst + d.DestinationIncrement());
     }
-    SetSfr(kDmaReq, Sfr(kDmaReq) & 0xFE);
+    SetSfr(kDmaReq, Sfr(kDmaReq) & ~dma::kChannel0);
 }
 
 void SimSoc::CrcByte(std::uint8_t value)

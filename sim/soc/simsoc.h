@@ -18,7 +18,9 @@
 #include <memory>
 #include <vector>
 
+#include "boards/soc/socv1dma.h"
 #include "sim/simspi.h"
+#include "sim/soc/socradio.h"
 
 namespace vnt::sim {
 
@@ -37,7 +39,8 @@ namespace soc1 {
 inline constexpr std::uint8_t kDpl0 = 0x82, kDph0 = 0x83, kDpl1 = 0x84, kDph1 = 0x85, kSp = 0x81, kDps = 0x92;
 inline constexpr std::uint8_t kIe = 0xA8, kFwt = 0xAB, kFaddrl = 0xAC, kFaddrh = 0xAD, kFctl = 0xAE, kFwdata = 0xAF;
 inline constexpr std::uint8_t kCrcl = 0xBC, kCrch = 0xBD, kClkcon = 0xC6, kMemctr = 0xC7, kPsw = 0xD0;
-inline constexpr std::uint8_t kDma0CfgL = 0xD4, kDma0CfgH = 0xD5, kDmaArm = 0xD6, kDmaReq = 0xD7, kAcc = 0xE0;
+inline constexpr std::uint8_t kDma0CfgL = soc::v1dma::kCfgLowSfr, kDma0CfgH = soc::v1dma::kCfgHighSfr;
+inline constexpr std::uint8_t kDmaArm = soc::v1dma::kArmSfr, kDmaReq = soc::v1dma::kRequestSfr, kAcc = 0xE0;
 inline constexpr std::uint8_t kB = 0xF0;
 // XDATA: radio registers and SFR images from 0xDF00, RAM from 0xE000 with IDATA at 0xFF00; below
 // 0xD800 a read-only view of the flash (the lower 32 KB, then bank 1).
@@ -47,12 +50,16 @@ inline constexpr std::uint16_t kIdataImage = 0xFF00;
 inline constexpr std::uint16_t kFlashViewEnd = 0xD800;
 } // namespace soc1
 
-class SimSoc : public SimSpiDevice {
+class SimSoc : public SimSpiDevice, private SimSocRadioHost {
 public:
     explicit SimSoc(const SimSocConfig& config = {});
     ~SimSoc() override;
 
     const SimSocConfig& Config() const { return config_; }
+
+    // The chip's radio (socradio.h); at most one, plugged in before the board is used.
+    void AttachRadio(std::unique_ptr<SimSocRadio> radio);
+    SimSocRadio* Radio() const { return radio_.get(); }
 
     // --- the board side ---
     void Transfer(const std::uint8_t* out, std::uint8_t* in, std::size_t length) override;
@@ -124,8 +131,16 @@ protected:
     virtual void BurstWrite(const std::uint8_t* data, std::uint32_t count);
     // High address byte of MOVX through R0/R1 (port 2 on the first generation).
     virtual std::uint8_t MovxRiHigh() { return SfrRead(0xA0); }
-    // Resets the chip's registers (debug reset and board restart).
+    // Resets the chip's registers (debug reset and board restart), the radio's too.
     virtual void ResetChip(bool debug);
+
+    // The radio's part of a generation's map: true when the radio owns the address.
+    bool RadioSfrRead(std::uint8_t address, std::uint8_t& value);
+    bool RadioSfrWrite(std::uint8_t address, std::uint8_t value);
+    bool RadioXdataRead(std::uint16_t address, std::uint8_t& value);
+    bool RadioXdataWrite(std::uint16_t address, std::uint8_t value);
+    // Held while the board side runs: packets from other threads wait for it. No lock without a radio.
+    std::unique_lock<std::recursive_mutex> LockRadio();
 
     // The flat flash address of a code address above 0x8000 in the bank the memory control selects.
     std::uint32_t BankedFlat(std::uint16_t address) const;
@@ -160,8 +175,9 @@ protected:
     std::vector<std::uint8_t> infoPage_;
     std::array<std::uint8_t, 256> idata_{};
     std::array<std::uint8_t, 128> sfr_{};
-    std::vector<std::uint8_t> xram_; // RAM from kRamStart
-    std::array<std::uint8_t, 128> radio_{};
+    std::vector<std::uint8_t> xram_;            // RAM from kRamStart
+    std::array<std::uint8_t, 128> radioRegs_{}; // XDATA 0xDF00-0xDF7F where no radio answers
+    std::unique_ptr<SimSocRadio> radio_;
     std::vector<Breakpoint> breakpoints_;
 
     bool debugMode_ = false;
@@ -202,6 +218,8 @@ protected:
 
 private:
     void RunBatch(const std::uint8_t* data, std::uint32_t length);
+    void TriggerDma(std::uint8_t trigger) override { RunDma(trigger); }
+    std::uint64_t NowMs() const override;
 };
 
 // The first-generation chip model for a chip id, with the chip's flash geometry; null for an id
