@@ -37,13 +37,28 @@ int HexValue(char c)
 
 } // namespace
 
+int RegisterValueDigits(std::uint32_t type)
+{
+    return type == REG_TYPE_32BIT ? 8 : type == REG_TYPE_16BIT ? 4 : 2;
+}
+
 std::string GetRegisterName(const REG_DESC_ITEM* table, std::uint8_t address)
+{
+    return GetRegisterName16(table, address);
+}
+
+std::string GetRegisterName16(const REG_DESC_ITEM* table, std::uint16_t address)
 {
     const REG_DESC_ITEM* header = FindHeader(table, address);
     return header != nullptr ? Text(header->name) : std::string();
 }
 
 std::string GetRegisterHelp(const REG_DESC_ITEM* table, std::uint8_t address)
+{
+    return GetRegisterHelp16(table, address);
+}
+
+std::string GetRegisterHelp16(const REG_DESC_ITEM* table, std::uint16_t address)
 {
     const REG_DESC_ITEM* header = FindHeader(table, address);
     return header != nullptr ? Text(header->help) : std::string();
@@ -52,12 +67,19 @@ std::string GetRegisterHelp(const REG_DESC_ITEM* table, std::uint8_t address)
 std::string GetFieldOptionText(const REG_DESC_ITEM* table, std::uint8_t address, std::string_view fieldName,
                                std::uint8_t value)
 {
+    return GetFieldOptionText16(table, address, fieldName, value);
+}
+
+std::string GetFieldOptionText16(const REG_DESC_ITEM* table, std::uint16_t address, std::string_view fieldName,
+                                 std::uint8_t value)
+{
     const REG_DESC_ITEM* header = FindHeader(table, address);
     if (header == nullptr)
         return {};
     for (const REG_DESC_ITEM* row = header + 1; row->type == REG_TYPE_FIELD; ++row) {
         if (row->name != nullptr && fieldName == row->name) {
-            if (row->display != FIELD_OPTIONS)
+            // A converter field's options slot holds a function, not text.
+            if (row->display == FIELD_CONVERTER)
                 return {};
             return GetOptionLine(row->options.text, value);
         }
@@ -65,10 +87,18 @@ std::string GetFieldOptionText(const REG_DESC_ITEM* table, std::uint8_t address,
     return {};
 }
 
-std::uint8_t GetResetValue(const REG_DESC_ITEM* table, std::uint8_t address)
+std::uint32_t GetResetValue(const REG_DESC_ITEM* table, std::uint8_t address)
+{
+    return GetResetValue16(table, address);
+}
+
+std::uint32_t GetResetValue16(const REG_DESC_ITEM* table, std::uint16_t address)
 {
     const REG_DESC_ITEM* header = FindHeader(table, address);
-    return header != nullptr ? static_cast<std::uint8_t>(header->lo & 0xFF) : 0;
+    if (header == nullptr)
+        return 0;
+    const int bits = 4 * RegisterValueDigits(header->type);
+    return bits >= 32 ? header->lo : header->lo & ((std::uint32_t{1} << bits) - 1);
 }
 
 int GetRegisterAddressDigits(const REG_DESC_ITEM* table)

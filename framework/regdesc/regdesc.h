@@ -85,14 +85,27 @@ constexpr REG_DESC_ITEM EndTable()
 }
 } // namespace vnt::regdesc
 
+// Hex digits of a register value by header type: 2 (8-bit), 4 (16-bit) or 8 (32-bit).
+int RegisterValueDigits(std::uint32_t type);
+
 // Lookups by address: the first header with that address; empty text or 0 when there is none.
+// The plain forms take the one-byte addresses of most chips, the forms ending in 16 the 16-bit
+// addresses of chips whose registers lie in a wider space (0xDF00..., 0x6180...); both search the
+// same way and never match an address by its low byte only.
 std::string GetRegisterName(const REG_DESC_ITEM* table, std::uint8_t address);
+std::string GetRegisterName16(const REG_DESC_ITEM* table, std::uint16_t address);
 std::string GetRegisterHelp(const REG_DESC_ITEM* table, std::uint8_t address);
+std::string GetRegisterHelp16(const REG_DESC_ITEM* table, std::uint16_t address);
 // Line `value` (without its line feed) of the option text of the field named exactly fieldName
-// among the fields of the first header with that address.
+// among the fields of the first header with that address; empty for a converter field.
 std::string GetFieldOptionText(const REG_DESC_ITEM* table, std::uint8_t address, std::string_view fieldName,
                                std::uint8_t value);
-std::uint8_t GetResetValue(const REG_DESC_ITEM* table, std::uint8_t address);
+std::string GetFieldOptionText16(const REG_DESC_ITEM* table, std::uint16_t address, std::string_view fieldName,
+                                 std::uint8_t value);
+// The header's reset value cut to its register's width: the low byte of an 8-bit register, the
+// whole value of a 16-bit (0x8000) or 32-bit one.
+std::uint32_t GetResetValue(const REG_DESC_ITEM* table, std::uint8_t address);
+std::uint32_t GetResetValue16(const REG_DESC_ITEM* table, std::uint16_t address);
 // Hex digits of the largest header address, 1 to 8.
 int GetRegisterAddressDigits(const REG_DESC_ITEM* table);
 

@@ -33,6 +33,39 @@ const REG_DESC_ITEM kTable[] = {
     EndTable(),
 };
 
+const char kStates[] = "( 0) SLEEP\n( 1) IDLE\n( 2) NA\n( 3) NA\n( 4) NA\n( 5) NA\n( 6) NA\n( 7) NA\n"
+                       "( 8) NA\n( 9) NA\n(10) NA\n(11) NA\n(12) NA\n(13) RX / RX\n(14) NA\n(15) NA\n";
+
+int NoText(int, char* text)
+{
+    text[0] = '\0';
+    return 0;
+}
+
+// Registers at 16-bit addresses: a radio-SoC block at 0xDF00, an 802.15.4 block at 0x6180, and
+// 16-bit registers at one-byte addresses. 0x0E is the low byte of 0xDF0E and must not match it.
+const REG_DESC_ITEM kWideTable[] = {
+    Header("MAIN", 0x00, 0x8000, "Main control.", 0, REG_TYPE_16BIT),
+    Field("RESET_N", 15, 15, FIELD_BUTTON, 0, "Reset."),
+    Field("RXN_TX", 8, 8, FIELD_OPTIONS, 0, "Direction.", "(0) RX operation\n(1) TX operation\n"),
+    EndRegister(),
+    Header("SYNCL", 0x2C, 0xDA26, "Sync word, low.", 0, REG_TYPE_16BIT),
+    Header("SYNC1", 0xDF00, 0xD3, "Sync word High Byte."),
+    Field("SYNC[15:8]", 7, 0, FIELD_HEX, 0, "Sync."),
+    EndRegister(),
+    Header("MDMCFG2", 0xDF0E, 0x102, "Modem configuration."), // 8-bit register: the low byte counts
+    Field("MOD_FORMAT[2:0]", 6, 4, FIELD_OPTIONS, 0, "Modulation.", "(0) 2-FSK\n(1) GFSK\n"),
+    Field("FS_AUTOCAL[1:0]", 3, 2, FIELD_UNSIGNED, 0, "Shown unsigned, with lines.", "(0) Never\n(1) Idle\n"),
+    ConverterField("HALF", 1, 0, 0, "Converted.", NoText), // its options slot holds a function
+    EndRegister(),
+    Header("MARCSTATE", 0xDF3B, 0, "Main radio state.", 1),
+    Field("MARC_STATE[3:0]", 3, 0, FIELD_OPTIONS, 1, "State.", kStates),
+    EndRegister(),
+    Header("FRMFILT0", 0x6180, 0x0D, "Frame filtering."),
+    Header("COUNTER", 0xFFFF, 0xCAFEF00D, "Whole 32 bits.", 1, REG_TYPE_32BIT),
+    EndTable(),
+};
+
 REG_DESC_ITEM FieldRow(std::uint32_t hi, std::uint32_t lo)
 {
     return Field("F", hi, lo, FIELD_UNSIGNED, 0, "");
@@ -72,7 +105,7 @@ TEST(RegDescLookups, FieldOptionText)
     } cases[] = {
         {0x00, "SWITCH", 1, "(1) On"}, {0x00, "SWITCH", 0, "(0) Off"}, {0x00, "SWITCH", 2, ""}, // past the last line
         {0x00, "switch", 1, ""},                              // names are case-sensitive
-        {0x00, "LEVEL", 0, ""},                               // not an option field
+        {0x00, "LEVEL", 0, ""},                               // a field without option text
         {0x00, "MODE", 1, ""},                                // a field of another register
         {0x02, "MODE", 1, "(1) On"},                          // the first header at 0x02 only
         {0x02, "WIDE", 0, ""},         {0x05, "MODE", 0, ""}, // header without fields is followed by the next header
@@ -253,5 +286,85 @@ TEST(RegDescPatch, ShortRegistersAreNotWrittenPastTheirFields)
         EXPECT_EQ(copy[i].name, rows[i].name) << i;
         EXPECT_EQ(copy[i].hi, rows[i].hi) << i;
         EXPECT_EQ(copy[i].lo, rows[i].lo) << i;
+    }
+}
+
+TEST(RegDescLookups16, NamesHelpAndResetValuesByFullAddress)
+{
+    struct Case {
+        std::uint16_t address;
+        const char* name;
+        const char* help;
+        std::uint32_t reset;
+    } cases[] = {
+        {0x0000, "MAIN", "Main control.", 0x8000}, // a 16-bit register keeps its high byte
+        {0x002C, "SYNCL", "Sync word, low.", 0xDA26},
+        {0xDF00, "SYNC1", "Sync word High Byte.", 0xD3},
+        {0xDF0E, "MDMCFG2", "Modem configuration.", 0x02}, // an 8-bit register: its low byte
+        {0xDF3B, "MARCSTATE", "Main radio state.", 0},
+        {0x6180, "FRMFILT0", "Frame filtering.", 0x0D},
+        {0xFFFF, "COUNTER", "Whole 32 bits.", 0xCAFEF00D},
+        {0xDF26, "", "", 0}, // a gap in the block
+        {0x000E, "", "", 0}, // the low byte of 0xDF0E is another address
+        {0xDF2C, "", "", 0}, // and 0x2C's register is not at 0xDF2C
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetRegisterName16(kWideTable, c.address), c.name) << std::hex << c.address;
+        EXPECT_EQ(GetRegisterHelp16(kWideTable, c.address), c.help) << std::hex << c.address;
+        EXPECT_EQ(GetResetValue16(kWideTable, c.address), c.reset) << std::hex << c.address;
+    }
+    // The one-byte forms search the same way: the 16-bit value of a register at a one-byte address.
+    EXPECT_EQ(GetResetValue(kWideTable, 0x00), 0x8000u);
+    EXPECT_EQ(GetResetValue(kWideTable, 0x2C), 0xDA26u);
+    EXPECT_EQ(GetRegisterName(kWideTable, 0x0E), "");
+    EXPECT_EQ(GetRegisterName16(nullptr, 0xDF00), "");
+    EXPECT_EQ(GetResetValue16(nullptr, 0x0000), 0u);
+}
+
+TEST(RegDescLookups16, FieldOptionText)
+{
+    struct Case {
+        std::uint16_t address;
+        const char* field;
+        std::uint8_t value;
+        const char* text;
+    } cases[] = {
+        {0xDF3B, "MARC_STATE[3:0]", 13, "(13) RX / RX"},
+        {0xDF3B, "MARC_STATE[3:0]", 0, "( 0) SLEEP"},
+        {0xDF3B, "MARC_STATE[3:0]", 16, ""}, // past the last line
+        {0xDF3B, "MARC_STATE", 1, ""},       // names match exactly
+        {0xDF0E, "MOD_FORMAT[2:0]", 1, "(1) GFSK"},
+        {0xDF0E, "FS_AUTOCAL[1:0]", 1, "(1) Idle"}, // lines of a field shown as a number
+        {0xDF0E, "HALF", 0, ""},                    // converter field
+        {0xDF0E, "MARC_STATE[3:0]", 13, ""},        // a field of another register
+        {0x000E, "MOD_FORMAT[2:0]", 1, ""},         // low byte only
+        {0x0000, "RXN_TX", 1, "(1) TX operation"},
+        {0x002C, "RXN_TX", 1, ""}, // a register without fields ends at the next header
+        {0xDF26, "MOD_FORMAT[2:0]", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetFieldOptionText16(kWideTable, c.address, c.field, c.value), c.text) << c.field << int(c.value);
+    EXPECT_EQ(GetFieldOptionText(kWideTable, 0x00, "RXN_TX", 0), "(0) RX operation");
+}
+
+TEST(RegDescTableCopy, PatchedWideCopyLeavesTheSharedTableAlone)
+{
+    vnt::RegisterTable window(kWideTable);
+    vnt::RegisterTable other(kWideTable);
+    ASSERT_EQ(window.size(), std::size(kWideTable));
+    // One window's chip variant: another modulation list, a hidden register, a new reset value.
+    REG_DESC_ITEM* rows = window.data();
+    rows[9].options.text = "(0) 2-FSK\n(1) GFSK\n(2) -\n(3) ASK/OOK\n";
+    rows[16].display = FIELD_HIDDEN;
+    rows[0].lo = 0x8001;
+
+    EXPECT_EQ(GetFieldOptionText16(window.data(), 0xDF0E, "MOD_FORMAT[2:0]", 3), "(3) ASK/OOK");
+    EXPECT_EQ(GetResetValue16(window.data(), 0x0000), 0x8001u);
+    EXPECT_EQ(window[16].display, static_cast<std::uint32_t>(FIELD_HIDDEN));
+
+    for (const REG_DESC_ITEM* table : {kWideTable, static_cast<const REG_DESC_ITEM*>(other.data())}) {
+        EXPECT_EQ(GetFieldOptionText16(table, 0xDF0E, "MOD_FORMAT[2:0]", 3), "");
+        EXPECT_EQ(GetResetValue16(table, 0x0000), 0x8000u);
+        EXPECT_EQ(table[16].display, static_cast<std::uint32_t>(FIELD_NONE));
     }
 }
