@@ -16,5 +16,8 @@ list(APPEND VANTREL_FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tabctrlex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialogs.h
     ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hexeditctrl.h
+    ${CMAKE_CURRENT_LIST_DIR}/hexeditctrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/clamp.h
     ${CMAKE_CURRENT_LIST_DIR}/controls.qrc
 )
