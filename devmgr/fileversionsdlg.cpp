@@ -70,9 +70,12 @@ CFileVersionsDlg::CFileVersionsDlg(QWidget* parent, const QString& folder)
     m_list->InsertColumn(QStringLiteral("File name"), 250, 0);
     m_list->InsertColumn(QStringLiteral("Version"), 200, 1);
     resize(480, 320);
-    const QString dir = folder.isEmpty() ? QString::fromStdString(vnt::paths::ProgramDir().string()) : folder;
+    // Programs live in the program folder, libraries and plug-ins in the library folder (the same
+    // folder in the build tree).
+    const QString programs = folder.isEmpty() ? QString::fromStdString(vnt::paths::ProgramDir().string()) : folder;
+    const QString libraries = folder.isEmpty() ? QString::fromStdString(vnt::paths::LibraryDir().string()) : folder;
     for (const QString& name : Files())
-        m_list->InsertItem(m_info.RowText(dir, name));
+        m_list->InsertItem(m_info.RowText(name.endsWith(QLatin1String(".so")) ? libraries : programs, name));
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 

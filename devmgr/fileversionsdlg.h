@@ -41,7 +41,8 @@ private:
 class CFileVersionsDlg : public QDialog {
     Q_OBJECT
 public:
-    // The files are looked up in `folder` (default: the program's folder).
+    // The files are looked up in `folder` (default: programs in the program folder, libraries in
+    // the library folder).
     explicit CFileVersionsDlg(QWidget* parent = nullptr, const QString& folder = QString());
 
     // The files listed, in order.

@@ -7,7 +7,5 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    vnt::installers::BoardSetupOptions options;
-    options.logFile = vnt::installers::BoardSetupLogFile();
-    return vnt::installers::RunBoardSetup(args, options);
+    return vnt::installers::RunBoardSetup(args, vnt::installers::SystemBoardSetupOptions());
 }

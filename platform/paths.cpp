@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,11 +68,22 @@ fs::path ProgramDir()
     return ec ? fs::current_path() : exe.parent_path();
 }
 
+fs::path LibraryDir()
+{
+    static const char anchor = 0;
+    Dl_info info{};
+    if (::dladdr(&anchor, &info) == 0 || !info.dli_fname)
+        return ProgramDir();
+    std::error_code ec;
+    const fs::path self = fs::canonical(info.dli_fname, ec);
+    return ec ? ProgramDir() : self.parent_path();
+}
+
 fs::path ShareDir()
 {
     if (const char* v = std::getenv("VANTREL_SHARE_DIR"); v && *v)
         return v;
-    return ProgramDir() / "share";
+    return LibraryDir() / "share";
 }
 
 } // namespace vnt::paths

@@ -14,11 +14,17 @@ std::filesystem::path DataDir();
 // and owned by the user, so no other user can take or fake a claim.
 std::filesystem::path RuntimeDir();
 
-// The folder of the running program; programs, plug-ins and shared libraries all live there.
+// The folder of the running program, where the other programs are too.
 std::filesystem::path ProgramDir();
 
-// Read-only data shipped with the program (board table, templates, firmware images):
-// $VANTREL_SHARE_DIR, else <program dir>/share.
+// The program's library folder: shared libraries and plug-ins. It is the folder the run path
+// found this library in, so it is the program folder in the build tree and the private library
+// folder of an installed tree.
+std::filesystem::path LibraryDir();
+
+// Read-only data shipped with the program (board table, templates, firmware images, board access
+// rules): $VANTREL_SHARE_DIR, else <library dir>/share (in an installed tree a link to the data
+// folder).
 std::filesystem::path ShareDir();
 
 } // namespace vnt::paths

@@ -108,7 +108,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& fileName, 
     if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == "..")
         return fail("not a plain library file name: " + fileName);
     std::error_code ec;
-    const fs::path dir = fs::canonical(folder.empty() ? paths::ProgramDir() : fs::path(folder), ec);
+    const fs::path dir = fs::canonical(folder.empty() ? paths::LibraryDir() : fs::path(folder), ec);
     if (ec)
         return fail("library folder not found");
     const fs::path path = fs::canonical(dir / fileName, ec);

@@ -66,7 +66,7 @@ private:
 class PluginLibrary {
 public:
     // Loads `fileName` (a bare file name such as "VNTS7302.so") from `folder` (default: the
-    // program's folder). Names with a path separator or "..", and files outside the folder, are
+    // program's library folder). Names with a path separator or "..", and files outside the folder, are
     // refused. Null on any failure; `error` says why.
     static std::unique_ptr<PluginLibrary> Load(const std::string& fileName, std::string* error = nullptr,
                                                const std::string& folder = std::string());

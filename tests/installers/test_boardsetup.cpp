@@ -73,4 +73,37 @@ TEST_F(BoardSetup, AnotherInstallationInProgress)
     EXPECT_FALSE(fs::exists(options.storeDir / "vantrelusb"));
 }
 
+// Run as root, installing the boards' driver also installs the board access rules (first, so that
+// a package installed already does not keep them out), and udev is asked to apply them.
+TEST_F(BoardSetup, AsRootInstallsTheBoardAccessRules)
+{
+    const std::string inf = vnt::test::WritePackage(root / "pkg", vnt::test::BoardInf()).string();
+    const std::string rules = "SUBSYSTEM==\"usb\", TAG+=\"uaccess\"\n";
+    vnt::test::WriteFile(root / "share/60-vantrel.rules", rules);
+    int applied = 0;
+    options.installRules = true;
+    options.rulesFile = root / "share/60-vantrel.rules";
+    options.rulesDir = root / "rules.d";
+    options.rulesInstalled = [&] { ++applied; };
+    fs::create_directories(options.rulesDir);
+    vnt::test::WriteFile(options.rulesDir / "60-vantrel.rules", "an older version");
+
+    EXPECT_EQ(Run({inf}), 0);
+    const std::string target = (options.rulesDir / "60-vantrel.rules").string();
+    EXPECT_EQ(ReadAll(target), rules);
+    EXPECT_EQ(Log(), "Success installed file " + target + "\nSuccess installed file " + inf + "\n");
+    EXPECT_EQ(applied, 1);
+
+    EXPECT_EQ(Run({inf}), 1) << "the package is installed already";
+    EXPECT_EQ(Log(), "Success installed file " + target + "\n");
+
+    options.rulesFile = root / "share/absent.rules";
+    options.storeDir = root / "store2";
+    EXPECT_EQ(Run({inf}), 1) << "no rules shipped: the driver is not installed";
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(ReadAll(target), rules);
+    EXPECT_FALSE(fs::exists(options.storeDir / "vantrelusb"));
+    EXPECT_EQ(applied, 2);
+}
+
 } // namespace
