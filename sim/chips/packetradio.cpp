@@ -8,11 +8,6 @@ using namespace radio;
 
 namespace {
 
-bool IsStatusAddress(std::uint8_t a)
-{
-    return a >= 0x30 && a <= 0x3D;
-}
-
 // Chip status byte states (bits 6:4 of the byte clocked out with every header).
 std::uint8_t StatusCode(State s)
 {
@@ -28,8 +23,8 @@ std::uint8_t StatusCode(State s)
 
 } // namespace
 
-SimPacketRadio::SimPacketRadio(std::uint16_t chipId, SimAir* air)
-    : identity_(FindIdentity(chipId).value_or(Identity{chipId, 0x00, 0x00, false}))
+SimPacketRadio::SimPacketRadio(std::uint16_t chipId, SimAir* air, const radio::Layout& layout)
+    : layout_(layout), identity_(FindIdentity(chipId, layout.identities).value_or(Identity{chipId, 0x00, 0x00, false}))
 {
     if (air == nullptr) {
         ownAir_ = std::make_unique<SimAir>();
@@ -45,9 +40,26 @@ SimPacketRadio::~SimPacketRadio()
     air_->Detach(this);
 }
 
+bool SimPacketRadio::IsStatusAddress(std::uint8_t a) const
+{
+    return a >= layout_.statusFirst && a <= layout_.statusLast;
+}
+
+std::uint32_t SimPacketRadio::FrequencyWord() const
+{
+    return std::uint32_t{regs_[layout_.freq2]} << 16 | std::uint32_t{regs_[layout_.freq1]} << 8 | regs_[layout_.freq0];
+}
+
+void SimPacketRadio::ChipReset()
+{
+    std::lock_guard g(air_->Lock());
+    Reset();
+}
+
 void SimPacketRadio::Reset()
 {
-    std::copy(kResetValues.begin(), kResetValues.end(), regs_.begin());
+    regs_.fill(0);
+    std::copy(layout_.resetValues.begin(), layout_.resetValues.end(), regs_.begin());
     paTable_ = kPaTableReset;
     txFifo_.clear();
     rxFifo_.clear();
@@ -102,7 +114,7 @@ std::uint8_t SimPacketRadio::Exchange(std::uint8_t mosi)
         paIndex_ = (paIndex_ + 1) % kPaTableSize;
     if (!burst_ || IsStatusAddress(address_)) {
         frameByte_ = 0; // single access: the next byte is a new header
-    } else if (address_ < PATABLE - 1 && address_ < kConfigCount) {
+    } else if (address_ < PATABLE - 1 && address_ < layout_.configCount) {
         ++address_;
     }
     return out;
@@ -110,49 +122,50 @@ std::uint8_t SimPacketRadio::Exchange(std::uint8_t mosi)
 
 std::uint8_t SimPacketRadio::StatusByte(bool read) const
 {
-    const std::size_t avail = read ? rxFifo_.size() : kFifoSize - txFifo_.size();
+    const std::size_t avail = read ? rxFifo_.size() : layout_.fifoSize - txFifo_.size();
     return static_cast<std::uint8_t>(StatusCode(state_) << 4 | std::min<std::size_t>(avail, 15));
 }
 
 std::uint8_t SimPacketRadio::StatusRegister(std::uint8_t address) const
 {
-    switch (address) {
-    case PARTNUM: return identity_.partnum;
-    case VERSION: return identity_.version;
-    case LQI: return lqi_;
-    case RSSI: return rssi_;
-    case MARCSTATE: return static_cast<std::uint8_t>(state_);
-    case PKTSTATUS: return static_cast<std::uint8_t>(lqi_ & 0x80);
-    case VCO_VC_DAC: return kVcoVcDac;
-    case TXBYTES:
+    const Layout& l = layout_;
+    if (address == l.partnum)
+        return identity_.partnum;
+    if (address == l.version)
+        return identity_.version;
+    if (address == l.lqi)
+        return lqi_;
+    if (address == l.rssi)
+        return rssi_;
+    if (address == l.marcstate)
+        return static_cast<std::uint8_t>(state_);
+    if (address == l.pktstatus)
+        return static_cast<std::uint8_t>(lqi_ & 0x80);
+    if (address == l.vcoVcDac)
+        return kVcoVcDac;
+    if (address == l.txbytes)
         return static_cast<std::uint8_t>((txUnderflow_ ? 0x80 : 0) | std::min<std::size_t>(txFifo_.size(), 0x7F));
-    case RXBYTES:
+    if (address == l.rxbytes)
         return static_cast<std::uint8_t>((rxOverflow_ ? 0x80 : 0) | std::min<std::size_t>(rxFifo_.size(), 0x7F));
-    default: return 0; // FREQEST, WORTIM1/0 and the unused status addresses
-    }
+    return 0; // FREQEST, WORTIM1/0 and the unused status addresses
 }
 
 std::uint8_t SimPacketRadio::ReadAt(std::uint8_t address)
 {
-    if (address < kConfigCount)
+    if (address < layout_.configCount)
         return regs_[address];
     if (IsStatusAddress(address))
         return StatusRegister(address);
     if (address == PATABLE)
         return paTable_[paIndex_];
-    if (address == FIFO) {
-        if (rxFifo_.empty())
-            return 0;
-        const std::uint8_t b = rxFifo_.front();
-        rxFifo_.pop_front();
-        return b;
-    }
+    if (address == FIFO)
+        return ReadRxByte();
     return 0; // 0x2F
 }
 
 void SimPacketRadio::WriteAt(std::uint8_t address, std::uint8_t value)
 {
-    if (address < kConfigCount) {
+    if (address < layout_.configCount) {
         regs_[address] = value;
     } else if (address == PATABLE) {
         paTable_[paIndex_] = value;
@@ -164,7 +177,7 @@ void SimPacketRadio::WriteAt(std::uint8_t address, std::uint8_t value)
 std::uint8_t SimPacketRadio::Register(std::uint8_t address) const
 {
     std::lock_guard g(air_->Lock());
-    if (address < kConfigCount)
+    if (address < layout_.configCount)
         return regs_[address];
     if (IsStatusAddress(address))
         return StatusRegister(address);
@@ -174,7 +187,7 @@ std::uint8_t SimPacketRadio::Register(std::uint8_t address) const
 void SimPacketRadio::SetRegister(std::uint8_t address, std::uint8_t value)
 {
     std::lock_guard g(air_->Lock());
-    if (address < kConfigCount)
+    if (address < layout_.configCount)
         regs_[address] = value;
 }
 
@@ -187,7 +200,12 @@ State SimPacketRadio::MarcState() const
 std::array<std::uint8_t, kPaTableSize> SimPacketRadio::PaTable() const
 {
     std::lock_guard g(air_->Lock());
-    return paTable_;
+    if (layout_.paTable0 == kNoRegister)
+        return paTable_;
+    std::array<std::uint8_t, kPaTableSize> table{};
+    for (std::size_t i = 0; i < kPaTableSize; ++i)
+        table[i] = regs_[layout_.paTable0 - i];
+    return table;
 }
 
 std::size_t SimPacketRadio::TxBytes() const
@@ -220,11 +238,35 @@ void SimPacketRadio::SetStuckReadBits(std::uint8_t orMask)
     stuck_ = orMask;
 }
 
+void SimPacketRadio::SetReceiveListener(std::function<void()> listener)
+{
+    std::lock_guard g(air_->Lock());
+    receiveListener_ = std::move(listener);
+}
+
+std::uint8_t SimPacketRadio::ReadRxByte()
+{
+    std::lock_guard g(air_->Lock());
+    if (rxFifo_.empty())
+        return 0;
+    const std::uint8_t b = rxFifo_.front();
+    rxFifo_.pop_front();
+    return b;
+}
+
+void SimPacketRadio::OverflowRx()
+{
+    std::lock_guard g(air_->Lock());
+    rxFifo_.clear();
+    rxOverflow_ = true;
+    state_ = State::RxOverflow;
+}
+
 void SimPacketRadio::WriteTxFifo(const std::uint8_t* data, std::size_t length)
 {
     std::lock_guard g(air_->Lock());
     for (std::size_t i = 0; i < length; ++i) {
-        if (txFifo_.size() >= kFifoSize) {
+        if (txFifo_.size() >= layout_.fifoSize) {
             txUnderflow_ = true;
             state_ = State::TxUnderflow;
             return;
@@ -243,35 +285,40 @@ void SimPacketRadio::EnterState(State s)
 void SimPacketRadio::DoStrobe(std::uint8_t command)
 {
     std::lock_guard g(air_->Lock());
-    switch (command & 0x3F) {
-    case SRES: Reset(); break;
-    case SFSTXON:
+    const auto code = static_cast<std::uint8_t>(command & 0x3F);
+    const auto& codes = layout_.strobes;
+    const auto found = std::find(codes.begin(), codes.end(), code);
+    if (found == codes.end())
+        return;
+    switch (static_cast<StrobeAction>(found - codes.begin())) {
+    case StrobeAction::Sres: Reset(); break;
+    case StrobeAction::Sfstxon:
         if (state_ == State::Idle || state_ == State::Rx)
             EnterState(State::FsTxOn);
         break;
-    case SXOFF: state_ = State::Xoff; break;
-    case SCAL:
+    case StrobeAction::Sxoff: state_ = State::Xoff; break;
+    case StrobeAction::Scal:
         if (state_ == State::Idle)
-            regs_[FSCAL1] = kCalibratedFscal1;
+            regs_[layout_.fscal1] = kCalibratedFscal1;
         break;
-    case SRX:
+    case StrobeAction::Srx:
         if (!identity_.transmitterOnly && (state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Tx))
             EnterState(State::Rx);
         break;
-    case STX:
+    case StrobeAction::Stx:
         if (state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Rx)
             StartTx();
         break;
-    case SIDLE: EnterState(State::Idle); break;
-    case SWOR: state_ = State::Sleep; break;
-    case SPWD: powerDownOnDeselect_ = true; break;
-    case SFRX:
+    case StrobeAction::Sidle: EnterState(State::Idle); break;
+    case StrobeAction::Swor: state_ = State::Sleep; break;
+    case StrobeAction::Spwd: powerDownOnDeselect_ = true; break;
+    case StrobeAction::Sfrx:
         rxFifo_.clear();
         rxOverflow_ = false;
         if (state_ == State::RxOverflow)
             state_ = State::Idle;
         break;
-    case SFTX:
+    case StrobeAction::Sftx:
         txFifo_.clear();
         txUnderflow_ = false;
         if (state_ == State::TxUnderflow)
@@ -298,8 +345,8 @@ State AfterPacket(unsigned mode)
 
 void SimPacketRadio::StartTx()
 {
-    const unsigned format = (regs_[PKTCTRL0] >> 4) & 3;
-    const unsigned lengthConfig = regs_[PKTCTRL0] & 3;
+    const unsigned format = (regs_[layout_.pktctrl0] >> 4) & 3;
+    const unsigned lengthConfig = regs_[layout_.pktctrl0] & 3;
     if (format != 0) { // serial and random modes transmit without end, from no FIFO
         EnterState(State::Tx);
         return;
@@ -308,7 +355,7 @@ void SimPacketRadio::StartTx()
     if (lengthConfig == 1) {
         n = txFifo_.empty() ? 1 : 1u + txFifo_.front();
     } else if (lengthConfig == 0) {
-        n = regs_[PKTLEN] == 0 ? 256 : regs_[PKTLEN];
+        n = regs_[layout_.pktlen] == 0 ? 256 : regs_[layout_.pktlen];
     } else {
         n = txFifo_.size();
     }
@@ -325,11 +372,11 @@ void SimPacketRadio::StartTx()
 void SimPacketRadio::SendBytes(std::vector<std::uint8_t> bytes)
 {
     AirPacket p;
-    p.frequencyWord = std::uint32_t{regs_[FREQ2]} << 16 | std::uint32_t{regs_[FREQ1]} << 8 | regs_[FREQ0];
-    p.channel = regs_[CHANNR];
-    p.syncWord = static_cast<std::uint16_t>(regs_[SYNC1] << 8 | regs_[SYNC0]);
+    p.frequencyWord = FrequencyWord();
+    p.channel = regs_[layout_.channr];
+    p.syncWord = static_cast<std::uint16_t>(regs_[layout_.sync1] << 8 | regs_[layout_.sync0]);
     p.bytes = std::move(bytes);
-    EnterState(AfterPacket(regs_[MCSM1] & 3));
+    EnterState(AfterPacket(regs_[layout_.mcsm1] & 3));
     air_->Send(this, std::move(p));
 }
 
@@ -366,22 +413,22 @@ void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi)
             perListener_(packet);
         return;
     }
-    if (state_ != State::Rx || ((regs_[PKTCTRL0] >> 4) & 3) != 0)
+    if (state_ != State::Rx || ((regs_[layout_.pktctrl0] >> 4) & 3) != 0)
         return;
-    const std::uint32_t freq = std::uint32_t{regs_[FREQ2]} << 16 | std::uint32_t{regs_[FREQ1]} << 8 | regs_[FREQ0];
-    const auto sync = static_cast<std::uint16_t>(regs_[SYNC1] << 8 | regs_[SYNC0]);
-    if (packet.frequencyWord != freq || packet.channel != regs_[CHANNR] || packet.syncWord != sync)
+    const std::uint32_t freq = FrequencyWord();
+    const auto sync = static_cast<std::uint16_t>(regs_[layout_.sync1] << 8 | regs_[layout_.sync0]);
+    if (packet.frequencyWord != freq || packet.channel != regs_[layout_.channr] || packet.syncWord != sync)
         return;
     if (packet.bytes.empty())
         return;
 
-    const unsigned lengthConfig = regs_[PKTCTRL0] & 3;
-    const bool crcEnabled = (regs_[PKTCTRL0] & 0x04) != 0;
+    const unsigned lengthConfig = regs_[layout_.pktctrl0] & 3;
+    const bool crcEnabled = (regs_[layout_.pktctrl0] & 0x04) != 0;
     bool crcOk = packet.crcOk;
     std::vector<std::uint8_t> bytes = packet.bytes;
     std::size_t addressAt = 0;
     if (lengthConfig == 1) {
-        if (bytes[0] > regs_[PKTLEN])
+        if (bytes[0] > regs_[layout_.pktlen])
             return; // length filter
         const std::size_t want = 1u + bytes[0];
         if (bytes.size() != want)
@@ -389,21 +436,21 @@ void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi)
         bytes.resize(want, 0);
         addressAt = 1;
     } else if (lengthConfig == 0) {
-        const std::size_t want = regs_[PKTLEN] == 0 ? 256 : regs_[PKTLEN];
+        const std::size_t want = regs_[layout_.pktlen] == 0 ? 256 : regs_[layout_.pktlen];
         if (bytes.size() != want)
             crcOk = false;
         bytes.resize(want, 0);
     }
-    const unsigned adrChk = regs_[PKTCTRL1] & 3;
+    const unsigned adrChk = regs_[layout_.pktctrl1] & 3;
     if (adrChk != 0 && addressAt < bytes.size()) {
         const std::uint8_t a = bytes[addressAt];
-        const bool match = a == regs_[ADDR] || (adrChk >= 2 && a == 0x00) || (adrChk == 3 && a == 0xFF);
+        const bool match = a == regs_[layout_.addr] || (adrChk >= 2 && a == 0x00) || (adrChk == 3 && a == 0xFF);
         if (!match)
             return;
     }
     if (!crcEnabled)
         crcOk = true;
-    if (!crcOk && (regs_[PKTCTRL1] & 0x08) != 0)
+    if (!crcOk && (regs_[layout_.pktctrl1] & 0x08) != 0)
         return; // CRC_AUTOFLUSH drops bad packets
 
     rssi_ = rssi;
@@ -415,19 +462,24 @@ void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi)
     if (sink_ && sink_(received))
         return; // the firmware took it and chose the next state
 
-    if ((regs_[PKTCTRL1] & 0x04) != 0) { // APPEND_STATUS
+    if ((regs_[layout_.pktctrl1] & 0x04) != 0) { // APPEND_STATUS
         bytes.push_back(rssi_);
         bytes.push_back(lqi_);
     }
     for (std::uint8_t b : bytes) {
-        if (rxFifo_.size() >= kFifoSize) {
+        if (rxFifo_.size() >= layout_.fifoSize) {
             rxOverflow_ = true;
             state_ = State::RxOverflow;
             return;
         }
         rxFifo_.push_back(b);
     }
-    const unsigned rxoff = (regs_[MCSM1] >> 2) & 3;
+    if (receiveListener_) {
+        receiveListener_();
+        if (state_ == State::RxOverflow)
+            return;
+    }
+    const unsigned rxoff = (regs_[layout_.mcsm1] >> 2) & 3;
     if (rxoff == 2) {
         StartTx();
     } else {

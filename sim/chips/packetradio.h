@@ -25,8 +25,10 @@ struct RxPacket {
 
 class SimPacketRadio : public SimSpiSlave, public SimRadioBase {
 public:
-    // chipId picks PARTNUM/VERSION and whether the chip can receive; air null = alone.
-    explicit SimPacketRadio(std::uint16_t chipId, SimAir* air = nullptr);
+    // chipId picks PARTNUM/VERSION and whether the chip can receive; air null = alone. The layout
+    // says where the registers lie and which codes the strobes have.
+    explicit SimPacketRadio(std::uint16_t chipId, SimAir* air = nullptr,
+                            const radio::Layout& layout = radio::kSpiLayout);
     ~SimPacketRadio() override;
 
     // SPI bus side.
@@ -36,6 +38,9 @@ public:
 
     // Direct side, for the board firmware and for tests.
     std::uint16_t ChipId() const { return identity_.chipId; }
+    const radio::Layout& RegisterLayout() const { return layout_; }
+    // Power-on state: reset values, empty FIFOs, IDLE.
+    void ChipReset();
     std::uint8_t Register(std::uint8_t address) const; // configuration or status register
     void SetRegister(std::uint8_t address, std::uint8_t value);
     void DoStrobe(std::uint8_t command);
@@ -46,6 +51,12 @@ public:
     bool RxOverflow() const;
     // Appends to the TX FIFO; bytes beyond its size are lost and flag an underflow, as on the chip.
     void WriteTxFifo(const std::uint8_t* data, std::size_t length);
+    // Takes the oldest byte of the RX FIFO (0 when it is empty), as a FIFO read does.
+    std::uint8_t ReadRxByte();
+    // Bytes received that nobody took: the FIFO is dropped and the radio stops in RX_OVERFLOW.
+    void OverflowRx();
+    // Told after every packet that reached the RX FIFO, with the air's lock held.
+    void SetReceiveListener(std::function<void()> listener);
     // Sends `bytes` as one packet as STX would from the TX FIFO: the board firmware refills the
     // FIFO while it drains, so a packet longer than the FIFO goes out whole. False when the radio
     // is in no state to transmit.
@@ -73,11 +84,14 @@ private:
     void SendBytes(std::vector<std::uint8_t> bytes);
     std::uint8_t StatusByte(bool read) const;
     std::uint8_t StatusRegister(std::uint8_t address) const;
+    bool IsStatusAddress(std::uint8_t address) const;
+    std::uint32_t FrequencyWord() const;
 
+    const radio::Layout& layout_;
     radio::Identity identity_;
     std::unique_ptr<SimAir> ownAir_;
     SimAir* air_;
-    std::array<std::uint8_t, radio::kConfigCount> regs_{};
+    std::array<std::uint8_t, 64> regs_{}; // the layout's configuration registers
     std::array<std::uint8_t, radio::kPaTableSize> paTable_{};
     std::deque<std::uint8_t> txFifo_, rxFifo_;
     bool txUnderflow_ = false, rxOverflow_ = false;
@@ -85,6 +99,7 @@ private:
     std::uint8_t rssi_ = radio::kNoiseRssi, lqi_ = 0;
     std::uint8_t stuck_ = 0;
     std::function<bool(const RxPacket&)> sink_;
+    std::function<void()> receiveListener_;
     int perUnit_ = -1;
     std::function<void(const AirPacket&)> perListener_;
 

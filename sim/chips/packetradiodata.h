@@ -1,9 +1,12 @@
 #pragma once
 // Register file facts of the simulated packet radios: reset values, status register addresses,
-// strobe commands, radio states and the identity each chip id answers with.
+// strobe commands, radio states and the identity each chip id answers with. The packet rules read
+// their registers through a `Layout`, so that a radio with the same rules and another register
+// map (the radio systems-on-chip) is the same model with other data.
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace vnt::sim::radio {
 
@@ -114,12 +117,69 @@ constexpr std::array<Identity, 7> kIdentities = {{
     {0x8257, 0x00, 0x02, true},
 }};
 
-inline std::optional<Identity> FindIdentity(std::uint16_t chipId)
+inline std::optional<Identity> FindIdentity(std::uint16_t chipId, std::span<const Identity> identities = kIdentities)
 {
-    for (const auto& id : kIdentities)
+    for (const auto& id : identities)
         if (id.chipId == chipId)
             return id;
     return std::nullopt;
 }
+
+// What the radio does for a strobe; a layout gives each its command code.
+enum class StrobeAction : std::uint8_t {
+    Sres,
+    Sfstxon,
+    Sxoff,
+    Scal,
+    Srx,
+    Stx,
+    Sidle,
+    Safc,
+    Swor,
+    Spwd,
+    Sfrx,
+    Sftx,
+    Sworrst,
+    Snop,
+    Count
+};
+
+// A register that a layout does not have.
+constexpr std::uint8_t kNoRegister = 0xFF;
+
+// Where a chip keeps what the packet rules read, and its strobe codes.
+struct Layout {
+    std::uint8_t configCount;                  // configuration registers 0 .. configCount - 1
+    std::span<const std::uint8_t> resetValues; // one per configuration register
+    std::uint8_t sync1, sync0, pktlen, pktctrl1, pktctrl0, addr, channr, freq2, freq1, freq0, mcsm1, fscal1;
+    std::uint8_t statusFirst, statusLast; // the read-only status registers lie in this range
+    std::uint8_t partnum, version, lqi, rssi, marcstate, pktstatus, vcoVcDac, txbytes, rxbytes;
+    std::array<std::uint8_t, static_cast<std::size_t>(StrobeAction::Count)> strobes; // kNoRegister: none
+    std::size_t fifoSize;
+    // The output power table: its own 8 entries (kNoRegister), or configuration registers with
+    // entry 0 at this address and entry i at this address - i.
+    std::uint8_t paTable0;
+    std::span<const Identity> identities;
+};
+
+// The SPI packet radios.
+inline constexpr Layout kSpiLayout = {
+    kConfigCount, kResetValues,
+    SYNC1,        SYNC0,
+    PKTLEN,       PKTCTRL1,
+    PKTCTRL0,     ADDR,
+    CHANNR,       FREQ2,
+    FREQ1,        FREQ0,
+    MCSM1,        FSCAL1,
+    PARTNUM,
+    0x3D, // status registers and strobes share 0x30-0x3D
+    PARTNUM,      VERSION,
+    LQI,          RSSI,
+    MARCSTATE,    PKTSTATUS,
+    VCO_VC_DAC,   TXBYTES,
+    RXBYTES,      {SRES, SFSTXON, SXOFF, SCAL, SRX, STX, SIDLE, SAFC, SWOR, SPWD, SFRX, SFTX, SWORRST, SNOP},
+    kFifoSize,    kNoRegister,
+    kIdentities,
+};
 
 } // namespace vnt::sim::radio

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/simclock.h"
+#include "sim/soc/socpacketradio.h"
 
 namespace vnt::sim {
 
@@ -25,10 +26,11 @@ std::unique_ptr<SimSpiDevice> SimCreateSocModel(std::uint16_t chipId)
     struct Family {
         std::uint16_t chipId;
         int pageShift, pageCount, wordSize;
+        bool packetRadio; // the radio of the QX7318 family
     };
     static constexpr Family kFamilies[] = {
-        {0x7318, 10, 32, 2}, {0x7319, 10, 32, 2}, {0x8238, 10, 32, 2},
-        {0x8241, 10, 32, 2}, {0x6583, 11, 64, 4}, {0x6586, 11, 64, 4},
+        {0x7318, 10, 32, 2, true}, {0x7319, 10, 32, 2, true},  {0x8238, 10, 32, 2, true},
+        {0x8241, 10, 32, 2, true}, {0x6583, 11, 64, 4, false}, {0x6586, 11, 64, 4, false},
     };
     for (const auto& f : kFamilies) {
         if (f.chipId != chipId)
@@ -39,7 +41,10 @@ std::unique_ptr<SimSpiDevice> SimCreateSocModel(std::uint16_t chipId)
         c.pageShift = f.pageShift;
         c.pageCount = f.pageCount;
         c.wordSize = f.wordSize;
-        return std::make_unique<SimSoc>(c);
+        auto soc = std::make_unique<SimSoc>(c);
+        if (f.packetRadio)
+            soc->AttachRadio(std::make_unique<SimSocPacketRadio>(chipId));
+        return soc;
     }
     return nullptr;
 }

@@ -6,12 +6,9 @@
 #include <deque>
 #include <vector>
 
-#include "boards/koraleb.h"
-#include "boards/koralebinfo.h"
 #include "boards/soc/socv1chips.h"
-#include "sim/simboard.h"
 #include "sim/soc/simsoc.h"
-#include "tests/boards/simfixture.h"
+#include "tests/boards/chips/chipfixture.h"
 
 namespace vnt::test {
 namespace {
@@ -67,39 +64,32 @@ private:
     std::recursive_mutex lock_;
 };
 
-class SocRadioPortTest : public SimBoardsTest {
+class SocRadioPortTest : public ChipBoardsTest {
 protected:
     void SetUp() override
     {
-        SimBoardsTest::SetUp();
-        board_ = AddBoard(KORAL_EBTYPE_VANTREL04EB, 0x7318, 1);
-        auto* soc = dynamic_cast<sim::SimSoc*>(board_->SpiDevice());
+        ChipBoardsTest::SetUp();
+        opened_ = Open(0x7318);
+        auto* soc = dynamic_cast<sim::SimSoc*>(opened_.sim->SpiDevice());
         ASSERT_NE(soc, nullptr);
         auto fake = std::make_unique<FakeRadio>();
         radio_ = fake.get();
         soc->AttachRadio(std::move(fake));
         soc_ = soc;
-        CKoralEbInfo infos[16];
-        int count = 16;
-        KoralEnumEbs(infos, &count, KORAL_EBTYPE_VANTREL04EB);
-        ASSERT_EQ(count, 1);
-        eb_.reset(KoralOpenEb(&infos[0], 0));
-        ASSERT_NE(eb_, nullptr);
-        chip_ = eb_->GetChip();
+        chip_ = opened_.chip;
         dbg_ = dynamic_cast<CKoralDebugIf*>(chip_);
         ASSERT_NE(dbg_, nullptr);
         ASSERT_EQ(dbg_->Reset(1), 1);
     }
     void TearDown() override
     {
-        eb_.reset();
-        SimBoardsTest::TearDown();
+        opened_ = {};
+        ChipBoardsTest::TearDown();
     }
 
-    std::shared_ptr<sim::SimBoard> board_;
+    OpenedBoard opened_;
     sim::SimSoc* soc_ = nullptr;
     FakeRadio* radio_ = nullptr;
-    std::unique_ptr<CKoralEb> eb_;
     CKoralChip* chip_ = nullptr;
     CKoralDebugIf* dbg_ = nullptr;
 };
