@@ -47,15 +47,16 @@ function(vantrel_plugin name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# vantrel_test(name SOURCES ... LIBS ...): one GoogleTest binary, one ctest entry.
-# Tests run headless with their own settings, state and runtime folders.
+# vantrel_test(name SOURCES ... LIBS ... [WRAPPER program]): one GoogleTest binary, one ctest entry
+# (run through WRAPPER when given). Tests run headless with their own settings, state and runtime
+# folders.
 function(vantrel_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "WRAPPER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   vantrel_autogen_follows_sources(${name})
   target_link_libraries(${name} PRIVATE vantrel_warnings vantrel_testmain ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${A_WRAPPER} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
       TIMEOUT 600)

@@ -10,6 +10,7 @@ PACKAGES=(
   libusb-1.0-0-dev libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   srecord locales xvfb xauth
+  umockdev libumockdev-dev
 )
 
 missing=()
