@@ -1,5 +1,5 @@
 // The plug-in's two exports, found by the host by their plain names.
-#include "plugins/reference/ui/shell/pluginentry.h"
+#include "plugins/kit/shell/pluginentry.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))

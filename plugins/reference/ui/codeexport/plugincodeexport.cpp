@@ -1,13 +1,13 @@
 #include "plugins/reference/ui/codeexport/plugincodeexport.h"
 
-#include "codeexport/codeexport.h"
 #include "devmgr/devicerecord.h"
 #include "platform/fileio.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/codeexport/exportfeed.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
 #include "plugins/reference/ui/codeexport/codeexportcontent.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
-#include "plugins/reference/ui/shell/viewtabdlg.h"
 
 namespace vnt::pluginexport {
 
@@ -36,7 +36,7 @@ bool Unmodulated(CPluginPanel* simpleTx)
 
 void ExportCode(CPluginMainDlg& dlg)
 {
-    CNormalViewBase* nv = dlg.NormalView();
+    auto* nv = ReferenceNormalView(&dlg);
     const vnt_dlg_data_t* record = dlg.Record();
     if (nv == nullptr || record == nullptr)
         return;
@@ -77,17 +77,12 @@ void ExportCode(CPluginMainDlg& dlg)
         return;
     }
 
-    CreateCodeExportDlg();
-    CCodeExportDlg* exportDlg = GetCodeExportDlg();
-    if (exportDlg == nullptr)
-        return;
+    ExportFeed feed;
     for (const ExportedRegister& r : content->registers)
-        exportDlg->AddRegister(r.name.c_str(), r.help.c_str(), r.address, 1, r.value, 1);
-    exportDlg->SetNormalViewSummary(content->summary.c_str());
-    exportDlg->SetChipType(content->chipType.c_str());
-    OpenCodeExportDlg();
-    exportDlg->ResetRegisters();
-    DestroyCodeExportDlg();
+        feed.registers.push_back({r.name, r.help, r.address, 1, r.value, 1});
+    feed.summary = content->summary;
+    feed.chipType = content->chipType;
+    RunCodeExport(feed);
 }
 
 } // namespace vnt::pluginexport

@@ -1,7 +1,7 @@
 // The command panel's host in a plug-in window: the main dialog and its chip access.
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/commandpanel/commandpanel.h"
 #include "plugins/reference/ui/commandpanel/commandpanelhost.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
 
 namespace {
 

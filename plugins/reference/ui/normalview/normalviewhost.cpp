@@ -5,11 +5,11 @@
 #include "devmgr/devicerecord.h"
 #include "framework/controls/colorcombobox.h"
 #include "framework/registers/registerviewpage.h"
+#include "plugins/kit/shell/hostaccess.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/packettests/packetrxpanel.h"
 #include "plugins/reference/ui/packettests/packettxpanel.h"
 #include "plugins/reference/ui/packettests/pertestpanel.h"
-#include "plugins/reference/ui/shell/hostaccess.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/simpletests/simpletestpanel.h"
 
 std::uint32_t CMainDlgNormalViewHost::GetChipId() const

@@ -8,7 +8,7 @@
 
 #include "framework/regdesc/regdesc.h"
 #include "framework/registers/regviewsettings.h"
-#include "plugins/reference/ui/shell/panelprotocol.h"
+#include "plugins/kit/shell/panelprotocol.h"
 
 class QCheckBox;
 class QComboBox;

@@ -14,9 +14,9 @@
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "platform/userdialogs.h"
-#include "plugins/reference/ui/shell/hostaccess.h"
+#include "plugins/kit/shell/hostaccess.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
 
 using namespace vnt::pkt;
@@ -138,7 +138,7 @@ bool CPacketRxPanel::PrepareRegisters()
     SaveSettings(s);
     statistics_->SetColors(ButtonFaceColor(), kBlack);
     CNormalViewSettings nv;
-    if (auto* page = mainDlg_ ? mainDlg_->NormalView() : nullptr)
+    if (auto* page = ReferenceNormalView(mainDlg_))
         page->SaveSettings(nv, false);
     const RxCheck c = CheckPacketRx(s, nv.dataRate);
     ApplyLook(length_, c.length);

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/reference/ui/packettests/packettestcalc.h"
 #include "plugins/reference/ui/packettests/testpanelcommon.h"
-#include "plugins/reference/ui/shell/panelprotocol.h"
 
 class CAutoWidthComboBox;
 class CColorEdit;

@@ -15,8 +15,8 @@
 #include "framework/controls/coloredit.h"
 #include "framework/regdesc/regdesc.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
 
 using namespace vnt::pkt;

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/reference/ui/packettests/packettestcalc.h"
 #include "plugins/reference/ui/packettests/testpanelcommon.h"
-#include "plugins/reference/ui/shell/panelprotocol.h"
 
 class CAutoWidthComboBox;
 class CColorEdit;

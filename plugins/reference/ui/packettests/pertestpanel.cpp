@@ -13,8 +13,8 @@
 #include "framework/controls/uiclock.h"
 #include "framework/registers/regviewsettings.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
 
 using namespace vnt::pkt;
@@ -150,7 +150,7 @@ void CPerTestPanel::LoadSettings(const CPerTestSettings& in)
     sync_->setCurrentIndex(std::clamp(in.syncWord, 0, 1));
     fec_->setChecked(in.fec != 0);
     loading_ = false;
-    if (CNormalViewBase* page = mainDlg_ ? mainDlg_->NormalView() : nullptr) {
+    if (CNormalViewBase* page = ReferenceNormalView(mainDlg_)) {
         page->CalculateRegisters(true);
         page->UpdateDisplay();
     }
@@ -186,7 +186,7 @@ void CPerTestPanel::SetStatus(const std::string& text)
 
 void CPerTestPanel::OnStart()
 {
-    CNormalViewBase* page = mainDlg_ ? mainDlg_->NormalView() : nullptr;
+    CNormalViewBase* page = ReferenceNormalView(mainDlg_);
     if (!page || !page->registerList) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;

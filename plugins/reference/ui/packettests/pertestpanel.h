@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "boards/koralchip.h"
+#include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/reference/ui/packettests/packettestcalc.h"
 #include "plugins/reference/ui/packettests/testpanelcommon.h"
-#include "plugins/reference/ui/shell/panelprotocol.h"
 
 class CAutoWidthComboBox;
 class CColorMultiLineEdit;

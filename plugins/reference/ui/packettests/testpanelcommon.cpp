@@ -13,10 +13,10 @@
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/shell/panelprotocol.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/core/calc/vcocalibration.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/panelprotocol.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
 #include "sim/simclock.h"
 
@@ -141,7 +141,7 @@ bool TakeDevice(PacketJob& job, CPluginMainDlg* mainDlg)
 
 CNormalViewBase* NormalViewForStart(CPluginPanel* panel, CPluginMainDlg* mainDlg, CNormalViewSettings& nv)
 {
-    CNormalViewBase* page = mainDlg ? mainDlg->NormalView() : nullptr;
+    CNormalViewBase* page = ReferenceNormalView(mainDlg);
     if (page)
         page->SaveSettings(nv, false);
     if (!panel->PrepareRegisters() || !page || !page->registerList) {
@@ -153,7 +153,7 @@ CNormalViewBase* NormalViewForStart(CPluginPanel* panel, CPluginMainDlg* mainDlg
 
 void RecalculateNormalView(CPluginMainDlg* mainDlg)
 {
-    if (CNormalViewBase* page = mainDlg ? mainDlg->NormalView() : nullptr) {
+    if (CNormalViewBase* page = ReferenceNormalView(mainDlg)) {
         page->CalculateRegisters(true);
         page->UpdateDisplay();
     }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "framework/controls/colorref.h"
+#include "plugins/kit/shell/hostaccess.h"
 #include "plugins/reference/ui/packettests/packettestcalc.h"
-#include "plugins/reference/ui/shell/hostaccess.h"
 
 class CAutoWidthComboBox;
 class CColorEdit;

@@ -1,13 +1,25 @@
 #include "plugins/reference/ui/shell/referencefamily.h"
 
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+#include <cstring>
+
+#include "devmgr/devicerecord.h"
+#include "framework/registers/regviewsettings.h"
+#include "platform/userdialogs.h"
+#include "plugins/kit/shell/hostaccess.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/core/power/outputpowertable.h"
 #include "plugins/reference/core/presets/presets.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/core/regtable/regtable.h"
+#include "plugins/reference/ui/codeexport/plugincodeexport.h"
 #include "plugins/reference/ui/commandpanel/commandpanel.h"
-#include "plugins/reference/ui/files/filecommands.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
+#include "plugins/reference/ui/shell/referencefiles.h"
+#include "plugins/reference/ui/shell/statusreadouts.h"
 
 namespace {
 
@@ -27,7 +39,41 @@ vnt::io::Bytes Words(std::initializer_list<std::uint32_t> words, std::size_t zer
     return w.data();
 }
 
+constexpr std::uint32_t kProbePartChip = 0x8217;
+
+FamilyDeclaration MakeDeclaration()
+{
+    using vnt::pluginfiles::kReferenceConfigLayout;
+    FamilyDeclaration d;
+    d.registerBase = 0x00;
+    d.firstRegister = 0x00;
+    d.lastRegister = 0x3B;
+    d.versionRegister = 0xF1;
+    d.splitterStart = 250;
+    d.commandAreaHeight = 180;
+    d.packetSpeedTitle = QStringLiteral("Packet TX speed");
+    d.packetSpeeds = {{0, QStringLiteral("Normal")}, {1, QStringLiteral("Receiver QX8238EM")}};
+    // The menu starts with "Normal" ticked while the window's value is 100 until a record sets it.
+    d.startPacketSpeed = 100;
+    d.packetSpeedTickedAtStart = 0;
+    d.packetSpeedMenuEnabled = false;
+    d.selectEmEnabled = false;
+    const ConfigPart parts[] = {ConfigPart::Main,      ConfigPart::NormalView,   ConfigPart::TestPanel,
+                                ConfigPart::TestPanel, ConfigPart::TestPanel,    ConfigPart::TestPanel,
+                                ConfigPart::TestPanel, ConfigPart::RegisterView, ConfigPart::Notes};
+    for (std::size_t i = 0; i < kReferenceConfigLayout.size(); ++i) {
+        const int test = static_cast<int>(i) - vnt::pluginfiles::CONFIG_BLOCK_SIMPLE_RX;
+        d.configRecords.push_back({parts[i], parts[i] == ConfigPart::TestPanel ? test : 0, kReferenceConfigLayout[i]});
+    }
+    d.stateWords = 64;
+    d.stateWordBytes = 4;
+    d.registerText = RegisterTextForm::Addr8Value8;
+    return d;
+}
+
 } // namespace
+
+CReferenceFamily::CReferenceFamily() : declaration_(MakeDeclaration()) {}
 
 QString CReferenceFamily::ModuleName() const
 {
@@ -39,19 +85,49 @@ const REG_DESC_ITEM* CReferenceFamily::RegisterTable() const
     return vnt::reference::kRegisterTable;
 }
 
-CNormalViewBase* CReferenceFamily::CreateNormalView(CPluginMainDlg* mainDlg, QWidget* parent) const
+void CReferenceFamily::PatchRegisterTable(REG_DESC_ITEM* table, std::uint32_t chipId) const
 {
-    return CNormalViewPage::Create(mainDlg, parent);
+    PatchRegisterTableForChip(table, chipId);
 }
 
-CRegisterViewCommandPanel* CReferenceFamily::CreateCommandPanel(CPluginMainDlg* mainDlg, QWidget* parent) const
+std::string CReferenceFamily::ChipName(const vnt_dlg_data_t& record) const
 {
-    return CreateReferenceCommandPanel(mainDlg, parent);
+    if (record.chipId == 0x8209)
+        return "QX8203E";
+    if (record.chipId == kProbePartChip) {
+        const char* name = record.probeInfo.deviceName;
+        return std::string(name, strnlen(name, sizeof record.probeInfo.deviceName));
+    }
+    return CPluginFamily::ChipName(record);
 }
 
-CNormalViewSettings CReferenceFamily::DefaultNormalViewSettings(std::uint32_t chipId, int revision) const
+CKitNormalView* CReferenceFamily::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
 {
-    return vnt::rf::DefaultNormalViewSettings(Profile(chipId), revision);
+    return CNormalViewPage::Create(window, parent);
+}
+
+CRegisterViewCommandPanel* CReferenceFamily::CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const
+{
+    return CreateReferenceCommandPanel(window, parent);
+}
+
+CStatusReadouts* CReferenceFamily::CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const
+{
+    return new CReferenceStatusReadouts(window, static_cast<CChipStatusPanel*>(parent));
+}
+
+void CReferenceFamily::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const
+{
+    const std::uint32_t chip = window.Record()->chipId;
+    if (auto* nv = ReferenceNormalView(&window)) {
+        nv->LoadSettings(vnt::rf::DefaultNormalViewSettings(Profile(chip), window.ReadChipRevision()));
+        for (int tab = 0; tab < TEST_TAB_COUNT; ++tab) {
+            if (CPluginPanel* panel = nv->GetTestPanel(tab))
+                panel->LoadSettings(DefaultTestPanelRecord(tab));
+        }
+    }
+    // The command panel starts with the PATABLE bytes of the default output power.
+    DefaultPaTable(chip, registerView.paTable.data());
 }
 
 void CReferenceFamily::DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8]) const
@@ -61,7 +137,7 @@ void CReferenceFamily::DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8
     p.power->GetPaTable(p.power->GetDefault(p.listBand), p.listBand, true, table);
 }
 
-vnt::io::Bytes CReferenceFamily::DefaultTestPanelRecord(int testTab) const
+vnt::io::Bytes CReferenceFamily::DefaultTestPanelRecord(int testTab)
 {
     switch (testTab) {
     case TEST_TAB_SIMPLE_RX: return Words({0, 0, 0});
@@ -73,25 +149,48 @@ vnt::io::Bytes CReferenceFamily::DefaultTestPanelRecord(int testTab) const
     }
 }
 
-int CReferenceFamily::RevisionFromChip(std::uint32_t chipId, int versionRegister, const std::uint8_t* hwVersion) const
+int CReferenceFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const
 {
-    const vnt::rf::RfChipProfile& p = Profile(chipId);
+    const std::uint32_t chip = window.Record()->chipId;
+    const vnt::rf::RfChipProfile& p = Profile(chip);
     if (versionRegister < 0)
         return p.revisionWithoutDevice;
+    const auto version = static_cast<std::uint32_t>(versionRegister & 0xFF);
     std::optional<std::uint32_t> hw;
-    if (hwVersion)
-        hw = *hwVersion;
-    return vnt::rf::RevisionFromChip(p, versionRegister, hw);
+    if (p.revisionFromHwVersion) {
+        std::uint8_t b = 0;
+        CChipAccess* access = window.GetChipAccess();
+        if (!access || !access->GetHwVersion(&b)) {
+            vnt::ui::MessageBox(&window, QStringLiteral("Not able to read HW version from QX583!"),
+                                QStringLiteral("Vantrel\u00AE Studio"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+            return 0;
+        }
+        hw = b;
+    }
+    return vnt::rf::RevisionFromChip(p, static_cast<int>(version), hw);
 }
 
-bool CReferenceFamily::RevisionFromHwVersion(std::uint32_t chipId) const
+int CReferenceFamily::LostRevision(std::uint32_t chipId) const
 {
-    return Profile(chipId).revisionFromHwVersion;
+    return chipId == kProbePartChip ? 1 : 2;
 }
 
-void CReferenceFamily::OnFileCommand(CPluginMainDlg& mainDlg, int commandId) const
+void CReferenceFamily::OnWindowOpened(CPluginMainDlg& window) const
 {
-    vnt::pluginfiles::RunFileCommand(mainDlg, commandId);
+    if (window.Record()->pProbeEb)
+        window.SetPollingInterval(500);
+    if (window.Record()->chipId == kProbePartChip) {
+        const QList<QAction*> items = window.SettingsMenu()->actions();
+        for (int pos : {SETTINGS_POS_SPI_SPEED, SETTINGS_POS_SELECT_EM}) {
+            if (pos < items.size())
+                items[pos]->setEnabled(false);
+        }
+    }
+}
+
+void CReferenceFamily::ExportCode(CPluginMainDlg& window) const
+{
+    vnt::pluginexport::ExportCode(window);
 }
 
 QString CReferenceFamily::RevisionChips() const

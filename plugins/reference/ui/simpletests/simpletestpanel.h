@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "plugins/reference/ui/shell/panelprotocol.h"
+#include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/reference/ui/simpletests/simpletestregisters.h"
 #include "plugins/reference/ui/simpletests/simpletestsettings.h"
 

@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "devmgr/devicerecord.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/core/calc/vcocalibration.h"
 #include "plugins/reference/core/profile/rfprofile.h"
-#include "plugins/reference/ui/shell/chipstatuspanel.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/simpletests/simpletesthost.h"
 #include "plugins/reference/ui/simpletests/simpletestpanel.h"
 
@@ -52,7 +52,7 @@ public:
 
     void RecalculateAndDisplay() override
     {
-        if (CNormalViewBase* nv = mainDlg_->NormalView()) {
+        if (CNormalViewBase* nv = ReferenceNormalView(mainDlg_)) {
             nv->CalculateRegisters(true);
             nv->UpdateDisplay();
         }
@@ -60,7 +60,7 @@ public:
     // The Normal View's register list is its register block while its settings are supported.
     const std::uint8_t* GetRegisterList() const override
     {
-        const CNormalViewBase* nv = mainDlg_->NormalView();
+        const CNormalViewBase* nv = ReferenceNormalView(mainDlg_);
         return nv != nullptr && nv->registerListSize >= vnt::rf::reg::kCount ? nv->registerList : nullptr;
     }
     const std::uint8_t* GetRegisterBlock() const override { return GetRegisterList(); }
@@ -74,13 +74,13 @@ public:
     const std::uint8_t* GetPaTable() const override
     {
         static const std::uint8_t none[8] = {};
-        const CNormalViewBase* nv = mainDlg_->NormalView();
+        const CNormalViewBase* nv = ReferenceNormalView(mainDlg_);
         return nv != nullptr ? nv->GetPaTable() : none;
     }
     int GetRevision() const override
     {
         CNormalViewSettings s;
-        if (CNormalViewBase* nv = mainDlg_->NormalView())
+        if (CNormalViewBase* nv = ReferenceNormalView(mainDlg_))
             nv->SaveSettings(s, false);
         return s.revision;
     }

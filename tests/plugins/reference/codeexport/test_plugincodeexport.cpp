@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "codeexport/codeexport.h"
-#include "plugins/reference/ui/shell/viewtabdlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
 #include "tests/codeexport/dialogdriver.h"
 #include "tests/plugins/reference/files/fakefamily.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
@@ -166,7 +166,7 @@ TEST_F(PluginCodeExportTest, ReferenceFamilyCalculationWindowExportsItsPages)
 {
     rec = CalcRecord(0x7302);
     dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
-    CNormalViewBase* nv = dlg->NormalView();
+    CNormalViewBase* nv = ReferenceNormalView(dlg);
     CNormalViewSettings s;
     nv->SaveSettings(s, false);
     s.testTab = TEST_TAB_PACKET_RX;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "devmgr/devicerecord.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
 
 namespace vnt::test {

@@ -11,9 +11,10 @@
 
 #include "framework/registers/regviewsettings.h"
 #include "platform/fileio.h"
-#include "plugins/reference/ui/files/configurationfile.h"
-#include "plugins/reference/ui/files/filecommands.h"
-#include "plugins/reference/ui/shell/viewtabdlg.h"
+#include "plugins/kit/files/configurationfile.h"
+#include "plugins/kit/files/filecommands.h"
+#include "plugins/kit/shell/viewtabdlg.h"
+#include "plugins/reference/ui/shell/referencefiles.h"
 #include "tests/plugins/reference/files/fakefamily.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 #include "tests/support/testenv.h"
@@ -445,7 +446,7 @@ TEST_F(FileCommandsTest, ReferenceFamilyWindowRoundTripsEveryRecord)
     dlg->show();
     dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
     Pump();
-    CNormalViewBase* nv = dlg->NormalView();
+    CNormalViewBase* nv = ReferenceNormalView(dlg);
     ASSERT_NE(nv, nullptr);
     CNormalViewSettings s;
     nv->SaveSettings(s, false);

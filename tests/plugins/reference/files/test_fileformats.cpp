@@ -8,12 +8,13 @@
 
 #include "framework/registers/regviewsettings.h"
 #include "platform/fileio.h"
+#include "plugins/kit/files/configurationfile.h"
+#include "plugins/kit/files/filehead.h"
+#include "plugins/kit/files/registertextfile.h"
+#include "plugins/kit/files/statefile.h"
 #include "plugins/reference/core/regtable/regtable.h"
 #include "plugins/reference/core/settings/normalviewsettings.h"
-#include "plugins/reference/ui/files/configurationfile.h"
-#include "plugins/reference/ui/files/filehead.h"
-#include "plugins/reference/ui/files/registertextfile.h"
-#include "plugins/reference/ui/files/statefile.h"
+#include "plugins/reference/ui/shell/referencefiles.h"
 #include "tests/support/testenv.h"
 
 using namespace vnt::pluginfiles;

@@ -8,7 +8,7 @@
 
 #include "boards/probe/toraleb.h"
 #include "boards/probe/toralradio.h"
-#include "plugins/reference/ui/shell/hostaccess.h"
+#include "plugins/kit/shell/hostaccess.h"
 #include "tests/plugins/reference/shell/fakeradio.h"
 
 namespace {

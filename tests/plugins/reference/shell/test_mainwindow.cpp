@@ -19,10 +19,11 @@
 #include "framework/controls/tabctrlex.h"
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/registers/registerrow.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
 #include "plugins/reference/ui/packettests/packetrxpanel.h"
-#include "plugins/reference/ui/shell/chipstatuspanel.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
-#include "plugins/reference/ui/shell/viewtabdlg.h"
+#include "plugins/reference/ui/shell/statusreadouts.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/chips/packetradiodata.h"
 #include "sim/probe/simprobe.h"
@@ -35,6 +36,11 @@ namespace vnt::test {
 namespace {
 
 const QString kProduct = QString::fromUtf8("Vantrel\u00AE Studio");
+
+CReferenceStatusReadouts* Readouts(const CPluginMainDlg* dlg)
+{
+    return static_cast<CReferenceStatusReadouts*>(dlg->StatusPanel()->Readouts());
+}
 
 class MainWindowTest : public PluginWindowTest {
 protected:
@@ -139,11 +145,11 @@ TEST_F(MainWindowTest, ReferenceFamilyWindowOnBoard)
     dlg->show();
     Pump();
     CNormalViewSettings nv;
-    dlg->NormalView()->SaveSettings(nv, false);
+    ReferenceNormalView(dlg)->SaveSettings(nv, false);
     EXPECT_EQ(nv.revision, 3);
     clock->Advance(100);
-    EXPECT_TRUE(dlg->StatusPanel()->ObwText()->text().endsWith(QStringLiteral(" kHz")))
-        << dlg->StatusPanel()->ObwText()->text().toStdString();
+    EXPECT_TRUE(Readouts(dlg)->ObwText()->text().endsWith(QStringLiteral(" kHz")))
+        << Readouts(dlg)->ObwText()->text().toStdString();
     EXPECT_TRUE(script->Messages().isEmpty());
     Save(QStringLiteral("reference_window_real_family.png"));
 }
@@ -294,6 +300,7 @@ TEST_F(MainWindowTest, PollsAtTheIntervalChosenInTheMenu)
     Open(rec);
     Nv()->rssiOffset = 71;
     CChipStatusPanel* panel = dlg->StatusPanel();
+    CReferenceStatusReadouts* readouts = Readouts(dlg);
 
     dlg->OnCommand(ID_POLL_500MS);
     EXPECT_TRUE(Checked(ID_POLL_500MS));
@@ -301,18 +308,18 @@ TEST_F(MainWindowTest, PollsAtTheIntervalChosenInTheMenu)
     EXPECT_EQ(panel->PollTimer()->Interval(), 500);
     Radio().DoStrobe(0x34); // SRX: the radio receives noise
     clock->Advance(499);
-    EXPECT_EQ(panel->RssiText()->text(), QStringLiteral("RSSI: 0 dB"));
+    EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: 0 dB"));
     clock->Advance(1);
-    EXPECT_EQ(panel->RssiText()->text(), QStringLiteral("RSSI: -99.0 dBm"));
-    EXPECT_TRUE(panel->MarcStateText()->text().startsWith(QStringLiteral("MARCSTATE:\n")));
-    EXPECT_TRUE(panel->LockBox()->isChecked()) << "receiving means locked";
+    EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: -99.0 dBm"));
+    EXPECT_TRUE(readouts->MarcStateText()->text().startsWith(QStringLiteral("MARCSTATE:\n")));
+    EXPECT_TRUE(readouts->LockBox()->isChecked()) << "receiving means locked";
 
     // A packet test stops polling and shows "Never" without forgetting the interval.
     dlg->SetUIState(UI_STATE_PACKET_TEST);
     EXPECT_TRUE(Checked(ID_POLL_NEVER));
     EXPECT_FALSE(Checked(ID_POLL_500MS));
     EXPECT_FALSE(panel->PollTimer()->IsActive());
-    EXPECT_FALSE(panel->RssiText()->isEnabled());
+    EXPECT_FALSE(readouts->RssiText()->isEnabled());
     dlg->SetUIState(UI_STATE_SIMPLE_TEST);
     EXPECT_TRUE(Checked(ID_POLL_500MS));
     EXPECT_EQ(panel->PollTimer()->Interval(), 500) << "a simple test still polls";
@@ -323,9 +330,9 @@ TEST_F(MainWindowTest, PollsAtTheIntervalChosenInTheMenu)
     EXPECT_FALSE(panel->PollTimer()->IsActive());
     Radio().DoStrobe(0x36); // SIDLE
     clock->Advance(20000);
-    EXPECT_EQ(panel->RssiText()->text(), QStringLiteral("RSSI: -99.0 dBm"));
+    EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: -99.0 dBm"));
     dlg->OnCommand(ID_READ_REGISTERS);
-    EXPECT_EQ(panel->RssiText()->text(), QStringLiteral("RSSI: NA"));
+    EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: NA"));
 
     dlg->OnCommand(ID_POLL_10S);
     EXPECT_EQ(panel->PollTimer()->Interval(), 10000);
@@ -364,7 +371,7 @@ TEST_F(MainWindowTest, LaterInvalidStateOnlyShowsIt)
     Pump();
     EXPECT_TRUE(script->Messages().isEmpty());
     ASSERT_FALSE(dlg.isNull());
-    EXPECT_EQ(dlg->StatusPanel()->MarcStateText()->text(), QStringLiteral("MARCSTATE:\nNA (0xFF)"));
+    EXPECT_EQ(Readouts(dlg)->MarcStateText()->text(), QStringLiteral("MARCSTATE:\nNA (0xFF)"));
 }
 
 TEST_F(MainWindowTest, CloseIsRefusedWhileATestRuns)
@@ -747,12 +754,12 @@ TEST(StatusReadouts, TextsFromSettingsAndRegisters)
         s.modulation = c.modulation;
         s.deviation = c.deviation;
         s.dataRate = c.rate;
-        EXPECT_EQ(CChipStatusPanel::ObwText(s), QLatin1String(c.text)) << c.modulation;
+        EXPECT_EQ(CReferenceStatusReadouts::ObwText(s), QLatin1String(c.text)) << c.modulation;
     }
-    EXPECT_EQ(CChipStatusPanel::RssiText(0xC8, 71), QStringLiteral("RSSI: -99.0 dBm"));
-    EXPECT_EQ(CChipStatusPanel::RssiText(0x14, 74), QStringLiteral("RSSI: -64.0 dBm"));
-    EXPECT_EQ(CChipStatusPanel::FrequencyOffsetText(0xFF, 26.0), QStringLiteral("Frequency offset: -1.6 kHz"));
-    EXPECT_EQ(CChipStatusPanel::FrequencyOffsetText(0x10, 26.0), QStringLiteral("Frequency offset: 25.4 kHz"));
+    EXPECT_EQ(CReferenceStatusReadouts::RssiText(0xC8, 71), QStringLiteral("RSSI: -99.0 dBm"));
+    EXPECT_EQ(CReferenceStatusReadouts::RssiText(0x14, 74), QStringLiteral("RSSI: -64.0 dBm"));
+    EXPECT_EQ(CReferenceStatusReadouts::FrequencyOffsetText(0xFF, 26.0), QStringLiteral("Frequency offset: -1.6 kHz"));
+    EXPECT_EQ(CReferenceStatusReadouts::FrequencyOffsetText(0x10, 26.0), QStringLiteral("Frequency offset: 25.4 kHz"));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #pragma once
-// The plug-in window: one per started device. It holds the device record it was started with, the
-// two host-access objects through which every chip and board operation goes, the register values
-// last read from the chip and those edited in the Register View. It answers the host's messages,
-// keeps the whole window in one UI state (panelprotocol.h), loads the default configuration and
-// decides when the window may close. Left the status panel, right the view tabs, between them a
-// splitter; toolbar on top, status bar at the bottom.
+// The plug-in window, the same for every chip family: one per started device. It holds the device
+// record it was started with, its family (pluginfamily.h), the two host-access objects through
+// which every chip and board operation goes, the register values last read from the chip and those
+// edited in the Register View, by value index (address - the family's register base). It answers
+// the host's messages, keeps the whole window in one UI state (panelprotocol.h), loads the default
+// configuration and decides when the window may close. Left the status panel, right the view tabs,
+// between them a splitter; toolbar on top, status bar at the bottom.
 #include <QDialog>
 #include <QPointer>
 #include <array>
@@ -15,14 +16,14 @@
 
 #include "framework/regdesc/regdesc.h"
 #include "framework/registers/registerviewpage.h"
-#include "plugins/reference/ui/shell/hostaccess.h"
-#include "plugins/reference/ui/shell/panelprotocol.h"
+#include "plugins/kit/shell/hostaccess.h"
+#include "plugins/kit/shell/panelprotocol.h"
 
 struct vnt_dlg_data_t;
 class CPluginFamily;
 class CChipStatusPanel;
 class CViewTabDlg;
-class CNormalViewBase;
+class CKitNormalView;
 class CToolBarCtrlEx;
 class CToolTipCtrlEx;
 class CSplitterBar;
@@ -49,8 +50,9 @@ enum : int {
     ID_POLL_5S = 32779,
     ID_POLL_10S = 32780,
     ID_HELP_CONTACT = 32781,
-    ID_TXSPEED_NORMAL = 32782,
-    ID_TXSPEED_RECEIVER = 32783,
+    ID_PACKET_SPEED_0 = 32782, // .. the family's packet speed items (at most 4)
+    ID_TXSPEED_NORMAL = ID_PACKET_SPEED_0,
+    ID_TXSPEED_RECEIVER = ID_PACKET_SPEED_0 + 1,
     ID_FILE_SAVE_STATE = 32786,
     ID_FILE_LOAD_STATE = 32787,
     ID_EM_0 = 32788, // .. ID_EM_0 + 7
@@ -67,7 +69,7 @@ enum : int {
     ID_FILE_CLOSE = 57602,
 };
 
-// Positions in the Settings menu.
+// Positions in the Settings menu of a family that has every submenu.
 enum : int {
     SETTINGS_POS_POLLING = 0,
     SETTINGS_POS_PACKET_TX_SPEED = 1,
@@ -80,7 +82,6 @@ class CPluginMainDlg : public QDialog, public IRegisterViewHost {
 public:
     static constexpr int kRegisterValueCount = 256;
     static constexpr int kStatusTimerMs = 100;
-    static constexpr int kSplitterStart = 250;
 
     // Attaches the record's board; the window is built and the host told it has opened. The
     // window deletes itself when it has closed.
@@ -97,17 +98,19 @@ public:
     bool WriteRegisterAndRefresh(std::uint32_t address, std::uint32_t value) override;
     bool WriteAllRegisters();
 
-    // New host-access objects for the record's board (none in a calculation window).
+    // New host-access objects for the record's board by the family's attach rule (none in a
+    // calculation window).
     void AttachDevice(vnt_dlg_data_t* record);
-    // The whole window's UI state (UI_STATE_*); a window without a usable board is put in 0.
+    // The whole window's UI state (UI_STATE_*); a window without a usable board (the family's
+    // rule) is put in 0.
     void SetUIState(int state);
     int GetUIState() const { return uiState_; }
-    // "QX8203E", the probe part's name, or "QX%04X".
+    // The family's name for the record's chip ("QX%04X" unless it names it otherwise).
     std::string GetChipName(std::uint32_t chipId) const;
     // The default configuration; panelOnly applies only the command panel part of the Register
     // View record.
     void LoadDefaults(bool panelOnly);
-    // The window's own 8-byte configuration record: packet TX speed, polling interval.
+    // The window's own 8-byte configuration record: packet speed, polling interval.
     static constexpr std::size_t kSettingsSize = 8;
     vnt::io::Bytes SaveSettings() const;
     bool LoadSettings(const std::uint8_t* record, std::size_t size);
@@ -119,7 +122,7 @@ public:
     void SelectEm(std::uint32_t n);
     void EnablePacketTxSpeedMenu(bool enable);
     // Runs a menu, toolbar or accelerator command. The file commands (configuration, state,
-    // register text, code export) are the family's (CPluginFamily::OnFileCommand).
+    // register text, code export) go through the family (CPluginFamily::OnFileCommand).
     void OnCommand(int commandId);
 
     // --- the parts of the window ---
@@ -127,7 +130,7 @@ public:
     const CPluginFamily& Family() const { return family_; }
     CChipStatusPanel* StatusPanel() const { return statusPanel; }
     CViewTabDlg* ViewTabs() const { return viewTabs; }
-    CNormalViewBase* NormalView() const;
+    CKitNormalView* NormalView() const;
     CRegisterViewPage* RegisterView() const;
     CChipAccess* GetChipAccess() const { return chipAccess.get(); }
     CBoardAccess* GetBoardAccess() const { return boardAccess.get(); }
@@ -143,6 +146,12 @@ public:
     vnt::ui::Timer* StatusBarTimer() const { return statusTimer_.get(); }
     std::uint32_t GetPollingInterval() const { return pollingInterval; }
     std::uint32_t GetEmNumber() const { return emNumber; }
+    // Value index of a register address, and the address of a value index.
+    std::uint32_t RegisterBase() const;
+    // The chip revision read by the family's rule from the VERSION register.
+    int ReadChipRevision();
+    // The Normal View shows the revision.
+    void ApplyRevision(int revision);
 
     // --- IRegisterViewHost ---
     const REG_DESC_ITEM* GetRegisterTable() const override { return registerTable_.data(); }
@@ -178,8 +187,6 @@ private:
     void OnSplitterMoved(int delta);
     void OnMouseMove(QPoint globalPos);
     void SetTitle(const QString& prefix);
-    int RevisionRule();
-    void ApplyRevision(int revision);
     void SetSpiSpeedMenu(bool slow);
     void ResetConfiguration();
     void WriteAllRegistersCommand();
@@ -194,7 +201,7 @@ private:
     CViewTabDlg* viewTabs = nullptr;
     std::unique_ptr<CChipAccess> chipAccess;
     std::unique_ptr<CBoardAccess> boardAccess;
-    std::uint32_t packetTxSpeed = 100;
+    std::uint32_t packetTxSpeed = 0;
     std::uint32_t pollingInterval = 0;
     std::uint32_t emNumber = 0;
     int uiState_ = UI_STATE_NO_DEVICE;

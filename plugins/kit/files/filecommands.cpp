@@ -1,4 +1,4 @@
-#include "plugins/reference/ui/files/filecommands.h"
+#include "plugins/kit/files/filecommands.h"
 
 #include <QFile>
 #include <QString>
@@ -8,15 +8,14 @@
 #include "framework/registers/registerviewpage.h"
 #include "framework/registers/regviewsettings.h"
 #include "platform/userdialogs.h"
-#include "plugins/reference/ui/codeexport/plugincodeexport.h"
-#include "plugins/reference/ui/files/configurationfile.h"
-#include "plugins/reference/ui/files/filehead.h"
-#include "plugins/reference/ui/files/registertextfile.h"
-#include "plugins/reference/ui/files/statefile.h"
-#include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/pluginfamily.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
-#include "plugins/reference/ui/shell/viewtabdlg.h"
+#include "plugins/kit/files/configurationfile.h"
+#include "plugins/kit/files/filehead.h"
+#include "plugins/kit/files/registertextfile.h"
+#include "plugins/kit/files/statefile.h"
+#include "plugins/kit/shell/kitnormalview.h"
+#include "plugins/kit/shell/pluginfamily.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
 
 namespace vnt::pluginfiles {
 
@@ -86,22 +85,108 @@ CNotesPage* Notes(CPluginMainDlg& dlg)
 
 CPluginPanel* TestPanel(CPluginMainDlg& dlg, int testTab)
 {
-    CNormalViewBase* nv = dlg.NormalView();
+    CKitNormalView* nv = dlg.NormalView();
     return nv ? nv->GetTestPanel(testTab) : nullptr;
 }
 
-// The register range the state file holds, within its 64 words.
+const FamilyDeclaration& Decl(const CPluginMainDlg& dlg)
+{
+    return dlg.Family().Declaration();
+}
+
+std::vector<std::size_t> ConfigLayout(const CPluginMainDlg& dlg)
+{
+    std::vector<std::size_t> layout;
+    for (const ConfigRecord& r : Decl(dlg).configRecords)
+        layout.push_back(r.size);
+    return layout;
+}
+
+vnt::io::Bytes SaveRecord(CPluginMainDlg& dlg, const ConfigRecord& r)
+{
+    switch (r.part) {
+    case ConfigPart::Main: return dlg.SaveSettings();
+    case ConfigPart::NormalView:
+        if (CKitNormalView* nv = dlg.NormalView())
+            return nv->SaveSettings();
+        break;
+    case ConfigPart::TestPanel:
+        if (CPluginPanel* panel = TestPanel(dlg, r.index))
+            return panel->SaveSettings();
+        break;
+    case ConfigPart::RegisterView:
+        if (CRegisterViewPage* page = dlg.RegisterView()) {
+            CRegisterViewSettings record;
+            page->SaveSettings(record);
+            return record.ToBytes();
+        }
+        break;
+    case ConfigPart::Notes:
+        if (CNotesPage* notes = Notes(dlg))
+            return notes->SaveSettings();
+        break;
+    case ConfigPart::ViewTab:
+        if (CPluginPanel* page = dlg.ViewTabs() ? dlg.ViewTabs()->ExtraPage(r.index) : nullptr)
+            return page->SaveSettings();
+        break;
+    case ConfigPart::Family: return dlg.Family().SaveFamilyRecord(dlg, r.index);
+    }
+    return {};
+}
+
+void LoadRecord(CPluginMainDlg& dlg, const ConfigRecord& r, const vnt::io::Bytes& b)
+{
+    switch (r.part) {
+    case ConfigPart::Main: dlg.LoadSettings(b.data(), b.size()); break;
+    case ConfigPart::NormalView:
+        if (CKitNormalView* nv = dlg.NormalView())
+            nv->LoadSettings(b);
+        break;
+    case ConfigPart::TestPanel:
+        if (CPluginPanel* panel = TestPanel(dlg, r.index))
+            panel->LoadSettings(b);
+        break;
+    case ConfigPart::RegisterView:
+        if (CRegisterViewPage* page = dlg.RegisterView()) {
+            CRegisterViewSettings record;
+            if (record.FromBytes(b))
+                page->LoadSettings(record, false);
+        }
+        break;
+    case ConfigPart::Notes:
+        if (CNotesPage* notes = Notes(dlg))
+            notes->LoadSettings(b);
+        break;
+    case ConfigPart::ViewTab:
+        if (CPluginPanel* page = dlg.ViewTabs() ? dlg.ViewTabs()->ExtraPage(r.index) : nullptr)
+            page->LoadSettings(b);
+        break;
+    case ConfigPart::Family: dlg.Family().LoadFamilyRecord(dlg, r.index, b); break;
+    }
+}
+
+// The register range the state file holds, as value indexes within its words.
 struct StateRange {
     std::uint32_t first;
     std::uint32_t last;
 };
 std::optional<StateRange> StateRangeOf(const CPluginMainDlg& dlg)
 {
-    const std::uint32_t first = dlg.Family().FirstRegister();
-    const std::uint32_t last = std::min<std::uint32_t>(dlg.Family().LastRegister(), kStateWords - 1);
-    if (first > last)
+    const FamilyDeclaration& d = Decl(dlg);
+    if (d.firstRegister < d.registerBase || d.stateWords == 0)
+        return std::nullopt;
+    const std::uint32_t first = d.firstRegister - d.registerBase;
+    const std::uint32_t last =
+        std::min<std::uint32_t>({d.lastRegister - d.registerBase, static_cast<std::uint32_t>(d.stateWords - 1),
+                                 static_cast<std::uint32_t>(CPluginMainDlg::kRegisterValueCount - 1)});
+    if (d.lastRegister < d.firstRegister || first > last)
         return std::nullopt;
     return StateRange{first, last};
+}
+
+StateLayout StateLayoutOf(const CPluginMainDlg& dlg)
+{
+    return StateLayout{Decl(dlg).stateWords, Decl(dlg).stateWordBytes};
 }
 
 } // namespace
@@ -113,22 +198,11 @@ void SaveConfiguration(CPluginMainDlg& dlg)
     if (!path)
         return;
 
-    ConfigurationBlocks blocks(CONFIG_BLOCK_COUNT);
-    blocks[CONFIG_BLOCK_MAIN] = dlg.SaveSettings();
-    if (CNormalViewBase* nv = dlg.NormalView())
-        blocks[CONFIG_BLOCK_NORMAL_VIEW] = nv->SaveSettings();
-    for (int tab = TEST_TAB_SIMPLE_RX; tab < TEST_TAB_COUNT; ++tab)
-        if (CPluginPanel* panel = TestPanel(dlg, tab))
-            blocks[static_cast<std::size_t>(CONFIG_BLOCK_SIMPLE_RX + tab)] = panel->SaveSettings();
-    if (CRegisterViewPage* page = dlg.RegisterView()) {
-        CRegisterViewSettings record;
-        page->SaveSettings(record);
-        blocks[CONFIG_BLOCK_REGISTER_VIEW] = record.ToBytes();
-    }
-    if (CNotesPage* notes = Notes(dlg))
-        blocks[CONFIG_BLOCK_NOTES] = notes->SaveSettings();
-
-    if (!io::WriteFileAtomic(*path, EncodeConfiguration(kReferenceConfigLayout, blocks)))
+    const std::vector<ConfigRecord>& records = Decl(dlg).configRecords;
+    ConfigurationBlocks blocks;
+    for (const ConfigRecord& r : records)
+        blocks.push_back(SaveRecord(dlg, r));
+    if (!io::WriteFileAtomic(*path, EncodeConfiguration(ConfigLayout(dlg), blocks)))
         ReportWriteFailure(dlg);
 }
 
@@ -137,27 +211,22 @@ void OpenConfiguration(CPluginMainDlg& dlg)
     const auto path = AskOpen(dlg, ConfigurationFilter(ChipName(dlg)));
     if (!path)
         return;
-    const auto data = ReadFileHead(*path, kReferenceConfigSize);
+    const std::vector<std::size_t> layout = ConfigLayout(dlg);
+    const auto data = ReadFileHead(*path, ConfigurationSize(layout));
     // A file too short for every block is refused before anything is applied.
-    const auto blocks = data ? DecodeConfiguration(kReferenceConfigLayout, data->data(), data->size()) : std::nullopt;
+    const auto blocks = data ? DecodeConfiguration(layout, data->data(), data->size()) : std::nullopt;
     if (!blocks) {
         ReportReadFailure(dlg);
         return;
     }
-    const ConfigurationBlocks& b = *blocks;
-    dlg.LoadSettings(b[CONFIG_BLOCK_MAIN].data(), b[CONFIG_BLOCK_MAIN].size());
-    if (CNormalViewBase* nv = dlg.NormalView())
-        nv->LoadSettings(b[CONFIG_BLOCK_NORMAL_VIEW]);
-    for (int tab = TEST_TAB_SIMPLE_RX; tab < TEST_TAB_COUNT; ++tab)
-        if (CPluginPanel* panel = TestPanel(dlg, tab))
-            panel->LoadSettings(b[static_cast<std::size_t>(CONFIG_BLOCK_SIMPLE_RX + tab)]);
-    if (CRegisterViewPage* page = dlg.RegisterView()) {
-        CRegisterViewSettings record;
-        if (record.FromBytes(b[CONFIG_BLOCK_REGISTER_VIEW]))
-            page->LoadSettings(record, false);
-    }
-    if (CNotesPage* notes = Notes(dlg))
-        notes->LoadSettings(b[CONFIG_BLOCK_NOTES]);
+    const std::vector<ConfigRecord>& records = Decl(dlg).configRecords;
+    std::vector<int> order = Decl(dlg).configApplyOrder;
+    if (order.empty())
+        for (std::size_t i = 0; i < records.size(); ++i)
+            order.push_back(static_cast<int>(i));
+    for (int i : order)
+        if (i >= 0 && static_cast<std::size_t>(i) < records.size())
+            LoadRecord(dlg, records[static_cast<std::size_t>(i)], (*blocks)[static_cast<std::size_t>(i)]);
 }
 
 void SaveState(CPluginMainDlg& dlg)
@@ -166,15 +235,17 @@ void SaveState(CPluginMainDlg& dlg)
     const auto path = AskSave(dlg, StateFilter(chip), QStringLiteral("stat") + chip);
     if (!path)
         return;
-    StateWords words{};
+    const StateLayout layout = StateLayoutOf(dlg);
+    std::vector<std::uint32_t> words(layout.words, 0);
     const auto range = StateRangeOf(dlg);
+    const std::uint32_t base = dlg.RegisterBase();
     if (CChipAccess* chipAccess = dlg.GetChipAccess(); chipAccess && range) {
         std::uint32_t buffer[CPluginMainDlg::kRegisterValueCount] = {};
-        chipAccess->ReadRegisterRange(range->first, range->last, buffer);
-        for (std::uint32_t a = range->first; a <= range->last; ++a)
-            words[a] = buffer[a - range->first];
+        chipAccess->ReadRegisterRange(base + range->first, base + range->last, buffer);
+        for (std::uint32_t i = range->first; i <= range->last; ++i)
+            words[i] = buffer[i - range->first];
     }
-    if (!io::WriteFileAtomic(*path, EncodeStateFile(words)))
+    if (!io::WriteFileAtomic(*path, EncodeState(words, layout)))
         ReportWriteFailure(dlg);
 }
 
@@ -183,21 +254,23 @@ void LoadState(CPluginMainDlg& dlg)
     const auto path = AskOpen(dlg, StateFilter(ChipName(dlg)));
     if (!path)
         return;
-    const auto data = ReadFileHead(*path, kStateFileSize);
+    const StateLayout layout = StateLayoutOf(dlg);
+    const auto data = ReadFileHead(*path, layout.Size());
     if (!data) {
         ReportReadFailure(dlg);
         return;
     }
-    const StateWords words = DecodeStateFile(data->data(), data->size());
+    const std::vector<std::uint32_t> words = DecodeState(data->data(), data->size(), layout);
     const auto range = StateRangeOf(dlg);
+    const std::uint32_t base = dlg.RegisterBase();
     if (CChipAccess* chipAccess = dlg.GetChipAccess(); chipAccess && range)
-        chipAccess->WriteRegisterRange(range->first, range->last, &words[range->first]);
+        chipAccess->WriteRegisterRange(base + range->first, base + range->last, &words[range->first]);
     dlg.RefreshRegisters();
 }
 
 void ExportRegisters(CPluginMainDlg& dlg)
 {
-    CNormalViewBase* nv = dlg.NormalView();
+    CKitNormalView* nv = dlg.NormalView();
     CRegisterViewPage* page = dlg.RegisterView();
     if (!nv || !page)
         return;
@@ -206,19 +279,16 @@ void ExportRegisters(CPluginMainDlg& dlg)
         nv->CopyToRegisterView();
     CRegisterViewSettings record;
     page->SaveSettings(record);
-    CNormalViewSettings settings;
-    nv->SaveSettings(settings, false);
+    const int testTab = nv->GetTestTab();
 
     const auto path = AskSave(dlg, RegisterTextFilter(ChipName(dlg)), QStringLiteral("txt"));
     if (!path)
         return;
-    CPluginPanel* test = settings.testTab >= TEST_TAB_SIMPLE_RX && settings.testTab < TEST_TAB_COUNT
-                             ? nv->GetTestPanel(settings.testTab)
-                             : nullptr;
-    const std::string text =
-        BuildRegisterText(dlg.GetRegisterTable(), record.edited.data(), record.edited.size(), [&](std::uint32_t a) {
-            return !nv->IsOutsideRegisterBlock(a) || (test && !test->IsOutsideRegisterList(a));
-        });
+    CPluginPanel* test = testTab >= 0 && testTab < nv->TestPanelCount() ? nv->GetTestPanel(testTab) : nullptr;
+    const std::string text = BuildRegisterText(
+        dlg.GetRegisterTable(), record.edited.data(), record.edited.size(),
+        [&](std::uint32_t a) { return !nv->IsOutsideRegisterBlock(a) || (test && !test->IsOutsideRegisterList(a)); },
+        Decl(dlg).registerText, dlg.RegisterBase());
     if (!io::WriteFileAtomic(*path, text))
         ReportWriteFailure(dlg);
 }
@@ -240,7 +310,7 @@ void ImportRegisters(CPluginMainDlg& dlg)
         return;
     }
     ApplyRegisterText(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), record.edited.data(),
-                      record.edited.size());
+                      record.edited.size(), Decl(dlg).registerText, dlg.RegisterBase());
     page->LoadSettings(record, false);
 }
 
@@ -262,7 +332,7 @@ bool RunFileCommand(CPluginMainDlg& dlg, int commandId)
     case ID_FILE_LOAD_STATE: LoadState(dlg); return true;
     case ID_FILE_EXPORT_REGISTERS: ExportRegisters(dlg); return true;
     case ID_FILE_IMPORT_REGISTERS: ImportRegisters(dlg); return true;
-    case ID_FILE_EXPORT_CODE: vnt::pluginexport::ExportCode(dlg); return true;
+    case ID_FILE_EXPORT_CODE: dlg.Family().ExportCode(dlg); return true;
     default: return false;
     }
 }

@@ -1,4 +1,4 @@
-#include "plugins/reference/ui/files/configurationfile.h"
+#include "plugins/kit/files/configurationfile.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,15 +24,15 @@
 #include "framework/controls/uiclock.h"
 #include "platform/messages.h"
 #include "platform/userdialogs.h"
-#include "plugins/reference/ui/shell/chipstatuspanel.h"
-#include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/pluginfamily.h"
-#include "plugins/reference/ui/shell/viewtabdlg.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
+#include "plugins/kit/shell/kitnormalview.h"
+#include "plugins/kit/shell/pluginfamily.h"
+#include "plugins/kit/shell/viewtabdlg.h"
 
 namespace {
 
 constexpr unsigned kWmClose = 0x0010;
-constexpr std::uint32_t kVersionRegister = 0xF1;
+constexpr int kMaxPacketSpeeds = 4;
 const QString kProduct = QStringLiteral("Vantrel\u00AE Studio");
 
 struct PollItem {
@@ -70,9 +70,9 @@ CPluginMainDlg::CPluginMainDlg(vnt_dlg_data_t* rec, const CPluginFamily& family,
     setWindowFlags(Qt::Window);
     setObjectName(QStringLiteral("CPluginMainDlg"));
     vnt::RegisterMessageTarget(this);
-    PatchRegisterTableForChip(registerTable_.data(), record->chipId);
+    family_.PatchRegisterTable(registerTable_.data(), record->chipId);
     setWindowIcon(QIcon(QStringLiteral(":/vantrel/controls/vantrel32.png")));
-    packetTxSpeed = 100;
+    packetTxSpeed = family_.Declaration().startPacketSpeed;
     AttachDevice(record);
     OnInitDialog();
 }
@@ -110,18 +110,49 @@ bool CPluginMainDlg::ReadRegister(std::uint32_t address, std::uint32_t* value)
     return true;
 }
 
+std::uint32_t CPluginMainDlg::RegisterBase() const
+{
+    return family_.Declaration().registerBase;
+}
+
+namespace {
+
+// The family's register ranges as value indexes, each within the window's values.
+struct IndexRange {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+std::vector<IndexRange> ValueRanges(const FamilyDeclaration& d)
+{
+    std::vector<IndexRange> ranges;
+    auto add = [&](std::uint32_t first, std::uint32_t last) {
+        if (last < first || first < d.registerBase)
+            return;
+        const std::uint32_t a = first - d.registerBase;
+        const std::uint32_t b = last - d.registerBase;
+        if (b < CPluginMainDlg::kRegisterValueCount)
+            ranges.push_back({a, b});
+    };
+    add(d.firstRegister, d.lastRegister);
+    add(d.firstExtra, d.lastExtra);
+    return ranges;
+}
+
+} // namespace
+
 bool CPluginMainDlg::ReadAllRegisters()
 {
     if (!chipAccess)
         return false;
-    const std::uint32_t first = family_.FirstRegister();
-    const std::uint32_t last = family_.LastRegister();
-    if (last < first || last >= kRegisterValueCount)
+    const std::vector<IndexRange> ranges = ValueRanges(family_.Declaration());
+    if (ranges.empty())
         return false;
-    std::uint32_t buffer[kRegisterValueCount] = {};
-    chipAccess->ReadRegisterRange(first, last, buffer);
-    for (std::uint32_t a = first; a <= last && a < kRegisterValueCount; ++a)
-        readValues[a] = buffer[a - first];
+    for (const IndexRange& r : ranges) {
+        std::uint32_t buffer[kRegisterValueCount] = {};
+        chipAccess->ReadRegisterRange(RegisterBase() + r.first, RegisterBase() + r.last, buffer);
+        for (std::uint32_t i = r.first; i <= r.last; ++i)
+            readValues[i] = buffer[i - r.first];
+    }
     return true;
 }
 
@@ -152,14 +183,15 @@ bool CPluginMainDlg::WriteAllRegisters()
         page->SaveSettings(scratch);
     if (!chipAccess)
         return false;
-    const std::uint32_t first = family_.FirstRegister();
-    const std::uint32_t last = family_.LastRegister();
-    if (last < first || last >= kRegisterValueCount)
+    const std::vector<IndexRange> ranges = ValueRanges(family_.Declaration());
+    if (ranges.empty())
         return false;
-    std::uint32_t values[kRegisterValueCount] = {};
-    for (std::uint32_t a = first; a <= last && a < kRegisterValueCount; ++a)
-        values[a - first] = a < scratch.edited.size() ? scratch.edited[a] : editedValues[a];
-    chipAccess->WriteRegisterRange(first, last, values);
+    for (const IndexRange& r : ranges) {
+        std::uint32_t values[kRegisterValueCount] = {};
+        for (std::uint32_t i = r.first; i <= r.last; ++i)
+            values[i - r.first] = i < scratch.edited.size() ? scratch.edited[i] : editedValues[i];
+        chipAccess->WriteRegisterRange(RegisterBase() + r.first, RegisterBase() + r.last, values);
+    }
     return RefreshRegisters();
 }
 
@@ -172,23 +204,12 @@ void CPluginMainDlg::AttachDevice(vnt_dlg_data_t* rec)
     record = rec;
     chipAccess.reset();
     boardAccess.reset();
-    if (record->pEb) {
-        boardAccess = std::make_unique<CUsbBoardAccess>(record->pEb);
-        chipAccess = std::make_unique<CUsbChipAccess>(record->pEb->GetChip());
-        boardAccess->SetBoardMode(1);
-        char text[64];
-        std::snprintf(text, sizeof text, "Vantrel Studio\n    DID %04X", record->ebInfo.deviceId);
-        boardAccess->SetDisplayText(text);
-    } else if (record->pProbeEb) {
-        boardAccess = std::make_unique<CProbeBoardAccess>(record->pProbeEb);
-        chipAccess = std::make_unique<CProbeChipAccess>(record->pProbeEb);
-    }
+    family_.AttachDevice(*record, chipAccess, boardAccess);
 }
 
 void CPluginMainDlg::SetUIState(int state)
 {
-    if (!boardAccess || (boardAccess->GetBoardType() & 0xFFFF) == 0 || !deviceUsable_ ||
-        record->state.load() == VNT_STATE_LOST)
+    if (!family_.DeviceUsable(*this) || !deviceUsable_ || record->state.load() == VNT_STATE_LOST)
         state = UI_STATE_NO_DEVICE;
     uiState_ = state;
     auto enable = [this](int id, bool on) {
@@ -214,76 +235,45 @@ void CPluginMainDlg::SetUIState(int state)
     }
 }
 
-std::string CPluginMainDlg::GetChipName(std::uint32_t chipId) const
+std::string CPluginMainDlg::GetChipName(std::uint32_t) const
 {
-    if (chipId == 0x8209)
-        return "QX8203E";
-    if (chipId == 0x8217) {
-        const char* name = record->probeInfo.deviceName;
-        return std::string(name, strnlen(name, sizeof record->probeInfo.deviceName));
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "QX%04X", record->chipId & 0xFFFFu);
-    return text;
+    return family_.ChipName(*record);
 }
 
 // --- defaults and settings ---
 
-int CPluginMainDlg::RevisionRule()
+int CPluginMainDlg::ReadChipRevision()
 {
-    const std::uint32_t chip = record->chipId;
+    const std::int64_t address = family_.Declaration().versionRegister;
     std::uint32_t version = 0;
-    if (!ReadRegister(kVersionRegister, &version))
-        return family_.RevisionFromChip(chip, -1, nullptr);
-    if (family_.RevisionFromHwVersion(chip)) {
-        std::uint8_t hw = 0;
-        if (!chipAccess->GetHwVersion(&hw)) {
-            vnt::ui::MessageBox(this, QStringLiteral("Not able to read HW version from QX583!"), kProduct,
-                                vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
-            return 0;
-        }
-        return family_.RevisionFromChip(chip, static_cast<int>(version & 0xFF), &hw);
-    }
-    return family_.RevisionFromChip(chip, static_cast<int>(version & 0xFF), nullptr);
+    const bool read = address >= 0 && ReadRegister(static_cast<std::uint32_t>(address), &version);
+    return family_.ChipRevision(*this, read ? static_cast<std::int64_t>(version) : -1);
 }
 
 void CPluginMainDlg::ApplyRevision(int revision)
 {
-    CNormalViewBase* nv = NormalView();
-    if (!nv)
-        return;
-    CNormalViewSettings s;
-    nv->SaveSettings(s, false);
-    s.revision = revision;
-    nv->LoadSettings(s);
+    if (CKitNormalView* nv = NormalView())
+        nv->SetChipRevision(revision);
 }
 
 void CPluginMainDlg::LoadDefaults(bool panelOnly)
 {
     SetPollingInterval(100);
-    const std::uint32_t chip = record->chipId;
-    CNormalViewBase* nv = NormalView();
-    if (nv) {
-        nv->LoadSettings(family_.DefaultNormalViewSettings(chip, RevisionRule()));
-        for (int tab = 0; tab < TEST_TAB_COUNT; ++tab) {
-            if (CPluginPanel* panel = nv->GetTestPanel(tab))
-                panel->LoadSettings(family_.DefaultTestPanelRecord(tab));
-        }
+    // The register values start at their reset values; the family adds its pages' defaults and its
+    // part of the Register View record.
+    CRegisterViewSettings rv;
+    for (int i = 0; i < CRegisterViewSettings::kBars; ++i)
+        rv.selected[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i);
+    const std::uint32_t base = RegisterBase();
+    for (const REG_DESC_ITEM* row = registerTable_.data(); row->type != REG_TYPE_END_TABLE; ++row) {
+        if (!IsRegisterHeader(*row) || row->hi < base || row->hi - base >= rv.edited.size())
+            continue;
+        rv.edited[row->hi - base] = row->lo;
     }
-    if (CRegisterViewPage* page = RegisterView()) {
-        CRegisterViewSettings rv;
-        for (int i = 0; i < CRegisterViewSettings::kBars; ++i)
-            rv.selected[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i);
-        for (const REG_DESC_ITEM* row = registerTable_.data(); row->type != REG_TYPE_END_TABLE; ++row) {
-            if (!IsRegisterHeader(*row) ||
-                row->hi >= static_cast<std::uint32_t>(CRegisterViewSettings::kStoredRegisters))
-                continue;
-            rv.edited[row->hi] = row->lo;
-        }
-        rv.firstShown = 0;
-        family_.DefaultPaTable(chip, rv.paTable.data());
+    rv.firstShown = 0;
+    family_.LoadDefaults(*this, rv);
+    if (CRegisterViewPage* page = RegisterView())
         page->LoadSettings(rv, panelOnly);
-    }
     if (viewTabs && viewTabs->Notes())
         viewTabs->Notes()->LoadSettings(vnt::io::Bytes(CNotesPage::kRecordSize, 0));
 }
@@ -333,7 +323,7 @@ void CPluginMainDlg::OnInitDialog()
     viewTabs->show();
 
     splitter = new CSplitterBar(this);
-    splitter->Create(QRect(kSplitterStart, 0, CSplitterBar::kThickness, 100), this, 6020);
+    splitter->Create(QRect(family_.Declaration().splitterStart, 0, CSplitterBar::kThickness, 100), this, 6020);
     connect(splitter, &CSplitterBar::notify, this, [this](const SPLITTER_NMHDR& nm) { OnSplitterMoved(nm.delta); });
 
     LoadDefaults(true);
@@ -376,15 +366,7 @@ void CPluginMainDlg::OnInitDialog()
     statusTimer_->timeout = [this] { OnStatusTimer(); };
     statusTimer_->Start(kStatusTimerMs);
 
-    if (record->pProbeEb)
-        SetPollingInterval(500);
-    if (record->chipId == 0x8217) {
-        const QList<QAction*> items = settingsMenu_->actions();
-        for (int pos : {SETTINGS_POS_SPI_SPEED, SETTINGS_POS_SELECT_EM}) {
-            if (pos < items.size())
-                items[pos]->setEnabled(false);
-        }
-    }
+    family_.OnWindowOpened(*this);
 }
 
 void CPluginMainDlg::SetTitle(const QString& prefix)
@@ -428,17 +410,26 @@ void CPluginMainDlg::BuildMenus()
     add(polling, ID_POLL_1S, QStringLiteral("1 second"), true);
     add(polling, ID_POLL_5S, QStringLiteral("5 seconds"), true);
     add(polling, ID_POLL_10S, QStringLiteral("10 seconds"), true);
-    QMenu* speed = settingsMenu_->addMenu(QStringLiteral("Packet TX speed"));
-    add(speed, ID_TXSPEED_NORMAL, QStringLiteral("Normal"), true)->setChecked(true);
-    add(speed, ID_TXSPEED_RECEIVER, QStringLiteral("Receiver QX8238EM"), true);
-    speed->menuAction()->setEnabled(false);
-    QMenu* spi = settingsMenu_->addMenu(QStringLiteral("SPI speed"));
-    add(spi, ID_SPI_FAST, QStringLiteral("Fast speed"), true);
-    add(spi, ID_SPI_SLOW, QStringLiteral("Slow speed"), true);
-    QMenu* em = settingsMenu_->addMenu(QStringLiteral("Select EM"));
-    for (int k = 0; k < 8; ++k)
-        add(em, ID_EM_0 + k, QString::number(k), true);
-    em->menuAction()->setEnabled(false);
+    const FamilyDeclaration& d = family_.Declaration();
+    if (!d.packetSpeeds.empty()) {
+        QMenu* speed = settingsMenu_->addMenu(d.packetSpeedTitle);
+        for (std::size_t k = 0; k < d.packetSpeeds.size() && k < kMaxPacketSpeeds; ++k)
+            add(speed, ID_PACKET_SPEED_0 + static_cast<int>(k), d.packetSpeeds[k].text, true)
+                ->setChecked(d.packetSpeedTickedAtStart >= 0 ? static_cast<int>(k) == d.packetSpeedTickedAtStart
+                                                             : d.packetSpeeds[k].value == packetTxSpeed);
+        speed->menuAction()->setEnabled(d.packetSpeedMenuEnabled);
+    }
+    if (d.spiSpeedMenu) {
+        QMenu* spi = settingsMenu_->addMenu(QStringLiteral("SPI speed"));
+        add(spi, ID_SPI_FAST, QStringLiteral("Fast speed"), true);
+        add(spi, ID_SPI_SLOW, QStringLiteral("Slow speed"), true);
+    }
+    if (d.selectEmMenu) {
+        QMenu* em = settingsMenu_->addMenu(QStringLiteral("Select EM"));
+        for (int k = 0; k < 8; ++k)
+            add(em, ID_EM_0 + k, QString::number(k), true);
+        em->menuAction()->setEnabled(d.selectEmEnabled);
+    }
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Help"));
     add(help, ID_HELP_REVISIONS, QStringLiteral("Revision History"));
@@ -510,7 +501,7 @@ QAction* CPluginMainDlg::Action(int commandId) const
     return it == actions_.end() ? nullptr : it->second;
 }
 
-CNormalViewBase* CPluginMainDlg::NormalView() const
+CKitNormalView* CPluginMainDlg::NormalView() const
 {
     return viewTabs ? viewTabs->NormalView() : nullptr;
 }
@@ -594,22 +585,25 @@ void CPluginMainDlg::SetPollingInterval(std::uint32_t ms)
 void CPluginMainDlg::SetPacketTxSpeed(std::uint32_t mode)
 {
     packetTxSpeed = mode;
-    Action(ID_TXSPEED_NORMAL)->setChecked(mode == 0);
-    Action(ID_TXSPEED_RECEIVER)->setChecked(mode == 1);
+    const std::vector<MenuChoice>& speeds = family_.Declaration().packetSpeeds;
+    for (std::size_t k = 0; k < speeds.size() && k < kMaxPacketSpeeds; ++k)
+        if (QAction* a = Action(ID_PACKET_SPEED_0 + static_cast<int>(k)))
+            a->setChecked(speeds[k].value == mode);
 }
 
 void CPluginMainDlg::SelectEm(std::uint32_t n)
 {
     emNumber = n;
     for (int k = 0; k < 8; ++k)
-        Action(ID_EM_0 + k)->setChecked(static_cast<std::uint32_t>(k) == n);
+        if (QAction* a = Action(ID_EM_0 + k))
+            a->setChecked(static_cast<std::uint32_t>(k) == n);
 }
 
 void CPluginMainDlg::EnablePacketTxSpeedMenu(bool enable)
 {
     const QList<QAction*> items = settingsMenu_->actions();
     QAction* item = SETTINGS_POS_PACKET_TX_SPEED < items.size() ? items[SETTINGS_POS_PACKET_TX_SPEED] : nullptr;
-    if (!item || item->text() != QStringLiteral("Packet TX speed")) {
+    if (!item || item->text() != family_.Declaration().packetSpeedTitle) {
         vnt::ui::MessageBox(this, QStringLiteral("The Settings menu was not as expected!"),
                             QStringLiteral("Error Menu"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
         return;
@@ -619,8 +613,10 @@ void CPluginMainDlg::EnablePacketTxSpeedMenu(bool enable)
 
 void CPluginMainDlg::SetSpiSpeedMenu(bool slow)
 {
-    Action(ID_SPI_FAST)->setChecked(!slow);
-    Action(ID_SPI_SLOW)->setChecked(slow);
+    if (QAction* fast = Action(ID_SPI_FAST))
+        fast->setChecked(!slow);
+    if (QAction* slowItem = Action(ID_SPI_SLOW))
+        slowItem->setChecked(slow);
 }
 
 void CPluginMainDlg::SetBoardMode(int mode)
@@ -648,6 +644,13 @@ void CPluginMainDlg::OnCommand(int id)
         SelectEm(static_cast<std::uint32_t>(id - ID_EM_0));
         return;
     }
+    const std::vector<MenuChoice>& speeds = family_.Declaration().packetSpeeds;
+    if (id >= ID_PACKET_SPEED_0 && id < ID_PACKET_SPEED_0 + kMaxPacketSpeeds) {
+        const auto k = static_cast<std::size_t>(id - ID_PACKET_SPEED_0);
+        if (k < speeds.size())
+            SetPacketTxSpeed(speeds[k].value);
+        return;
+    }
     if (uiState_ == UI_STATE_PACKET_TEST && (id == ID_FILE_RESET_CONFIG || id == ID_SPI_FAST || id == ID_SPI_SLOW)) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
@@ -664,8 +667,6 @@ void CPluginMainDlg::OnCommand(int id)
     case ID_FILE_CLOSE: close(); break;
     case ID_READ_REGISTERS: RefreshRegisters(); break;
     case ID_WRITE_ALL_REGISTERS: WriteAllRegistersCommand(); break;
-    case ID_TXSPEED_NORMAL: SetPacketTxSpeed(0); break;
-    case ID_TXSPEED_RECEIVER: SetPacketTxSpeed(1); break;
     case ID_SPI_FAST:
     case ID_SPI_SLOW:
         if (boardAccess)
@@ -733,7 +734,7 @@ bool CPluginMainDlg::event(QEvent* e)
             SetUIState(static_cast<int>(m->wParam));
             if (m->wParam == 1) {
                 SetTitle(QString::asprintf("0x%04X", record->deviceNumber));
-                ApplyRevision(RevisionRule());
+                ApplyRevision(ReadChipRevision());
             }
             return true;
         case UWM_DEVICE_LOST:
@@ -746,7 +747,7 @@ bool CPluginMainDlg::event(QEvent* e)
             boardAccess.reset();
             SetTitle(QStringLiteral("Lost Device"));
             SetUIState(UI_STATE_NO_DEVICE);
-            ApplyRevision(record->chipId == 0x8217 ? 1 : 2);
+            ApplyRevision(family_.LostRevision(record->chipId));
             return true;
         case UWM_PLUGIN_NOTIFY:
             if (vnt_dlg_data_t* rec = RecordFromWParam(m->wParam))
@@ -798,10 +799,10 @@ void CPluginMainDlg::OnMouseMove(QPoint globalPos)
 
 void CPluginMainDlg::StopPanelWorkers()
 {
-    CNormalViewBase* nv = NormalView();
+    CKitNormalView* nv = NormalView();
     if (!nv)
         return;
-    for (int tab = 0; tab < TEST_TAB_COUNT; ++tab) {
+    for (int tab = 0; tab < nv->TestPanelCount(); ++tab) {
         if (CPluginPanel* panel = nv->GetTestPanel(tab))
             panel->StopTest();
     }
@@ -811,8 +812,8 @@ bool CPluginMainDlg::CloseRule(bool force)
 {
     if (record->pDialog) {
         if (!force) {
-            if (CNormalViewBase* nv = NormalView()) {
-                for (int tab = 0; tab < TEST_TAB_COUNT; ++tab) {
+            if (CKitNormalView* nv = NormalView()) {
+                for (int tab = 0; tab < nv->TestPanelCount(); ++tab) {
                     CPluginPanel* panel = nv->GetTestPanel(tab);
                     if (panel && !panel->IsStopped()) {
                         vnt::ui::MessageBeep(0xFFFFFFFF);

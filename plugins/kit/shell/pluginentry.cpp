@@ -1,9 +1,9 @@
-#include "plugins/reference/ui/shell/pluginentry.h"
+#include "plugins/kit/shell/pluginentry.h"
 
 #include "devmgr/devicerecord.h"
 #include "platform/messages.h"
 #include "platform/pluginthread.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 
 void StartPluginThread(vnt_dlg_data_t* record, const CPluginFamily& family)
 {

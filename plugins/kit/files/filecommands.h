@@ -1,5 +1,6 @@
 #pragma once
-// The File menu's configuration, state and register text commands of a reference-family window.
+// The File menu's configuration, state and register text commands of a plug-in window, laid out
+// as its family declares (records, state words, register text form).
 // Each runs its file dialog, does nothing when it is cancelled, reports a file that cannot be
 // opened (or, on saving, written whole) with the system's two texts, and never leaves the user's
 // previous file half written.
@@ -7,7 +8,8 @@ class CPluginMainDlg;
 
 namespace vnt::pluginfiles {
 
-// "Save configuration..." and "Open configuration...": the nine records of the window's parts.
+// "Save configuration..." and "Open configuration...": the records of the window's parts, in the
+// family's file order; opening applies them in the family's apply order.
 void SaveConfiguration(CPluginMainDlg& dlg);
 void OpenConfiguration(CPluginMainDlg& dlg);
 
@@ -20,7 +22,7 @@ void LoadState(CPluginMainDlg& dlg);
 void ExportRegisters(CPluginMainDlg& dlg);
 void ImportRegisters(CPluginMainDlg& dlg);
 
-// Runs one of the file commands above or the code export by its menu command id; false for an id
+// Runs one of the file commands above or the family's code export by its menu command id; false for an id
 // that is none of them. While a packet or PER test runs, the commands that reach the chip or
 // replace the settings (open configuration, save and load state, code export) only beep.
 bool RunFileCommand(CPluginMainDlg& dlg, int commandId);

@@ -1,4 +1,4 @@
-#include "plugins/reference/ui/shell/hostaccess.h"
+#include "plugins/kit/shell/hostaccess.h"
 
 #include "boards/chips/qx7302chip.h"
 #include "boards/koralchip.h"

@@ -1,4 +1,4 @@
-#include "plugins/reference/ui/shell/viewtabdlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -12,10 +12,10 @@
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/controls/uiclock.h"
 #include "framework/registers/registerviewpage.h"
-#include "plugins/reference/ui/shell/chipstatuspanel.h"
-#include "plugins/reference/ui/shell/normalviewbase.h"
-#include "plugins/reference/ui/shell/pluginfamily.h"
-#include "plugins/reference/ui/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
+#include "plugins/kit/shell/kitnormalview.h"
+#include "plugins/kit/shell/pluginfamily.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 
 namespace {
 
@@ -127,15 +127,25 @@ void CViewTabDlg::OnInitDialog()
     tabs_->setObjectName(QStringLiteral("tab6023"));
     normalView_ = mainDlg_->Family().CreateNormalView(mainDlg_, tabs_);
     registerView_ = new CRegisterViewPage(mainDlg_, tabs_);
+    const std::vector<ViewTabDecl>& extra = mainDlg_->Family().Declaration().extraViewTabs;
+    for (std::size_t i = 0; i < extra.size(); ++i)
+        extraPages_.push_back(mainDlg_->Family().CreateViewTab(static_cast<int>(i), mainDlg_, tabs_));
     notes_ = new CNotesPage(mainDlg_, tabs_);
     tabs_->addTab(normalView_, QStringLiteral("Normal View"));
     tabs_->addTab(registerView_, QStringLiteral("Register View"));
+    for (std::size_t i = 0; i < extra.size(); ++i)
+        tabs_->addTab(extraPages_[i] ? static_cast<QWidget*>(extraPages_[i]) : new QWidget(tabs_), extra[i].title);
     tabs_->addTab(notes_, QStringLiteral("Notes"));
     tabs_->setCurrentIndex(VIEW_TAB_NORMAL);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { OnSelchangeTab(tab); });
     tabs_->tabBar()->setMouseTracking(true);
     tabs_->tabBar()->installEventFilter(this);
     LayoutPages();
+}
+
+CPluginPanel* CViewTabDlg::ExtraPage(int index) const
+{
+    return index >= 0 && index < ExtraPageCount() ? extraPages_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 int CViewTabDlg::CurrentTab() const
@@ -157,11 +167,14 @@ void CViewTabDlg::SetUIState(int state)
         normalView_->SetUIState(state);
     if (registerView_)
         registerView_->SetUIState(state);
+    for (CPluginPanel* page : extraPages_)
+        if (page)
+            page->EnableControls(state);
 }
 
 void CViewTabDlg::OnSelchangeTab(int tab)
 {
-    if ((tab == VIEW_TAB_REGISTER || tab == VIEW_TAB_NOTES) && mainDlg_->StatusPanel())
+    if (tab != VIEW_TAB_NORMAL && tab >= 0 && mainDlg_->StatusPanel())
         mainDlg_->StatusPanel()->SetTestMode(0);
 }
 
@@ -202,9 +215,15 @@ void CViewTabDlg::OnMouseMove(QPoint globalPos)
     if (!(tooltip_->isVisible() && tooltip_->GetCurrentTool() == bar))
         tooltip_->Hide();
     const int tab = tabs_->HitTestScreen(globalPos);
-    if (tab >= 0 && tab < static_cast<int>(std::size(kTabTips)))
+    QString tip;
+    if (tab == VIEW_TAB_NORMAL || tab == VIEW_TAB_REGISTER)
+        tip = QString::fromUtf8(kTabTips[tab]);
+    else if (tab == NotesTab())
+        tip = QString::fromUtf8(kTabTips[2]);
+    else if (tab > VIEW_TAB_REGISTER && tab < NotesTab())
+        tip = mainDlg_->Family().Declaration().extraViewTabs[static_cast<std::size_t>(tab - VIEW_TAB_NOTES)].tip;
+    if (!tip.isEmpty())
         tooltip_->ShowDelayed(bar, globalPos.x(), globalPos.y(),
-                              QString::fromUtf8(kTabTips[tab]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                              400);
+                              tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), 400);
     lastUnderCursor_ = bar;
 }

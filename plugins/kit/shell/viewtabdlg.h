@@ -1,21 +1,24 @@
 #pragma once
-// The window's right pane: tabs "Normal View", "Register View" and "Notes". It shows the selected
-// page, passes the UI state on to the two views, gives help tips for its tabs and sizes the pages.
-// The Notes page is a free text the configuration file keeps.
+// The window's right pane: tabs "Normal View", "Register View", the family's extra pages (a
+// Memory View) and "Notes". It shows the selected page, passes the UI state on to the views, gives
+// help tips for its tabs and sizes the pages. The Notes page is a free text the configuration file
+// keeps.
 #include <QPointer>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-#include "plugins/reference/ui/shell/panelprotocol.h"
+#include "plugins/kit/shell/panelprotocol.h"
 
 class CPluginMainDlg;
-class CNormalViewBase;
+class CKitNormalView;
 class CRegisterViewPage;
 class CTabCtrlEx;
 class CToolTipCtrlEx;
 class QPlainTextEdit;
 
+// The Notes tab follows the family's extra tabs: VIEW_TAB_NOTES is its index without any.
 enum : int { VIEW_TAB_NORMAL = 0, VIEW_TAB_REGISTER = 1, VIEW_TAB_NOTES = 2 };
 
 class CNotesPage : public CPluginPanel {
@@ -51,12 +54,16 @@ public:
     explicit CViewTabDlg(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
     ~CViewTabDlg() override;
 
-    // Makes the three pages and selects the Normal View.
+    // Makes the pages and selects the Normal View.
     void OnInitDialog();
-    // Tabs are locked while a test runs (states 2 and 3); both views get the state.
+    // Tabs are locked while a test runs (states 2 and 3); the views and extra pages get the state.
     void SetUIState(int state);
 
-    CNormalViewBase* NormalView() const { return normalView_; }
+    CKitNormalView* NormalView() const { return normalView_; }
+    // The page of extra tab `index`, null when the family has none there.
+    CPluginPanel* ExtraPage(int index) const;
+    int ExtraPageCount() const { return static_cast<int>(extraPages_.size()); }
+    int NotesTab() const { return VIEW_TAB_NOTES + ExtraPageCount(); }
     CRegisterViewPage* RegisterView() const { return registerView_; }
     CNotesPage* Notes() const { return notes_; }
     CTabCtrlEx* TabCtrl() const { return tabs_; }
@@ -76,7 +83,8 @@ private:
 
     CPluginMainDlg* mainDlg_;
     CTabCtrlEx* tabs_ = nullptr;
-    CNormalViewBase* normalView_ = nullptr;
+    CKitNormalView* normalView_ = nullptr;
+    std::vector<CPluginPanel*> extraPages_;
     CRegisterViewPage* registerView_ = nullptr;
     CNotesPage* notes_ = nullptr;
     CToolTipCtrlEx* tooltip_ = nullptr;

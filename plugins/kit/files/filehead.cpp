@@ -1,4 +1,4 @@
-#include "plugins/reference/ui/files/filehead.h"
+#include "plugins/kit/files/filehead.h"
 
 #include <cstdio>
 #include <system_error>

@@ -1,8 +1,8 @@
 #pragma once
 // What every part of a plug-in window that has settings or depends on the window's state offers
 // the window: its registers, its settings record and its enabling by UI state. The Normal View,
-// the test and side panels, the Register View page with its command panel and the Notes page all
-// follow it; their owners call them by these names.
+// the test and side panels, the Register View page with its command panel, the extra view tabs
+// and the Notes page all follow it; their owners call them by these names.
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +15,8 @@ class CPluginMainDlg;
 enum : int {
     UI_STATE_NO_DEVICE = 0,   // calculation window, lost board, board not usable
     UI_STATE_IDLE = 1,        // device present, nothing running
-    UI_STATE_PACKET_TEST = 2, // packet RX, packet TX or PER test running
-    UI_STATE_SIMPLE_TEST = 3, // simple (continuous) RX or TX test running
+    UI_STATE_PACKET_TEST = 2, // a test whose worker owns the board runs (packet RX, TX, PER)
+    UI_STATE_SIMPLE_TEST = 3, // a simple (continuous) RX or TX test runs
 };
 
 class CPluginPanel : public QWidget {

@@ -1,0 +1,4 @@
+list(APPEND VANTREL_PLUGINKIT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/exportfeed.h
+    ${CMAKE_CURRENT_LIST_DIR}/exportfeed.cpp
+)

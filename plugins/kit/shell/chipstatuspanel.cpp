@@ -1,0 +1,128 @@
+#include "plugins/kit/shell/chipstatuspanel.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "devmgr/devicerecord.h"
+#include "framework/controls/coloredit.h"
+#include "framework/controls/uiclock.h"
+#include "framework/registers/registertree.h"
+#include "platform/messages.h"
+#include "platform/userdialogs.h"
+#include "plugins/kit/shell/pluginfamily.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+
+namespace {
+constexpr unsigned kWmClose = 0x0010;
+} // namespace
+
+CChipStatusPanel::CChipStatusPanel(CPluginMainDlg* mainDlg, QWidget* parent) : QWidget(parent), mainDlg_(mainDlg)
+{
+    setObjectName(QStringLiteral("CChipStatusPanel"));
+    title_ = new QLabel(QStringLiteral("Current chip values:"), this);
+    separator_ = new QFrame(this);
+    separator_->setFrameShape(QFrame::HLine);
+    separator_->setFrameShadow(QFrame::Sunken);
+    readouts_ = mainDlg_->Family().CreateStatusReadouts(mainDlg_, this);
+    help_ = new CColorMultiLineEdit(this);
+    help_->setReadOnly(true);
+    tree_ = new CRegisterTree(this);
+    pollTimer_ = vnt::ui::Clock::Current().MakeTimer();
+    pollTimer_->timeout = [this] { ReadStatusValues(); };
+}
+
+CChipStatusPanel::~CChipStatusPanel() = default;
+
+void CChipStatusPanel::OnInitDialog()
+{
+    tree_->Fill(mainDlg_->GetRegisterTable(), help_, 0);
+    help_->SetColors(0xF0FFFF, vnt::RGB(0, 0, 0));
+    mainDlg_->RefreshRegisters();
+    SetPollTimer(0);
+    LayoutPanel();
+}
+
+void CChipStatusPanel::UpdateFromShadow(const std::uint32_t* values)
+{
+    tree_->UpdateValues(values);
+    if (pollInterval == 0)
+        ReadStatusValues();
+}
+
+void CChipStatusPanel::SetPollInterval(std::uint32_t ms)
+{
+    pollInterval = ms;
+    if (readouts_ ? readouts_->PollingAllowed() : pollActive_)
+        SetPollTimer(ms);
+}
+
+void CChipStatusPanel::SetPollTimer(std::uint32_t ms)
+{
+    pollTimer_->Stop();
+    if (ms > 0)
+        pollTimer_->Start(static_cast<int>(ms));
+}
+
+void CChipStatusPanel::EnableControls(int uiState)
+{
+    pollActive_ = uiState == 1 || uiState == 3;
+    SetPollTimer(pollActive_ ? pollInterval : 0);
+    if (readouts_)
+        readouts_->EnableControls(uiState);
+}
+
+void CChipStatusPanel::SetTestMode(int mode)
+{
+    if (readouts_)
+        readouts_->SetTestMode(mode);
+    testMode = mode;
+}
+
+void CChipStatusPanel::ReadStatusValues()
+{
+    if (readouts_)
+        readouts_->Read();
+}
+
+void CChipStatusPanel::ReportBoardNotAnswering()
+{
+    SetPollInterval(0);
+    const vnt_dlg_data_t* rec = mainDlg_->Record();
+    const char* board = rec->ebInfo.ebType == 0x7302 ? "Vantrel04EB" : rec->pProbeEb ? "QX583Px07x" : "Vantrel05EB";
+    vnt::ui::MessageBox(this,
+                        QString::asprintf("Problem with communication between PC and %s!\nRestart %s!.\nSee user "
+                                          "manual for detailed description.",
+                                          board, board),
+                        QStringLiteral("Vantrel\u00AE Studio"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+    vnt::PostMessage(mainDlg_, kWmClose);
+}
+
+void CChipStatusPanel::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    LayoutPanel();
+}
+
+void CChipStatusPanel::LayoutPanel()
+{
+    const int w = width();
+    const int h = height();
+    separator_->setGeometry(0, 0, w, 2);
+    title_->setGeometry(2, 3, w - 4, 16);
+    const int band = readouts_ ? readouts_->AreaHeight() : 0;
+    const int b = h - kHelpHeight - band;
+    tree_->setGeometry(0, 20, w, std::max(0, b - 20));
+    if (readouts_)
+        readouts_->setGeometry(0, b, w, band);
+    help_->setGeometry(0, b + band, w, kHelpHeight);
+}
+
+void CChipStatusPanel::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,82 @@
+#include "plugins/kit/shell/pluginfamily.h"
+
+#include <cstdio>
+
+#include "boards/koraleb.h"
+#include "boards/probe/toraleb.h"
+#include "devmgr/devicerecord.h"
+#include "plugins/kit/files/filecommands.h"
+#include "plugins/kit/shell/hostaccess.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+
+void CPluginFamily::PatchRegisterTable(REG_DESC_ITEM*, std::uint32_t) const {}
+
+std::string CPluginFamily::ChipName(const vnt_dlg_data_t& record) const
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "QX%04X", record.chipId & 0xFFFFu);
+    return text;
+}
+
+void CPluginFamily::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+                                 std::unique_ptr<CBoardAccess>& board) const
+{
+    if (record.pEb) {
+        board = std::make_unique<CUsbBoardAccess>(record.pEb);
+        chip = std::make_unique<CUsbChipAccess>(record.pEb->GetChip());
+        board->SetBoardMode(1);
+        char text[64];
+        std::snprintf(text, sizeof text, "Vantrel Studio\n    DID %04X", record.ebInfo.deviceId);
+        board->SetDisplayText(text);
+    } else if (record.pProbeEb) {
+        board = std::make_unique<CProbeBoardAccess>(record.pProbeEb);
+        chip = std::make_unique<CProbeChipAccess>(record.pProbeEb);
+    }
+}
+
+bool CPluginFamily::DeviceUsable(const CPluginMainDlg& window) const
+{
+    CBoardAccess* board = window.GetBoardAccess();
+    return board && (board->GetBoardType() & 0xFFFF) != 0;
+}
+
+CRegisterViewCommandPanel* CPluginFamily::CreateCommandPanel(CPluginMainDlg*, QWidget*) const
+{
+    return nullptr;
+}
+
+CStatusReadouts* CPluginFamily::CreateStatusReadouts(CPluginMainDlg*, QWidget*) const
+{
+    return nullptr;
+}
+
+CPluginPanel* CPluginFamily::CreateViewTab(int, CPluginMainDlg*, QWidget*) const
+{
+    return nullptr;
+}
+
+int CPluginFamily::ChipRevision(CPluginMainDlg&, std::int64_t versionRegister) const
+{
+    return versionRegister >= 0 ? static_cast<int>(versionRegister) : 0;
+}
+
+int CPluginFamily::LostRevision(std::uint32_t) const
+{
+    return 0;
+}
+
+void CPluginFamily::OnWindowOpened(CPluginMainDlg&) const {}
+
+vnt::io::Bytes CPluginFamily::SaveFamilyRecord(CPluginMainDlg&, int) const
+{
+    return {};
+}
+
+void CPluginFamily::LoadFamilyRecord(CPluginMainDlg&, int, const vnt::io::Bytes&) const {}
+
+void CPluginFamily::OnFileCommand(CPluginMainDlg& window, int commandId) const
+{
+    vnt::pluginfiles::RunFileCommand(window, commandId);
+}
+
+void CPluginFamily::ExportCode(CPluginMainDlg&) const {}
