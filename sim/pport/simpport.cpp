@@ -1,5 +1,7 @@
 #include "sim/pport/simpport.h"
 
+#include "sim/pport/simolderchips.h"
+
 #include <cstdlib>
 
 namespace vnt::sim {
@@ -39,8 +41,13 @@ void SimParallelPort::WriteData(std::uint8_t value)
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     time_->Advance(SimPortTime::kAccessTicks);
     data_ = value;
-    if (chip_)
-        chip_->OnData(value, control_);
+    Notify();
+}
+
+void SimParallelPort::Notify()
+{
+    for (auto& d : devices_)
+        d->OnLines(data_, control_);
 }
 
 std::uint8_t SimParallelPort::ReadData()
@@ -54,10 +61,13 @@ std::uint8_t SimParallelPort::ReadStatus()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     time_->Advance(SimPortTime::kAccessTicks);
-    // Undriven lines read high; bits 0-2 are not wired on a status register.
-    std::uint8_t v = 0xF8;
-    if (chip_ && !chip_->DataOut())
-        v = static_cast<std::uint8_t>(v & ~0x20);
+    // Undriven lines read high, and the port inverts the line of bit 7, so a bare port reads 0x78;
+    // bits 0-2 are not wired on a status register.
+    std::uint8_t v = 0x78;
+    for (auto& d : devices_) {
+        const std::uint8_t mask = d->DrivenMask();
+        v = static_cast<std::uint8_t>((v & ~mask) | (d->DrivenBits() & mask));
+    }
     return static_cast<std::uint8_t>((v & ~stuckMask_) | (stuckBits_ & stuckMask_));
 }
 
@@ -66,8 +76,7 @@ void SimParallelPort::WriteControl(std::uint8_t value)
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     time_->Advance(SimPortTime::kAccessTicks);
     control_ = value;
-    if (chip_)
-        chip_->OnData(data_, control_);
+    Notify();
 }
 
 std::uint8_t SimParallelPort::ReadControl()
@@ -79,9 +88,14 @@ std::uint8_t SimParallelPort::ReadControl()
 
 SimQx9345* SimParallelPort::AttachQx9345()
 {
+    qx9345_ = Attach(std::make_unique<SimQx9345>(time_));
+    return qx9345_;
+}
+
+void SimParallelPort::AttachDevice(std::unique_ptr<SimPortDevice> device)
+{
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    chip_ = std::make_unique<SimQx9345>(time_);
-    return chip_.get();
+    devices_.push_back(std::move(device));
 }
 
 void SimParallelPort::StickStatusBit(std::uint8_t mask, bool value)
@@ -146,10 +160,16 @@ bool ParsePportKit(const std::string& text, std::vector<SimPportConfig>* out)
         const auto slash = entry.find('/');
         if (slash != std::string_view::npos) {
             const std::string_view chip = entry.substr(slash + 1);
-            if (chip == "-")
+            if (chip == "-") {
                 c.qx9345 = false;
-            else if (chip != "9345")
+            } else if (chip == "9345+adapter") {
+                c.adapter = true;
+            } else if (const int model = OlderChipModel(chip); model != 0) {
+                c.qx9345 = false;
+                c.olderChip = model;
+            } else if (chip != "9345") {
                 return false;
+            }
             entry = entry.substr(0, slash);
         }
         if (entry.size() != 1 || entry[0] < '1' || entry[0] > '3')
@@ -172,6 +192,10 @@ std::shared_ptr<SimPortBackend> ParallelPortsFromEnvironment()
             SimParallelPort* p = b->AddPort(c.lpt);
             if (c.qx9345)
                 p->AttachQx9345();
+            if (c.adapter)
+                p->Attach(std::make_unique<SimQx9345Adapter>(p->Time()));
+            if (c.olderChip != 0)
+                AttachOlderChip(p, c.olderChip);
         }
         return b;
     }();

@@ -1,6 +1,7 @@
 #pragma once
-// Simulated parallel ports on a virtual clock, and the simulated QX9345 whose 8051 flash is
-// programmed through the bit-banged serial interface on a port's data and status registers.
+// Simulated parallel ports on a virtual clock and the devices wired to them: the QX9345 whose 8051
+// flash is programmed through the bit-banged serial interface on a port's data and status
+// registers, and the older chips of the older studio (simolderchips.h).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -34,12 +35,23 @@ private:
     std::int64_t frequency_ = 1000000000;
 };
 
+// A device wired to a simulated port: it sees every change of the data and control lines and
+// drives some of the status register's bits. A port holds several; each drives its own bits.
+class SimPortDevice {
+public:
+    virtual ~SimPortDevice() = default;
+    virtual void OnLines(std::uint8_t data, std::uint8_t control) = 0;
+    // The status register bits this device drives, and their values as the register reads them.
+    virtual std::uint8_t DrivenMask() const = 0;
+    virtual std::uint8_t DrivenBits() const = 0;
+};
+
 // The QX9345 as seen through its programming adapter. Data register: bit 4 serial clock, bit 5
 // data to the chip, bit 6 the chip's reset line (low = reset), bit 7 high = adapter off (the chip
 // runs); status bit 5 carries data from the chip; control bit 1 powers the adapter. A reset pulse
 // puts the chip into programming mode; it takes 32-bit words on rising clock edges, echoing the
 // second byte of a 0xAC word in the answer's third and answering a read's data in the last byte.
-class SimQx9345 {
+class SimQx9345 final : public SimPortDevice {
 public:
     static constexpr std::uint32_t kFlashSize = 0x8000;
     static constexpr std::uint32_t kPageSize = 128;
@@ -54,6 +66,9 @@ public:
     // Port side.
     void OnData(std::uint8_t value, std::uint8_t control);
     bool DataOut() const;
+    void OnLines(std::uint8_t data, std::uint8_t control) override { OnData(data, control); }
+    std::uint8_t DrivenMask() const override { return 0x20; }
+    std::uint8_t DrivenBits() const override { return DataOut() ? 0x20 : 0x00; }
 
     // Test side.
     std::uint8_t signature = 0x01;
@@ -106,15 +121,37 @@ public:
     void WriteControl(std::uint8_t value) override;
     std::uint8_t ReadControl() override;
 
-    // Attaches a QX9345 behind the port (null: nothing attached).
+    // Attaches a QX9345 behind the port.
     SimQx9345* AttachQx9345();
-    SimQx9345* Chip() { return chip_.get(); }
+    SimQx9345* Chip() { return qx9345_; }
+    // Wires a further device to the port; the port owns it.
+    template <class T>
+    T* Attach(std::unique_ptr<T> device)
+    {
+        T* raw = device.get();
+        AttachDevice(std::move(device));
+        return raw;
+    }
+    // The first attached device of a kind, or null.
+    template <class T>
+    T* Find()
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        for (auto& d : devices_)
+            if (auto* t = dynamic_cast<T*>(d.get()))
+                return t;
+        return nullptr;
+    }
+    SimPortTime* Time() const { return time_; }
     // A status bit stuck at a value, whatever the chip drives.
     void StickStatusBit(std::uint8_t mask, bool value);
     std::uint8_t data() const { return data_; }
     std::uint8_t control() const { return control_; }
 
 private:
+    void AttachDevice(std::unique_ptr<SimPortDevice> device);
+    void Notify();
+
     std::recursive_mutex mutex_;
     std::uint16_t base_;
     SimPortTime* time_;
@@ -122,7 +159,8 @@ private:
     std::uint8_t control_ = 0;
     std::uint8_t stuckMask_ = 0;
     std::uint8_t stuckBits_ = 0;
-    std::unique_ptr<SimQx9345> chip_;
+    std::vector<std::unique_ptr<SimPortDevice>> devices_;
+    SimQx9345* qx9345_ = nullptr;
 };
 
 // A set of simulated ports sharing one virtual clock.
@@ -148,10 +186,14 @@ private:
     bool open_ = false;
 };
 
-// One "lptN[/CHIP]" entry of a kit: N 1-3, CHIP 9345 (the default) or "-" for a bare port.
+// One "lptN[/CHIP]" entry of a kit: N 1-3; CHIP 9345 (the default: the QX9345 on its programming
+// adapter), 9345+adapter (the same chip running the adapter program of the older studio), an older
+// chip of the older studio (847, 691, 9327, 9372, 9356, 9361, 9383) or "-" for a bare port.
 struct SimPportConfig {
     int lpt = 1;
     bool qx9345 = true;
+    bool adapter = false;
+    int olderChip = 0; // the older chip's model number (0x847, ...), 0 for none
 };
 bool IsPportKitEntry(std::string_view entry);
 // The parallel ports of a kit ("demo": LPT1 with a QX9345); false on a bad entry.
