@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "framework/regdesc/regdesc.h"
 #include "plugins/reference/core/power/outputpowertable.h"
@@ -119,20 +118,6 @@ void ApplyFrequencyRules(RegisterBlock& b, const CNormalViewSettings& s, const F
 }
 
 } // namespace
-
-std::int32_t TruncToInt32(double x)
-{
-    if (std::isnan(x)) {
-        return 0;
-    }
-    if (x >= 2147483647.0) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (x <= -2147483648.0) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(x);
-}
 
 RegisterBlock MakeInitialRegisterBlock(const RfChipProfile& profile,
                                        const std::function<std::uint8_t(std::uint8_t)>& resetValue)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/numbers.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/core/settings/normalviewsettings.h"
 
@@ -60,9 +61,7 @@ int SelectPowerBand(const RfChipProfile& profile, double actualRfMHz);
 // dB subtracted from the chip's RSSI reading to get dBm, by entered RF frequency and data rate.
 int GetRssiOffset(const CNormalViewSettings& entered, const RfChipProfile& profile);
 
-// Conversion of a double to a 32-bit integer towards zero, defined for every input: NaN gives 0,
-// values beyond the range the nearest end.
-std::int32_t TruncToInt32(double x);
+using vnt::TruncToInt32;
 
 // PA ramping limit. Needed when the chip limits ramping and ramping is on; the caller then asks
 // CheckPaRampingLimit before it calculates.
