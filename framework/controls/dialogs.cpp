@@ -125,7 +125,11 @@ QString CRevisionHistoryDlg::BuildText(const QString& chips, const QString& modu
 
 CRevisionHistoryDlg::CRevisionHistoryDlg(const QString& chips, const QString& module,
                                          const std::vector<RevisionBlock>& blocks, QWidget* parent)
-    : QDialog(parent), text_(BuildText(chips, module, blocks))
+    : CRevisionHistoryDlg(BuildText(chips, module, blocks), parent)
+{
+}
+
+CRevisionHistoryDlg::CRevisionHistoryDlg(const QString& text, QWidget* parent) : QDialog(parent), text_(text)
 {
     setWindowTitle(QStringLiteral("Revision History"));
     setModal(true);

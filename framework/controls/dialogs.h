@@ -51,6 +51,8 @@ public:
     // chips: the chip names the history applies to; module: the plug-in's file name; blocks newest first.
     CRevisionHistoryDlg(const QString& chips, const QString& module, const std::vector<RevisionBlock>& blocks,
                         QWidget* parent = nullptr);
+    // A history given as ready CR LF text (a program whose header is its own).
+    explicit CRevisionHistoryDlg(const QString& text, QWidget* parent = nullptr);
     // The history as CR LF text.
     static QString BuildText(const QString& chips, const QString& module, const std::vector<RevisionBlock>& blocks);
     QString GetText() const { return text_; }
