@@ -1,0 +1,37 @@
+// VNTS: the older studio. The chip is the one DeviceDefault names; an argument names a document
+// to open.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "oldstudio/app/mainframe.h"
+#include "oldstudio/app/vantrelapp.h"
+#include "platform/termination.h"
+
+int main(int argc, char** argv)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    if (!(platform && *platform) && !(x && *x) && !(wl && *wl)) {
+        std::fprintf(stderr, "VNTS needs a graphical display, and none was found.\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel Studio"));
+    vnt::old::CVantrelApp studio;
+    if (!studio.InitApplication())
+        return 1;
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (!studio.InitInstance(args)) {
+        studio.ExitInstance();
+        return 1;
+    }
+    // A termination request ends the program through its close path, without asking to save.
+    vnt::OnTerminationRequest(&studio, [&studio] { studio.Frame()->CloseWithoutAsking(); });
+    const int rc = app.exec();
+    studio.ExitInstance();
+    return rc;
+}

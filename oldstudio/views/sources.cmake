@@ -1,0 +1,1 @@
+list(APPEND VANTREL_OLDSTUDIO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/standinview.cpp ${CMAKE_CURRENT_LIST_DIR}/standinview.h ${CMAKE_CURRENT_LIST_DIR}/vantrelview.cpp ${CMAKE_CURRENT_LIST_DIR}/vantrelview.h ${CMAKE_CURRENT_LIST_DIR}/viewtable.cpp ${CMAKE_CURRENT_LIST_DIR}/viewtable.h )

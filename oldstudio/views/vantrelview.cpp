@@ -1,0 +1,32 @@
+#include "oldstudio/views/vantrelview.h"
+
+#include "oldstudio/app/vantreldoc.h"
+
+namespace vnt::old {
+
+CVantrelView::CVantrelView(CVantrelDoc* doc, int device, ViewKind kind, QWidget* parent)
+    : QWidget(parent), doc_(doc), device_(device), kind_(kind)
+{
+    doc_->AddView(this);
+}
+
+CVantrelView::~CVantrelView()
+{
+    doc_->RemoveView(this);
+}
+
+void CVantrelView::OnInitialUpdate()
+{
+    OnUpdate(nullptr);
+}
+
+void CVantrelView::OnUpdate(CVantrelView*) {}
+
+CurrentDisplay CVantrelView::CurrentShown() const
+{
+    if (kind_ == ViewKind::Register)
+        return CurrentDisplay::None;
+    return device_ >= kQX9356 ? CurrentDisplay::TbdWhenZero : CurrentDisplay::Always;
+}
+
+} // namespace vnt::old
