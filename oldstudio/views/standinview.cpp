@@ -84,6 +84,13 @@ void CStandInView::OnUpdate(CVantrelView*)
     text_->setPlainText(QString::fromLatin1(text));
 }
 
+void CStandInView::Recalculate()
+{
+    // Nothing to calculate here: the parameters stand as they are.
+    GetDocument()->SetCalculated(true);
+    GetDocument()->UpdateAllViews(nullptr);
+}
+
 bool CStandInView::HandlesCommand(int id) const
 {
     switch (id) {
@@ -111,10 +118,7 @@ bool CStandInView::OnCommand(int id)
         doc->m_pConfig->SetDefaults();
         doc->UpdateAllViews(nullptr);
         break;
-    case ID_RECALCULATE:
-        doc->SetCalculated(true);
-        doc->UpdateAllViews(nullptr);
-        break;
+    case ID_RECALCULATE: Recalculate(); break;
     case ID_PRINT_SETTINGS: PrintSettings(); break;
     default: break;
     }

@@ -17,6 +17,7 @@ public:
     CStandInView(CVantrelDoc* doc, int device, ViewKind kind, QWidget* parent = nullptr);
 
     void OnUpdate(CVantrelView* sender) override;
+    void Recalculate() override;
     bool OnCommand(int id) override;
     bool HandlesCommand(int id) const override;
 

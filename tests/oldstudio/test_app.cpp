@@ -1,0 +1,367 @@
+// The older studio in process over simulated ports: start-up and the choice of chip, the status
+// display on a manual clock, the port dialog, documents, the view switch and the port's one owner.
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "framework/controls/uiclock.h"
+#include "oldstudio/app/mainframe.h"
+#include "oldstudio/app/settingdlgs.h"
+#include "oldstudio/app/vantrelapp.h"
+#include "oldstudio/app/vantreldoc.h"
+#include "oldstudio/bus/chipbus.h"
+#include "oldstudio/bus/portjob.h"
+#include "platform/fileio.h"
+#include "platform/portio/parallelport.h"
+#include "platform/settings.h"
+#include "platform/userdialogs.h"
+#include "sim/pport/simolderchips.h"
+#include "sim/pport/simpport.h"
+#include "tests/support/testenv.h"
+
+using namespace vnt::old;
+using vnt::sim::SimFrame;
+
+namespace {
+
+template <class Pred>
+bool WaitFor(Pred pred)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > 30000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void SetDeviceDefault(std::optional<std::uint32_t> v)
+{
+    if (v) {
+        vnt::settings::SetDword(QStringLiteral("DeviceDefault"), *v);
+        return;
+    }
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Corvane"),
+                QStringLiteral("Vantrel Studio"));
+    s.remove(QStringLiteral("Settings/DeviceDefault"));
+    s.sync();
+}
+
+class StudioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        backend = std::make_shared<vnt::sim::SimPortBackend>();
+        lpt1 = backend->AddPort(1);
+        vnt::portio::InstallBackend(backend);
+        vnt::settings::SetDword(QStringLiteral("Port address"), 0x378);
+    }
+    void TearDown() override
+    {
+        if (app) {
+            app->ExitInstance();
+            app.reset();
+        }
+        vnt::portio::InstallBackend(nullptr);
+    }
+    // Starts the studio on the chip DeviceDefault names and waits for the device selection.
+    void Start(std::optional<std::uint32_t> deviceDefault)
+    {
+        SetDeviceDefault(deviceDefault);
+        app = std::make_unique<CVantrelApp>();
+        ASSERT_TRUE(app->InitApplication());
+        ASSERT_TRUE(app->InitInstance({}));
+        ASSERT_TRUE(WaitFor([this] { return doc()->m_nDevice >= 0; }));
+    }
+    CVantrelDoc* doc() const { return app->Document(); }
+    CMainFrame* frame() const { return app->Frame(); }
+    QString LockText() const { return frame()->LockText()->text(); }
+    QString CurrentText() const { return frame()->CurrentText()->text(); }
+
+    vnt::ui::ManualClock clock;
+    vnt::ui::Script script;
+    std::shared_ptr<vnt::sim::SimPortBackend> backend;
+    vnt::sim::SimParallelPort* lpt1 = nullptr;
+    std::unique_ptr<CVantrelApp> app;
+};
+
+} // namespace
+
+TEST_F(StudioTest, DeviceDefaultChoosesTheChip)
+{
+    struct Case {
+        std::optional<std::uint32_t> stored;
+        int device;
+        double code;
+        const char* title;
+        bool programming;
+    };
+    const Case cases[] = {
+        {std::nullopt, kQX691, 9, "QX691", true},
+        {0, kQX847, 4, "QX847", true},
+        {2, kQX9327, -1, "QX9327", false},
+        {3, kQX9372, -1, "QX9372", false},
+        {4, kQX9345, 11, "QX9345", false},
+        {5, kQX9356, 12, "QX9356", false},
+        {6, kQX9361, 12, "QX9361", false},
+        {7, kQX9383, 17, "QX9383", false},
+        {9, kQX691, 9, "QX691", true}, // outside the list: as missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Start(c.stored);
+        ASSERT_NE(frame()->GetActiveView(), nullptr);
+        EXPECT_EQ(frame()->GetActiveView()->Device(), c.device);
+        EXPECT_EQ(frame()->GetActiveView()->Kind(), ViewKind::Normal);
+        EXPECT_EQ(doc()->m_pConfig->deviceCode, c.code);
+        EXPECT_EQ(doc()->GetTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(frame()->windowTitle(), QString::fromLatin1(c.title) + QStringLiteral(" - Vantrel Studio"));
+        EXPECT_EQ(vnt::settings::GetDword(QStringLiteral("DeviceDefault"), 99), static_cast<std::uint32_t>(c.device));
+        EXPECT_EQ(frame()->UpdateCommand(ID_PROGRAMMING).enabled, c.programming);
+        // The selected view has calculated; the flag is cleared after it, and nothing asks to save.
+        EXPECT_FALSE(doc()->IsCalculated());
+        EXPECT_FALSE(doc()->IsModified());
+        EXPECT_TRUE(frame()->isVisible());
+        app->ExitInstance();
+        app.reset();
+    }
+    EXPECT_TRUE(script.Messages().isEmpty());
+}
+
+TEST_F(StudioTest, PortLibraryFailureEndsTheStart)
+{
+    backend->openable = false;
+    app = std::make_unique<CVantrelApp>();
+    EXPECT_FALSE(app->InitApplication());
+    ASSERT_FALSE(script.Messages().isEmpty());
+    EXPECT_EQ(script.Messages().back(), QStringLiteral("Not able to initiate paralell port."));
+    app.reset();
+}
+
+TEST_F(StudioTest, StatusTextsFollowTheViewAndTheLock)
+{
+    struct Case {
+        const char* chip;
+        std::uint32_t device;
+        const char* locked;
+        const char* unlocked;
+        const char* current;
+    };
+    const Case cases[] = {
+        {"847", kQX847, "In Lock", "Not Locked", "0.00000"},
+        {"9327", kQX9327, "In Lock", "Not Locked", "0.00000"},
+        {"9356", kQX9356, "Not locked:1", "In lock: 0", "TBD"},
+        {"9383", kQX9383, "Not locked:1", "In lock: 0", "TBD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chip);
+        auto* chip = vnt::sim::AttachOlderChip(lpt1, vnt::sim::OlderChipModel(c.chip));
+        Start(c.device);
+        clock.Advance(500);
+        EXPECT_EQ(LockText(), QString::fromLatin1(c.locked));
+        EXPECT_EQ(CurrentText(), QString::fromLatin1(c.current));
+        chip->locked = false;
+        clock.Advance(500);
+        EXPECT_EQ(LockText(), QString::fromLatin1(c.unlocked));
+        // The register view shows no current.
+        frame()->RouteCommand(ID_VIEW_REGISTER);
+        clock.Advance(500);
+        EXPECT_EQ(CurrentText(), QString());
+        EXPECT_EQ(LockText(), QString::fromLatin1(c.unlocked));
+        chip->absent = true;
+        app->ExitInstance();
+        app.reset();
+    }
+}
+
+TEST_F(StudioTest, Qx9345LockIsReadThroughTheAdapterWhenEnabled)
+{
+    lpt1->AttachQx9345();
+    auto* adapter = lpt1->Attach(std::make_unique<vnt::sim::SimQx9345Adapter>(lpt1->Time()));
+    Start(kQX9345);
+    clock.Advance(500);
+    EXPECT_EQ(LockText(), QStringLiteral("Disabled"));
+    EXPECT_TRUE(adapter->Frames().empty());
+    doc()->m_pConfig->qx9345LockIndicator = 1;
+    clock.Advance(500);
+    EXPECT_EQ(LockText(), QStringLiteral("In Lock"));
+    ASSERT_EQ(adapter->Frames().size(), 1u);
+    EXPECT_EQ(adapter->Frames()[0].header, 0x64u);
+    adapter->locked = false;
+    clock.Advance(500);
+    EXPECT_EQ(LockText(), QStringLiteral("Not Locked"));
+
+    // While a job holds the port the timer sends no frame.
+    adapter->ClearFrames();
+    {
+        PortClaim job;
+        adapter->locked = true;
+        clock.Advance(5000);
+        EXPECT_TRUE(adapter->Frames().empty());
+        EXPECT_EQ(LockText(), QStringLiteral("Not Locked"));
+    }
+    clock.Advance(500);
+    EXPECT_EQ(LockText(), QStringLiteral("In Lock"));
+}
+
+TEST_F(StudioTest, UpdateDeviceWritesTheWordsAsAJobOffTheWindow)
+{
+    auto* chip = vnt::sim::AttachOlderChip(lpt1, 0x691);
+    Start(kQX691);
+    ASSERT_TRUE(frame()->UpdateButton()->isEnabled());
+    frame()->RouteCommand(ID_UPDATE_DEVICE);
+    const bool enabledDuring = frame()->isEnabled();
+    // The status timer runs while the job does; it must not cut into the frames.
+    clock.Advance(500);
+    clock.Advance(500);
+    ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(frame()->isEnabled());
+    const auto frames = chip->Frames();
+    ASSERT_EQ(frames.size(), 8u);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i].address, i);
+    EXPECT_EQ(frames[2].header, 0x4040u);
+
+    // Changed words only: eight frames after start-up, then none.
+    CRegister* image = doc()->m_pRegister.get();
+    chip->ClearFrames();
+    image->SetWord(4, 0x123);
+    image->WriteToChip(1);
+    EXPECT_EQ(chip->Frames().size(), 1u);
+    image->WriteToChip(1);
+    EXPECT_EQ(chip->Frames().size(), 1u);
+}
+
+TEST_F(StudioTest, FreshImageSendsEightFramesThenNone)
+{
+    auto* chip = vnt::sim::AttachOlderChip(lpt1, 0x847);
+    Start(kQX847);
+    doc()->m_pRegister->WriteToChip(1);
+    EXPECT_EQ(chip->Frames().size(), 8u);
+    doc()->m_pRegister->WriteToChip(1);
+    EXPECT_EQ(chip->Frames().size(), 8u);
+}
+
+TEST_F(StudioTest, PortDialogChangesEveryBus)
+{
+    backend->AddPort(2);
+    Start(kQX691);
+    CChipBus own; // a view's own bus
+    auto answer = [](int index) {
+        QTimer::singleShot(0, [index] {
+            auto* dlg = qobject_cast<CPortSettingDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->List()->currentIndex(), 1); // "Port address" 0x378 preselects the second entry
+            dlg->List()->setCurrentIndex(index);
+            dlg->accept();
+        });
+    };
+    answer(0);
+    frame()->RouteCommand(ID_SELECT_PORT);
+    EXPECT_EQ(doc()->m_pRegister->GetBus()->GetPortBase(), 0x278);
+    EXPECT_EQ(own.GetPortBase(), 0x278);
+    auto* chip = vnt::sim::AttachOlderChip(backend->Port(1), 0x691);
+    doc()->m_pRegister->WriteToChip(0);
+    EXPECT_EQ(chip->Frames().size(), 8u);
+}
+
+TEST_F(StudioTest, PortDialogWithoutSelectionChangesNothing)
+{
+    vnt::settings::SetDword(QStringLiteral("Port address"), 0x3BC);
+    Start(kQX691);
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<CPortSettingDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->List()->currentIndex(), -1);
+        dlg->OnSetAsDefault();
+        dlg->accept();
+    });
+    frame()->RouteCommand(ID_SELECT_PORT);
+    EXPECT_EQ(doc()->m_pRegister->GetBus()->GetPortBase(), 0x378);
+    EXPECT_EQ(vnt::settings::GetDword(QStringLiteral("Port address"), 0), 0x3BCu);
+}
+
+TEST_F(StudioTest, DocumentsAreSavedWholeAndRefusedWhole)
+{
+    Start(std::nullopt);
+    const auto dir = vnt::test::FreshDir("oldstudio_documents");
+    const QString path = QString::fromStdString((dir / "qx691.vnt").string());
+    ASSERT_TRUE(doc()->DoSave(path, true));
+    auto bytes = vnt::io::ReadFile(path.toStdString());
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(bytes->size(), 600u);
+    double v = 0;
+    std::memcpy(&v, bytes->data(), 8);
+    EXPECT_EQ(v, 12000000.0);
+    std::memcpy(&v, bytes->data() + 72, 8);
+    EXPECT_EQ(v, 9.0);
+    EXPECT_EQ(doc()->GetTitle(), QStringLiteral("qx691.vnt"));
+
+    // A short file and a missing one are refused and change nothing.
+    const QString shortFile = QString::fromStdString((dir / "short.vnt").string());
+    ASSERT_TRUE(vnt::io::WriteFileAtomic(shortFile.toStdString(), bytes->data(), 599));
+    doc()->m_pConfig->wordRfHz = 1; // an unsaved edit
+    doc()->SetModifiedFlag();
+    script.AnswerMessage(vnt::ui::IDNO);
+    EXPECT_FALSE(app->OpenDocumentFile(shortFile));
+    EXPECT_EQ(script.Messages(),
+              (QStringList{QStringLiteral("Save changes to qx691.vnt?"), QStringLiteral("Unexpected file format.")}));
+    EXPECT_EQ(doc()->m_pConfig->wordRfHz, 1.0);
+    script.Clear();
+    doc()->SetModifiedFlag(false);
+    EXPECT_FALSE(app->OpenDocumentFile(QString::fromStdString((dir / "none.vnt").string())));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("Failed to open document.")});
+
+    // Reopening the current, modified file asks, then reads it again.
+    script.Clear();
+    doc()->SetModifiedFlag();
+    script.AnswerMessage(vnt::ui::IDNO);
+    EXPECT_TRUE(app->OpenDocumentFile(path));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("Save changes to qx691.vnt?")});
+    EXPECT_EQ(doc()->m_pConfig->wordRfHz, 869000000.0);
+    EXPECT_TRUE(doc()->IsCalculated());
+
+    // A document of another chip: every value is taken, the code too; the shown view stays.
+    CConfig other;
+    other.deviceCode = 12;
+    other.SetDefaults();
+    const QString fourWire = QString::fromStdString((dir / "qx9356.vnt").string());
+    ASSERT_TRUE(vnt::io::WriteFileAtomic(fourWire.toStdString(), other.Serialize()));
+    EXPECT_TRUE(app->OpenDocumentFile(fourWire));
+    EXPECT_EQ(doc()->m_pConfig->deviceCode, 12.0);
+    EXPECT_EQ(frame()->GetActiveView()->Device(), kQX691);
+    EXPECT_EQ(app->RecentFiles().front(), fourWire);
+}
+
+TEST_F(StudioTest, ViewSwitchMakesFreshViewsAndGatesTheFileCommands)
+{
+    Start(kQX9356);
+    CVantrelView* normal = frame()->GetActiveView();
+    frame()->RouteCommand(ID_VIEW_REGISTER);
+    CVantrelView* reg = frame()->GetActiveView();
+    ASSERT_NE(reg, normal);
+    EXPECT_EQ(reg->Kind(), ViewKind::Register);
+    EXPECT_EQ(reg->Device(), kQX9356);
+    EXPECT_EQ(script.Messages().size(), 1);
+    EXPECT_TRUE(script.Messages().front().startsWith(QStringLiteral("Any changes of the registers value")));
+    frame()->RouteCommand(ID_VIEW_REGISTER);
+    EXPECT_EQ(frame()->GetActiveView(), reg);
+    EXPECT_EQ(script.Messages().size(), 1);
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS})
+        EXPECT_FALSE(frame()->UpdateCommand(id).enabled) << id;
+    EXPECT_TRUE(frame()->UpdateCommand(ID_VIEW_REGISTER).checked);
+    frame()->RouteCommand(ID_VIEW_NORMAL);
+    EXPECT_EQ(frame()->GetActiveView()->Kind(), ViewKind::Normal);
+    EXPECT_EQ(frame()->GetActiveView()->Device(), kQX9356);
+    EXPECT_TRUE(frame()->UpdateCommand(ID_FILE_SAVE).enabled);
+    EXPECT_FALSE(frame()->UpdateCommand(ID_UPDATE_DEVICE).enabled); // no view writes this chip yet
+}
