@@ -1,152 +1,29 @@
 #include "plugins/reference/ui/shell/statusreadouts.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <string>
-
-#include "framework/regdesc/regdesc.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 
-namespace {
-constexpr std::uint32_t kMarcStateInvalid = 31;
-constexpr std::uint32_t kMarcStateRx = 13;
-} // namespace
-
 CReferenceStatusReadouts::CReferenceStatusReadouts(CPluginMainDlg* window, CChipStatusPanel* panel)
-    : CStatusReadouts(window, panel), panel_(panel)
+    : CRadioStatusReadouts(window, panel, {kFreqEst, kRssi, kMarcState, kPktStatus}, true)
 {
-    freqOff_ = new QLabel(QStringLiteral("FREQOFF_EST: 0 kHz"), this);
-    marcState_ = new QLabel(QStringLiteral("MARCSTATE: 0"), this);
-    obw_ = new QLabel(QStringLiteral("OBW: 0 kHz"), this);
-    rssi_ = new QLabel(QStringLiteral("RSSI: 0 dB"), this);
-    syncRx_ = new QCheckBox(QStringLiteral("Sync RX"), this);
-    lock_ = new QCheckBox(QStringLiteral("Lock"), this);
-    crcOk_ = new QCheckBox(QStringLiteral("CRC OK"), this);
-    // The indicators show the chip's state; the user does not tick them.
-    for (QCheckBox* box : {syncRx_, lock_, crcOk_})
-        box->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    syncRx_->hide();
 }
 
-bool CReferenceStatusReadouts::PollingAllowed() const
+QString CReferenceStatusReadouts::ObwText(const CNormalViewSettings& settings)
 {
-    return crcOk_->isEnabled();
+    return ObwText(settings.modulation, settings.deviation, settings.dataRate);
 }
 
-void CReferenceStatusReadouts::EnableControls(int uiState)
+RadioReadoutInputs CReferenceStatusReadouts::Inputs() const
 {
-    const bool active = uiState == 1 || uiState == 3;
-    for (QWidget* w : std::initializer_list<QWidget*>{freqOff_, marcState_, obw_, rssi_, lock_, crcOk_})
-        w->setEnabled(active);
-    syncRx_->setEnabled(false);
-}
-
-void CReferenceStatusReadouts::SetTestMode(int mode)
-{
-    if (mode == 1 || mode == 2) {
-        crcOk_->setChecked(false);
-        crcOk_->setEnabled(false);
-    }
-    testMode = mode;
-}
-
-void CReferenceStatusReadouts::Read()
-{
-    CPluginMainDlg* window = Window();
-    CNormalViewSettings nv;
-    int rssiOffset = 0;
-    if (auto* page = ReferenceNormalView(window)) {
+    RadioReadoutInputs in;
+    if (auto* page = ReferenceNormalView(Window())) {
+        CNormalViewSettings nv;
         page->SaveSettings(nv, false);
-        rssiOffset = page->GetRssiOffset();
+        in.modulation = nv.modulation;
+        in.deviation = nv.deviation;
+        in.dataRate = nv.dataRate;
+        in.xtalMHz = nv.xtalFrequency;
+        in.rssiOffset = page->GetRssiOffset();
     }
-
-    obw_->setText(ObwText(nv));
-
-    std::uint32_t v = 0;
-    if (window->ReadRegister(kMarcState, &v) && (v & 0x1F) == kMarcStateRx) {
-        std::uint32_t r = 0;
-        window->ReadRegister(kRssi, &r);
-        rssi_->setText(RssiText(r, rssiOffset));
-    } else {
-        rssi_->setText(QStringLiteral("RSSI: NA"));
-    }
-
-    if (crcOk_->isEnabled() && testMode == 0) {
-        std::uint32_t status = 0;
-        if (window->ReadRegister(kPktStatus, &status))
-            crcOk_->setChecked((status & 0x80) != 0);
-    }
-
-    // A register is a byte; a board that failed the read gives all ones.
-    std::uint32_t m = 255;
-    if (window->ReadRegister(kMarcState, &m))
-        m &= 0xFF;
-    else
-        m = 255;
-    if (m < kMarcStateInvalid) {
-        const std::string text = GetFieldOptionText(window->GetRegisterTable(), static_cast<std::uint8_t>(kMarcState),
-                                                    "MARC_STATE[4:0]", static_cast<std::uint8_t>(m & 31));
-        marcState_->setText(QStringLiteral("MARCSTATE:\n") + QString::fromLatin1(text.c_str()));
-    } else {
-        marcState_->setText(QString::asprintf("MARCSTATE:\nNA (0x%02X)", m));
-        if (commErrorArmed) {
-            commErrorArmed = false;
-            panel_->ReportBoardNotAnswering();
-        }
-    }
-    commErrorArmed = false;
-    lock_->setChecked((m & 31) > 11);
-
-    std::uint32_t f = 0;
-    window->ReadRegister(kFreqEst, &f);
-    freqOff_->setText(FrequencyOffsetText(f, nv.xtalFrequency));
-}
-
-QString CReferenceStatusReadouts::ObwText(const CNormalViewSettings& nv)
-{
-    const double dev = nv.deviation;
-    const double rate = nv.dataRate;
-    if (nv.modulation == 0 || nv.modulation == 1) {
-        const double obw = 2.0 * dev >= rate ? 2.4 * dev + rate : 3.86 * dev + 0.27 * rate;
-        return QString::asprintf("OBW: %.1f kHz", obw);
-    }
-    if (nv.modulation == 7)
-        return QString::asprintf("OBW: %.1f kHz", rate / 1.0 + 0.18 * rate);
-    return QStringLiteral("OBW: NA");
-}
-
-QString CReferenceStatusReadouts::RssiText(std::uint32_t rssiRegister, int rssiOffset)
-{
-    const auto r = static_cast<std::int8_t>(rssiRegister & 0xFF);
-    return QString::asprintf("RSSI: %.1f dBm", r / 2.0 - rssiOffset);
-}
-
-QString CReferenceStatusReadouts::FrequencyOffsetText(std::uint32_t freqEstRegister, double xtalMHz)
-{
-    const auto f = static_cast<std::int8_t>(freqEstRegister & 0xFF);
-    return QString::asprintf("Frequency offset: %.1f kHz", f * xtalMHz * 1000000.0 / 16384.0 / 1000.0);
-}
-
-void CReferenceStatusReadouts::resizeEvent(QResizeEvent* e)
-{
-    CStatusReadouts::resizeEvent(e);
-    LayoutReadouts();
-}
-
-// Rows are 13 pixels apart in the original layout; a row is as high as the font needs.
-void CReferenceStatusReadouts::LayoutReadouts()
-{
-    const int w = width();
-    marcState_->setGeometry(2, 8, w - 4, 26);
-    const int rowH = std::max(13, fontMetrics().height() + 2);
-    const int leftW = 2 * w / 3 - 2;
-    const int rightX = 7 * w / 10;
-    const int rightW = w - 2 - rightX;
-    freqOff_->setGeometry(2, 42, leftW, rowH);
-    crcOk_->setGeometry(rightX, 42, rightW, rowH);
-    rssi_->setGeometry(2, 63, leftW, rowH);
-    syncRx_->setGeometry(rightX, 63, rightW, rowH);
-    obw_->setGeometry(2, 84, leftW, rowH);
-    lock_->setGeometry(rightX, 84, rightW, rowH);
+    return in;
 }

@@ -1,0 +1,3 @@
+list(APPEND VANTREL_PLUGINKIT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/radioreadouts.h
+    ${CMAKE_CURRENT_LIST_DIR}/radioreadouts.cpp)
