@@ -1,6 +1,9 @@
 #include "oldstudio/views/vantrelview.h"
 
+#include <QLineEdit>
+
 #include "oldstudio/app/vantreldoc.h"
+#include "oldstudio/views/ddx.h"
 
 namespace vnt::old {
 
@@ -21,6 +24,22 @@ void CVantrelView::OnInitialUpdate()
 }
 
 void CVantrelView::OnUpdate(CVantrelView*) {}
+
+bool CVantrelView::UpdateData(bool saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    try {
+        DoDataExchange(dx);
+    } catch (const ExchangeFailure&) {
+        if (QWidget* w = dx.LastControl()) {
+            w->setFocus();
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
+        }
+        return false;
+    }
+    return true;
+}
 
 CurrentDisplay CVantrelView::CurrentShown() const
 {

@@ -8,6 +8,7 @@
 
 namespace vnt::old {
 
+class CDataExchange;
 class CVantrelDoc;
 
 // Device list index: what DeviceDefault and the device dialog hold.
@@ -47,6 +48,11 @@ public:
     // The device selection runs it for the selected chip, so that the shared arrays of the image
     // hold that chip's values.
     virtual void Recalculate() {}
+
+    // Moves the members to the controls (false) or reads, checks and stores them (true); false
+    // when a value was refused (its message shown, the focus back on its control).
+    bool UpdateData(bool saveAndValidate = true);
+    virtual void DoDataExchange(CDataExchange& dx) { (void)dx; }
 
     // The typical current consumption the main frame shows (mA) and how it shows it.
     virtual double TypicalCurrentMa() const { return currentConsumptionMa; }
