@@ -136,7 +136,7 @@ void CMainFrame::BuildMenus()
     toolbarButton(ID_FILE_OPEN, QStyle::SP_DialogOpenButton, QStringLiteral("Open"));
     toolbarButton(ID_FILE_SAVE, QStyle::SP_DialogSaveButton, QStringLiteral("Save"));
     bar->addSeparator();
-    toolbarButton(ID_HELP_TOPICS, QStyle::SP_DialogHelpButton, QStringLiteral("Help Topics"));
+    toolbarButton(ID_HELP_TOPICS, QStyle::SP_MessageBoxQuestion, QStringLiteral("Help Topics"));
     RefreshRecentFiles();
 }
 

@@ -365,3 +365,14 @@ TEST_F(StudioTest, ViewSwitchMakesFreshViewsAndGatesTheFileCommands)
     EXPECT_TRUE(frame()->UpdateCommand(ID_FILE_SAVE).enabled);
     EXPECT_FALSE(frame()->UpdateCommand(ID_UPDATE_DEVICE).enabled); // no view writes this chip yet
 }
+
+TEST_F(StudioTest, RendersTheMainWindow)
+{
+    vnt::sim::AttachOlderChip(lpt1, 0x691);
+    Start(kQX691);
+    clock.Advance(500);
+    const auto out = vnt::test::OutputDir() / "oldstudio_main.png";
+    EXPECT_TRUE(frame()->grab().save(QString::fromStdString(out.string())));
+    EXPECT_EQ(frame()->size(), QSize(685, 635));
+    EXPECT_EQ(LockText(), QStringLiteral("In Lock"));
+}
