@@ -2,11 +2,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -55,6 +58,7 @@ CMainFrame::CMainFrame(CVantrelDoc* doc) : doc_(doc)
     statusTimer_ = vnt::ui::Clock::Current().MakeTimer();
     statusTimer_->timeout = [this] { OnStatusTimer(); };
     statusTimer_->Start(500);
+    setAcceptDrops(true);
 }
 
 CMainFrame::~CMainFrame()
@@ -368,6 +372,22 @@ void CMainFrame::OnStatusTimer()
     } else {
         lock_->setText(bus->IsLocked() ? QStringLiteral("In Lock") : QStringLiteral("Not Locked"));
     }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls() && kind_ == ID_VIEW_NORMAL)
+        e->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile() || kind_ != ID_VIEW_NORMAL)
+        return;
+    e->acceptProposedAction();
+    activateWindow();
+    CVantrelApp::Instance()->OpenDocumentFile(urls.front().toLocalFile());
 }
 
 void CMainFrame::CloseWithoutAsking()

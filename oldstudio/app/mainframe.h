@@ -61,6 +61,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Files dropped on the window are opened as documents (the first one).
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key = {});

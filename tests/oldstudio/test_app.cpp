@@ -2,11 +2,14 @@
 // display on a manual clock, the port dialog, documents, the view switch and the port's one owner.
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -375,4 +378,23 @@ TEST_F(StudioTest, RendersTheMainWindow)
     EXPECT_TRUE(frame()->grab().save(QString::fromStdString(out.string())));
     EXPECT_EQ(frame()->size(), QSize(685, 635));
     EXPECT_EQ(LockText(), QStringLiteral("In Lock"));
+}
+
+TEST_F(StudioTest, DroppedFileIsOpened)
+{
+    Start(kQX691);
+    CConfig other;
+    other.deviceCode = 17;
+    other.SetDefaults();
+    const auto path = vnt::test::FreshDir("oldstudio_drop") / "dropped.vnt";
+    ASSERT_TRUE(vnt::io::WriteFileAtomic(path, other.Serialize()));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame(), &drop);
+    EXPECT_EQ(doc()->m_pConfig->deviceCode, 17.0);
+    EXPECT_EQ(doc()->GetTitle(), QStringLiteral("dropped.vnt"));
 }
