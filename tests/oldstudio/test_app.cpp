@@ -149,6 +149,15 @@ TEST_F(StudioTest, PortLibraryFailureEndsTheStart)
     app.reset();
 }
 
+TEST_F(StudioTest, DocumentNamedOnTheCommandLineThatCannotBeOpenedEndsTheStart)
+{
+    app = std::make_unique<CVantrelApp>();
+    ASSERT_TRUE(app->InitApplication());
+    const auto missing = vnt::test::FreshDir("oldstudio_cmdline") / "missing.vnt";
+    EXPECT_FALSE(app->InitInstance({QString::fromStdString(missing.string())}));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("Failed to open document.")});
+}
+
 TEST_F(StudioTest, StatusTextsFollowTheViewAndTheLock)
 {
     struct Case {
@@ -342,6 +351,12 @@ TEST_F(StudioTest, DocumentsAreSavedWholeAndRefusedWhole)
     EXPECT_TRUE(app->OpenDocumentFile(fourWire));
     EXPECT_EQ(doc()->m_pConfig->deviceCode, 12.0);
     EXPECT_EQ(frame()->GetActiveView()->Device(), kQX691);
+    // Reset settings then resets the block of the file's code: block E, not the word chips'.
+    doc()->m_pConfig->wordRfHz = 1;
+    doc()->m_pConfig->qx9356RfAMHz = 1;
+    frame()->RouteCommand(ID_RESET_SETTINGS);
+    EXPECT_EQ(doc()->m_pConfig->wordRfHz, 1.0);
+    EXPECT_EQ(doc()->m_pConfig->qx9356RfAMHz, 869.3125);
     EXPECT_EQ(app->RecentFiles().front(), fourWire);
 }
 
