@@ -67,5 +67,18 @@ inline constexpr const char* KORAL_MUTEX_ENUMEBS = "KORAL_MUTEX_ENUMEBS";
 inline constexpr int KORAL_ENUM_WAIT_MS = 2000;
 
 int KoralEnumEbs(CKoralEbInfo* infos, int* count, int filter);
+
+// A board on the bus whose USB device this user may not open (no permission on its device node).
+// It cannot be asked who it is, so it is reported apart from the descriptors, by what the system
+// tells without opening it.
+struct KoralDeniedEb {
+    std::uint16_t ebType = 0;
+    std::uint16_t deviceId = 0; // bcdDevice
+    char devicePath[64] = {};
+};
+
+// KoralEnumEbs that also reports the boards it had to leave out for want of permission: `denied`
+// holds *deniedCount entries on entry, the number filled on return (both may be null).
+int KoralEnumEbsEx(CKoralEbInfo* infos, int* count, int filter, KoralDeniedEb* denied, int* deniedCount);
 int KoralIsEbPresent(const CKoralEbInfo* info);
 CKoralEb* KoralOpenEb(CKoralEbInfo* info, std::uint16_t chipIdOverride);

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdio>
 #include <memory>
 
 #include "boards/koraleb.h"
@@ -22,8 +23,12 @@ bool FindBoard(const KoralBoardType& type, KoralFillFunc fill, std::uint16_t ebT
         return false;
     for (int i = 0;; ++i) {
         auto device = out->list->Open(i);
-        if (!device)
+        if (!device) {
+            // As in the enumeration: a device this user may not open is passed over.
+            if (out->list->WhyNotOpened(i).result == usb::kErrAccessDenied)
+                continue;
             return false;
+        }
         CKoralEbInfo scratch;
         fill(type, *device, &scratch);
         if (scratch.ebType == ebType && scratch.deviceId == deviceId) {
@@ -38,6 +43,14 @@ bool FindBoard(const KoralBoardType& type, KoralFillFunc fill, std::uint16_t ebT
 
 int KoralEnumEbs(CKoralEbInfo* infos, int* count, int filter)
 {
+    return KoralEnumEbsEx(infos, count, filter, nullptr, nullptr);
+}
+
+int KoralEnumEbsEx(CKoralEbInfo* infos, int* count, int filter, KoralDeniedEb* denied, int* deniedCount)
+{
+    const int deniedCapacity = denied && deniedCount ? *deniedCount : 0;
+    if (deniedCount)
+        *deniedCount = 0;
     if (!count)
         return 0;
     const int capacity = infos ? *count : 0;
@@ -57,8 +70,20 @@ int KoralEnumEbs(CKoralEbInfo* infos, int* count, int filter)
             continue;
         for (int i = 0; *count < capacity; ++i) {
             auto device = list->Open(i);
-            if (!device)
-                break;
+            if (!device) {
+                // A device this user may not open is reported as such, and the walk goes on to the
+                // boards after it; any other failure ends the list.
+                const vnt::usb::OpenFailure why = list->WhyNotOpened(i);
+                if (why.result != vnt::usb::kErrAccessDenied)
+                    break;
+                if (deniedCount && *deniedCount < deniedCapacity) {
+                    KoralDeniedEb& d = denied[(*deniedCount)++];
+                    d.ebType = type.ebType;
+                    d.deviceId = why.descriptor.bcdDevice;
+                    std::snprintf(d.devicePath, sizeof d.devicePath, "%s", why.path.c_str());
+                }
+                continue;
+            }
             type.fill(type, *device, &infos[*count]);
             // A board that left the bus while it was read (a restart, an unplug) gave a half-read
             // descriptor; it is not listed until it is back.

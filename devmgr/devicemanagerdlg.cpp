@@ -185,8 +185,10 @@ void CDeviceManagerDlg::OnTimer(int id)
     const std::uint32_t mask = CEzUsbBoardPage::FindBoards(kinds);
     auto infos = std::make_unique<std::array<CKoralEbInfo, 16>>();
     int count = static_cast<int>(infos->size());
-    KoralEnumEbs(infos->data(), &count, KORAL_EBTYPE_ALL);
-    m_usb->Discover(infos->data(), count);
+    std::array<KoralDeniedEb, 16> denied;
+    int deniedCount = static_cast<int>(denied.size());
+    KoralEnumEbsEx(infos->data(), &count, KORAL_EBTYPE_ALL, denied.data(), &deniedCount);
+    m_usb->Discover(infos->data(), count, denied.data(), deniedCount);
     m_probe->RefreshList();
     ApplyEzUsbPresence(mask, kinds);
 }

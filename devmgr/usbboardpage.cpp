@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 
 #include "boards/firmware/heximage.h"
@@ -224,6 +225,9 @@ QString CUsbBoardPage::RowText(const vnt_dlg_data_t* record) const
     if (record->calcOnly)
         return state == VNT_STATE_OPEN ? QString::asprintf("Calculation Window - opened - %s", chip)
                                        : QString::asprintf("Calculation Window - %s", chip);
+    if (m_noPermission.count(m_records.KeyOf(record)))
+        return QString::asprintf("%s - No permission to open the board\t0x%04X\t-", record->ebInfo.ebName,
+                                 record->deviceNumber);
     const char* status = "new device";
     if (state == VNT_STATE_LOST)
         status = "Lost Device";
@@ -270,7 +274,21 @@ void CUsbBoardPage::RemoveDevice(vnt_dlg_data_t* record)
     if (!list)
         return;
     const std::uint32_t key = m_records.KeyOf(record);
+    m_noPermission.erase(key);
     DropRecord(list, key);
+}
+
+bool CUsbBoardPage::ReportNoPermission(const vnt_dlg_data_t* record)
+{
+    const auto it = record ? m_noPermission.find(m_records.KeyOf(record)) : m_noPermission.end();
+    if (it == m_noPermission.end())
+        return false;
+    MessageBox(this,
+               QString::asprintf("Not able to open %s 0x%04X: no permission to open its USB device %s.\nInstall the "
+                                 "board access rules (run boardsetup as root), then plug the board in again.",
+                                 record->ebInfo.ebName, record->deviceNumber, it->second.c_str()),
+               kCaption);
+    return true;
 }
 
 void CUsbBoardPage::SetDeviceState(vnt_dlg_data_t* record, std::uint32_t state)
@@ -309,11 +327,29 @@ void CUsbBoardPage::ShowList(int tab)
     resizeEvent(nullptr);
 }
 
-void CUsbBoardPage::Discover(const CKoralEbInfo* infos, int count)
+void CUsbBoardPage::Discover(const CKoralEbInfo* infos, int count, const KoralDeniedEb* denied, int deniedCount)
 {
     for (int i = 0; i < count; ++i)
         if (!FindRecord(infos[i].deviceId))
             AddDevice(0, i, infos[i]);
+    // A board that may not be opened cannot say which chip it carries: its row names the board and
+    // why it cannot be started. A window that waits for its lost board keeps waiting.
+    for (int i = 0; i < deniedCount; ++i) {
+        vnt_dlg_data_t* record = FindRecord(denied[i].deviceId);
+        if (!record) {
+            CKoralEbInfo info;
+            info.ebType = denied[i].ebType;
+            info.deviceId = denied[i].deviceId;
+            if (const KoralBoardType* type = KoralFindBoardType(denied[i].ebType))
+                std::snprintf(info.ebName, sizeof info.ebName, "%s", type->ebName);
+            record = AddDevice(0, count + i, info);
+        }
+        const std::uint32_t state = record->state.load();
+        if (state == VNT_STATE_LISTED || state == VNT_STATE_CLOSED) {
+            m_noPermission[m_records.KeyOf(record)] = denied[i].devicePath;
+            LogDeviceEvent(record);
+        }
+    }
     for (std::uint32_t key : m_records.Keys()) {
         vnt_dlg_data_t* record = m_records.RecordOfKey(key);
         if (!record)
@@ -323,10 +359,18 @@ void CUsbBoardPage::Discover(const CKoralEbInfo* infos, int count)
         for (int i = 0; i < count && !found; ++i)
             if (infos[i].deviceId == d)
                 found = &infos[i];
+        bool noPermission = false;
+        for (int i = 0; i < deniedCount && !noPermission; ++i)
+            noPermission = denied[i].deviceId == d;
         if (found) {
             vnt_dlg_data_t* target = FindRecord(d);
+            // Opened at last (its access rules are in place): now it can say who it is.
+            if (m_noPermission.erase(m_records.KeyOf(target)))
+                target->chipId = found->chipId;
             target->ebInfo = *found;
             LogDeviceEvent(target);
+        } else if (noPermission) {
+            continue;
         } else if (d != 0xFFFF && !IsBeingUpdated(record)) {
             SetDeviceState(record, VNT_STATE_LOST);
         }
@@ -345,6 +389,8 @@ void CUsbBoardPage::OnStart()
         vnt::devmgr::RaisePluginWindow(r);
         return;
     }
+    if (ReportNoPermission(r))
+        return;
     if (!r->calcOnly && r->chipId == 0) {
         CheckFirmware(r);
         return;
@@ -589,6 +635,8 @@ void CUsbBoardPage::ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b)
     vnt_dlg_data_t* fresh = lost == a ? b : a;
     const std::uint32_t freshState = fresh->state.load();
     if (lost->state.load() != VNT_STATE_LOST || (freshState != VNT_STATE_LISTED && freshState != VNT_STATE_CLOSED))
+        return;
+    if (ReportNoPermission(fresh))
         return;
     delete lost->pEb;
     lost->pEb = nullptr;

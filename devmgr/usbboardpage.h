@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,8 +47,9 @@ public:
     // Shows the list of the 04 or the 05 tab.
     void ShowList(int tab);
 
-    // The page's part of a discovery pass: the descriptors found, in enumeration order.
-    void Discover(const CKoralEbInfo* infos, int count);
+    // The page's part of a discovery pass: the descriptors found, in enumeration order, and the
+    // boards found that this user may not open (listed as such: they cannot be started).
+    void Discover(const CKoralEbInfo* infos, int count, const KoralDeniedEb* denied = nullptr, int deniedCount = 0);
 
     // Starts or raises the device of the active list's selected row.
     void OnStart() override;
@@ -102,6 +104,8 @@ private:
     void EnableFirmwareButtons(vnt_dlg_data_t* record);
     bool IsBeingUpdated(const vnt_dlg_data_t* record) const;
     void ClearMark();
+    // Tells the user that the record's board may not be opened, and why; false for other boards.
+    bool ReportNoPermission(const vnt_dlg_data_t* record);
 
     QPushButton* m_loadMcuFw;
     QPushButton* m_loadUsbFw;
@@ -116,6 +120,8 @@ private:
     std::unique_ptr<vnt::PluginLibrary> m_libraries[6];
     std::string m_pluginFolder;
     QString m_firmwareFolder;
+    // Records of boards this user may not open, by key: the board's device node.
+    std::map<std::uint32_t, std::string> m_noPermission;
 
     struct UpdateThread {
         std::uint32_t serial;

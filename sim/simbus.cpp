@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -149,9 +150,20 @@ public:
         if (index < 0 || index >= static_cast<int>(boards_.size()))
             return nullptr;
         const auto& [board, generation] = boards_[static_cast<std::size_t>(index)];
-        if (board->Generation() != generation || board->CheckFault(FaultWhere::Open, -1) != usb::kSuccess)
+        if (board->Generation() != generation)
             return nullptr;
+        // A fault on the open stands for a device node that cannot be opened (its code says why).
+        if (const auto rc = board->CheckFault(FaultWhere::Open, -1); rc != usb::kSuccess) {
+            failures_[index] = {rc, board->Descriptor(), board->DevicePath()};
+            return nullptr;
+        }
+        failures_.erase(index);
         return std::make_unique<SimDevice>(board, generation);
+    }
+    usb::OpenFailure WhyNotOpened(int index) const override
+    {
+        const auto it = failures_.find(index);
+        return it == failures_.end() ? usb::OpenFailure{} : it->second;
     }
     std::uint32_t BindPipe(int index, std::uint8_t endpoint, std::unique_ptr<usb::UsbPipe>* out) override
     {
@@ -169,6 +181,7 @@ public:
 
 private:
     std::vector<std::pair<std::shared_ptr<SimBoard>, std::uint64_t>> boards_;
+    std::map<int, usb::OpenFailure> failures_;
 };
 
 } // namespace

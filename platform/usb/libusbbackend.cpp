@@ -65,15 +65,20 @@ struct Shared {
 std::mutex g_sharedMutex;
 std::map<libusb_device*, std::weak_ptr<Shared>> g_shared;
 
-std::shared_ptr<Shared> OpenShared(libusb_device* dev)
+// The shared handle of `dev`, opened when there is none; null with libusb's result in *rc when
+// the device cannot be opened.
+std::shared_ptr<Shared> OpenShared(libusb_device* dev, int* rc = nullptr)
 {
     std::lock_guard lock(g_sharedMutex);
     if (auto it = g_shared.find(dev); it != g_shared.end())
         if (auto s = it->second.lock())
             return s;
     libusb_device_handle* h = nullptr;
-    if (libusb_open(dev, &h) != 0)
+    if (const int r = libusb_open(dev, &h); r != 0) {
+        if (rc)
+            *rc = r;
         return nullptr;
+    }
     libusb_set_auto_detach_kernel_driver(h, 1);
     auto s = std::make_shared<Shared>();
     s->device = libusb_ref_device(dev);
@@ -109,6 +114,33 @@ int InterfaceOf(libusb_device* dev, std::uint8_t endpoint)
         }
     libusb_free_config_descriptor(cfg);
     return found;
+}
+
+// The device node usbfs gives the device.
+std::string NodeOf(libusb_device* dev)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/dev/bus/usb/%03u/%03u", libusb_get_bus_number(dev),
+                  libusb_get_device_address(dev));
+    return path;
+}
+
+// The device descriptor as the system keeps it: no request to the device, no need to open it.
+std::uint32_t DescriptorOf(libusb_device* dev, DeviceDescriptor* out)
+{
+    libusb_device_descriptor d{};
+    const int rc = libusb_get_device_descriptor(dev, &d);
+    if (rc != 0)
+        return MapLibusbResult(rc, UsbOp::Control);
+    out->bcdUSB = d.bcdUSB;
+    out->idVendor = d.idVendor;
+    out->idProduct = d.idProduct;
+    out->bcdDevice = d.bcdDevice;
+    out->iManufacturer = d.iManufacturer;
+    out->iProduct = d.iProduct;
+    out->iSerialNumber = d.iSerialNumber;
+    out->bNumConfigurations = d.bNumConfigurations;
+    return kSuccess;
 }
 
 class LibusbPipe : public UsbPipe {
@@ -150,30 +182,9 @@ public:
             Unconfigure();
     }
 
-    std::string DevicePath() const override
-    {
-        char path[64];
-        std::snprintf(path, sizeof path, "/dev/bus/usb/%03u/%03u", libusb_get_bus_number(s_->device),
-                      libusb_get_device_address(s_->device));
-        return path;
-    }
+    std::string DevicePath() const override { return NodeOf(s_->device); }
 
-    std::uint32_t GetDeviceDescriptor(DeviceDescriptor* out) override
-    {
-        libusb_device_descriptor d{};
-        const int rc = libusb_get_device_descriptor(s_->device, &d);
-        if (rc != 0)
-            return MapLibusbResult(rc, UsbOp::Control);
-        out->bcdUSB = d.bcdUSB;
-        out->idVendor = d.idVendor;
-        out->idProduct = d.idProduct;
-        out->bcdDevice = d.bcdDevice;
-        out->iManufacturer = d.iManufacturer;
-        out->iProduct = d.iProduct;
-        out->iSerialNumber = d.iSerialNumber;
-        out->bNumConfigurations = d.bNumConfigurations;
-        return kSuccess;
-    }
+    std::uint32_t GetDeviceDescriptor(DeviceDescriptor* out) override { return DescriptorOf(s_->device, out); }
 
     std::uint32_t GetStringDescriptor(std::uint8_t index, std::uint16_t languageId, std::u16string* out) override
     {
@@ -263,10 +274,26 @@ public:
     {
         if (index < 0 || index >= static_cast<int>(devs_.size()))
             return nullptr;
-        auto s = OpenShared(devs_[static_cast<std::size_t>(index)]);
-        if (!s)
+        int rc = LIBUSB_ERROR_NO_DEVICE;
+        auto s = OpenShared(devs_[static_cast<std::size_t>(index)], &rc);
+        if (!s) {
+            openErrors_[index] = rc;
             return nullptr;
+        }
+        openErrors_.erase(index);
         return std::make_unique<LibusbDevice>(std::move(s));
+    }
+    OpenFailure WhyNotOpened(int index) const override
+    {
+        OpenFailure why;
+        const auto it = openErrors_.find(index);
+        if (index < 0 || index >= static_cast<int>(devs_.size()) || it == openErrors_.end())
+            return why;
+        libusb_device* dev = devs_[static_cast<std::size_t>(index)];
+        why.result = MapLibusbResult(it->second, UsbOp::Open);
+        DescriptorOf(dev, &why.descriptor);
+        why.path = NodeOf(dev);
+        return why;
     }
     std::uint32_t BindPipe(int index, std::uint8_t endpoint, std::unique_ptr<UsbPipe>* out) override
     {
@@ -285,6 +312,7 @@ public:
 
 private:
     std::vector<libusb_device*> devs_;
+    std::map<int, int> openErrors_; // libusb's result of the last failed Open, by index
 };
 
 class LibusbBackendImpl : public UsbBackend {

@@ -78,12 +78,27 @@ public:
     virtual std::uint32_t Unconfigure() = 0;
 };
 
+// Why a device of a list could not be opened: kErrDeviceGone when there is no such device (past
+// the end of the list, or it left the bus), kErrAccessDenied when this user may not open its device
+// node; with what the system tells of the device without opening it.
+struct OpenFailure {
+    std::uint32_t result = kErrDeviceGone;
+    DeviceDescriptor descriptor;
+    std::string path;
+};
+
 // The devices that stand for one board interface, in driver order.
 class UsbDeviceList {
 public:
     virtual ~UsbDeviceList() = default;
-    // Opens the i-th device; null when there is none or it cannot be opened.
+    // Opens the i-th device; null when there is none or it cannot be opened (see WhyNotOpened).
     virtual std::unique_ptr<UsbDevice> Open(int index) = 0;
+    // Why the last Open(index) gave null.
+    virtual OpenFailure WhyNotOpened(int index) const
+    {
+        (void)index;
+        return {};
+    }
     // Binds a pipe to `endpoint` of the i-th device.
     virtual std::uint32_t BindPipe(int index, std::uint8_t endpoint, std::unique_ptr<UsbPipe>* out) = 0;
 };

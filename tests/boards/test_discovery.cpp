@@ -128,6 +128,40 @@ TEST_F(Discovery, BoardLeavingWhileItIsReadIsNotListedAndTheNextOneIs)
     EXPECT_EQ(infos[0].fwRev, 5);
 }
 
+// A board whose device node this user may not open is reported apart, by what the system tells
+// of it, and the boards after it are still listed and opened.
+TEST_F(Discovery, BoardWithoutPermissionIsReportedApartAndTheNextOneIsListed)
+{
+    auto denied = AddBoard(0x7302, 0x7302, 1);
+    AddBoard(0x7302, 0x7302, 2);
+    AddBoard(0x0005, 0x6593, 3, 0x0500);
+    denied->AddFault({FaultWhere::Open, -1, 0, -1, FaultAction::Error, vnt::usb::kErrAccessDenied});
+    CKoralEbInfo infos[4];
+    KoralDeniedEb refused[4];
+    int count = 4;
+    int refusedCount = 4;
+    ASSERT_EQ(KoralEnumEbsEx(infos, &count, KORAL_EBTYPE_ALL, refused, &refusedCount), 1);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(infos[0].deviceId, 2);
+    EXPECT_EQ(infos[1].deviceId, 3);
+    ASSERT_EQ(refusedCount, 1);
+    EXPECT_EQ(refused[0].ebType, KORAL_EBTYPE_VANTREL04EB);
+    EXPECT_EQ(refused[0].deviceId, 1);
+    EXPECT_EQ(std::string(refused[0].devicePath), denied->DevicePath());
+
+    count = 4;
+    EXPECT_EQ(KoralEnumEbs(infos, &count, KORAL_EBTYPE_ALL), 1) << "the plain call lists the same boards";
+    EXPECT_EQ(count, 2);
+    std::unique_ptr<CKoralEb> second(KoralOpenEb(&infos[0], 0));
+    EXPECT_NE(second, nullptr) << "the lookup passes over the board it may not open";
+
+    refusedCount = 0;
+    count = 4;
+    KoralEnumEbsEx(infos, &count, KORAL_EBTYPE_ALL, refused, &refusedCount);
+    EXPECT_EQ(count, 2) << "no room for refused boards does not cut the list";
+    EXPECT_EQ(refusedCount, 0);
+}
+
 TEST_F(Discovery, Qx6546BoardIsListedFromItsDeviceIdButNotOpened)
 {
     AddBoard(0x6546, 0x6546, 0x0102);

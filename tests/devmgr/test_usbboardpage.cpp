@@ -167,6 +167,49 @@ TEST_F(DevMgrTest, BoardInUseIsNotOpened)
     EXPECT_EQ(r->pEb, nullptr);
 }
 
+// A board whose device node this user may not open is listed as such and says why when started,
+// instead of being absent; once its access rules are in place it is an ordinary board.
+TEST_F(DevMgrTest, BoardWithoutPermissionIsListedAsSuchAndSaysWhy)
+{
+    MakeDialog();
+    auto board = AddBoard(0x7302, 0x7302, 1);
+    AddBoard(0x7302, 0x7302, 2);
+    board->AddFault({vnt::sim::FaultWhere::Open, -1, 0, -1, vnt::sim::FaultAction::Error, vnt::usb::kErrAccessDenied});
+    DeviceChangeNotifierRaiseAndWait();
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) && Page()->FindRecord(2); }));
+    vnt_dlg_data_t* r = Page()->FindRecord(1);
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)),
+              "Vantrel04EB - No permission to open the board\t0x0001\t-");
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(Page()->FindRecord(2))),
+              "QX7302 - new device\t0x0002\t0x0400 (0x0001)");
+
+    vnt::ui::Script script;
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnStart();
+    EXPECT_EQ(script.Messages(),
+              QStringList(QString::fromStdString(
+                  "Not able to open Vantrel04EB 0x0001: no permission to open its USB device " + board->DevicePath() +
+                  ".\nInstall the board access rules (run boardsetup as root), then plug the board in again.")));
+    EXPECT_EQ(r->state.load(), VNT_STATE_LISTED);
+    EXPECT_EQ(r->pEb, nullptr);
+    EXPECT_TRUE(board->Requests().empty()) << "nothing was asked of a board that cannot be opened";
+
+    // The rules are installed and the board plugged in again.
+    board->ClearFaults();
+    board->Unplug();
+    board->Plug();
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) && Page()->FindRecord(1)->chipId == 0x7302; }));
+    r = Page()->FindRecord(1);
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)), "QX7302 - new device\t0x0001\t0x0400 (0x0001)");
+    script.Clear();
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnStart();
+    EXPECT_EQ(script.Messages(), QStringList());
+    EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
+    EXPECT_NE(r->pEb, nullptr);
+    ASSERT_TRUE(Pump([&] { return r->pDialog != nullptr; }));
+}
+
 TEST_F(DevMgrTest, CalculationWindowOpensOnItsNotifyAndReturnsToListed)
 {
     MakeDialog();
