@@ -17,7 +17,7 @@ public:
     // Takes the document's selection, or DeviceDefault (1 when missing or outside the list), and
     // confirms it at once.
     int DoModal();
-    // The index written to DeviceDefault, or `def` for a missing or unknown value.
+    // The index DeviceDefault holds; 1 (the QX691) when it is missing or outside the list.
     static int ReadDeviceDefault();
 
 private:

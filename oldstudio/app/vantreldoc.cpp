@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <fstream>
 
 #include "oldstudio/app/settingdlgs.h"
 #include "oldstudio/app/vantrelapp.h"
@@ -65,12 +66,16 @@ bool CVantrelDoc::OnNewDocument()
 
 bool CVantrelDoc::OnOpenDocument(const QString& path)
 {
-    const auto bytes = vnt::io::ReadFile(path.toStdString(), 1u << 20);
-    if (!bytes) {
+    // The document is its first 600 bytes; whatever follows is not read.
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    if (!file) {
         Report(QStringLiteral("Failed to open document."));
         return false;
     }
-    if (!m_pConfig->Deserialize(*bytes)) {
+    std::vector<std::uint8_t> bytes(CConfig::kFileSize);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    if (!m_pConfig->Deserialize(bytes)) {
         Report(QStringLiteral("Unexpected file format."));
         return false;
     }

@@ -342,6 +342,13 @@ TEST_F(StudioTest, DocumentsAreSavedWholeAndRefusedWhole)
     EXPECT_EQ(doc()->m_pConfig->wordRfHz, 869000000.0);
     EXPECT_TRUE(doc()->IsCalculated());
 
+    // Whatever follows the document's 600 bytes is not read, however long.
+    std::vector<std::uint8_t> longer = *bytes;
+    longer.resize(3u << 20, 0xEE);
+    const QString longFile = QString::fromStdString((dir / "long.vnt").string());
+    ASSERT_TRUE(vnt::io::WriteFileAtomic(longFile.toStdString(), longer));
+    EXPECT_TRUE(app->OpenDocumentFile(longFile));
+
     // A document of another chip: every value is taken, the code too; the shown view stays.
     CConfig other;
     other.deviceCode = 12;
