@@ -254,6 +254,15 @@ std::optional<Inf> ReadInf(const fs::path& path, std::uint32_t& error)
 
 } // namespace
 
+std::optional<std::array<unsigned long, 7>> PackageVersion(const fs::path& infPath)
+{
+    std::uint32_t ignored = 0;
+    const std::optional<Inf> inf = ReadInf(infPath, ignored);
+    if (!inf)
+        return std::nullopt;
+    return DriverVersion(*inf);
+}
+
 fs::path DefaultStoreDir()
 {
     return vnt::paths::DataDir() / "driverstore";

@@ -2,8 +2,10 @@
 // The driver store of this platform: a per-user folder that holds one sub-folder per installed
 // driver package (its .inf file and the files it names). The two calls keep the names and the
 // results of the installation calls the installers were written against.
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace vnt::driverstore {
@@ -54,6 +56,10 @@ std::uint32_t GetLastError();
 
 // The system text of an error code (no line end).
 std::string FormatMessage(std::uint32_t error);
+
+// The package's DriverVer (date, then version) as numbers that compare in that order; nullopt
+// when the .inf cannot be read. A package without DriverVer is the oldest.
+std::optional<std::array<unsigned long, 7>> PackageVersion(const std::filesystem::path& inf);
 
 // The folder an installed package lives in: the .inf file's name without its extension.
 std::filesystem::path PackageDir(const std::filesystem::path& storeDir, const std::filesystem::path& sourceInf);

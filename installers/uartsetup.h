@@ -1,37 +1,34 @@
 #pragma once
-// uartsetup: installs the USB-UART bridge driver package that fits the running system, from the
-// folders below the working directory, and reports in message boxes.
+// uartsetup: installs the USB-UART bridge driver package from the folders below the working
+// directory, and reports in message boxes.
+#include <QString>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 namespace vnt::installers {
 
-struct SystemVersion {
-    unsigned major = 0;
-    unsigned minor = 0;
-};
-
-// Whether the system is 64-bit: the query may be missing or fail.
-enum class Wide64 { Unavailable, Failed, No, Yes };
+// The packages of the bridge driver: one folder each below the working directory. On this
+// platform the system's version says nothing about which fits (they install alike), so the newest
+// package is taken unless the setting "UartPackage" names one of these folders.
+inline constexpr const char* kUartPackageFolders[] = {"VISTA64", "VISTA32", "XP64", "XP32"};
 
 // Where uartsetup learns about the system; tests give their own.
 struct UartSetupEnv {
-    std::function<Wide64()> is64Bit;
-    std::function<std::optional<SystemVersion>()> version; // nullopt: the query failed
     std::function<std::optional<std::filesystem::path>()> workingDir;
-    std::filesystem::path storeDir; // empty: the user's driver store
+    std::function<QString()> namedPackage; // the "UartPackage" setting; empty when not set
+    std::filesystem::path storeDir;        // empty: the user's driver store
 };
 
-// The running system: the kernel's release as the version, 64-bit when the machine is.
+// The running system: its working directory and the settings store.
 UartSetupEnv SystemUartSetupEnv();
 
-// Operating-system class: 0 unknown, 3 version 5.0, 4 5.2, 5/6 5.1 on 32/64-bit, 7/8 6.0, 9/10 6.1.
-int OsClass(const std::optional<SystemVersion>& version, bool is64);
-
-// <working dir>/<XP64|VISTA32|VISTA64|XP32>/usbuart7720.inf for the class; without a working
-// directory the path is relative.
-std::filesystem::path UartPackagePath(const std::optional<std::filesystem::path>& workingDir, int osClass);
+// <working dir>/<folder>/usbuart7720.inf of the package to install: the folder `named` when it is
+// one of kUartPackageFolders, else the one whose package is newest (the first of the list on a
+// tie; XP32 when none can be read). Without a working directory the path is relative. nullopt when
+// `named` is set but names none of the folders.
+std::optional<std::filesystem::path> UartPackagePath(const std::optional<std::filesystem::path>& workingDir,
+                                                     const QString& named);
 
 // Returns the exit code: 0 installed, -1 failed.
 int RunUartSetup(const UartSetupEnv& env);
