@@ -284,6 +284,16 @@ protected:
         }
     }
 
+    // The test bed's folder goes with it.
+    static void TearDownTestSuite()
+    {
+        if (handler_)
+            g_object_unref(handler_);
+        g_object_unref(testbed_);
+        g_free(syspath_);
+        delete board_;
+    }
+
     void SetUp() override
     {
         if (!preloaded_)
