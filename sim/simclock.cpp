@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "sim/simbus.h"
@@ -11,10 +13,22 @@ namespace {
 std::atomic<bool> g_virtual{false};
 std::atomic<std::uint64_t> g_virtualNow{0};
 
+// Held time: the holding thread, and the waits of the others.
+std::mutex g_holdLock;
+std::condition_variable g_holdWake;
+bool g_held = false;
+std::thread::id g_holder;
+
 std::uint64_t RealNowMs()
 {
     using namespace std::chrono;
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void WakeWaiters()
+{
+    std::lock_guard g(g_holdLock);
+    g_holdWake.notify_all();
 }
 } // namespace
 
@@ -23,6 +37,11 @@ void UseVirtualTime(bool on)
     if (on && !g_virtual)
         g_virtualNow = RealNowMs();
     g_virtual = on;
+    if (!on) {
+        std::lock_guard g(g_holdLock);
+        g_held = false;
+        g_holdWake.notify_all();
+    }
 }
 
 bool IsVirtual()
@@ -40,17 +59,35 @@ void Advance(std::uint32_t ms)
     if (!g_virtual)
         return;
     g_virtualNow += ms;
+    WakeWaiters();
     SimBus::Instance().PollRestarts();
+}
+
+void HoldTime(bool on)
+{
+    std::lock_guard g(g_holdLock);
+    g_held = on;
+    g_holder = std::this_thread::get_id();
+    g_holdWake.notify_all();
 }
 
 void Sleep(std::uint32_t ms)
 {
-    if (g_virtual) {
-        Advance(ms);
-        // Other threads get a moment, as they would while a real wait passes.
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    } else
+    if (!g_virtual) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    {
+        std::unique_lock g(g_holdLock);
+        if (g_held && std::this_thread::get_id() != g_holder) {
+            const std::uint64_t end = g_virtualNow.load() + ms;
+            g_holdWake.wait(g, [end] { return !g_held || !g_virtual || g_virtualNow.load() >= end; });
+            return;
+        }
+    }
+    Advance(ms);
+    // Other threads get a moment, as they would while a real wait passes.
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 } // namespace vnt::sim::clock

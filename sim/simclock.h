@@ -11,7 +11,12 @@ bool IsVirtual();
 std::uint64_t NowMs();
 // Virtual time: moves the clock on and lets due events happen; real time: does nothing.
 void Advance(std::uint32_t ms);
-// Virtual time: Advance; real time: sleeps.
+// Virtual time: Advance; real time: sleeps. With time held, a thread other than the holder waits
+// until the holder's Advance (or Sleep) has moved the clock past the wait's end.
 void Sleep(std::uint32_t ms);
+// Held virtual time (opt-in, virtual time only): the calling thread alone moves the clock, so a
+// worker paced by Sleep cannot run ahead of a test that polls between its steps. Off again, or
+// leaving virtual time, lets every waiting Sleep return.
+void HoldTime(bool on);
 
 } // namespace vnt::sim::clock

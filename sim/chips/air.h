@@ -1,6 +1,8 @@
 #pragma once
-// The simulated radio medium: every radio attached to one air hears what the others send on the
-// same frequency, channel and sync word. Delivery is immediate; the sender has already left TX.
+// The simulated radio medium: every radio attached to one air hears what the others of its kind
+// send. Reference radios match on frequency word, channel and sync word; IEEE 802.15.4 radios on
+// the frequency in MHz. Delivery is immediate; the sender has already left TX. A radio sending
+// without end (a test carrier) holds the air on its frequency until it stops.
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -9,12 +11,17 @@ namespace vnt::sim {
 
 class SimRadioBase;
 
+// The kind of radio a packet is for: only radios of the same kind hear it.
+enum class AirPhy : std::uint8_t { Reference, Ieee802154 };
+
 // One packet on the air: the bytes as they leave the sender's TX FIFO (length byte included in
-// variable-length mode) and where it was sent.
+// variable-length mode and for 802.15.4 frames) and where it was sent.
 struct AirPacket {
+    AirPhy phy = AirPhy::Reference;
     std::uint32_t frequencyWord = 0; // FREQ2..FREQ0
     std::uint8_t channel = 0;        // CHANNR
     std::uint16_t syncWord = 0;      // SYNC1..SYNC0
+    int frequencyMhz = 0;            // 802.15.4 radios
     std::vector<std::uint8_t> bytes;
     bool crcOk = true;
     int perUnit = -1; // board-run PER link packet for this unit id; -1 = an ordinary packet
@@ -27,12 +34,17 @@ public:
     SimAir& operator=(const SimAir&) = delete;
 
     void Attach(SimRadioBase* radio);
+    // Also ends the radio's carrier.
     void Detach(SimRadioBase* radio);
 
-    // Hands the packet to every other attached radio.
+    // Hands the packet to every other attached radio of its kind.
     void Send(SimRadioBase* sender, AirPacket packet);
 
-    // Received signal strength as the RSSI register shows it (signed, half-dB steps).
+    // The level every radio receives the others with. The reference radios read it as their RSSI
+    // register shows it (signed, half-dB steps, offset 74 dB); the 802.15.4 radios each show it
+    // with their own offset.
+    void SetLevelDbm(int dbm);
+    int LevelDbm() const;
     void SetLinkRssi(std::uint8_t raw);
     std::uint8_t LinkRssi() const;
     // Fault injection: the next n packets arrive with a CRC error.
@@ -40,14 +52,28 @@ public:
     // Fault injection: the next n packets are lost on the way.
     void DropNext(unsigned n);
 
+    // An endless transmission on a frequency, until StopCarrier (or Detach) of the same radio.
+    void StartCarrier(const SimRadioBase* radio, AirPhy phy, int frequencyMhz);
+    void StopCarrier(const SimRadioBase* radio);
+    // True when another radio's carrier is on that frequency.
+    bool CarrierOn(const SimRadioBase* listener, AirPhy phy, int frequencyMhz) const;
+
     // Radios on one air share this lock, so that a packet and the registers it touches change
-    // together even when boards are driven from several threads.
+    // together even when boards are driven from several threads. It is the innermost lock: nothing
+    // done under it takes a board's own lock while a board may hold that lock to reach a radio.
     std::recursive_mutex& Lock() const { return lock_; }
 
 private:
+    struct Carrier {
+        const SimRadioBase* radio;
+        AirPhy phy;
+        int frequencyMhz;
+    };
+
     mutable std::recursive_mutex lock_;
     std::vector<SimRadioBase*> radios_;
-    std::uint8_t linkRssi_ = 0x30; // -50 dBm at the reference offset
+    std::vector<Carrier> carriers_;
+    int levelHalfDb_ = -100; // -50 dBm
     unsigned corrupt_ = 0;
     unsigned drop_ = 0;
 };
@@ -56,6 +82,8 @@ private:
 class SimRadioBase {
 public:
     virtual ~SimRadioBase() = default;
+    virtual AirPhy Phy() const { return AirPhy::Reference; }
+    // `rssi` is the air's level in the reference radios' RSSI form.
     virtual void OnAirPacket(const AirPacket& packet, std::uint8_t rssi) = 0;
 };
 

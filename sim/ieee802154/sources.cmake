@@ -1,0 +1,3 @@
+list(APPEND VANTREL_SIM_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/radio154.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/profiles.cpp)

@@ -1,0 +1,365 @@
+// The 802.15.4 radio core on its own, for each chip's profile: strobes and the state machine
+// numbers, FIFOs with overflow, underflow and flushes, frames between every two kinds with their
+// FCS and status bytes, the test carrier with RSSI and CCA, and acknowledgements.
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "sim/ieee802154/radio154.h"
+
+namespace vnt::test {
+namespace {
+
+using namespace vnt::sim::ieee802154;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Chip {
+    const char* name;
+    const Profile& (*profile)();
+};
+const Chip kChips[] = {
+    {"QX6559", Qx6559Profile}, {"QX6583", Qx6583Profile}, {"QX6593", Qx6593Profile}, {"QX6592", Qx6592Profile}};
+
+std::uint8_t Code(const Profile& p, Command c)
+{
+    for (const auto& [code, command] : p.strobes)
+        if (command == c)
+            return code;
+    ADD_FAILURE() << "no strobe";
+    return 0;
+}
+
+unsigned Get(const SimIeee802154Radio& r, const Field& f)
+{
+    return static_cast<unsigned>((r.ReadRegister(f.reg) & f.mask) >> std::countr_zero(f.mask));
+}
+
+void Set(SimIeee802154Radio& r, const Field& f, unsigned value)
+{
+    const std::uint16_t v = r.ReadRegister(f.reg);
+    r.WriteRegister(f.reg, static_cast<std::uint16_t>((v & ~f.mask) | ((value << std::countr_zero(f.mask)) & f.mask)));
+}
+
+void Do(SimIeee802154Radio& r, Command c)
+{
+    ASSERT_TRUE(r.Strobe(Code(r.Chip(), c)));
+}
+
+// A radio with its oscillator running, in RX.
+void Listen(SimIeee802154Radio& r)
+{
+    if (!r.OscillatorRunning())
+        Do(r, Command::XoscOn);
+    Do(r, Command::RxOn);
+}
+
+void Load(SimIeee802154Radio& r, const Bytes& b)
+{
+    r.WriteTxFifo(b.data(), b.size());
+}
+
+TEST(Radio154, FcsIsTheCrcOfIeee802154)
+{
+    constexpr std::string_view check = "123456789";
+    EXPECT_EQ(Fcs(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0x2189);
+    Bytes frame{0x41, 0x88, 0x07};
+    const std::uint16_t fcs = Fcs(frame.data(), frame.size());
+    frame.push_back(static_cast<std::uint8_t>(fcs));
+    frame.push_back(static_cast<std::uint8_t>(fcs >> 8));
+    EXPECT_EQ(Fcs(frame.data(), frame.size()), 0);
+}
+
+TEST(Radio154, StrobesMoveTheStateMachine)
+{
+    struct Step {
+        Command command;
+        int fsm;
+        bool frame = false; // a whole frame in the TX FIFO first
+    };
+    struct Case {
+        const Profile& (*profile)();
+        int afterReset;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // The QX6559 waits for its oscillator: nothing but SXOSCON acts before it.
+        {Qx6559Profile,
+         0,
+         {{Command::RxOn, 0},
+          {Command::XoscOn, 1},
+          {Command::RxOn, 6},
+          {Command::TxCal, 32},
+          {Command::RfOff, 1},
+          {Command::TxOn, 56},
+          {Command::FlushTx, 1},
+          {Command::XoscOff, 0},
+          {Command::RxOn, 0}}},
+        // The QX6583 shows its reset value 46 until the radio changes state.
+        {Qx6583Profile,
+         46,
+         {{Command::RfOff, 1},
+          {Command::RxOn, 6},
+          {Command::TxCal, 32},
+          {Command::TxOn, 6, true}, // back to RX after the frame (AUTO_TX2RX_OFF clear)
+          {Command::RfOff, 1}}},
+        {Qx6593Profile,
+         0,
+         {{Command::RxOn, 6},
+          {Command::TxCal, 32},
+          {Command::TxOn, 6, true}, // back to RX (SET_RXENMASK_ON_TX set)
+          {Command::RfOff, 0},
+          {Command::TxOn, 56},
+          {Command::FlushTx, 0},
+          {Command::RxOn, 6}}},
+        // The QX6592's oscillator runs from reset; stopped, it gates the other strobes.
+        {Qx6592Profile,
+         0,
+         {{Command::RxOn, 6}, {Command::XoscOff, 0}, {Command::RxOn, 0}, {Command::XoscOn, 0}, {Command::RxOn, 6}}},
+    };
+    for (const auto& c : cases) {
+        SimIeee802154Radio r(c.profile());
+        SCOPED_TRACE(testing::Message() << std::hex << r.Chip().chipId);
+        EXPECT_EQ(Get(r, r.Chip().fsm), unsigned(c.afterReset));
+        for (const auto& s : c.steps) {
+            if (s.frame)
+                Load(r, {7, 1, 2, 3, 4, 5});
+            Do(r, s.command);
+            EXPECT_EQ(Get(r, r.Chip().fsm), unsigned(s.fsm)) << int(s.command);
+        }
+    }
+    // A code that is no strobe of the chip does nothing.
+    SimIeee802154Radio r(Qx6583Profile());
+    EXPECT_FALSE(r.Strobe(0x01));
+}
+
+TEST(Radio154, FramesReachEveryKindOnTheirFrequencyOnly)
+{
+    for (const auto& from : kChips) {
+        for (const auto& to : kChips) {
+            SCOPED_TRACE(testing::Message() << from.name << " to " << to.name);
+            sim::SimAir air;
+            air.SetLevelDbm(-60);
+            SimIeee802154Radio tx(from.profile(), &air), rx(to.profile(), &air), other(to.profile(), &air);
+            Listen(rx);
+            Listen(other);
+            // Every chip starts on 2405 MHz (channel 11); the other listener moves to channel 12.
+            EXPECT_EQ(tx.FrequencyMhz(), 2405);
+            EXPECT_EQ(rx.FrequencyMhz(), 2405);
+            const Field& f = to.profile().freqLow;
+            Set(other, f, Get(other, f) + 5);
+            EXPECT_EQ(other.FrequencyMhz(), 2410);
+            if (!tx.OscillatorRunning())
+                Do(tx, Command::XoscOn);
+            // Two frames: the first leaves, the second stays in the TX FIFO.
+            Load(tx, {5, 0x41, 0x88, 0x07, 3, 0xAA, 0xBB});
+            Do(tx, Command::TxOn);
+            EXPECT_EQ(tx.TxFifo(), (Bytes{3, 0xAA, 0xBB}));
+            const auto rssi = static_cast<std::uint8_t>(-60 - to.profile().rssiOffsetDb);
+            EXPECT_EQ(rx.RxFifo(), (Bytes{5, 0x41, 0x88, 0x07, rssi, 0x80 | kCorrelation}));
+            EXPECT_TRUE(other.RxFifo().empty());
+            EXPECT_EQ(Get(rx, rx.Chip().fsm), rx.Chip().fsmNumbers.rx);
+        }
+    }
+}
+
+TEST(Radio154, CorruptedFramesAndFramesWithoutAutoCrc)
+{
+    sim::SimAir air;
+    SimIeee802154Radio tx(Qx6592Profile(), &air), rx(Qx6583Profile(), &air);
+    Listen(rx);
+    air.CorruptNext(1);
+    Load(tx, {4, 1, 2});
+    Do(tx, Command::TxOn);
+    ASSERT_EQ(rx.RxFifo().size(), 5u);
+    EXPECT_EQ(rx.RxFifo()[4], kCorrelation); // CRC not OK
+    Do(rx, Command::FlushRx);
+
+    // Without AUTOCRC the sender takes the FCS from the FIFO and the receiver stores it; a wrong
+    // one fails the check, which the receiver's AUTOCRC reports.
+    Set(tx, tx.Chip().autoCrc, 0);
+    Load(tx, {4, 1, 2, 0x12, 0x34});
+    Do(tx, Command::TxOn);
+    EXPECT_EQ(rx.RxFifo()[4] & 0x80, 0);
+    Do(rx, Command::FlushRx);
+    Set(rx, rx.Chip().autoCrc, 0);
+    const std::uint16_t fcs = Fcs(Bytes{1, 2}.data(), 2);
+    Load(tx, {4, 1, 2, static_cast<std::uint8_t>(fcs), static_cast<std::uint8_t>(fcs >> 8)});
+    Do(tx, Command::TxOn);
+    EXPECT_EQ(rx.RxFifo(), (Bytes{4, 1, 2, static_cast<std::uint8_t>(fcs), static_cast<std::uint8_t>(fcs >> 8)}));
+}
+
+TEST(Radio154, FifoFillOverflowAndFlush)
+{
+    for (const auto& chip : kChips) {
+        SCOPED_TRACE(chip.name);
+        sim::SimAir air;
+        SimIeee802154Radio tx(Qx6593Profile(), &air), rx(chip.profile(), &air);
+        const Profile& p = rx.Chip();
+        Listen(rx);
+        Set(rx, p.fifopThreshold, 100);
+        Bytes frame(41, 0x55); // length 40: 41 bytes in the RX FIFO
+        frame[0] = 40;
+        frame.resize(39);
+        for (int i = 0; i < 3; ++i) {
+            Load(tx, frame);
+            Do(tx, Command::TxOn);
+        }
+        EXPECT_EQ(rx.RxFifo().size(), 123u);
+        if (p.rxCount.Present()) {
+            EXPECT_EQ(Get(rx, p.rxCount), 123u);
+        }
+        EXPECT_TRUE(rx.PinLevels().fifo);
+        EXPECT_TRUE(rx.PinLevels().fifop); // above the threshold, and whole frames in
+        EXPECT_FALSE(rx.RxOverflowed());
+        // The fourth frame does not fit: the FIFO keeps what fits; FIFOP without FIFO.
+        Load(tx, frame);
+        Do(tx, Command::TxOn);
+        EXPECT_EQ(rx.RxFifo().size(), 128u);
+        EXPECT_TRUE(rx.RxOverflowed());
+        EXPECT_FALSE(rx.PinLevels().fifo);
+        EXPECT_TRUE(rx.PinLevels().fifop);
+        EXPECT_EQ(Get(rx, p.fsm), p.fsmNumbers.rxOverflow);
+        if (p.fifo.Present()) {
+            EXPECT_EQ(Get(rx, p.fifo), 0u);
+            EXPECT_EQ(Get(rx, p.fifop), 1u);
+        }
+        if (p.rxOverflow.Present()) {
+            EXPECT_EQ(Get(rx, p.rxOverflow), 1u);
+        }
+        // Reading does not end the overflow; SFLUSHRX does, and reception goes on.
+        std::uint8_t b[4];
+        EXPECT_EQ(rx.ReadRxFifo(b, 4), 4u);
+        EXPECT_EQ(b[0], 40);
+        EXPECT_TRUE(rx.RxOverflowed());
+        Do(rx, Command::FlushRx);
+        EXPECT_FALSE(rx.RxOverflowed());
+        EXPECT_TRUE(rx.RxFifo().empty());
+        EXPECT_FALSE(rx.PinLevels().fifop);
+        EXPECT_EQ(Get(rx, p.fsm), p.fsmNumbers.rx);
+        // Fault: the next frame overflows however much room there is.
+        rx.OverflowNext();
+        Load(tx, {4, 1, 2});
+        Do(tx, Command::TxOn);
+        EXPECT_TRUE(rx.RxOverflowed());
+        EXPECT_EQ(rx.RxFifo().size(), 5u);
+    }
+}
+
+TEST(Radio154, TxUnderflowAndTxFifoLimit)
+{
+    SimIeee802154Radio r(Qx6583Profile());
+    const Profile& p = r.Chip();
+    Do(r, Command::RfOff);
+    // The length byte asks for more than the FIFO holds.
+    Load(r, {20, 1, 2});
+    Do(r, Command::TxOn);
+    EXPECT_EQ(Get(r, p.fsm), p.fsmNumbers.txUnderflow);
+    EXPECT_EQ(r.TxFifo().size(), 3u);
+    Do(r, Command::FlushTx);
+    EXPECT_EQ(Get(r, p.fsm), p.fsmNumbers.idle);
+    EXPECT_TRUE(r.TxFifo().empty());
+    // Bytes past 128 are lost.
+    const Bytes many(200, 1);
+    Load(r, many);
+    EXPECT_EQ(r.TxFifo().size(), 128u);
+}
+
+TEST(Radio154, EndlessTransmissionIsACarrier)
+{
+    for (const auto& chip : kChips) {
+        SCOPED_TRACE(chip.name);
+        sim::SimAir air;
+        air.SetLevelDbm(-40);
+        SimIeee802154Radio tx(chip.profile(), &air), rx(Qx6592Profile(), &air), away(Qx6592Profile(), &air),
+            third(Qx6559Profile(), &air);
+        const Profile& p = tx.Chip();
+        const Profile& q = rx.Chip();
+        Listen(rx);
+        Listen(away);
+        Listen(third);
+        Set(away, q.freqLow, 16);
+        // Nothing on the air: RSSI at the noise floor, the channel clear.
+        EXPECT_EQ(static_cast<std::int8_t>(Get(rx, q.rssi)), kNoiseFloorDbm - q.rssiOffsetDb);
+        EXPECT_EQ(Get(rx, q.cca), 1u);
+        EXPECT_EQ(Get(rx, q.rssiValid), 1u);
+
+        if (!tx.OscillatorRunning())
+            Do(tx, Command::XoscOn);
+        Set(tx, p.txMode, 3);
+        Do(tx, Command::TxOn);
+        EXPECT_EQ(Get(tx, p.fsm), p.fsmNumbers.txEndless);
+        if (p.txActive.Present()) {
+            EXPECT_EQ(Get(tx, p.txActive), 1u);
+        }
+        EXPECT_EQ(static_cast<std::int8_t>(Get(rx, q.rssi)), -40 - q.rssiOffsetDb);
+        EXPECT_EQ(Get(rx, q.cca), 0u);
+        EXPECT_FALSE(third.PinLevels().cca);
+        EXPECT_EQ(Get(away, q.cca), 1u);
+        // A clear-channel transmission on the busy channel sends nothing and leaves the FIFO.
+        Load(rx, {4, 1, 2});
+        Do(rx, Command::TxOnCca);
+        EXPECT_EQ(rx.TxFifo().size(), 3u);
+        EXPECT_TRUE(third.RxFifo().empty());
+
+        Do(tx, Command::RfOff);
+        EXPECT_EQ(Get(rx, q.cca), 1u);
+        Do(rx, Command::TxOnCca);
+        EXPECT_TRUE(rx.TxFifo().empty());
+        EXPECT_EQ(third.RxFifo().size(), 5u);
+    }
+}
+
+TEST(Radio154, NotListeningShowsNoRssi)
+{
+    SimIeee802154Radio first(Qx6559Profile()), second(Qx6593Profile());
+    EXPECT_EQ(Get(first, first.Chip().rssi), 0x80u);
+    Do(second, Command::RfOff);
+    EXPECT_EQ(Get(second, second.Chip().rssiValid), 0u);
+    EXPECT_EQ(Get(second, second.Chip().rssi), 0x80u);
+    EXPECT_EQ(Get(second, second.Chip().cca), 0u);
+    // Status registers take no writes; the lock bit follows the synthesizer.
+    second.WriteRegister(second.Chip().fsm.reg, 0x3F);
+    EXPECT_EQ(Get(second, second.Chip().fsm), 0u);
+    EXPECT_EQ(Get(second, second.Chip().lock), 0u);
+    Do(second, Command::RxOn);
+    EXPECT_EQ(Get(second, second.Chip().lock), 1u);
+}
+
+TEST(Radio154, AcknowledgementsCarryTheSequenceNumber)
+{
+    sim::SimAir air;
+    SimIeee802154Radio a(Qx6559Profile(), &air), b(Qx6593Profile(), &air);
+    Listen(a);
+    Listen(b);
+    Load(a, {5, 0x61, 0x88, 0x2A});
+    Do(a, Command::TxOn);
+    ASSERT_EQ(b.RxFifo().size(), 6u);
+    Do(b, Command::AckPending);
+    const auto got = a.RxFifo();
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ((Bytes{got[0], got[1], got[2], got[3]}), (Bytes{5, 0x12, 0x00, 0x2A}));
+    EXPECT_EQ(got[5] & 0x80, 0x80);
+    Do(b, Command::Ack);
+    EXPECT_EQ(a.RxFifo()[7], 0x02);
+    // Not listening: no acknowledgement.
+    Do(b, Command::RfOff);
+    Do(b, Command::Ack);
+    EXPECT_EQ(a.RxFifo().size(), 12u);
+}
+
+TEST(Radio154, HeldChipAnswersNothingAndStartsFromReset)
+{
+    SimIeee802154Radio r(Qx6559Profile());
+    Do(r, Command::XoscOn);
+    r.WriteRegister(0x18, 0x4170);
+    r.SetHeld(true);
+    EXPECT_EQ(r.ReadRegister(0x1E), 0u);
+    EXPECT_FALSE(r.Strobe(0x20));
+    r.SetHeld(false);
+    EXPECT_EQ(r.ReadRegister(0x1E), 0x2033u);
+    EXPECT_EQ(r.ReadRegister(0x18), 0x4165u);
+    EXPECT_FALSE(r.OscillatorRunning());
+}
+
+} // namespace
+} // namespace vnt::test
