@@ -6,6 +6,7 @@
 #include "sim/chips/packetradiodata.h"
 #include "sim/cmdset/qx7306sim.h"
 #include "sim/soc/simsoc.h"
+#include "sim/soc2/simsoc2.h"
 
 namespace vnt::sim {
 
@@ -114,6 +115,8 @@ std::unique_ptr<SimSpiDevice> SimCreateChipModel(std::uint16_t chipId)
     if (chipId == 0x7306)
         return std::make_unique<SimQx7306>();
     if (auto soc = SimCreateSocModel(chipId))
+        return soc;
+    if (auto soc = SimCreateSoc2Model(chipId))
         return soc;
     return nullptr;
 }

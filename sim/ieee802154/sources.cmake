@@ -1,3 +1,4 @@
 list(APPEND VANTREL_SIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/radio154.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/profiles.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/profiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/socradio154.cpp)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/ieee802154/socradio154.h"
+
 namespace vnt::sim {
 
 using namespace soc2;
@@ -11,6 +13,33 @@ SimSoc2::SimSoc2(const SimSocConfig& config, const Soc2Config& soc2) : SimSoc(co
     infoPage_.assign(kInfoPageBytes, 0xFF);
     core_.UseStorage(&flash_, &infoPage_);
     ResetChip(false);
+    AttachRadio(std::make_unique<ieee802154::SimSoc154Radio>(ieee802154::Qx6593Profile(), kRadioXdata, soc2.air));
+}
+
+std::unique_ptr<SimSpiDevice> SimCreateSoc2Model(std::uint16_t chipId)
+{
+    // Flash size by the chip information byte: the QX6593 256 KB, the QX6597 128 KB.
+    struct Chip {
+        std::uint16_t chipId;
+        std::uint8_t info0;
+        std::uint32_t flashBytes;
+    };
+    static constexpr Chip kChips[] = {{0x6593, 0x40, 256 * 1024}, {0x6597, 0x30, 128 * 1024}};
+    for (const auto& chip : kChips) {
+        if (chip.chipId != chipId)
+            continue;
+        Soc2Config s;
+        s.info0 = chip.info0;
+        s.flashBytes = chip.flashBytes;
+        SimSocConfig c;
+        c.chipId = chipId;
+        c.idByte = static_cast<std::uint8_t>(chipId >> 8);
+        c.pageShift = 11;
+        c.pageCount = static_cast<int>(chip.flashBytes >> c.pageShift);
+        c.wordSize = 4;
+        return std::make_unique<SimSoc2>(c, s);
+    }
+    return nullptr;
 }
 
 bool SimSoc2::Peripheral(std::uint8_t a)
@@ -26,9 +55,7 @@ bool SimSoc2::Peripheral(std::uint8_t a)
     case kSfrDma0CfgLow:
     case kSfrDma0CfgHigh:
     case kSfrDmaArm:
-    case kSfrDmaRequest:
-    case kSfrRadioData:
-    case kSfrStrobe: return true;
+    case kSfrDmaRequest: return true;
     default: return false;
     }
 }
@@ -51,6 +78,9 @@ void SimSoc2::ResetChip(bool debug)
 
 std::uint8_t SimSoc2::XdataRead(std::uint16_t a, bool)
 {
+    std::uint8_t fromRadio = 0;
+    if (RadioXdataRead(a, fromRadio))
+        return fromRadio;
     if (InIdata(a))
         return idata_[a & 0xFF];
     if (a >= kSfrXdataBase && a < kSfrXdataBase + 0x100)
@@ -61,6 +91,8 @@ std::uint8_t SimSoc2::XdataRead(std::uint16_t a, bool)
 
 void SimSoc2::XdataWrite(std::uint16_t a, std::uint8_t value, bool effects)
 {
+    if (RadioXdataWrite(a, value))
+        return;
     if (InIdata(a)) {
         idata_[a & 0xFF] = value;
     } else if (a >= kSfrXdataBase && a < kSfrXdataBase + 0x100) {
@@ -76,11 +108,16 @@ void SimSoc2::XdataWrite(std::uint16_t a, std::uint8_t value, bool effects)
 
 std::uint8_t SimSoc2::SfrRead(std::uint8_t a)
 {
+    std::uint8_t fromRadio = 0;
+    if (RadioSfrRead(a, fromRadio))
+        return fromRadio;
     return Peripheral(a) ? core_.ReadSfr(a) : Sfr(a);
 }
 
 void SimSoc2::SfrWrite(std::uint8_t a, std::uint8_t value)
 {
+    if (RadioSfrWrite(a, value))
+        return;
     if (Peripheral(a)) {
         Sync();
         core_.WriteSfr(a, value);

@@ -2,10 +2,12 @@
 // A simulated second-generation 8051 system-on-chip on its board: the debug port, batches and core
 // of SimSoc with this generation's memory map and peripherals (SimSoc2Core: SRAM with IDATA at its
 // top, the register block at XDATA 0x6000, SFR images at 0x7000, the information page at 0x7800, the
-// banked flash window, DMA, CRC engine, flash controller, radio FIFO), and the board's record stream
-// on its single IN pipe while the chip runs out of debug mode.
+// banked flash window, DMA, CRC engine, flash controller), the 802.15.4 radio (registers at XDATA
+// 0x6180-0x61FF, strobes on SFR 0xE1, FIFOs through SFR 0xD9) and the board's record stream on its
+// single IN pipe while the chip runs out of debug mode.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "sim/soc/simsoc.h"
@@ -15,6 +17,8 @@ namespace vnt::sim {
 
 class SimSoc2 : public SimSoc {
 public:
+    static constexpr std::uint16_t kRadioXdata = 0x6180;
+
     explicit SimSoc2(const SimSocConfig& config, const Soc2Config& soc2 = {});
 
     SimSoc2Core& Core() { return core_; }
@@ -55,5 +59,8 @@ private:
     int starts_ = 0;
     std::vector<std::vector<std::uint8_t>> configs_;
 };
+
+// The QX6593 or QX6597 on the default air, with its flash; null for another chip id.
+std::unique_ptr<SimSpiDevice> SimCreateSoc2Model(std::uint16_t chipId);
 
 } // namespace vnt::sim

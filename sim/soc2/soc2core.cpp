@@ -188,13 +188,6 @@ std::uint8_t SimSoc2Core::ReadSfr(std::uint8_t a)
     case kSfrCrcHigh: return static_cast<std::uint8_t>(crc_ >> 8);
     case kSfrDmaArm: return static_cast<std::uint8_t>((ch_[0].armed ? 1 : 0) | (ch_[1].armed ? 2 : 0));
     case kSfrDmaRequest: return dmaRequest_;
-    case kSfrRadioData: {
-        if (rxFifo_.empty())
-            return 0;
-        const std::uint8_t v = rxFifo_.front();
-        rxFifo_.pop_front();
-        return v;
-    }
     default: return sfr_[a];
     }
 }
@@ -220,8 +213,6 @@ void SimSoc2Core::WriteSfr(std::uint8_t a, std::uint8_t v)
             RunChannel(ch);
         }
         return;
-    case kSfrRadioData: txFifo_.push_back(v); return;
-    case kSfrStrobe: strobes_.push_back(v); return;
     default: sfr_[a] = v;
     }
 }

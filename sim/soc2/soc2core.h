@@ -3,8 +3,8 @@
 // internal data memory at its top, special function registers (also visible in XDATA at 0x7000),
 // the radio and flash controller registers in XDATA 0x6000-0x62FF, the flash information page at
 // XDATA 0x7800, the flash in code space and in the XDATA window from 0x8000, two DMA channels, the
-// CRC engine, the radio FIFO register and the CPU that runs loaded routines. The chip's own numbers
-// (DMA descriptors) are big-endian.
+// CRC engine and the CPU that runs loaded routines (the radio plugs into the SoC model, SimSoc2). The chip's own
+// numbers (DMA descriptors) are big-endian.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -12,6 +12,8 @@
 #include "sim/soc2/cpu8051.h"
 
 namespace vnt::sim {
+
+class SimAir;
 
 struct Soc2Config {
     std::uint8_t version = 0x21; // chip version byte (XDATA 0x6249)
@@ -23,6 +25,7 @@ struct Soc2Config {
     std::uint32_t wordSize = 4;
     bool oldBankNumbering = false;   // bank n is selected by the value n - 1 (first revisions)
     std::uint8_t memCtrlAtReset = 0; // memory control after a reset (first revisions: size bits)
+    SimAir* air = nullptr;           // the radio's air; null: the default air
 };
 
 // XDATA addresses and SFRs of the chip.
@@ -50,8 +53,6 @@ inline constexpr std::uint8_t kSfrDma0CfgLow = 0xD4;
 inline constexpr std::uint8_t kSfrDma0CfgHigh = 0xD5;
 inline constexpr std::uint8_t kSfrDmaArm = 0xD6;
 inline constexpr std::uint8_t kSfrDmaRequest = 0xD7;
-inline constexpr std::uint8_t kSfrRadioData = 0xD9;
-inline constexpr std::uint8_t kSfrStrobe = 0xE1;
 // DMA triggers (descriptor byte 6, bits 4-0).
 inline constexpr std::uint8_t kTriggerManual = 0x00;
 inline constexpr std::uint8_t kTriggerFlash = 0x12;
@@ -103,11 +104,6 @@ public:
     std::uint8_t Sfr(std::uint8_t a) const { return sfr_[a]; }
     void SetSfr(std::uint8_t a, std::uint8_t v) { sfr_[a] = v; }
     std::uint8_t XdataRegister(std::uint16_t a) const { return regs_[a & 0x3FF]; }
-
-    // Radio side: TX FIFO bytes written, RX FIFO bytes to read, strobes given.
-    std::vector<std::uint8_t>& TxFifo() { return txFifo_; }
-    std::deque<std::uint8_t>& RxFifo() { return rxFifo_; }
-    const std::vector<std::uint8_t>& Strobes() const { return strobes_; }
 
     // Faults: the flash controller stays busy; a manual DMA request never finishes.
     void SetFlashStuckBusy(bool stuck) { flashStuckBusy_ = stuck; }
@@ -172,9 +168,6 @@ private:
     std::uint32_t wordFill_ = 0;
     std::vector<std::uint8_t> flashCommands_;
     int wordsWritten_ = 0;
-    std::vector<std::uint8_t> txFifo_;
-    std::deque<std::uint8_t> rxFifo_;
-    std::vector<std::uint8_t> strobes_;
 };
 
 } // namespace vnt::sim

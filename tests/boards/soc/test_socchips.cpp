@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "sim/ieee802154/socradio154.h"
 #include "tests/boards/debug2/soc2fixture.h"
 
 namespace vnt::test {
@@ -57,8 +58,9 @@ TEST_F(Soc2Test, RegistersStrobesAndFifoGoThroughTheDebugPort)
 {
     auto b = OpenDebug();
     auto& core = b.soc->Core();
+    auto& radio = dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*b.soc->Radio()).Radio();
     EXPECT_EQ(b.chip->WriteRegister(0x6180, 0x5A), 1);
-    EXPECT_EQ(core.XdataRegister(0x6180), 0x5A);
+    EXPECT_EQ(radio.ReadRegister(0x00), 0x5A);
     EXPECT_EQ(b.chip->ReadRegister(0x6180), 0x5Au);
     b.chip->WriteRegister(0xC7, 0x03); // an SFR
     EXPECT_EQ(core.Sfr(0xC7), 0x03);
@@ -85,22 +87,27 @@ TEST_F(Soc2Test, RegistersStrobesAndFifoGoThroughTheDebugPort)
     EXPECT_TRUE(b.sim->BulkLog().empty());
     EXPECT_EQ(many[0], 0xAAu);
 
-    EXPECT_EQ(b.chip->Strobe(0x03), 1);
-    EXPECT_EQ(core.Strobes(), std::vector<std::uint8_t>{0x03});
+    EXPECT_EQ(b.chip->Strobe(0xE3), 1); // SRXON
+    EXPECT_EQ(radio.State(), sim::ieee802154::RadioState::Rx);
 
     std::vector<std::uint8_t> tx(200);
     std::iota(tx.begin(), tx.end(), 0);
     std::uint32_t length = 200;
     EXPECT_EQ(b.chip->WriteTxFifo(tx.data(), &length), 128);
     EXPECT_EQ(length, 128u);
-    EXPECT_EQ(core.TxFifo(), std::vector<std::uint8_t>(tx.begin(), tx.begin() + 128));
+    EXPECT_EQ(radio.TxFifo(), std::vector<std::uint8_t>(tx.begin(), tx.begin() + 128));
 
-    core.RxFifo().assign({9, 8, 7, 6});
+    // A frame from another radio on the chip's air.
+    sim::ieee802154::SimIeee802154Radio sender(sim::ieee802154::Qx6592Profile(), &radio.Air());
+    const std::uint8_t frame[3] = {4, 9, 8};
+    sender.WriteTxFifo(frame, 3);
+    sender.Strobe(0x43);
     std::uint8_t rx[4] = {};
     length = 4;
     EXPECT_EQ(b.chip->ReadRxFifo(rx, &length), 4);
-    EXPECT_EQ(rx[0], 9);
-    EXPECT_EQ(rx[3], 6);
+    EXPECT_EQ(rx[0], 4);
+    EXPECT_EQ(rx[2], 8);
+    EXPECT_EQ(radio.RxFifo().size(), 1u);
 }
 
 } // namespace
