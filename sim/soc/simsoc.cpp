@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/ieee802154/socradio154.h"
 #include "sim/simclock.h"
 #include "sim/soc/socpacketradio.h"
 
@@ -44,6 +45,8 @@ std::unique_ptr<SimSpiDevice> SimCreateSocModel(std::uint16_t chipId)
         auto soc = std::make_unique<SimSoc>(c);
         if (f.packetRadio)
             soc->AttachRadio(std::make_unique<SimSocPacketRadio>(chipId));
+        else // the QX6583 family's 802.15.4 radio
+            soc->AttachRadio(std::make_unique<ieee802154::SimSoc154Radio>(ieee802154::Qx6583Profile(), kSfrImage));
         return soc;
     }
     return nullptr;
