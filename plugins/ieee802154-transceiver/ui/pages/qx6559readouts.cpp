@@ -1,0 +1,93 @@
+#include "plugins/ieee802154-transceiver/ui/pages/qx6559readouts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "plugins/ieee802154-transceiver/core/calc/qx6559calc.h"
+#include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
+#include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+
+namespace vnt::qx6559 {
+
+namespace {
+const char kRssiTip[] = "RSSI unit in dBm:\r\n  1. Offset enabled => RSSI = P = RSSI_VAL + RSSI_OFFSET [dBm]\r\n  2. "
+                        "Offset disabled => RSSI = RSSI_VAL [dBm].";
+const char kOffsetTip[] = "This option will toggle RSSI display between:\r\n  1. Offset enabled => RSSI = P = RSSI_VAL + "
+                          "RSSI_OFFSET [dBm]\r\n  2. Offset disabled => RSSI = RSSI_VAL [dBm].";
+
+// A box the user cannot change: it shows a pin.
+QCheckBox* Indicator(const QString& text, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+} // namespace
+
+CQx6559Readouts::CQx6559Readouts(CPluginMainDlg* window, QWidget* parent)
+    : CStatusReadouts(window, parent),
+      state_(new QLabel(QStringLiteral("FSM State: 0"), this)),
+      rssi_(new QLabel(QStringLiteral("RSSI: 0 dBm"), this)),
+      offset_(new QCheckBox(QStringLiteral("Offset"), this)),
+      cca_(Indicator(QStringLiteral("CCA"), this)),
+      fifo_(Indicator(QStringLiteral("FIFO"), this)),
+      fifop_(Indicator(QStringLiteral("FIFOP"), this)),
+      lock_(new QCheckBox(QStringLiteral("LOCK"), this))
+{
+    rssi_->setToolTip(QString::fromLatin1(kRssiTip));
+    offset_->setToolTip(QString::fromLatin1(kOffsetTip));
+}
+
+void CQx6559Readouts::Read()
+{
+    CPluginMainDlg* window = Window();
+    const auto board = BoardOf(*window);
+    QX6559_REG_ITEM items[3] = {};
+    const std::uint8_t addresses[3] = {REG_FSMSTATE, REG_RSSI, REG_FSCTRL};
+    for (int i = 0; i < 3; ++i) {
+        items[i].address = addresses[i];
+        items[i].read = 1;
+    }
+    board.Qx6559RegAccess(items, 3);
+    state_->setText(QString::fromLatin1(
+        FsmStateText(window->GetRegisterTable(), static_cast<std::uint16_t>(items[0].value)).c_str()));
+    rssi_->setText(QString::fromLatin1(qx6559::RssiText(static_cast<std::uint16_t>(items[1].value), offset_->isChecked()).c_str()));
+    std::uint8_t pins = 0;
+    if (board.Qx6559ReadMemMap(&pins, kMapPins, 1) == 0)
+        pins = 0;
+    const PinIndicators p = PinIndicatorsOf(pins);
+    cca_->setChecked(p.cca);
+    fifo_->setChecked(p.fifo);
+    fifop_->setChecked(p.fifop);
+    lock_->setChecked(LockOf(static_cast<std::uint16_t>(items[2].value)));
+}
+
+void CQx6559Readouts::EnableControls(int uiState)
+{
+    const bool live = uiState == UI_STATE_IDLE || uiState == UI_STATE_SIMPLE_TEST;
+    for (QWidget* w : std::initializer_list<QWidget*>{cca_, state_, rssi_, fifo_, lock_, fifop_, offset_})
+        w->setEnabled(live);
+}
+
+bool CQx6559Readouts::PollingAllowed() const
+{
+    return fifo_->isEnabled();
+}
+
+void CQx6559Readouts::resizeEvent(QResizeEvent* e)
+{
+    CStatusReadouts::resizeEvent(e);
+    const int w = width();
+    const int b = 0;
+    state_->setGeometry(2, b + 4, 7 * w / 10 - 2, 30);
+    fifo_->setGeometry(7 * w / 10, b + 17, w - 2 - 7 * w / 10, 14);
+    offset_->setGeometry(2, b + 38, 60, 14);
+    rssi_->setGeometry(70, b + 38, 80, 26);
+    fifop_->setGeometry(7 * w / 10, b + 38, w - 2 - 7 * w / 10, 14);
+    cca_->setGeometry(2, b + 59, 60, 14);
+    lock_->setGeometry(7 * w / 10, b + 59, w - 2 - 7 * w / 10, 14);
+}
+
+} // namespace vnt::qx6559
