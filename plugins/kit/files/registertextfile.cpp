@@ -89,7 +89,7 @@ std::string BuildRegisterText(const REG_DESC_ITEM* table, const std::uint32_t* e
             text += io::CFormat("\r\n:%04X:%02X\t\t%s%s", address, value, name, x);
             break;
         case RegisterTextForm::Addr8Value16:
-            text += io::CFormat("\r\n:%02X:%04X\t\t%s%s", address, value, name, x);
+            text += io::CFormat("\r\n:%02X:%04X\t%s%s", address, value, name, x);
             break;
         case RegisterTextForm::Addr8Value8:
             text += io::CFormat("\r\n:%02X:%02X\t\t%s%s", address, value, name, x);

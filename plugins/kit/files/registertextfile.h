@@ -6,7 +6,8 @@
 //   :00:29<TAB><TAB>IOCFG2 (x)
 // one line per register header of the description table, in table order; " (x)" marks a register
 // the current settings set. A family's lines take one of three forms (RegisterTextForm):
-// ":%02X:%02X" (the default), ":%04X:%02X" for 16-bit addresses, ":%02X:%04X" for 16-bit values;
+// ":%02X:%02X" (the default), ":%04X:%02X" for 16-bit addresses, ":%02X:%04X" for 16-bit values
+// (the EZ-USB boards' transceivers, whose lines have one TAB before the name);
 // the value is the edited value cut to its width. Edited values are indexed by address - base.
 #include <cstddef>
 #include <cstdint>

@@ -340,7 +340,7 @@ void CPluginMainDlg::OnInitDialog()
         setWindowTitle(QStringLiteral("Calculation Window - %1 - ").arg(chip) + kProduct);
     } else {
         SetUIState(UI_STATE_IDLE);
-        SetTitle(QString::asprintf("0x%04X", record->deviceNumber));
+        SetTitle(family_.DeviceTitle(*record));
     }
 
     resize(1200, 800);
@@ -731,9 +731,14 @@ bool CPluginMainDlg::event(QEvent* e)
             // "Stop using the board now": a running test's workers let go of it first.
             if (!deviceUsable_)
                 StopPanelWorkers();
+            // A host that re-attaches by changing the record alone (a board reached by its number)
+            // only says that the board may be used again: the access objects dropped when it was
+            // lost are made anew for the record.
+            if (deviceUsable_ && !chipAccess && !boardAccess)
+                family_.AttachDevice(*record, chipAccess, boardAccess);
             SetUIState(static_cast<int>(m->wParam));
             if (m->wParam == 1) {
-                SetTitle(QString::asprintf("0x%04X", record->deviceNumber));
+                SetTitle(family_.DeviceTitle(*record));
                 ApplyRevision(ReadChipRevision());
             }
             return true;

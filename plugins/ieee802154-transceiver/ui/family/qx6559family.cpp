@@ -140,18 +140,16 @@ void CQx6559Family::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings&)
         memory->LoadSettings(ieee802154::EncodeMemoryViewRecord({}));
 }
 
-QString BoardTitle(const vnt_dlg_data_t& record)
+QString CQx6559Family::DeviceTitle(const vnt_dlg_data_t& record) const
 {
-    return QStringLiteral("%1 - QX6559 - ").arg(static_cast<int>(record.deviceNumber)) + kProduct;
+    return QString::number(static_cast<int>(record.deviceNumber));
 }
 
 void CQx6559Family::OnWindowOpened(CPluginMainDlg& window) const
 {
     vnt_dlg_data_t* record = window.Record();
-    if (record->calcOnly == 0) {
-        window.setWindowTitle(BoardTitle(*record));
+    if (record->calcOnly == 0)
         window.StatusPane(0)->setText(QString::asprintf("Device ID: %04X", record->deviceNumber));
-    }
 
     // The board's SPI divider, and the module number written whenever one is chosen.
     QMenu* spi = window.SettingsMenu()->addMenu(QStringLiteral("SPI divider"));

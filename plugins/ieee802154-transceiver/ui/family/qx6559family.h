@@ -15,6 +15,8 @@ public:
     const REG_DESC_ITEM* RegisterTable() const override;
     // "QX6559" whatever the record's chip id (the board page keeps its plug-in kind there).
     std::string ChipName(const vnt_dlg_data_t& record) const override;
+    // The board number in decimal.
+    QString DeviceTitle(const vnt_dlg_data_t& record) const override;
     void AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                       std::unique_ptr<CBoardAccess>& board) const override;
     CKitNormalView* CreateNormalView(CPluginMainDlg* window, QWidget* parent) const override;
@@ -22,7 +24,7 @@ public:
     CStatusReadouts* CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const override;
     CPluginPanel* CreateViewTab(int index, CPluginMainDlg* window, QWidget* parent) const override;
     void LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const override;
-    // Title and device pane by board number, the SPI divider menu, and the board's first settings.
+    // The device pane by board number, the SPI divider menu, and the board's first settings.
     void OnWindowOpened(CPluginMainDlg& window) const override;
     // The Register View record (1,100 bytes): the kit's rows, values and scroll position, then the
     // two pin boxes.
@@ -39,8 +41,6 @@ private:
     FamilyDeclaration declaration_;
 };
 
-// The window's title for its board: "%d - QX6559 - Vantrel® Studio".
-QString BoardTitle(const vnt_dlg_data_t& record);
 // Save state: the register image only when it was read; a failed read beeps and writes nothing.
 void SaveQx6559State(CPluginMainDlg& window);
 

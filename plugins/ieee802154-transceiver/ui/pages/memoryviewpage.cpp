@@ -25,27 +25,26 @@ QFrame* Line(QWidget* parent)
 const struct {
     int line;
     const char* label;
-} kLineLabels[] = {{0, "TXFIFO (first)"}, {7, "TXFIFO (last)"}, {8, "RXFIFO (first)"}, {15, "RXFIFO (last)"},
-                   {16, "KEY0"},           {17, "RXNONCE"},      {18, "SABUF"},          {19, "KEY1"},
-                   {20, "TXNONCE"},        {21, "CBCSTATE"},     {22, "IEEEADDR:PAN:SHORT"}};
+} kLineLabels[] = {
+    {0, "TXFIFO (first)"},     {7, "TXFIFO (last)"}, {8, "RXFIFO (first)"}, {15, "RXFIFO (last)"}, {16, "KEY0"},
+    {17, "RXNONCE"},           {18, "SABUF"},        {19, "KEY1"},          {20, "TXNONCE"},       {21, "CBCSTATE"},
+    {22, "IEEEADDR:PAN:SHORT"}};
 } // namespace
 
 CMemoryViewPage::CMemoryViewPage(CPluginMainDlg* window, QWidget* parent)
     : CPluginPanel(window, parent),
-      note_(new QLabel(QStringLiteral("NOTE: Activate SXOSCON to enable Memory View"), this)),
-      upperLine_(Line(this)),
-      lowerLine_(Line(this)),
-      writeRam_(new QPushButton(QStringLiteral("Write RAM"), this)),
+      note_(new QLabel(QStringLiteral("NOTE: Activate SXOSCON to enable Memory View"), this)), upperLine_(Line(this)),
+      lowerLine_(Line(this)), writeRam_(new QPushButton(QStringLiteral("Write RAM"), this)),
       readRam_(new QPushButton(QStringLiteral("Read RAM"), this)),
-      lengthLabel_(new QLabel(QStringLiteral("Length:"), this)),
-      txText_(new QPlainTextEdit(this)),
-      rxText_(new QPlainTextEdit(this)),
-      length_(new CColorEdit(this)),
+      lengthLabel_(new QLabel(QStringLiteral("Length:"), this)), txText_(new QPlainTextEdit(this)),
+      rxText_(new QPlainTextEdit(this)), length_(new CColorEdit(this)),
       readRx_(new QPushButton(QStringLiteral("Read RX FIFO"), this)),
-      writeTx_(new QPushButton(QStringLiteral("Write TX FIFO"), this)),
-      hex_(new CHexEditCtrl(this)),
+      writeTx_(new QPushButton(QStringLiteral("Write TX FIFO"), this)), hex_(new CHexEditCtrl(this)),
       strobes_(window, this)
 {
+    txText_->setObjectName(QStringLiteral("txFifo6123"));
+    rxText_->setObjectName(QStringLiteral("rxFifo6153"));
+    length_->setObjectName(QStringLiteral("length6124"));
     hex_->setGeometry(0, 45, 560, 205);
     hex_->Setup(QX6559_RAM_SIZE, 16, 30);
     const std::uint8_t zeros[QX6559_RAM_SIZE] = {};
@@ -98,8 +97,8 @@ bool CMemoryViewPage::LoadSettings(const std::uint8_t* data, std::size_t size)
 void CMemoryViewPage::EnableControls(int uiState)
 {
     const bool on = uiState == UI_STATE_IDLE;
-    for (QWidget* w : std::initializer_list<QWidget*>{lengthLabel_, lowerLine_, length_, readRx_, writeTx_, writeRam_,
-                                                      readRam_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lengthLabel_, lowerLine_, length_, readRx_, writeTx_, writeRam_, readRam_})
         w->setEnabled(on);
     strobes_.SetEnabled(on);
 }

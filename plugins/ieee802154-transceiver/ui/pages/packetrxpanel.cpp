@@ -43,21 +43,19 @@ void SetInputColours(CColorEdit* edit, bool rejected)
 } // namespace
 
 CQx6559PacketRxPanel::CQx6559PacketRxPanel(CPluginMainDlg* window, CQx6559NormalView* normalView, QWidget* parent)
-    : CQx6559TestPanel(window, normalView, parent),
-      payload_(new CColorEdit(this)),
-      count_(new CColorEdit(this)),
-      format_(new QComboBox(this)),
-      manualInit_(new QCheckBox(QStringLiteral("Manual init"), this)),
-      dumpFile_(new CColorEdit(this)),
-      browse_(new QPushButton(QStringLiteral("..."), this)),
-      status_(new CColorMultiLineEdit(this)),
-      received_box_(new CColorMultiLineEdit(this)),
+    : CQx6559TestPanel(window, normalView, parent), payload_(new CColorEdit(this)), count_(new CColorEdit(this)),
+      format_(new QComboBox(this)), manualInit_(new QCheckBox(QStringLiteral("Manual init"), this)),
+      dumpFile_(new CColorEdit(this)), browse_(new QPushButton(QStringLiteral("..."), this)),
+      status_(new CColorMultiLineEdit(this)), received_box_(new CColorMultiLineEdit(this)),
       start_(new QPushButton(QStringLiteral("Start packet RX"), this)),
-      stop_(new QPushButton(QStringLiteral("Stop RX"), this)),
-      upper_(Line(this)),
-      lower_(Line(this)),
+      stop_(new QPushButton(QStringLiteral("Stop RX"), this)), upper_(Line(this)), lower_(Line(this)),
       timer_(vnt::ui::Clock::Current().MakeTimer())
 {
+    payload_->setObjectName(QStringLiteral("payload6089"));
+    count_->setObjectName(QStringLiteral("count6091"));
+    dumpFile_->setObjectName(QStringLiteral("dumpFile6100"));
+    status_->setObjectName(QStringLiteral("status6094"));
+    received_box_->setObjectName(QStringLiteral("received6048"));
     format_->addItem(QStringLiteral("Text"));
     format_->addItem(QStringLiteral("Hexadecimal"));
     format_->setCurrentIndex(1);
@@ -73,7 +71,8 @@ CQx6559PacketRxPanel::CQx6559PacketRxPanel(CPluginMainDlg* window, CQx6559Normal
     dumpFile_->setToolTip(QStringLiteral("If a valid file name is entered in this field, all received packets will be "
                                          "dumped to this file in hex/text format, one packet for each line"));
     count_->setToolTip(QStringLiteral("The number of packets that will be received."));
-    payload_->setToolTip(QStringLiteral("The maximum packet payload size. The default value (128) should always be used"));
+    payload_->setToolTip(
+        QStringLiteral("The maximum packet payload size. The default value (128) should always be used"));
     received_box_->setToolTip(QStringLiteral("The received data (in text or hex format)"));
 
     for (CColorEdit* e : {payload_, count_})
@@ -96,10 +95,9 @@ bool CQx6559PacketRxPanel::PrepareRegisters()
 {
     const auto& block = normalView_->Block();
     status_->SetColors(ToColorRef(QApplication::palette().color(QPalette::Button)), kBlack);
-    const auto check =
-        ieee802154::CheckPacketSettings(payload_->text().toStdString(), count_->text().toStdString(),
-                                        block ? std::optional<std::uint32_t>(block->fsctrl) : std::nullopt,
-                                        ieee802154::kRxCountText);
+    const auto check = ieee802154::CheckPacketSettings(
+        payload_->text().toStdString(), count_->text().toStdString(),
+        block ? std::optional<std::uint32_t>(block->fsctrl) : std::nullopt, ieee802154::kRxCountText);
     SetInputColours(payload_, check.sizeRejected);
     SetInputColours(count_, check.countRejected);
     if (check.statusRejected)
@@ -231,7 +229,8 @@ void CQx6559PacketRxPanel::ReceiveLoop(int board, std::uint8_t channel)
             const std::lock_guard<std::mutex> lock(framesLock_);
             frames_.push_back(frame);
         }
-        QMetaObject::invokeMethod(this, [this] { DrainFrames(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { DrainFrames(); }, Qt::QueuedConnection);
     }
     access.Execute(kStopCapture, false, nullptr, 0, 0, 0);
     // A worker that ended on its own (the board stopped sending) ends the test on the window's

@@ -45,19 +45,16 @@ CQx6559PacketTxPanel::CQx6559PacketTxPanel(CPluginMainDlg* window, CQx6559Normal
     : CQx6559TestPanel(window, normalView, parent),
       compliant_(new QCheckBox(QStringLiteral("IEEE 802.15.4 compliant (hex mode only)"), this)),
       manualInit_(new QCheckBox(QStringLiteral("Manual init"), this)),
-      initialize_(new QPushButton(QStringLiteral("Initialize"), this)),
-      payload_(new CColorEdit(this)),
-      random_(new QLineEdit(this)),
-      status_(new CColorMultiLineEdit(this)),
-      size_(new CColorEdit(this)),
-      count_(new CColorEdit(this)),
-      start_(new QPushButton(QStringLiteral("Start packet TX"), this)),
-      stop_(new QPushButton(QStringLiteral("Stop packet TX"), this)),
-      upper_(Line(this)),
-      lower_(Line(this)),
-      tick_(vnt::ui::Clock::Current().MakeTimer()),
-      pause_(vnt::ui::Clock::Current().MakeTimer())
+      initialize_(new QPushButton(QStringLiteral("Initialize"), this)), payload_(new CColorEdit(this)),
+      random_(new QLineEdit(this)), status_(new CColorMultiLineEdit(this)), size_(new CColorEdit(this)),
+      count_(new CColorEdit(this)), start_(new QPushButton(QStringLiteral("Start packet TX"), this)),
+      stop_(new QPushButton(QStringLiteral("Stop packet TX"), this)), upper_(Line(this)), lower_(Line(this)),
+      tick_(vnt::ui::Clock::Current().MakeTimer()), pause_(vnt::ui::Clock::Current().MakeTimer())
 {
+    size_->setObjectName(QStringLiteral("size6150"));
+    count_->setObjectName(QStringLiteral("count6151"));
+    payload_->setObjectName(QStringLiteral("payload6048"));
+    status_->setObjectName(QStringLiteral("status6094"));
     const char* captions[3] = {"Random:", "Text:", "Hex:"};
     auto* group = new QButtonGroup(this);
     for (int s = 0; s < 3; ++s) {
@@ -70,8 +67,9 @@ CQx6559PacketTxPanel::CQx6559PacketTxPanel(CPluginMainDlg* window, CQx6559Normal
     std::iota(randomData_.begin(), randomData_.end(), std::uint8_t{0});
     ShowRandomData(static_cast<int>(randomData_.size()));
 
-    initialize_->setToolTip(QStringLiteral("The 'Random data' field is initialized to 0,1,2,3,4,5, and so on at startup. "
-                                           "Press this button to select a random data string."));
+    initialize_->setToolTip(
+        QStringLiteral("The 'Random data' field is initialized to 0,1,2,3,4,5, and so on at startup. "
+                       "Press this button to select a random data string."));
     start_->setToolTip(QStringLiteral("Start Packet TX test"));
     stop_->setToolTip(QStringLiteral("Stop Packet TX test"));
     count_->setToolTip(QStringLiteral("The number of packets that will be sent"));
@@ -141,8 +139,8 @@ void CQx6559PacketTxPanel::OnChangePayload()
 
 void CQx6559PacketTxPanel::OnInitialize()
 {
-    const int n = std::clamp(ieee802154::LeadingDecimal(size_->text().toStdString()), 0,
-                             static_cast<int>(randomData_.size()));
+    const int n =
+        std::clamp(ieee802154::LeadingDecimal(size_->text().toStdString()), 0, static_cast<int>(randomData_.size()));
     for (int i = 0; i < n; ++i)
         randomData_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::rand() & 0xFF);
     ShowRandomData(n);
@@ -152,10 +150,9 @@ bool CQx6559PacketTxPanel::PrepareRegisters()
 {
     const auto& block = normalView_->Block();
     status_->SetColors(ToColorRef(QApplication::palette().color(QPalette::Button)), kBlack);
-    const auto check =
-        ieee802154::CheckPacketSettings(size_->text().toStdString(), count_->text().toStdString(),
-                                        block ? std::optional<std::uint32_t>(block->fsctrl) : std::nullopt,
-                                        ieee802154::kTxCountText);
+    const auto check = ieee802154::CheckPacketSettings(
+        size_->text().toStdString(), count_->text().toStdString(),
+        block ? std::optional<std::uint32_t>(block->fsctrl) : std::nullopt, ieee802154::kTxCountText);
     SetInputColours(size_, check.sizeRejected);
     SetInputColours(count_, check.countRejected);
     if (check.statusRejected)
@@ -257,7 +254,8 @@ void CQx6559PacketTxPanel::OnTick()
         return;
     }
     mainDlg_->WriteRegister(STROBE_SFLUSHTX, 0);
-    const auto frame = ieee802154::BuildTxFrame(payloadBytes_, compliantRun_, static_cast<std::uint16_t>(packetNumber_));
+    const auto frame =
+        ieee802154::BuildTxFrame(payloadBytes_, compliantRun_, static_cast<std::uint16_t>(packetNumber_));
     WriteChipTxFifo(*mainDlg_, frame.data(), frame.size());
     mainDlg_->WriteRegister(STROBE_STXON, 0);
     pausing_ = true;

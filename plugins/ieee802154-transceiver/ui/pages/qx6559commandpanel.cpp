@@ -9,10 +9,7 @@
 namespace vnt::qx6559 {
 
 CQx6559CommandPanel::CQx6559CommandPanel(CPluginMainDlg* window, QWidget* parent)
-    : CRegisterViewCommandPanel(parent),
-      window_(window),
-      line_(new QFrame(this)),
-      strobes_(window, this),
+    : CRegisterViewCommandPanel(parent), window_(window), line_(new QFrame(this)), strobes_(window, this),
       reset_(new QPushButton(QStringLiteral("Reset QX6559"), this)),
       resetN_(new QCheckBox(QStringLiteral("RESET_N pin"), this)),
       vregEn_(new QCheckBox(QStringLiteral("VREG_EN pin"), this))
@@ -20,8 +17,8 @@ CQx6559CommandPanel::CQx6559CommandPanel(CPluginMainDlg* window, QWidget* parent
     line_->setFrameShape(QFrame::HLine);
     line_->setFrameShadow(QFrame::Sunken);
     reset_->setObjectName(QStringLiteral("reset6041"));
-    reset_->setToolTip(QStringLiteral(
-        "Resets the QX6559 by writing 0x0000, and then 0xF800 to the MAIN register (address 0x10)"));
+    reset_->setToolTip(
+        QStringLiteral("Resets the QX6559 by writing 0x0000, and then 0xF800 to the MAIN register (address 0x10)"));
     resetN_->setToolTip(QStringLiteral("Controls the RESET_N pin on QX6559"));
     vregEn_->setToolTip(QStringLiteral("Controls the VREG_EN pin on QX6559"));
     resetN_->setChecked(true);

@@ -42,20 +42,17 @@ const char kTabTips[3][700] = {
 } // namespace
 
 CQx6559NormalView::CQx6559NormalView(CPluginMainDlg* window, QWidget* parent)
-    : CKitNormalView(window, parent),
-      frequency_(new CColorEdit(this)),
-      channel_(new CColorComboBox(this)),
-      power_(new QComboBox(this)),
-      registers_(new CColorMultiLineEdit(this)),
-      separator_(new QFrame(this)),
+    : CKitNormalView(window, parent), frequency_(new CColorEdit(this)), channel_(new CColorComboBox(this)),
+      power_(new QComboBox(this)), registers_(new CColorMultiLineEdit(this)), separator_(new QFrame(this)),
       tabs_(new CTabCtrlEx(this)),
       resetWrite_(new QPushButton(QStringLiteral("Reset QX6559 and write settings"), this)),
       copy_(new QPushButton(QStringLiteral("Copy settings to Register View"), this)),
-      txModes_(new CTxTestModePanel(window, this, nullptr)),
-      packetRx_(new CQx6559PacketRxPanel(window, this, nullptr)),
+      txModes_(new CTxTestModePanel(window, this, nullptr)), packetRx_(new CQx6559PacketRxPanel(window, this, nullptr)),
       packetTx_(new CQx6559PacketTxPanel(window, this, nullptr))
 {
     frequency_->setObjectName(QStringLiteral("frequency6037"));
+    registers_->setObjectName(QStringLiteral("registers6094"));
+    tabs_->setObjectName(QStringLiteral("testTabs6029"));
     frequency_->setToolTip(QStringLiteral("Channels defined by IEEE 802.15.4 are from 2405 MHz to 2480 MHz"));
     channel_->addItem(QStringLiteral("Invalid"));
     for (int k = ieee802154::kFirstChannel; k <= ieee802154::kLastChannel; ++k)
@@ -67,8 +64,8 @@ CQx6559NormalView::CQx6559NormalView(CPluginMainDlg* window, QWidget* parent)
     registers_->setReadOnly(true);
     separator_->setFrameShape(QFrame::HLine);
     separator_->setFrameShadow(QFrame::Sunken);
-    copy_->setToolTip(QStringLiteral(
-        "Copies the register settings from Normal View and the active test mode to Register View."));
+    copy_->setToolTip(
+        QStringLiteral("Copies the register settings from Normal View and the active test mode to Register View."));
     resetWrite_->setToolTip(QStringLiteral(
         "Resets QX6559 and writes the register settings from Normal View and the active test mode to the chip. Please "
         "note that that you do not have to push this button in order to run the tests below (e.g. Simple RX). This "

@@ -13,8 +13,9 @@ namespace vnt::qx6559 {
 namespace {
 const char kRssiTip[] = "RSSI unit in dBm:\r\n  1. Offset enabled => RSSI = P = RSSI_VAL + RSSI_OFFSET [dBm]\r\n  2. "
                         "Offset disabled => RSSI = RSSI_VAL [dBm].";
-const char kOffsetTip[] = "This option will toggle RSSI display between:\r\n  1. Offset enabled => RSSI = P = RSSI_VAL + "
-                          "RSSI_OFFSET [dBm]\r\n  2. Offset disabled => RSSI = RSSI_VAL [dBm].";
+const char kOffsetTip[] =
+    "This option will toggle RSSI display between:\r\n  1. Offset enabled => RSSI = P = RSSI_VAL + "
+    "RSSI_OFFSET [dBm]\r\n  2. Offset disabled => RSSI = RSSI_VAL [dBm].";
 
 // A box the user cannot change: it shows a pin.
 QCheckBox* Indicator(const QString& text, QWidget* parent)
@@ -27,15 +28,13 @@ QCheckBox* Indicator(const QString& text, QWidget* parent)
 } // namespace
 
 CQx6559Readouts::CQx6559Readouts(CPluginMainDlg* window, QWidget* parent)
-    : CStatusReadouts(window, parent),
-      state_(new QLabel(QStringLiteral("FSM State: 0"), this)),
-      rssi_(new QLabel(QStringLiteral("RSSI: 0 dBm"), this)),
-      offset_(new QCheckBox(QStringLiteral("Offset"), this)),
-      cca_(Indicator(QStringLiteral("CCA"), this)),
-      fifo_(Indicator(QStringLiteral("FIFO"), this)),
-      fifop_(Indicator(QStringLiteral("FIFOP"), this)),
-      lock_(new QCheckBox(QStringLiteral("LOCK"), this))
+    : CStatusReadouts(window, parent), state_(new QLabel(QStringLiteral("FSM State: 0"), this)),
+      rssi_(new QLabel(QStringLiteral("RSSI: 0 dBm"), this)), offset_(new QCheckBox(QStringLiteral("Offset"), this)),
+      cca_(Indicator(QStringLiteral("CCA"), this)), fifo_(Indicator(QStringLiteral("FIFO"), this)),
+      fifop_(Indicator(QStringLiteral("FIFOP"), this)), lock_(new QCheckBox(QStringLiteral("LOCK"), this))
 {
+    state_->setObjectName(QStringLiteral("state6067"));
+    rssi_->setObjectName(QStringLiteral("rssi6065"));
     rssi_->setToolTip(QString::fromLatin1(kRssiTip));
     offset_->setToolTip(QString::fromLatin1(kOffsetTip));
 }
@@ -53,7 +52,8 @@ void CQx6559Readouts::Read()
     board.Qx6559RegAccess(items, 3);
     state_->setText(QString::fromLatin1(
         FsmStateText(window->GetRegisterTable(), static_cast<std::uint16_t>(items[0].value)).c_str()));
-    rssi_->setText(QString::fromLatin1(qx6559::RssiText(static_cast<std::uint16_t>(items[1].value), offset_->isChecked()).c_str()));
+    rssi_->setText(QString::fromLatin1(
+        qx6559::RssiText(static_cast<std::uint16_t>(items[1].value), offset_->isChecked()).c_str()));
     std::uint8_t pins = 0;
     if (board.Qx6559ReadMemMap(&pins, kMapPins, 1) == 0)
         pins = 0;

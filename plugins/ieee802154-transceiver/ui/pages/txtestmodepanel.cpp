@@ -24,14 +24,11 @@ QFrame* EtchedLine(QWidget* parent)
 } // namespace
 
 CTxTestModePanel::CTxTestModePanel(CPluginMainDlg* window, CQx6559NormalView* normalView, QWidget* parent)
-    : CQx6559TestPanel(window, normalView, parent),
-      mode_(new QComboBox(this)),
-      preview_(new CColorMultiLineEdit(this)),
+    : CQx6559TestPanel(window, normalView, parent), mode_(new QComboBox(this)), preview_(new CColorMultiLineEdit(this)),
       start_(new QPushButton(QStringLiteral("Start TX test"), this)),
-      stop_(new QPushButton(QStringLiteral("Stop TX test"), this)),
-      upper_(EtchedLine(this)),
-      lower_(EtchedLine(this))
+      stop_(new QPushButton(QStringLiteral("Stop TX test"), this)), upper_(EtchedLine(this)), lower_(EtchedLine(this))
 {
+    preview_->setObjectName(QStringLiteral("preview6094"));
     mode_->addItem(QStringLiteral("Unmodulated Carrier"));
     mode_->addItem(QStringLiteral("Modulated Spectrum"));
     mode_->setToolTip(QStringLiteral("Select test mode"));

@@ -1,0 +1,409 @@
+// The QX6559 plug-in window end to end: the device manager's EZ-USB page opens the real
+// VNTS6559.so on simulated boards; what the user does reaches the boards.
+#include <QStatusBar>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "framework/controls/hexeditctrl.h"
+#include "framework/registers/registerrow.h"
+#include "framework/registers/registerviewpage.h"
+#include "platform/fileio.h"
+#include "plugins/ieee802154-transceiver/core/ieee802154/capture.h"
+#include "tests/plugins/ieee802154-transceiver/window/qx6559fixture.h"
+#include "tests/support/testenv.h"
+
+using vnt::test::Qx6559WindowTest;
+
+namespace {
+
+const QString kProduct = QStringLiteral(" - Vantrel\u00AE Studio");
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The three capture records of one frame of PHY length l (l - 2 bytes of payload and packet
+// number, then the RSSI byte and the status byte).
+std::vector<std::vector<std::uint8_t>> CaptureRecords(int l, std::int8_t rssi, bool crcOk, std::uint8_t fill)
+{
+    std::vector<std::uint8_t> block(vnt::ieee802154::kCaptureBlockSize, 0);
+    block[4] = static_cast<std::uint8_t>(l);
+    for (int i = 0; i < l - 2; ++i)
+        block[static_cast<std::size_t>(5 + i)] = static_cast<std::uint8_t>(fill + i);
+    block[static_cast<std::size_t>(3 + l)] = static_cast<std::uint8_t>(rssi);
+    block[static_cast<std::size_t>(4 + l)] = crcOk ? 0x80 : 0x00;
+    std::vector<std::vector<std::uint8_t>> records;
+    for (std::uint8_t s = 0; s < 3; ++s) {
+        std::vector<std::uint8_t> r(block.begin() + s * 44, block.begin() + (s + 1) * 44);
+        r.push_back(s);
+        records.push_back(r);
+    }
+    return records;
+}
+
+// Where two files first differ; npos when they are the same.
+std::size_t FirstDifference(const std::string& a, const std::string& b)
+{
+    const auto m = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return m.first == a.end() && m.second == b.end() ? std::string::npos
+                                                     : static_cast<std::size_t>(m.first - a.begin());
+}
+
+void Push(vnt::sim::SimEzUsbBoard& board, const std::vector<std::vector<std::uint8_t>>& records)
+{
+    for (const auto& r : records)
+        board.PushBulkIn(4, r);
+}
+
+} // namespace
+
+TEST_F(Qx6559WindowTest, OpensFromThePageDrivesItsBoardAndFollowsLossAndReattach)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->chipId, 1u);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("1 - QX6559") + kProduct);
+    EXPECT_EQ(PaneText(window, QStringLiteral("Device ID")), QStringLiteral("Device ID: 0001"));
+    // The board's first settings: module 0, divider 4 with both pins on.
+    EXPECT_EQ(board->Memory(0x3000), 0x08);
+    EXPECT_EQ(board->Memory(0x300D), 0xC0);
+    EXPECT_EQ(board->Memory(0x300E), 0xC4);
+
+    // A register written from the Register View reaches the chip and names itself.
+    auto* view = window->findChild<CRegisterViewPage*>();
+    ASSERT_NE(view, nullptr);
+    ShowTab(window, QStringLiteral("Register View"));
+    CRegisterRow* bar = view->Bar(0);
+    for (int i = 0; i < bar->GetRegisterCount() && bar->GetSelectedHeader()->hi != 0x18; ++i)
+        bar->SelectRegister(i);
+    ASSERT_EQ(bar->GetSelectedHeader()->hi, 0x18u);
+    bar->WriteButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(board->Register(0x18), 0x4165);
+    clock_->Advance(100);
+    EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")),
+              QStringLiteral("Last executed command: Write FSCTRL (0x18) = 0x4165"));
+
+    // The pins and the evaluation module follow their controls.
+    Box(view, QStringLiteral("RESET_N pin"))->click();
+    EXPECT_EQ(board->Memory(0x300E), 0x84);
+    MenuItem(window, QStringLiteral("5"))->trigger();
+    EXPECT_EQ(board->Memory(0x3000), 0x0D);
+    MenuItem(window, QStringLiteral("CLK / 20"))->trigger();
+    EXPECT_EQ(board->Memory(0x300E), 0xD4);
+
+    // Unplugged: the window says so and stops using the board.
+    QPushButton* strobe = Button(view, QStringLiteral("SRFOFF"));
+    ASSERT_TRUE(strobe->isEnabled());
+    vnt::sim::SimEzUsbBus::Instance().Remove(1);
+    ASSERT_TRUE(Pump([&] { return window->windowTitle() == QStringLiteral("Lost Device - QX6559") + kProduct; }));
+    EXPECT_EQ(r->state.load(), VNT_STATE_LOST);
+    EXPECT_FALSE(strobe->isEnabled());
+
+    // Re-attached to another board number: the window drives that board.
+    auto other = AddBoard(3);
+    vnt_dlg_data_t* fresh = Listed(3);
+    Page()->List()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnListRightDoubleClick();
+    Page()->List()->SetCurSel(Page()->RowOfRecord(fresh));
+    Page()->OnListLeftDoubleClick();
+    ASSERT_TRUE(Pump([&] { return window->windowTitle() == QStringLiteral("3 - QX6559") + kProduct; }));
+    ASSERT_TRUE(strobe->isEnabled());
+    bar->WriteButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(other->Register(0x18), 0x4165);
+
+    // Closed: the page is told once and the record is free again.
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr && r->state.load() == VNT_STATE_CLOSED; }));
+}
+
+TEST_F(Qx6559WindowTest, CalculationWindowReachesNoBoard)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    ASSERT_NE(Listed(0), nullptr);
+    const std::uint8_t em = board->Memory(0x3000);
+    const std::uint8_t control = board->Memory(0x300E);
+    vnt_dlg_data_t* calc = CalculationEntry();
+    ASSERT_NE(calc, nullptr);
+    QWidget* window = Start(calc);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Calculation Window - QX6559") + kProduct);
+    EXPECT_EQ(PaneText(window, QStringLiteral("Device ID")), QStringLiteral("Device ID: Not Connected"));
+    EXPECT_FALSE(Button(window, QStringLiteral("Start TX test"))->isEnabled());
+    MenuItem(window, QStringLiteral("3"))->trigger();
+    MenuItem(window, QStringLiteral("CLK / 20"))->trigger();
+    EXPECT_EQ(board->Memory(0x3000), em);
+    EXPECT_EQ(board->Memory(0x300E), control);
+    EXPECT_TRUE(board->Commands().empty());
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, TxTestModeWritesItsSequenceAndStopsWithSrfoff)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QWidget* panel = ShowTab(window, QStringLiteral("TX Test modes"));
+    ASSERT_NE(panel, nullptr);
+    auto* preview = window->findChild<QPlainTextEdit*>(QStringLiteral("preview6094"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->toPlainText().contains(QStringLiteral("DACTST = 0x1800")));
+    board->SetRegister(0x2E, 0);
+    Button(panel, QStringLiteral("Start TX test"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(board->Register(0x10), 0xF800);
+    EXPECT_EQ(board->Register(0x18), 0x4165);
+    EXPECT_EQ(board->Register(0x15), 0xA0FF);
+    EXPECT_EQ(board->Register(0x12), 0x000C);
+    EXPECT_EQ(board->Register(0x2E), 0x1800);
+    QPushButton* stop = Button(panel, QStringLiteral("Stop TX test"));
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_FALSE(Button(panel, QStringLiteral("Start TX test"))->isEnabled());
+    stop->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Button(panel, QStringLiteral("Start TX test"))->isEnabled());
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, PacketRxCountsCapturedFramesDumpsThemAndStopsAtTheCount)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QWidget* panel = ShowTab(window, QStringLiteral("Packet RX"));
+    ASSERT_NE(panel, nullptr);
+    const auto dump = vnt::test::FreshDir("qx6559_rx") / "dump.txt";
+    panel->findChild<QLineEdit*>(QStringLiteral("count6091"))->setText(QStringLiteral("4"));
+    panel->findChild<QLineEdit*>(QStringLiteral("dumpFile6100"))->setText(QString::fromStdString(dump.string()));
+    auto* status = panel->findChild<QPlainTextEdit*>(QStringLiteral("status6094"));
+
+    Button(panel, QStringLiteral("Start packet RX"))->click();
+    ASSERT_TRUE(Pump([&] { return !board->Commands().empty(); }));
+    EXPECT_EQ(board->Commands()[0].request, 0xCB);
+    EXPECT_EQ(board->Commands()[0].data, (std::vector<std::uint8_t>{11, 0}));
+    EXPECT_EQ(board->Register(0x11), 0x02E2);
+    EXPECT_EQ(board->Register(0x12), 0x0500);
+
+    // Two good frames, one with a CRC error, a frame whose third record is out of step (dropped),
+    // then a good one.
+    Push(*board, CaptureRecords(20, -50, true, 0x41));
+    Push(*board, CaptureRecords(20, -70, true, 0x61));
+    Push(*board, CaptureRecords(10, -60, false, 0x30));
+    auto broken = CaptureRecords(20, -10, true, 0x20);
+    broken[2].back() = 1;
+    Push(*board, broken);
+    Push(*board, CaptureRecords(8, -60, true, 0x31));
+
+    ASSERT_TRUE(Run([&] { return Button(panel, QStringLiteral("Start packet RX"))->isEnabled(); }));
+    EXPECT_EQ(
+        status->toPlainText().remove(QLatin1Char('\r')),
+        QStringLiteral("Received 00004 packets\nLost 00000 packets\nCRC errors: 1\nPacket error rate: 25 %\nRSSI: "
+                       "-60.00"));
+    ASSERT_TRUE(Pump([&] { return board->Commands().size() >= 2; }));
+    EXPECT_EQ(board->Commands().back().request, 0xCC);
+    // One line per frame: good ones marked, the CRC error repeating the last good payload.
+    const std::string text = ReadText(dump);
+    EXPECT_EQ(text, "CRC ok 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 \n"
+                    "CRC ok 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 \n"
+                    "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 \n"
+                    "CRC ok 31 32 33 34 \n");
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, BoardLostDuringPacketRxClosesTheDumpAndLeavesNoDevice)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    vnt_dlg_data_t* r = Listed(1);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    QWidget* panel = ShowTab(window, QStringLiteral("Packet RX"));
+    const auto dump = vnt::test::FreshDir("qx6559_rx_lost") / "dump.txt";
+    panel->findChild<QLineEdit*>(QStringLiteral("dumpFile6100"))->setText(QString::fromStdString(dump.string()));
+    Button(panel, QStringLiteral("Start packet RX"))->click();
+    Push(*board, CaptureRecords(20, -50, true, 0x41));
+    ASSERT_TRUE(Run([&] {
+        return panel->findChild<QPlainTextEdit*>(QStringLiteral("status6094"))
+            ->toPlainText()
+            .startsWith(QStringLiteral("Received 00001"));
+    }));
+
+    vnt::sim::SimEzUsbBus::Instance().Remove(1);
+    ASSERT_TRUE(Run([&] { return r->state.load() == VNT_STATE_LOST; }));
+    ASSERT_TRUE(Run([&] { return !Button(panel, QStringLiteral("Stop RX"))->isEnabled(); }));
+    EXPECT_FALSE(Button(panel, QStringLiteral("Start packet RX"))->isEnabled());
+    const std::string before = ReadText(dump);
+    EXPECT_EQ(before, "CRC ok 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 \n");
+    clock_->Advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ReadText(dump), before);
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, PacketTxSendsTheCountOnTheWindowsClock)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QWidget* panel = ShowTab(window, QStringLiteral("Packet TX"));
+    ASSERT_NE(panel, nullptr);
+    panel->findChild<QLineEdit*>(QStringLiteral("count6151"))->setText(QStringLiteral("3"));
+    auto* status = panel->findChild<QPlainTextEdit*>(QStringLiteral("status6094"));
+    QPushButton* start = Button(panel, QStringLiteral("Start packet TX"));
+    start->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(board->Register(0x18), 0x4165);
+    EXPECT_EQ(board->Register(0x15), 0xA0FF);
+
+    // One frame a packet interval (100 ms); each is counted after its pause of L / 2 = 17 ms.
+    clock_->Advance(100);
+    EXPECT_FALSE(status->toPlainText().startsWith(QStringLiteral("Transmitted")));
+    clock_->Advance(17);
+    EXPECT_EQ(status->toPlainText(), QStringLiteral("Transmitted 00001 of 00003 packets"));
+    clock_->Advance(200);
+    EXPECT_EQ(status->toPlainText(), QStringLiteral("Transmitted 00003 of 00003 packets"));
+    EXPECT_FALSE(start->isEnabled());
+    clock_->Advance(10);
+    EXPECT_TRUE(start->isEnabled());
+    clock_->Advance(1000);
+    EXPECT_EQ(status->toPlainText(), QStringLiteral("Transmitted 00003 of 00003 packets"));
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    const auto dir = vnt::test::FreshDir("qx6559_files");
+    const auto first = dir / "a.VNTS6559";
+    const auto second = dir / "b.VNTS6559";
+
+    // The Register View has been laid out once, so its scroll position is a real one.
+    ShowTab(window, QStringLiteral("Register View"));
+    // The Memory View's text, a packet TX text record and the pins go into the file.
+    auto* txFifo = window->findChild<QPlainTextEdit*>(QStringLiteral("txFifo6123"));
+    txFifo->setPlainText(QStringLiteral("01 02 03"));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("length6124"))->text(), QStringLiteral("3"));
+    QWidget* tx = ShowTab(window, QStringLiteral("Packet TX"));
+    for (QAbstractButton* b : tx->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("Text:"))
+            b->click();
+    tx->findChild<QLineEdit*>(QStringLiteral("payload6048"))->setText(QStringLiteral("Hello"));
+    EXPECT_EQ(tx->findChild<QLineEdit*>(QStringLiteral("size6150"))->text(), QStringLiteral("5"));
+    Box(window, QStringLiteral("VREG_EN pin"))->click();
+
+    script_->AnswerFile(QString::fromStdString(first.string()));
+    MenuItem(window, QStringLiteral("Save configuration..."))->trigger();
+    ASSERT_EQ(std::filesystem::file_size(first), 34261u);
+
+    // Everything changed back to defaults, then the file opened: the same bytes come out again.
+    script_->AnswerMessage(vnt::ui::IDNO);
+    MenuItem(window, QStringLiteral("Reset configuration..."))->trigger();
+    EXPECT_EQ(txFifo->toPlainText(), QString());
+    EXPECT_TRUE(Box(window, QStringLiteral("VREG_EN pin"))->isChecked());
+    script_->AnswerFile(QString::fromStdString(first.string()));
+    MenuItem(window, QStringLiteral("Open configuration..."))->trigger();
+    EXPECT_EQ(txFifo->toPlainText(), QStringLiteral("01 02 03"));
+    EXPECT_EQ(tx->findChild<QLineEdit*>(QStringLiteral("size6150"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(tx->findChild<QLineEdit*>(QStringLiteral("payload6048"))->text(), QStringLiteral("Hello"));
+    EXPECT_FALSE(Box(window, QStringLiteral("VREG_EN pin"))->isChecked());
+    script_->AnswerFile(QString::fromStdString(second.string()));
+    MenuItem(window, QStringLiteral("Save configuration..."))->trigger();
+    EXPECT_EQ(FirstDifference(ReadText(first), ReadText(second)), std::string::npos);
+
+    // A cut file is refused whole.
+    const std::string whole = ReadText(first);
+    std::ofstream(dir / "cut.VNTS6559", std::ios::binary) << whole.substr(0, 34000);
+    script_->AnswerFile(QString::fromStdString((dir / "cut.VNTS6559").string()));
+    txFifo->setPlainText(QStringLiteral("AA"));
+    MenuItem(window, QStringLiteral("Open configuration..."))->trigger();
+    EXPECT_EQ(txFifo->toPlainText(), QStringLiteral("AA"));
+    EXPECT_EQ(script_->Messages().back(), QStringLiteral("Could not open the specified file for read access!"));
+
+    // The state file holds registers 0x00-0x7F as 16-bit words.
+    board->SetRegister(0x18, 0x4170);
+    board->SetRegister(0x7F, 0xBEEF);
+    board->SetRegister(0x80, 0x1234);
+    script_->AnswerFile(QString::fromStdString((dir / "s.stat6559").string()));
+    MenuItem(window, QStringLiteral("Save QX6559 state..."))->trigger();
+    const std::string state = ReadText(dir / "s.stat6559");
+    ASSERT_EQ(state.size(), 256u);
+    EXPECT_EQ(static_cast<std::uint8_t>(state[0x30]), 0x70);
+    EXPECT_EQ(static_cast<std::uint8_t>(state[0x31]), 0x41);
+    EXPECT_EQ(static_cast<std::uint8_t>(state[0xFE]), 0xEF);
+    // A board that does not answer leaves no state file: a beep, nothing written.
+    board->SetAnswering(false);
+    const int beeps = script_->Beeps();
+    script_->AnswerFile(QString::fromStdString((dir / "t.stat6559").string()));
+    MenuItem(window, QStringLiteral("Save QX6559 state..."))->trigger();
+    EXPECT_FALSE(std::filesystem::exists(dir / "t.stat6559"));
+    EXPECT_EQ(script_->Beeps(), beeps + 1);
+    board->SetAnswering(true);
+    board->SetRegister(0x80, 0x1234);
+    script_->AnswerFile(QString::fromStdString((dir / "s.stat6559").string()));
+    MenuItem(window, QStringLiteral("Load QX6559 state..."))->trigger();
+    EXPECT_EQ(board->Register(0x7F), 0xBEEF);
+    EXPECT_EQ(board->Register(0x80), 0x0000);
+
+    // Register text: FSCTRL marked as a register the settings set; an import line takes effect.
+    ShowTab(window, QStringLiteral("Normal View"));
+    script_->AnswerFile(QString::fromStdString((dir / "r.txt").string()));
+    MenuItem(window, QStringLiteral("Export QX6559 registers..."))->trigger();
+    const std::string text = ReadText(dir / "r.txt");
+    EXPECT_EQ(text.substr(0, 36), "\r\n:Reg:Data\tName (x = non-default)\r\n");
+    EXPECT_NE(text.find("\r\n:18:4165\tFSCTRL (x)\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n:10:F800\tMAIN\r\n"), std::string::npos);
+    std::ofstream(dir / "i.txt", std::ios::binary) << "\r\n:Reg:Data\r\n:18:4170\tFSCTRL\r\n";
+    script_->AnswerFile(QString::fromStdString((dir / "i.txt").string()));
+    MenuItem(window, QStringLiteral("Import QX6559 registers..."))->trigger();
+    auto* view = window->findChild<CRegisterViewPage*>();
+    CRegisterViewSettings record;
+    view->SaveSettings(record);
+    EXPECT_EQ(record.edited[0x18], 0x4170u);
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, MemoryViewReadRamFailureShowsNothing)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QWidget* page = ShowTab(window, QStringLiteral("Memory View"));
+    ASSERT_NE(page, nullptr);
+    auto* hex = page->findChild<CHexEditCtrl*>();
+    ASSERT_NE(hex, nullptr);
+    EXPECT_TRUE(hex->GetLineText(22).endsWith(QStringLiteral("IEEEADDR:PAN:SHORT")));
+    std::uint8_t ram[368];
+    for (int i = 0; i < 368; ++i)
+        ram[i] = static_cast<std::uint8_t>(i);
+    ASSERT_TRUE(board->WriteRam(ram));
+    Button(page, QStringLiteral("Read RAM"))->click();
+    std::uint8_t shown[368] = {};
+    hex->GetBytes(shown, 0, 368);
+    EXPECT_EQ(shown[0x161], 0x61);
+
+    board->SetAnswering(false);
+    const int beeps = script_->Beeps();
+    Button(page, QStringLiteral("Read RAM"))->click();
+    EXPECT_EQ(script_->Beeps(), beeps + 1);
+    hex->GetBytes(shown, 0, 368);
+    EXPECT_EQ(shown[0x161], 0x61);
+    board->SetAnswering(true);
+    window->close();
+}
