@@ -59,7 +59,9 @@ CQx6559PacketRxPanel::CQx6559PacketRxPanel(CPluginMainDlg* window, CQx6559Normal
     format_->addItem(QStringLiteral("Text"));
     format_->addItem(QStringLiteral("Hexadecimal"));
     format_->setCurrentIndex(1);
-    new QLabel(QStringLiteral("Dump data to file:"), this);
+    (new QLabel(QStringLiteral("Dump data to file:"), this))->setGeometry(0, 62, 116, 20);
+    (new QLabel(QStringLiteral("Max payload size:"), this))->setGeometry(0, 4, 146, 20);
+    (new QLabel(QStringLiteral("Packet count:"), this))->setGeometry(0, 28, 146, 20);
     status_->setReadOnly(true);
     received_box_->setReadOnly(true);
     count_->setText(QStringLiteral("5"));

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 #include <cstdlib>
 #include <numeric>
@@ -55,6 +56,8 @@ CQx6559PacketTxPanel::CQx6559PacketTxPanel(CPluginMainDlg* window, CQx6559Normal
     count_->setObjectName(QStringLiteral("count6151"));
     payload_->setObjectName(QStringLiteral("payload6048"));
     status_->setObjectName(QStringLiteral("status6094"));
+    (new QLabel(QStringLiteral("Packet payload size:"), this))->setGeometry(0, 4, 116, 20);
+    (new QLabel(QStringLiteral("Packet count:"), this))->setGeometry(0, 28, 116, 20);
     const char* captions[3] = {"Random:", "Text:", "Hex:"};
     auto* group = new QButtonGroup(this);
     for (int s = 0; s < 3; ++s) {

@@ -1,6 +1,7 @@
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559normalview.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 
 #include "framework/controls/clamp.h"
@@ -50,6 +51,9 @@ CQx6559NormalView::CQx6559NormalView(CPluginMainDlg* window, QWidget* parent)
       txModes_(new CTxTestModePanel(window, this, nullptr)), packetRx_(new CQx6559PacketRxPanel(window, this, nullptr)),
       packetTx_(new CQx6559PacketTxPanel(window, this, nullptr))
 {
+    const char* labels[3] = {"RF frequency [MHz]:", "IEEE 802.15.4 channel:", "Output power [dBm]:"};
+    for (int i = 0; i < 3; ++i)
+        (new QLabel(QString::fromLatin1(labels[i]), this))->setGeometry(0, 8 + 28 * i, 136, 22);
     frequency_->setObjectName(QStringLiteral("frequency6037"));
     registers_->setObjectName(QStringLiteral("registers6094"));
     tabs_->setObjectName(QStringLiteral("testTabs6029"));

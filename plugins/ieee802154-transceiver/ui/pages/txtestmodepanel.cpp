@@ -1,3 +1,5 @@
+#include <QLabel>
+
 #include "framework/controls/clamp.h"
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
@@ -29,6 +31,7 @@ CTxTestModePanel::CTxTestModePanel(CPluginMainDlg* window, CQx6559NormalView* no
       stop_(new QPushButton(QStringLiteral("Stop TX test"), this)), upper_(EtchedLine(this)), lower_(EtchedLine(this))
 {
     preview_->setObjectName(QStringLiteral("preview6094"));
+    (new QLabel(QStringLiteral("Test mode:"), this))->setGeometry(0, 4, 76, 22);
     mode_->addItem(QStringLiteral("Unmodulated Carrier"));
     mode_->addItem(QStringLiteral("Modulated Spectrum"));
     mode_->setToolTip(QStringLiteral("Select test mode"));

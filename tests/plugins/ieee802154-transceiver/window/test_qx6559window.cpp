@@ -1,10 +1,12 @@
 // The QX6559 plug-in window end to end: the device manager's EZ-USB page opens the real
 // VNTS6559.so on simulated boards; what the user does reaches the boards.
 #include <QStatusBar>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "codeexport/codeexport.h"
 #include "framework/controls/hexeditctrl.h"
 #include "framework/registers/registerrow.h"
 #include "framework/registers/registerviewpage.h"
@@ -98,6 +100,11 @@ TEST_F(Qx6559WindowTest, OpensFromThePageDrivesItsBoardAndFollowsLossAndReattach
     EXPECT_EQ(board->Memory(0x3000), 0x0D);
     MenuItem(window, QStringLiteral("CLK / 20"))->trigger();
     EXPECT_EQ(board->Memory(0x300E), 0xD4);
+
+    std::filesystem::create_directories(vnt::test::OutputDir());
+    window->grab().save(QString::fromStdString((vnt::test::OutputDir() / "qx6559_register_view.png").string()));
+    ShowTab(window, QStringLiteral("Normal View"));
+    window->grab().save(QString::fromStdString((vnt::test::OutputDir() / "qx6559_window.png").string()));
 
     // Unplugged: the window says so and stops using the board.
     QPushButton* strobe = Button(view, QStringLiteral("SRFOFF"));
@@ -405,5 +412,88 @@ TEST_F(Qx6559WindowTest, MemoryViewReadRamFailureShowsNothing)
     hex->GetBytes(shown, 0, 368);
     EXPECT_EQ(shown[0x161], 0x61);
     board->SetAnswering(true);
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, FpgaLoadDuringPacketRxEndsTheTestAndTheWindowResumes)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    vnt_dlg_data_t* r = Listed(1);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    QWidget* panel = ShowTab(window, QStringLiteral("Packet RX"));
+    Button(panel, QStringLiteral("Start packet RX"))->click();
+    ASSERT_TRUE(Pump([&] { return board->PendingReads() == 1; }));
+
+    const auto image = vnt::test::FreshDir("qx6559_fpga") / "fpga.bin";
+    std::ofstream(image, std::ios::binary) << std::string(64, '\x5A');
+    script_->AnswerFile(QString::fromStdString(image.string()));
+    bool stoppedDuringLoad = false;
+    Page()->SetSettleWait([&](int) {
+        QCoreApplication::sendPostedEvents();
+        stoppedDuringLoad = board->PendingReads() == 0 && !Button(panel, QStringLiteral("Stop RX"))->isEnabled();
+    });
+    Page()->List()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnLoadFpgaConfiguration();
+    EXPECT_TRUE(stoppedDuringLoad);
+    EXPECT_EQ(board->Commands().back().request, 0xCC);
+    ASSERT_TRUE(Pump([&] { return Button(panel, QStringLiteral("Start packet RX"))->isEnabled(); }));
+    EXPECT_FALSE(Button(panel, QStringLiteral("Stop RX"))->isEnabled());
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, ClosingDuringPacketRxJoinsTheWorker)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    vnt_dlg_data_t* r = Listed(1);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    QWidget* panel = ShowTab(window, QStringLiteral("Packet RX"));
+    Button(panel, QStringLiteral("Start packet RX"))->click();
+    ASSERT_TRUE(Pump([&] { return board->PendingReads() == 1; }));
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
+    EXPECT_EQ(board->PendingReads(), 0);
+    EXPECT_EQ(board->Commands().back().request, 0xCC);
+}
+
+TEST_F(Qx6559WindowTest, CodeExportGetsFsctrlAndTxctrlWithTwoValueBytes)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QWidget* normal = ShowTab(window, QStringLiteral("Normal View"));
+    auto* frequency = normal->findChild<QLineEdit*>(QStringLiteral("frequency6037"));
+    frequency->setText(QStringLiteral("2480"));
+    Q_EMIT frequency->textEdited(frequency->text());
+    board->SetRegister(0x18, 0);
+
+    std::vector<CodeExportRegister> seen;
+    std::string chip;
+    QTimer drive;
+    drive.setSingleShot(true);
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        if (CCodeExportDlg* d = GetCodeExportDlg()) {
+            seen = d->Registers();
+            chip = d->ChipType();
+            d->reject();
+        }
+    });
+    drive.start(0);
+    MenuItem(window, QStringLiteral("Export QX6559 code..."))->trigger();
+    // The Normal View's settings were written to the chip and read back first.
+    EXPECT_EQ(board->Register(0x18), 0x41B0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].name, "FSCTRL");
+    EXPECT_EQ(seen[0].address, 0x18u);
+    EXPECT_EQ(seen[0].addressBytes, 1);
+    EXPECT_EQ(seen[0].value, 0x41B0u);
+    EXPECT_EQ(seen[0].valueBytes, 2);
+    EXPECT_EQ(seen[1].name, "TXCTRL");
+    EXPECT_EQ(seen[1].value, 0xA0FFu);
+    EXPECT_EQ(chip, "6559");
     window->close();
 }
