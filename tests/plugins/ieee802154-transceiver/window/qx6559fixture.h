@@ -100,7 +100,7 @@ protected:
     static QPushButton* Button(QObject* parent, const QString& text)
     {
         for (QPushButton* b : parent->findChildren<QPushButton*>())
-            if (b->text() == text)
+            if (b->text().remove(QLatin1Char('&')) == text)
                 return b;
         return nullptr;
     }
