@@ -495,3 +495,41 @@ TEST_F(Qx6559WindowTest, CodeExportGetsFsctrlAndTxctrlWithTwoValueBytes)
     EXPECT_EQ(chip, "6559");
     window->close();
 }
+
+TEST_F(Qx6559WindowTest, InputsOffTheChannelGridRefuseTheTests)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QWidget* normal = ShowTab(window, QStringLiteral("Normal View"));
+    auto* frequency = normal->findChild<QLineEdit*>(QStringLiteral("frequency6037"));
+    auto* registers = normal->findChild<QPlainTextEdit*>(QStringLiteral("registers6094"));
+
+    // 2406 MHz is a valid frequency but no 802.15.4 channel: packet RX refuses with its text.
+    frequency->setText(QStringLiteral("2406"));
+    Q_EMIT frequency->textEdited(frequency->text());
+    EXPECT_TRUE(registers->toPlainText().startsWith(QStringLiteral("FSCTRL = 0x4166")));
+    QWidget* rx = ShowTab(window, QStringLiteral("Packet RX"));
+    const int beeps = script_->Beeps();
+    Button(rx, QStringLiteral("Start packet RX"))->click();
+    EXPECT_EQ(script_->Beeps(), beeps + 1);
+    EXPECT_TRUE(board->Commands().empty());
+    EXPECT_TRUE(rx->findChild<QPlainTextEdit*>(QStringLiteral("status6094"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("RF frequency does not support IEEE 802.15.4:")));
+    EXPECT_TRUE(Button(rx, QStringLiteral("Start packet RX"))->isEnabled());
+
+    // 2501 MHz leaves no register block: a TX test mode start refuses but keeps its state until
+    // "Stop TX test".
+    frequency->setText(QStringLiteral("2501"));
+    Q_EMIT frequency->textEdited(frequency->text());
+    EXPECT_EQ(registers->toPlainText(), QStringLiteral("RF frequency: Min=2400, Max=2500"));
+    QWidget* modes = ShowTab(window, QStringLiteral("TX Test modes"));
+    Button(modes, QStringLiteral("Start TX test"))->click();
+    EXPECT_EQ(script_->Beeps(), beeps + 2);
+    EXPECT_TRUE(Button(modes, QStringLiteral("Stop TX test"))->isEnabled());
+    Button(modes, QStringLiteral("Stop TX test"))->click();
+    EXPECT_TRUE(Button(modes, QStringLiteral("Start TX test"))->isEnabled());
+    window->close();
+}
