@@ -636,15 +636,25 @@ void CUsbBoardPage::ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b)
     const std::uint32_t freshState = fresh->state.load();
     if (lost->state.load() != VNT_STATE_LOST || (freshState != VNT_STATE_LISTED && freshState != VNT_STATE_CLOSED))
         return;
+    // The window drives its chip as the one it was opened for: only its own board (same type, same
+    // device id, same chip) is taken; any other row is refused and the window stays lost.
+    if (fresh->ebInfo.ebType != lost->ebInfo.ebType || fresh->ebInfo.deviceId != lost->ebInfo.deviceId ||
+        fresh->ebInfo.chipId != lost->ebInfo.chipId) {
+        MessageBox(this,
+                   QString::asprintf("Not able to re-attach the window for QX%04X\nThe selected device is not the "
+                                     "board the window was opened for.",
+                                     lost->chipId),
+                   kCaption);
+        return;
+    }
     if (ReportNoPermission(fresh))
         return;
     delete lost->pEb;
     lost->pEb = nullptr;
     lost->deviceNumber = fresh->deviceNumber;
     // The board as it is listed now (its firmware may have changed while it was away) is what the
-    // firmware check looks at; a board of another type is not this window's board and is not found.
-    if (fresh->ebInfo.ebType == lost->ebInfo.ebType)
-        lost->ebInfo = fresh->ebInfo;
+    // firmware check looks at.
+    lost->ebInfo = fresh->ebInfo;
     RemoveDevice(fresh);
     SetDeviceState(lost, VNT_STATE_OPEN);
     lost->pEb = KoralOpenEb(&lost->ebInfo, 0);

@@ -505,6 +505,68 @@ TEST_F(DevMgrTest, ReattachThatCannotOpenTheBoardLeavesTheWindowLost)
     EXPECT_EQ(Received(r), QStringList({"lost"}));
 }
 
+// A lost window is re-attached only to its own board: a row of another board, even of the same
+// type, is refused with a message, and neither the window nor the other board's row changes.
+TEST_F(DevMgrTest, ReattachRefusesABoardOtherThanTheWindowsOwn)
+{
+    MakeDialog();
+    auto board = AddBoard(0x7302, 0x7302, 1, 0x0400, 1);
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+    vnt_dlg_data_t* r = Page()->FindRecord(1);
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnStart();
+    ASSERT_TRUE(Pump([&] { return r->pDialog != nullptr; }));
+    board->Unplug();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_LOST; }));
+    CKoralEb* const lostBoard = r->pEb;
+
+    struct Case {
+        const char* what;
+        std::uint16_t type, chip, did;
+    };
+    const Case cases[] = {
+        {"another board carrying another chip", 0x7302, 0x8203, 2},
+        {"another board carrying the same chip", 0x7302, 0x7302, 3},
+        {"another board type", 0x0004, 0x7302, 4},
+    };
+    for (const Case& c : cases) {
+        auto other = AddBoard(c.type, c.chip, c.did, 0x0400, 1);
+        ASSERT_TRUE(Pump([&] { return Page()->FindRecord(c.did) != nullptr; })) << c.what;
+        vnt_dlg_data_t* fresh = Page()->FindRecord(c.did);
+        const QString freshRow = Page()->List04()->GetItemText(Page()->RowOfRecord(fresh));
+        other->ClearLog();
+        vnt::ui::Script script;
+        Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+        Page()->OnListRightDoubleClick();
+        Page()->List04()->SetCurSel(Page()->RowOfRecord(fresh));
+        Page()->OnListLeftDoubleClick();
+        ASSERT_EQ(script.Messages().size(), 1) << c.what;
+        EXPECT_TRUE(script.Messages()[0].startsWith("Not able to re-attach the window for QX7302")) << c.what;
+        EXPECT_EQ(r->state.load(), VNT_STATE_LOST) << c.what;
+        EXPECT_EQ(r->pEb, lostBoard) << c.what;
+        EXPECT_EQ(r->deviceNumber, VNT_NO_DEVICE_NUMBER) << c.what;
+        EXPECT_EQ(r->ebInfo.deviceId, 1) << c.what;
+        ASSERT_EQ(Page()->FindRecord(c.did), fresh) << c.what;
+        EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(fresh)), freshRow) << c.what;
+        // The other board was never opened.
+        EXPECT_TRUE(other->ConfigLog().empty()) << c.what;
+        other->Unplug();
+        ASSERT_TRUE(Pump([&] { return Page()->FindRecord(c.did) == nullptr; })) << c.what;
+    }
+    // Its own board is taken.
+    board->Plug();
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnListRightDoubleClick();
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(Page()->FindRecord(1)));
+    Page()->OnListLeftDoubleClick();
+    EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
+    EXPECT_NE(r->pEb, nullptr);
+    EXPECT_EQ(r->deviceNumber, 1u);
+    ASSERT_TRUE(Pump([&] { return Received(r).contains("state 1"); }));
+    EXPECT_EQ(Received(r), QStringList({"lost", "notify 0", "state 1"}));
+}
+
 TEST_F(DevMgrTest, BoardWithoutChipOnlyHasItsFirmwareChecked)
 {
     MakeDialog();
