@@ -64,34 +64,47 @@ std::uint32_t CKoralSocV1Chip::SocReadRegister(std::uint32_t a)
     return d;
 }
 
+CKoralSocV1Chip::Space CKoralSocV1Chip::MapRange(std::uint32_t first, std::uint32_t last, std::uint32_t* mapped,
+                                                 std::uint32_t* count)
+{
+    // One access chosen by the first address moves the whole range. From a radio register it runs on
+    // through XDATA, where the SFR images follow the radio registers (0xDF80 is SFR 0x80), so a range
+    // from the radio registers into the SFRs reaches each register at its own place. An SFR access
+    // cannot run past 0xFF (the next direct addresses are internal RAM): such a range, one that runs
+    // backwards and one longer than 128 registers move nothing.
+    *count = 0;
+    const Space space = Map(first, mapped);
+    if (last < first || last - first + 1 > kMaxRange)
+        return Space::None;
+    const std::uint32_t n = last - first + 1;
+    if (space == Space::Sfr && *mapped + n - 1 > 0xFF)
+        return Space::None;
+    *count = n;
+    return space;
+}
+
 void CKoralSocV1Chip::SocWriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values)
 {
-    std::uint32_t m = 0, mLast = 0;
-    const Space space = Map(first, &m);
-    // A range that runs backwards, leaves its space or is too long moves nothing.
-    if (!values || last < first || Map(last, &mLast) != space || mLast < m)
-        return;
-    const std::uint32_t n = last - first + 1;
-    if (n > kMaxRange)
+    std::uint32_t m = 0, n = 0;
+    const Space space = MapRange(first, last, &m, &n);
+    if (!values || space == Space::None)
         return;
     std::uint8_t bytes[kMaxRange];
     for (std::uint32_t i = 0; i < n; ++i)
         bytes[i] = static_cast<std::uint8_t>(values[i]);
     if (space == Space::Sfr)
         WriteSfrMemory(static_cast<std::uint8_t>(m), static_cast<int>(n), bytes, nullptr, 1);
-    else if (space == Space::Xdata)
+    else
         WriteXdataMemory(static_cast<std::uint16_t>(m), static_cast<int>(n), bytes, nullptr);
 }
 
 void CKoralSocV1Chip::SocReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values)
 {
-    std::uint32_t m = 0, mLast = 0;
-    const Space space = Map(first, &m);
-    if (!values || last < first || Map(last, &mLast) != space || mLast < m)
+    std::uint32_t m = 0, n = 0;
+    const Space space = MapRange(first, last, &m, &n);
+    if (!values)
         return;
-    const std::uint32_t n = last - first + 1;
-    if (n > kMaxRange)
-        return;
+    // A range of addresses the chip does not have reads as zeros.
     std::uint8_t bytes[kMaxRange] = {};
     int got = static_cast<int>(n);
     if (space == Space::Sfr)

@@ -37,6 +37,9 @@ private:
     enum class Space { None, Sfr, Xdata };
     // The XDATA or SFR address of a register address; Space::None for one the chip does not have.
     static Space Map(std::uint32_t address, std::uint32_t* mapped);
+    // The one access of a register range: its space (None: the range moves nothing), where it
+    // starts and how many registers it moves.
+    static Space MapRange(std::uint32_t first, std::uint32_t last, std::uint32_t* mapped, std::uint32_t* count);
 };
 
 class CQx7318Chip : public CKoralSocV1Chip, public CKoralChip, public CKoralDebugChannel {

@@ -105,10 +105,38 @@ TEST_F(SocV1Test, RegisterAddressesMapToRadioXdataOrSfrs)
     const std::uint32_t values[3] = {1, 2, 3};
     b.chip->WriteRegisterRange(0x10, 0x12, values);
     EXPECT_EQ(b.soc()->Xdata(0xDF12), 3);
-    // A range from radio registers into the SFRs moves nothing.
+}
+
+// A register range is moved by one access chosen by its first address: from the radio registers it
+// runs on through XDATA into the SFR images, so each register is reached at its own place.
+TEST_F(SocV1Test, RegisterRangeFromRadioRegistersIntoSfrs)
+{
+    auto b = Open(0x7318);
+    const std::uint32_t values[4] = {0x11, 0x22, 0x33, 0x44};
+    b.chip->WriteRegisterRange(0x7E, 0x81, values);
+    EXPECT_EQ(b.OutTransfers(), 1u);
+    EXPECT_EQ(b.soc()->Xdata(0xDF7E), 0x11);
+    EXPECT_EQ(b.soc()->Xdata(0xDF7F), 0x22);
+    EXPECT_EQ(b.soc()->Sfr(0x80), 0x33);
+    EXPECT_EQ(b.soc()->Sfr(0x81), 0x44);
+    std::uint32_t back[4] = {};
+    b.chip->ReadRegisterRange(0x7E, 0x81, back);
+    EXPECT_EQ(std::vector<std::uint32_t>(back, back + 4), std::vector<std::uint32_t>(values, values + 4));
+
+    // An SFR range cannot run past 0xFF (internal RAM follows); a backward or too long range, and
+    // one starting at an address the chip lacks, move nothing; the last reads as zeros.
     b.sim->ClearLog();
-    b.chip->WriteRegisterRange(0x7F, 0x80, values);
+    std::uint32_t many[200];
+    std::fill(std::begin(many), std::end(many), 0xAAu);
+    b.chip->WriteRegisterRange(0xFE, 0x101, many);
+    b.chip->ReadRegisterRange(0xFE, 0x101, many);
+    b.chip->WriteRegisterRange(0x12, 0x10, many);
+    b.chip->ReadRegisterRange(0x00, 0x80, many);
     EXPECT_TRUE(b.sim->BulkLog().empty());
+    EXPECT_EQ(many[0], 0xAAu);
+    b.chip->ReadRegisterRange(0x1234, 0x1237, many);
+    EXPECT_TRUE(b.sim->BulkLog().empty());
+    EXPECT_EQ(std::vector<std::uint32_t>(many, many + 5), (std::vector<std::uint32_t>{0, 0, 0, 0, 0xAA}));
 }
 
 TEST_F(SocV1Test, ReadingALatchedRegisterReadsItsPartnerFirst)
