@@ -36,6 +36,10 @@ inline constexpr int DBGERR_INVALID_ARGUMENT = -13;
 // The name of a DBGERR_* value ("DBGERR_SUCCESS", ...), "DBGERR_UNKNOWN" for any other.
 const char* KoralDebugErrorName(int result);
 
+// What GetSfrXdataAddress answers for a register id the chip does not have: no register of
+// either generation lies there.
+inline constexpr std::uint16_t DBGSFR_NO_XDATA = 0xFFFF;
+
 // Register ids resolved per generation by GetSfrAddress and GetSfrXdataAddress.
 enum : std::uint8_t {
     DBGSFR_FLASH_DATA = 0,
@@ -149,7 +153,9 @@ public:
     virtual std::uint16_t GetIdataXdataAddress(std::uint8_t address) = 0;
     virtual BOOL IsCodeViaXdata(std::uint8_t memoryControl) = 0;
     virtual int GetDefaultCodeBank() = 0;
+    // The SFR address of a register id; 0 (never an SFR address) for an id the chip lacks.
     virtual std::uint8_t GetSfrAddress(std::uint8_t sfrId) = 0;
+    // The XDATA address of a register id; DBGSFR_NO_XDATA for an id the chip lacks.
     virtual std::uint16_t GetSfrXdataAddress(std::uint8_t sfrId) = 0;
 
     // Capacity of every batch an operation builds.

@@ -112,7 +112,8 @@ std::uint8_t CKoralDebugIfV1::GetSfrAddress(std::uint8_t id)
 
 std::uint16_t CKoralDebugIfV1::GetSfrXdataAddress(std::uint8_t id)
 {
-    return static_cast<std::uint16_t>(0xDF00 + GetSfrAddress(id));
+    const std::uint8_t sfr = GetSfrAddress(id);
+    return sfr != 0 ? static_cast<std::uint16_t>(0xDF00 + sfr) : DBGSFR_NO_XDATA;
 }
 
 BOOL CKoralDebugIfV1::IsEraseDone()

@@ -37,7 +37,8 @@ std::uint16_t CKoralDebugIfV2::GetSfrXdataAddress(std::uint8_t sfrId)
     for (int i = 0; i < n; ++i)
         if (t[i].id == sfrId && t[i].xdata != 0)
             return t[i].xdata;
-    return static_cast<std::uint16_t>(KORAL_V2_SFR_XDATA + GetSfrAddress(sfrId));
+    const std::uint8_t sfr = GetSfrAddress(sfrId);
+    return sfr != 0 ? static_cast<std::uint16_t>(KORAL_V2_SFR_XDATA + sfr) : DBGSFR_NO_XDATA;
 }
 
 std::uint8_t CKoralDebugIfV2::GetHwBrkPointConfig(BOOL enable, int brkpointnum, int bank)

@@ -81,6 +81,10 @@ TEST_F(Soc2Test, RegisterTablesResolveIdsPerChip)
     EXPECT_EQ(c.chip->GetSfrAddress(DBGSFR_XDATA_PAGE), 0);
     EXPECT_EQ(c.chip->GetSfrXdataAddress(DBGSFR_CHIP_INFO1), 0x6277);
     EXPECT_EQ(c.chip->GetSfrXdataAddress(DBGSFR_DPH1), 0x7085);
+    // An id without a register answers "none", never an address in the SFR window.
+    for (const std::uint8_t id : {std::uint8_t{11}, std::uint8_t{29}, std::uint8_t{0x41}})
+        EXPECT_EQ(b.chip->GetSfrXdataAddress(id), DBGSFR_NO_XDATA) << int{id};
+    EXPECT_EQ(c.chip->GetSfrXdataAddress(DBGSFR_XDATA_PAGE), DBGSFR_NO_XDATA);
 }
 
 TEST_F(Soc2Test, CodeReadByInstructionFetchesGroupsRepliesAndRestoresRegisters)

@@ -101,6 +101,8 @@ TEST_F(SocV1Test, RegisterAddressesMapToRadioXdataOrSfrs)
     b.sim->ClearLog();
     EXPECT_EQ(b.chip->WriteRegister(0x1234, 1), 0);
     EXPECT_EQ(b.chip->ReadRegister(0xDF80), 0u);
+    EXPECT_EQ(b.dbg->GetSfrXdataAddress(DBGSFR_ACC), 0xDFE0);
+    EXPECT_EQ(b.dbg->GetSfrXdataAddress(22), DBGSFR_NO_XDATA); // an id this generation lacks
     EXPECT_TRUE(b.sim->BulkLog().empty());
     const std::uint32_t values[3] = {1, 2, 3};
     b.chip->WriteRegisterRange(0x10, 0x12, values);
