@@ -134,7 +134,9 @@ bool CKoralDebugBatch::Send(CKoralPipe* pipe)
         return true;
     std::uint32_t n = length;
     length = 0;
-    if (bad || !pipe)
+    // The board takes at most one buffer's worth per transfer: a larger batch is refused whole
+    // rather than cut, since its entries depend on each other.
+    if (bad || !pipe || n > capacity)
         return false;
     return pipe->Write(buffer.data(), &n, kTimeoutMs) == 0;
 }

@@ -46,6 +46,7 @@ public:
     void AddData(std::uint32_t count, const std::uint8_t* data);
 
     // Sends what was appended since the last send (nothing: true, no transfer). Time-out 5000 ms.
+    // More than the capacity is never sent: false, no transfer.
     bool Send(CKoralPipe* pipe);
     // Reads the reply bytes expected since the last receive into buffer (none: true, no transfer).
     // A transfer that brings fewer bytes than expected fails: the rest of the buffer would be stale.
@@ -61,7 +62,7 @@ private:
     void Append(std::uint8_t b);
 
     std::uint32_t length = 0;
-    // Grows past the capacity instead of overrunning it; callers still send before 4096 bytes.
+    // Grows past the capacity instead of overrunning it; such a batch is refused by Send.
     std::vector<std::uint8_t> buffer;
     std::uint32_t capacity;
     std::uint32_t replyLength = 0;

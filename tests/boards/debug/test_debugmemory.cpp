@@ -1,6 +1,7 @@
 // Memory access through the debug interface against a simulated system-on-chip.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 #include "tests/boards/debug/debugfixture.h"
@@ -160,6 +161,37 @@ TEST_F(DebugTest, IdataAndSfrs)
     EXPECT_EQ(soc->Xdata(0xE010), 7);
     EXPECT_EQ(soc->Xdata(0xE800), 8);
     EXPECT_EQ(soc->Xdata(0xDF05), 9);
+}
+
+// The SFR operations and the XDATA list build one batch for the whole request; a request whose
+// batch would exceed the 4,096 bytes the board takes in one transfer is refused before sending.
+TEST_F(DebugTest, RequestsBeyondOneTransferAreRefusedBeforeSending)
+{
+    Start();
+    const Bytes data(1100, 0x5A);
+    std::vector<std::uint16_t> addresses(400);
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        addresses[i] = static_cast<std::uint16_t>(0xE000 + i);
+    Bytes out(1100);
+    struct Case {
+        const char* what;
+        std::function<int(int)> run; // the operation with a count
+        int fits;                    // the largest count whose batch fits (the next is 4,098 or 4,100 bytes)
+    };
+    const Case cases[] = {
+        {"ReadSfrMemory", [&](int n) { return dbg->ReadSfrMemory(0x90, n, out.data(), nullptr, 0); }, 1022},
+        {"WriteSfrMemory", [&](int n) { return dbg->WriteSfrMemory(0x90, n, data.data(), nullptr, 0); }, 819},
+        {"WriteXdataList", [&](int n) { return dbg->WriteXdataList(addresses.data(), n, data.data(), nullptr); }, 338},
+    };
+    for (const Case& c : cases) {
+        sim->ClearLog();
+        EXPECT_EQ(c.run(c.fits), c.fits) << c.what;
+        ASSERT_EQ(Batches().size(), 1u) << c.what;
+        EXPECT_LE(Batches()[0].size(), 4096u) << c.what;
+        sim->ClearLog();
+        EXPECT_EQ(c.run(c.fits + 1), 0) << c.what;
+        EXPECT_TRUE(Batches().empty()) << c.what;
+    }
 }
 
 TEST_F(DebugTest, CodeMemoryByBank)
