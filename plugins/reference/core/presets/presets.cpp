@@ -60,7 +60,9 @@ int RevisionListIndex(const RfChipProfile& profile, int revision)
     if (profile.revisions.empty()) {
         return -1;
     }
-    return std::clamp(revision - 1, 0, static_cast<int>(profile.revisions.size()) - 1);
+    const int last = static_cast<int>(profile.revisions.size()) - 1;
+    // Compared before the subtraction, which would overflow for the lowest int.
+    return revision < 1 ? 0 : std::min(revision - 1, last);
 }
 
 int RevisionFromChip(const RfChipProfile& profile, int versionRegister, std::optional<std::uint32_t> hwVersion)

@@ -116,6 +116,19 @@ bool CNormalViewSettings::Decode(const std::uint8_t* in, std::size_t size)
 }
 
 namespace vnt::rf {
+namespace {
+
+// Values from a file are brought into a range in which every calculation stays finite, far beyond
+// anything a chip can use so that no real setting changes; NaN counts as 0.
+constexpr double kLoadLimit = 1e9;
+constexpr int kRevisionLimit = 255; // what a VERSION register, less a profile's offset, can give
+
+double Bounded(double v)
+{
+    return std::isnan(v) ? 0.0 : std::clamp(v, -kLoadLimit, kLoadLimit);
+}
+
+} // namespace
 
 CNormalViewSettings DefaultNormalViewSettings(const RfChipProfile& profile, int revision)
 {
@@ -145,16 +158,16 @@ CNormalViewSettings DefaultNormalViewSettings(const RfChipProfile& profile, int 
 void LoadNormalViewSettings(CNormalViewSettings& entered, const CNormalViewSettings& in, const RfChipProfile& profile)
 {
     entered.preset = in.preset;
-    entered.channelSpacing = in.channelSpacing;
+    entered.channelSpacing = Bounded(in.channelSpacing);
     entered.channelNumber = in.channelNumber;
     // A NaN from a damaged file would pass through a clamp; it takes the range's low end.
     entered.rfFrequency =
         std::isnan(in.rfFrequency) ? profile.rfMin : std::clamp(in.rfFrequency, profile.rfMin, profile.rfMax);
     entered.xtalAccuracy = std::clamp(in.xtalAccuracy, 0, 100);
-    entered.rxFilterBandwidth = in.rxFilterBandwidth;
-    entered.dataRate = in.dataRate;
-    entered.revision = in.revision;
-    entered.xtalFrequency = in.xtalFrequency;
+    entered.rxFilterBandwidth = Bounded(in.rxFilterBandwidth);
+    entered.dataRate = Bounded(in.dataRate);
+    entered.revision = std::clamp(in.revision, -kRevisionLimit, kRevisionLimit);
+    entered.xtalFrequency = Bounded(in.xtalFrequency);
     entered.outputPower = std::clamp(in.outputPower, 0, 18);
     entered.modulation = std::clamp(in.modulation, 0, 7);
     entered.manchester = in.manchester != 0 ? 1 : 0;
@@ -162,9 +175,9 @@ void LoadNormalViewSettings(CNormalViewSettings& entered, const CNormalViewSetti
     if (entered.modulation == 7) {
         entered.mskPhase = in.mskPhase;
     } else {
-        entered.deviation = in.deviation;
+        entered.deviation = Bounded(in.deviation);
     }
-    entered.ifFrequency = in.ifFrequency;
+    entered.ifFrequency = Bounded(in.ifFrequency);
     entered.testTab = in.testTab;
     entered.sideTab = in.sideTab;
 }

@@ -51,8 +51,9 @@ CNormalViewSettings DefaultNormalViewSettings(const RfChipProfile& profile, int 
 
 // What loading a record does to the entered one: copies the fields in, clamping what a file may
 // carry out of range (RF frequency to the chip's range, crystal accuracy 0..100, output power
-// 0..18, modulation 0..7). For modulation 7 only the MSK phase is taken, otherwise only the
-// deviation; the other of the two keeps its value. The reserved words of entered are kept.
+// 0..18, modulation 0..7) and bringing the other numbers into a range no calculation overflows in
+// (the other real values within +-1e9, NaN as 0; the revision within +-255). For modulation 7 only the MSK phase is
+// taken, otherwise only the deviation; the other of the two keeps its value. The reserved words of entered are kept.
 void LoadNormalViewSettings(CNormalViewSettings& entered, const CNormalViewSettings& in, const RfChipProfile& profile);
 
 // Which fields the actual record carries: with actual the RF frequency, deviation, channel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "plugins/reference/core/presets/presets.h"
@@ -167,6 +168,8 @@ TEST(ChipRevisions, ListsAndRules)
     EXPECT_EQ(vnt::rf::RevisionListIndex(qx7302, 7), 2);
     EXPECT_EQ(vnt::rf::RevisionListIndex(qx7302, 0), 0);
     EXPECT_EQ(vnt::rf::RevisionListIndex(qx8214, 3), 0);
+    EXPECT_EQ(vnt::rf::RevisionListIndex(qx7302, std::numeric_limits<int>::min()), 0);
+    EXPECT_EQ(vnt::rf::RevisionListIndex(qx7302, std::numeric_limits<int>::max()), 2);
 
     EXPECT_EQ(vnt::rf::RevisionFromChip(qx7302, 2, std::nullopt), 2);
     EXPECT_EQ(vnt::rf::RevisionFromChip(qx8214, 4, std::nullopt), 1);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "plugins/reference/core/calc/rfcalc.h"
+#include "plugins/reference/core/presets/presets.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/core/settings/normalviewsettings.h"
 
@@ -148,6 +150,54 @@ TEST(NormalViewSettingsRecord, LoadingClampsWhatAFileMayCarry)
     EXPECT_EQ(entered.xtalAccuracy, 0);
     EXPECT_EQ(entered.outputPower, 0);
     EXPECT_EQ(entered.modulation, 7);
+}
+
+// Numbers a damaged file may carry are brought into range as the record is loaded, before any
+// calculation: every closest value stays finite and the revision lookup cannot overflow.
+TEST(NormalViewSettingsRecord, LoadingBringsExtremeNumbersIntoRangeBeforeAnyArithmetic)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double big = 1e303;
+    struct Case {
+        double value;
+        int modulation, revision;
+    } cases[] = {
+        {big, 0, std::numeric_limits<int>::min()},
+        {-big, 1, std::numeric_limits<int>::max()},
+        {inf, 3, -1},
+        {-inf, 7, 1},
+        {nan, 0, 2},
+    };
+    for (const std::uint32_t chip : {0x7302u, 0x8203u, 0x8214u, 0x8209u, 0x8217u}) {
+        const vnt::rf::RfChipProfile& p = *GetReferenceProfile(chip);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << chip << std::dec << " " << c.value << " " << c.revision);
+            CNormalViewSettings in = vnt::rf::DefaultNormalViewSettings(p, 1);
+            in.xtalFrequency = c.value;
+            in.channelSpacing = c.value;
+            in.dataRate = c.value;
+            in.rxFilterBandwidth = c.value;
+            in.deviation = c.value;
+            in.ifFrequency = c.value;
+            in.modulation = c.modulation;
+            in.revision = c.revision;
+            CNormalViewSettings entered;
+            vnt::rf::LoadNormalViewSettings(entered, in, p);
+            for (const double v : {entered.xtalFrequency, entered.channelSpacing, entered.dataRate,
+                                   entered.rxFilterBandwidth, entered.deviation, entered.ifFrequency})
+                EXPECT_TRUE(std::isfinite(v)) << v;
+            EXPECT_LE(std::abs(entered.revision), 255);
+            const int row = vnt::rf::RevisionListIndex(p, entered.revision);
+            EXPECT_TRUE(row >= 0 && row < static_cast<int>(p.revisions.size())) << row;
+            vnt::rf::RfCalcState state;
+            vnt::rf::CalculateRegisters(entered, p, true, state, nullptr);
+            const CNormalViewSettings& a = state.actual;
+            for (const double v :
+                 {a.rfFrequency, a.deviation, a.channelSpacing, a.dataRate, a.rxFilterBandwidth, a.ifFrequency})
+                EXPECT_TRUE(std::isfinite(v)) << v;
+        }
+    }
 }
 
 TEST(NormalViewSettingsRecord, LoadingTakesEitherDeviationOrMskPhase)
