@@ -1,7 +1,10 @@
 #include "launchers/tornel/tornellauncher.h"
 
+#include <QAction>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <thread>
@@ -80,6 +83,32 @@ CTornelLauncherDlg::CTornelLauncherDlg(const TornelLauncherArgs& args)
     m_record.hHostWnd = this;
     m_record.keepThread = 1;
     m_record.listIndex = -1;
+    // A Windows dialog keeps this item in its system menu; a Qt window keeps it in its context menu.
+    auto* about = new QAction(QStringLiteral("&About tornelLauncher..."), this);
+    connect(about, &QAction::triggered, this, &CTornelLauncherDlg::OnAbout);
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+QDialog* CTornelLauncherDlg::CreateAboutDialog(QWidget* parent)
+{
+    auto* dlg = new QDialog(parent);
+    dlg->setWindowTitle(QStringLiteral("About tornelLauncher"));
+    auto* layout = new QVBoxLayout(dlg);
+    layout->addWidget(
+        new QLabel(QStringLiteral("tornelLauncher Version %1").arg(QStringLiteral(VANTREL_VERSION)), dlg));
+    layout->addWidget(new QLabel(QStringLiteral("Copyright (C) Corvane"), dlg));
+    auto* box = new QDialogButtonBox(dlg);
+    box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    connect(box, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
+    layout->addWidget(box);
+    return dlg;
+}
+
+void CTornelLauncherDlg::OnAbout()
+{
+    std::unique_ptr<QDialog> dlg(CreateAboutDialog(this));
+    dlg->exec();
 }
 
 CTornelLauncherDlg::~CTornelLauncherDlg() = default;

@@ -58,7 +58,12 @@ protected:
     // The plug-in to start; only the tests' own launcher starts another one.
     void SetPlugin(std::string file, std::string startExport, std::string folder);
 
+    // The launcher's own About dialog; the item "&About tornelLauncher..." of the window's context
+    // menu runs it modally.
+    static QDialog* CreateAboutDialog(QWidget* parent);
+
 private:
+    void OnAbout();
     void OnLaunchPlugin();
     void PluginExited();
 

@@ -1,5 +1,7 @@
 // The probe launcher: its command line, and its run with a test plug-in against a simulated probe,
 // from the board's open to the end on the plug-in's exit message.
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -148,6 +150,28 @@ TEST_F(TornelLauncher, ClosingTheLauncherClosesThePluginWindowFirst)
     EXPECT_EQ(launcher.Record().pThread, nullptr);
     EXPECT_EQ(launcher.Record().pDialog, nullptr);
     EXPECT_EQ(ToralIsPortInUse(5), 0);
+}
+
+TEST_F(TornelLauncher, AboutItemOfTheContextMenuOpensTheAboutDialog)
+{
+    TestLauncher launcher({"/calc"});
+    EXPECT_EQ(launcher.contextMenuPolicy(), Qt::ActionsContextMenu);
+    const QList<QAction*> actions = launcher.actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->text(), "&About tornelLauncher...");
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = w->windowTitle();
+            for (const QLabel* l : w->findChildren<QLabel*>())
+                shown += "|" + l->text();
+            w->close();
+        }
+    });
+    closer.start(5);
+    actions[0]->trigger();
+    EXPECT_TRUE(shown.startsWith("About tornelLauncher|tornelLauncher Version 1.0")) << shown.toStdString();
 }
 
 TEST_F(TornelLauncher, BoardInUseEndsWithTheMessage)
