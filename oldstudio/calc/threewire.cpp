@@ -596,6 +596,68 @@ ThreeWireOutcome CalcQX9327(const ThreeWireSettings& in, QX9327Regs& regs, doubl
     return out;
 }
 
+namespace {
+
+std::string Line(unsigned address, unsigned value, const char* mode = nullptr)
+{
+    char buf[64];
+    if (mode)
+        std::snprintf(buf, sizeof buf, "%02X\t\t%02X\t%s\n", address, value, mode);
+    else
+        std::snprintf(buf, sizeof buf, "%02X\t\t%02X\n", address, value);
+    return buf;
+}
+
+constexpr const char* kRegisterHeader = "\nRegister:\tData:\tmode:\n";
+
+} // namespace
+
+std::string QX9372RegisterText(const ThreeWireSettings& s, const QX9372Regs& regs)
+{
+    static constexpr const char* kModes[5] = {"TX", "PD", "XOSC Core Only", "XOSC Core & Bias",
+                                              "XOSC Core, Bias & Synth"};
+    std::string out = kRegisterHeader;
+    for (int m = 0; m < 5; ++m)
+        out += Line(0x00, QX9372Main(m, s.rfSelect), kModes[m]);
+    for (int i = 1; i <= 14; ++i)
+        out += Line(static_cast<unsigned>(i), regs[i]);
+    out += Line(0x11, regs[15]);
+    out += Line(0x13, regs[16]);
+    out += Line(0x1C, regs[25]);
+    out += Line(0x42, regs[28]);
+    return out;
+}
+
+std::string QX9327RegisterText(const ThreeWireSettings& s, const QX9327Regs& regs, double referenceDivider,
+                               double txReferenceDivider)
+{
+    enum { RX = 0, TX = 1 };
+    auto active = [&s](int select) { return select == 1 ? s.rfBMHz : s.rfAMHz; };
+    std::string out = kRegisterHeader;
+    // Receive on the frequency marked receive, transmit on the other; the selection of the
+    // transmit line stays for the idle modes and CURRENT.
+    const int rxSelect = s.aTx == 0 ? 0 : 1;
+    const int txSelect = 1 - rxSelect;
+    out += Line(0x00, QX9327Main(RX, rxSelect), "RX");
+    out += Line(0x00, QX9327Main(TX, txSelect), "TX");
+    static constexpr const char* kIdle[4] = {"PD", "XOSC Core Only", "XOSC Core & Bias", "XOSC Core, Bias & Synth"};
+    for (int m = 2; m < 6; ++m)
+        out += Line(0x00, QX9327Main(m, txSelect), kIdle[m - 2]);
+    for (int i = 1; i <= 8; ++i)
+        out += Line(static_cast<unsigned>(i), regs[i]);
+    out += Line(0x09, QX9327Current(TX, active(txSelect), s.lowCurrent != 0), "TX");
+    out += Line(0x09, QX9327Current(RX, active(txSelect), s.lowCurrent != 0), "else");
+    out += Line(0x0A, regs[34]);
+    out += Line(0x0B, regs[10]);
+    out += Line(0x0C, QX9327Pll(TX, referenceDivider, txReferenceDivider), "TX");
+    out += Line(0x0C, QX9327Pll(RX, referenceDivider, txReferenceDivider), "else");
+    for (int i = 12; i <= 18; ++i)
+        out += Line(static_cast<unsigned>(i + 1), regs[i]);
+    out += Line(0x1C, regs[35]);
+    out += Line(0x42, regs[29]);
+    return out;
+}
+
 const std::array<RegWrite, 19> kQX9372WriteOrder = [] {
     std::array<RegWrite, 19> w{};
     for (int i = 0; i <= 14; ++i)

@@ -162,6 +162,13 @@ std::uint32_t QX9327Current(int mode, double activeRfMHz, bool lowCurrent);
 std::uint32_t QX9327Pll(int mode, double referenceDivider, double txReferenceDivider);
 ThreeWireOutcome CalcQX9327(const ThreeWireSettings& s, QX9327Regs& regs, double currentMa);
 
+// The registers printouts, "\n" line ends: the MAIN value of every mode (and CURRENT and PLL of
+// the QX9327 for TX and the rest), then the other registers as the image holds them. `s` holds the
+// view's mode and selection; nothing is changed.
+std::string QX9372RegisterText(const ThreeWireSettings& s, const QX9372Regs& regs);
+std::string QX9327RegisterText(const ThreeWireSettings& s, const QX9327Regs& regs, double referenceDivider,
+                               double txReferenceDivider);
+
 // The write orders of Update Device: (register index, chip address).
 struct RegWrite {
     int index;

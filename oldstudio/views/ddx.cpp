@@ -1,6 +1,7 @@
 #include "oldstudio/views/ddx.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -157,6 +158,28 @@ void DDX_Check(CDataExchange* pDX, int id, int& checked)
         checked = button->isChecked() ? 1 : 0;
     else
         button->setChecked(checked != 0);
+}
+
+void DDX_Radio(CDataExchange* pDX, int id, int& value)
+{
+    auto* first = qobject_cast<QAbstractButton*>(pDX->PrepareCtrl(id));
+    QButtonGroup* group = first ? first->group() : nullptr;
+    if (!group)
+        return;
+    if (pDX->m_bSaveAndValidate) {
+        value = group->checkedId();
+        return;
+    }
+    if (QAbstractButton* b = group->button(value)) {
+        b->setChecked(true);
+        return;
+    }
+    // No button of that position: none is checked.
+    const bool exclusive = group->exclusive();
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(exclusive);
 }
 
 void DDX_Text(CDataExchange* pDX, int id, QString& text)

@@ -55,6 +55,9 @@ void DDV_RFFrequencyBands(CDataExchange* pDX, double& value);
 // (0 or 1), an edit's text, and a closed range of doubles.
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
 void DDX_Check(CDataExchange* pDX, int id, int& checked);
+// A radio group, named by its first button: the position of the checked button in its
+// QButtonGroup (the group's button ids), -1 for none.
+void DDX_Radio(CDataExchange* pDX, int id, int& value);
 void DDX_Text(CDataExchange* pDX, int id, QString& text);
 void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minimum, double maximum);
 

@@ -1,6 +1,7 @@
 #include "oldstudio/views/viewtable.h"
 
 #include "oldstudio/views/standinview.h"
+#include "oldstudio/views/threewireviews.h"
 
 namespace vnt::old {
 
@@ -19,9 +20,15 @@ CVantrelView* MakeView(int device, ViewKind kind, CVantrelDoc* doc, QWidget* par
         return nullptr;
     switch (device) {
     case kQX847:
-    case kQX691:
+    case kQX691: return new CStandInView(doc, device, kind, parent);
     case kQX9327:
+        if (kind == ViewKind::Normal)
+            return new CConfigViewQX9327(doc, parent);
+        return new CStandInView(doc, device, kind, parent);
     case kQX9372:
+        if (kind == ViewKind::Normal)
+            return new CConfigView_QX9372(doc, parent);
+        return new CStandInView(doc, device, kind, parent);
     case kQX9345:
     case kQX9356:
     case kQX9361:

@@ -26,77 +26,11 @@
 #include "platform/userdialogs.h"
 #include "sim/pport/simolderchips.h"
 #include "sim/pport/simpport.h"
+#include "tests/oldstudio/studiotest.h"
 #include "tests/support/testenv.h"
 
 using namespace vnt::old;
 using vnt::sim::SimFrame;
-
-namespace {
-
-template <class Pred>
-bool WaitFor(Pred pred)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void SetDeviceDefault(std::optional<std::uint32_t> v)
-{
-    if (v) {
-        vnt::settings::SetDword(QStringLiteral("DeviceDefault"), *v);
-        return;
-    }
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Corvane"),
-                QStringLiteral("Vantrel Studio"));
-    s.remove(QStringLiteral("Settings/DeviceDefault"));
-    s.sync();
-}
-
-class StudioTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        backend = std::make_shared<vnt::sim::SimPortBackend>();
-        lpt1 = backend->AddPort(1);
-        vnt::portio::InstallBackend(backend);
-        vnt::settings::SetDword(QStringLiteral("Port address"), 0x378);
-    }
-    void TearDown() override
-    {
-        if (app) {
-            app->ExitInstance();
-            app.reset();
-        }
-        vnt::portio::InstallBackend(nullptr);
-    }
-    // Starts the studio on the chip DeviceDefault names and waits for the device selection.
-    void Start(std::optional<std::uint32_t> deviceDefault)
-    {
-        SetDeviceDefault(deviceDefault);
-        app = std::make_unique<CVantrelApp>();
-        ASSERT_TRUE(app->InitApplication());
-        ASSERT_TRUE(app->InitInstance({}));
-        ASSERT_TRUE(WaitFor([this] { return doc()->m_nDevice >= 0; }));
-    }
-    CVantrelDoc* doc() const { return app->Document(); }
-    CMainFrame* frame() const { return app->Frame(); }
-    QString LockText() const { return frame()->LockText()->text(); }
-    QString CurrentText() const { return frame()->CurrentText()->text(); }
-
-    vnt::ui::ManualClock clock;
-    vnt::ui::Script script;
-    std::shared_ptr<vnt::sim::SimPortBackend> backend;
-    vnt::sim::SimParallelPort* lpt1 = nullptr;
-    std::unique_ptr<CVantrelApp> app;
-};
-
-} // namespace
 
 TEST_F(StudioTest, DeviceDefaultChoosesTheChip)
 {
@@ -169,7 +103,7 @@ TEST_F(StudioTest, StatusTextsFollowTheViewAndTheLock)
     };
     const Case cases[] = {
         {"847", kQX847, "In Lock", "Not Locked", "0.00000"},
-        {"9327", kQX9327, "In Lock", "Not Locked", "0.00000"},
+        {"9327", kQX9327, "In Lock", "Not Locked", "12.00000"},
         {"9356", kQX9356, "Not locked:1", "In lock: 0", "TBD"},
         {"9383", kQX9383, "Not locked:1", "In lock: 0", "TBD"},
     };

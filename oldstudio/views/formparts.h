@@ -1,0 +1,46 @@
+#pragma once
+// Building blocks of the normal views' forms: labelled controls named by their control id (the
+// data exchange finds them by that name), info buttons, radio groups, and the text printouts.
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QButtonGroup;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vnt::old {
+
+// A row of `grid`: label, control (and unit text when given).
+QLineEdit* AddEdit(QGridLayout* grid, int row, const QString& label, int id, const QString& unit = {});
+// A drop-down list; an editable one names its edit field with the id (the number exchange reads
+// an edit), the list itself gets "<id>list".
+QComboBox* AddCombo(QGridLayout* grid, int row, const QString& label, int id, const QStringList& items,
+                    bool editable = false);
+// A static showing a component value: "name", value, unit.
+QLabel* AddStatic(QGridLayout* grid, int row, const QString& name, int id, const QString& unit);
+QPushButton* AddButton(QWidget* parent, int id, const QString& text);
+// Radio buttons in one exclusive group; the button of position i has group id i.
+QButtonGroup* AddRadios(QWidget* parent, QGridLayout* grid, int row, const QString& label,
+                        std::initializer_list<std::pair<int, const char*>> buttons);
+
+// The control of that id on a form.
+template <class T>
+T* Ctrl(QWidget* form, int id)
+{
+    return form->findChild<T*>(QString::number(id));
+}
+
+// The save dialog of the printouts; the text ("\n" line ends) is written whole as a CR LF text
+// file. Nothing happens when the dialog is cancelled; a file that cannot be written is reported.
+void PrintTextToFile(QWidget* parent, const QString& title, const std::string& text);
+
+// Splits a help text at its first newline into title and body and shows it.
+void ShowInfo(QWidget* parent, const QString& titleAndText);
+
+} // namespace vnt::old
