@@ -71,6 +71,22 @@ bool g_busy = false;
 
 // --- Common part ------------------------------------------------------------------------------
 
+QX9372Regs ImageB(const CRegister& image)
+{
+    QX9372Regs regs{};
+    for (std::size_t i = 0; i < regs.size(); ++i)
+        regs[i] = image.GetRegB(static_cast<int>(i));
+    return regs;
+}
+
+QX9327Regs ImageA(const CRegister& image)
+{
+    QX9327Regs regs{};
+    for (std::size_t i = 0; i < regs.size(); ++i)
+        regs[i] = image.GetRegA(static_cast<int>(i));
+    return regs;
+}
+
 bool CThreeWireView::HandlesCommand(int id) const
 {
     switch (id) {
@@ -112,6 +128,46 @@ void CThreeWireView::OnResetSettings()
     GetDocument()->m_pConfig->SetDefaults();
     OnUpdate(nullptr);
     Recalculate();
+}
+
+void CThreeWireView::OnInitialUpdate()
+{
+    CVantrelView::OnInitialUpdate();
+    // Showing the document is no edit of it.
+    CVantrelDoc* doc = GetDocument();
+    const bool modified = doc->IsModified();
+    doc->SetCalculated(true);
+    Recalculate();
+    doc->SetModifiedFlag(modified);
+}
+
+void CThreeWireView::Recalculate()
+{
+    Reentry once(g_busy);
+    if (!once || !UpdateData(true))
+        return;
+    CVantrelDoc* doc = GetDocument();
+    StoreSettings();
+    doc->SetCalculated(true);
+    doc->UpdateAllViews(nullptr);
+    doc->SetModifiedFlag(true);
+
+    const ThreeWireOutcome out = Calculate(*doc->m_pRegister);
+    s_.rfAMHz = out.rfAMHz;
+    s_.rfBMHz = out.rfBMHz;
+    s_.rateKBaud = out.rateKBaud;
+    UpdateData(false);
+    ShowComponents(out.components, StaticIds());
+    currentConsumptionMa = out.currentMa;
+    ShowMessages(out.messages);
+}
+
+void CThreeWireView::WriteInOrder(std::span<const RegWrite> order, const std::function<std::uint32_t(int)>& value)
+{
+    std::vector<std::pair<std::uint8_t, std::uint32_t>> writes;
+    for (const RegWrite& w : order)
+        writes.emplace_back(w.address, value(w.index));
+    WriteRegisters(std::move(writes));
 }
 
 void CThreeWireView::WriteRegisters(std::vector<std::pair<std::uint8_t, std::uint32_t>> writes)
@@ -310,50 +366,30 @@ void CConfigView_QX9372::OnUpdate(CVantrelView*)
     UpdateData(false);
 }
 
-void CConfigView_QX9372::OnInitialUpdate()
+void CConfigView_QX9372::StoreSettings()
 {
-    CVantrelView::OnInitialUpdate();
-    // Showing the document is no edit of it.
-    CVantrelDoc* doc = GetDocument();
-    const bool modified = doc->IsModified();
-    doc->SetCalculated(true);
-    Recalculate();
-    doc->SetModifiedFlag(modified);
+    StoreQX9372Settings(s_, *GetDocument()->m_pConfig);
 }
 
-void CConfigView_QX9372::Recalculate()
+ThreeWireOutcome CConfigView_QX9372::Calculate(CRegister& image)
 {
-    Reentry once(g_busy);
-    if (!once || !UpdateData(true))
-        return;
-    CVantrelDoc* doc = GetDocument();
-    StoreQX9372Settings(s_, *doc->m_pConfig);
-    doc->SetCalculated(true);
-    doc->UpdateAllViews(nullptr);
-    doc->SetModifiedFlag(true);
-
-    CRegister& image = *doc->m_pRegister;
-    QX9372Regs regs{};
-    for (std::size_t i = 0; i < regs.size(); ++i)
-        regs[i] = image.GetRegB(static_cast<int>(i));
-    const ThreeWireOutcome out = CalcQX9372(s_, regs, currentConsumptionMa);
+    QX9372Regs regs = ImageB(image);
+    ThreeWireOutcome out = CalcQX9372(s_, regs, currentConsumptionMa);
     for (std::size_t i = 0; i < regs.size(); ++i)
         image.SetRegB(static_cast<int>(i), regs[i]);
-    s_.rateKBaud = out.rateKBaud;
-    UpdateData(false);
-    ShowComponents(out.components, {std::begin(kQX9372Statics), std::end(kQX9372Statics)});
-    currentConsumptionMa = out.currentMa;
-    ShowMessages(out.messages);
+    return out;
+}
+
+std::vector<int> CConfigView_QX9372::StaticIds() const
+{
+    return {std::begin(kQX9372Statics), std::end(kQX9372Statics)};
 }
 
 void CConfigView_QX9372::OnUpdateDevice()
 {
     Recalculate();
     const CRegister& image = *GetDocument()->m_pRegister;
-    std::vector<std::pair<std::uint8_t, std::uint32_t>> writes;
-    for (const RegWrite& w : kQX9372WriteOrder)
-        writes.emplace_back(w.address, image.GetRegB(w.index));
-    WriteRegisters(std::move(writes));
+    WriteInOrder(kQX9372WriteOrder, [&image](int i) { return image.GetRegB(i); });
 }
 
 void CConfigView_QX9372::OnCalibrate()
@@ -375,11 +411,8 @@ void CConfigView_QX9372::OnPrintSettings()
 
 void CConfigView_QX9372::OnPrintRegisters()
 {
-    const CRegister& image = *GetDocument()->m_pRegister;
-    QX9372Regs regs{};
-    for (std::size_t i = 0; i < regs.size(); ++i)
-        regs[i] = image.GetRegB(static_cast<int>(i));
-    PrintTextToFile(this, QStringLiteral("Print registers to file"), QX9372RegisterText(s_, regs));
+    PrintTextToFile(this, QStringLiteral("Print registers to file"),
+                    QX9372RegisterText(s_, ImageB(*GetDocument()->m_pRegister)));
 }
 
 // --- QX9327 -----------------------------------------------------------------------------------
@@ -579,50 +612,36 @@ void CConfigViewQX9327::OnUpdate(CVantrelView*)
     UpdateData(false);
 }
 
+void CConfigViewQX9327::StoreSettings()
+{
+    StoreQX9327Settings(s_, *GetDocument()->m_pConfig);
+}
+
+ThreeWireOutcome CConfigViewQX9327::Calculate(CRegister& image)
+{
+    QX9327Regs regs = ImageA(image);
+    ThreeWireOutcome out = CalcQX9327(s_, regs, currentConsumptionMa);
+    for (std::size_t i = 0; i < regs.size(); ++i)
+        image.SetRegA(static_cast<int>(i), regs[i]);
+    referenceDivider = out.referenceDivider;
+    txReferenceDivider = out.txReferenceDivider;
+    return out;
+}
+
+std::vector<int> CConfigViewQX9327::StaticIds() const
+{
+    return {std::begin(kQX9327Statics), std::end(kQX9327Statics)};
+}
+
 void CConfigViewQX9327::OnInitialUpdate()
 {
-    CVantrelView::OnInitialUpdate();
-    // Showing the document is no edit of it.
-    CVantrelDoc* doc = GetDocument();
-    const bool modified = doc->IsModified();
-    doc->SetCalculated(true);
-    Recalculate();
-    doc->SetModifiedFlag(modified);
+    CThreeWireView::OnInitialUpdate();
     EnableRfB();
 }
 
 void CConfigViewQX9327::EnableRfB()
 {
     Ctrl<QLineEdit>(this, 1194)->setEnabled(!s_.optimal);
-}
-
-void CConfigViewQX9327::Recalculate()
-{
-    Reentry once(g_busy);
-    if (!once || !UpdateData(true))
-        return;
-    CVantrelDoc* doc = GetDocument();
-    StoreQX9327Settings(s_, *doc->m_pConfig);
-    doc->SetCalculated(true);
-    doc->UpdateAllViews(nullptr);
-    doc->SetModifiedFlag(true);
-
-    CRegister& image = *doc->m_pRegister;
-    QX9327Regs regs{};
-    for (std::size_t i = 0; i < regs.size(); ++i)
-        regs[i] = image.GetRegA(static_cast<int>(i));
-    const ThreeWireOutcome out = CalcQX9327(s_, regs, currentConsumptionMa);
-    for (std::size_t i = 0; i < regs.size(); ++i)
-        image.SetRegA(static_cast<int>(i), regs[i]);
-    referenceDivider = out.referenceDivider;
-    txReferenceDivider = out.txReferenceDivider;
-    s_.rfAMHz = out.rfAMHz;
-    s_.rfBMHz = out.rfBMHz;
-    s_.rateKBaud = out.rateKBaud;
-    UpdateData(false);
-    ShowComponents(out.components, {std::begin(kQX9327Statics), std::end(kQX9327Statics)});
-    currentConsumptionMa = out.currentMa;
-    ShowMessages(out.messages);
 }
 
 void CConfigViewQX9327::OnOptimalFrequency()
@@ -662,10 +681,7 @@ void CConfigViewQX9327::OnUpdateDevice()
         return;
     }
     const CRegister& image = *GetDocument()->m_pRegister;
-    std::vector<std::pair<std::uint8_t, std::uint32_t>> writes;
-    for (const RegWrite& w : kQX9327WriteOrder)
-        writes.emplace_back(w.address, image.GetRegA(w.index));
-    WriteRegisters(std::move(writes));
+    WriteInOrder(kQX9327WriteOrder, [&image](int i) { return image.GetRegA(i); });
 }
 
 void CConfigViewQX9327::OnCalibrate()
@@ -687,12 +703,8 @@ void CConfigViewQX9327::OnPrintSettings()
 
 void CConfigViewQX9327::OnPrintRegisters()
 {
-    const CRegister& image = *GetDocument()->m_pRegister;
-    QX9327Regs regs{};
-    for (std::size_t i = 0; i < regs.size(); ++i)
-        regs[i] = image.GetRegA(static_cast<int>(i));
     PrintTextToFile(this, QStringLiteral("Print registers to file"),
-                    QX9327RegisterText(s_, regs, referenceDivider, txReferenceDivider));
+                    QX9327RegisterText(s_, ImageA(*GetDocument()->m_pRegister), referenceDivider, txReferenceDivider));
 }
 
 } // namespace vnt::old

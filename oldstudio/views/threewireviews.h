@@ -5,6 +5,7 @@
 // registers, a calibration pulse or a reset pulse over its own bus as a port job.
 #include <QString>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "oldstudio/bus/chipbus.h"
@@ -15,6 +16,12 @@ class QLabel;
 
 namespace vnt::old {
 
+class CRegister;
+
+// The chip's registers as the image holds them.
+QX9372Regs ImageB(const CRegister& image);
+QX9327Regs ImageA(const CRegister& image);
+
 class CThreeWireView : public CVantrelView {
     Q_OBJECT
 public:
@@ -24,9 +31,18 @@ public:
     bool OnUpdateCommand(CCmdUI& ui) override;
     bool HandlesCommand(int id) const override;
 
+    void OnInitialUpdate() override;
+    void Recalculate() override;
+
     const ThreeWireSettings& Settings() const { return s_; }
 
 protected:
+    // The chip's part of a recalculation: its block of the parameters, its registers in the image
+    // (the values a failing step keeps are the image's), the statics of its component values.
+    virtual void StoreSettings() = 0;
+    virtual ThreeWireOutcome Calculate(CRegister& image) = 0;
+    virtual std::vector<int> StaticIds() const = 0;
+    void WriteInOrder(std::span<const RegWrite> order, const std::function<std::uint32_t(int)>& value);
     virtual void OnUpdateDevice() = 0;
     virtual void OnResetSettings();
     virtual void OnPrintSettings() = 0;
@@ -51,15 +67,16 @@ class CConfigView_QX9372 final : public CThreeWireView {
     Q_OBJECT
 public:
     CConfigView_QX9372(CVantrelDoc* doc, QWidget* parent = nullptr);
-    void OnInitialUpdate() override;
     void OnUpdate(CVantrelView* sender) override;
-    void Recalculate() override;
     void DoDataExchange(CDataExchange& dx) override;
 
     void OnCalibrate();
     void OnChipReset();
 
 protected:
+    void StoreSettings() override;
+    ThreeWireOutcome Calculate(CRegister& image) override;
+    std::vector<int> StaticIds() const override;
     void OnUpdateDevice() override;
     void OnPrintSettings() override;
     void OnPrintRegisters() override;
@@ -71,7 +88,6 @@ public:
     CConfigViewQX9327(CVantrelDoc* doc, QWidget* parent = nullptr);
     void OnInitialUpdate() override;
     void OnUpdate(CVantrelView* sender) override;
-    void Recalculate() override;
     void DoDataExchange(CDataExchange& dx) override;
 
     void OnCalibrate();
@@ -84,6 +100,9 @@ public:
     double txReferenceDivider = 0;
 
 protected:
+    void StoreSettings() override;
+    ThreeWireOutcome Calculate(CRegister& image) override;
+    std::vector<int> StaticIds() const override;
     void OnUpdateDevice() override;
     void OnResetSettings() override;
     void OnPrintSettings() override;
