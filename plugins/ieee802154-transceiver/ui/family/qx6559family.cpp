@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "devmgr/devicerecord.h"
+#include "framework/controls/dialogs.h"
 #include "framework/registers/regviewsettings.h"
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver/core/calc/qx6559calc.h"
@@ -164,6 +165,14 @@ void CQx6559Family::OnWindowOpened(CPluginMainDlg& window) const
     for (int n = 0; n < 8; ++n) {
         if (QAction* a = window.Action(ID_EM_0 + n))
             QObject::connect(a, &QAction::triggered, &window, [w = &window, n] { WriteEm(*w, n); });
+    }
+    // The record's chip id is the board page's plug-in kind, not the chip: About names the chip.
+    if (QAction* about = window.Action(ID_HELP_ABOUT)) {
+        about->disconnect(&window);
+        QObject::connect(about, &QAction::triggered, &window, [w = &window] {
+            CAboutDlg dlg(0x6559, w);
+            dlg.exec();
+        });
     }
     WriteEm(window, 0);
     SetSpiDivider(window, 4);

@@ -1,5 +1,7 @@
 // The QX6559 plug-in window end to end: the device manager's EZ-USB page opens the real
 // VNTS6559.so on simulated boards; what the user does reaches the boards.
+#include <QApplication>
+#include <QDialog>
 #include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
@@ -150,6 +152,18 @@ TEST_F(Qx6559WindowTest, CalculationWindowReachesNoBoard)
     EXPECT_EQ(board->Memory(0x3000), em);
     EXPECT_EQ(board->Memory(0x300E), control);
     EXPECT_TRUE(board->Commands().empty());
+
+    // About names the chip, not the page's plug-in kind the record carries as its chip id.
+    QString about;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            for (QLabel* l : d->findChildren<QLabel*>())
+                about += l->text() + QLatin1Char('\n');
+            d->reject();
+        }
+    });
+    MenuItem(window, QStringLiteral("About Vantrel Studio"))->trigger();
+    EXPECT_TRUE(about.contains(QStringLiteral("QX6559"))) << about.toStdString();
     window->close();
 }
 
