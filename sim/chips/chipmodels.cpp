@@ -81,9 +81,18 @@ void SimQx6546Model::Transfer(const std::uint8_t* out, std::uint8_t* in, std::si
     TransferFrame(radio_, out, in, length);
 }
 
+SimQx6592Model::SimQx6592Model(SimAir* air) : radio_(air != nullptr ? air : &DefaultAir()) {}
+
 void SimQx6592Model::Transfer(const std::uint8_t* out, std::uint8_t* in, std::size_t length)
 {
     TransferFrame(radio_, out, in, length);
+}
+
+void SimQx6592Model::PinsChanged(const std::uint8_t levels[4])
+{
+    const bool inReset = (levels[0] & 0x02) != 0;
+    const bool powered = (levels[1] & 0x80) != 0;
+    radio_.Core().SetHeld(inReset || !powered);
 }
 
 bool SimQx6592Model::VendorRequest(const SimRequest& req, std::uint8_t* data, std::uint32_t* length,

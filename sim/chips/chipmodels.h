@@ -48,13 +48,18 @@ private:
     SimQx6546Radio radio_;
 };
 
-// The QX6592 board also answers requests 0xD3 (one byte back) and 0xD4 (one byte in wValue).
+// The QX6592 on the 802.15.4 radio core; its board also answers requests 0xD3 (one byte back) and
+// 0xD4 (one byte in wValue).
 class SimQx6592Model : public SimSpiDevice {
 public:
+    // air null: DefaultAir().
+    explicit SimQx6592Model(SimAir* air = nullptr);
     SimQx6592Radio& Radio() { return radio_; }
     void Transfer(const std::uint8_t* out, std::uint8_t* in, std::size_t length) override;
     bool VendorRequest(const SimRequest& req, std::uint8_t* data, std::uint32_t* length,
                        std::uint32_t* result) override;
+    // RESET_N (port 0 bit 1 driven high) or VREG_EN low (port 1 bit 7) hold the chip in reset.
+    void PinsChanged(const std::uint8_t levels[4]) override;
     std::uint8_t LastD4() const { return d4_; }
 
 private:

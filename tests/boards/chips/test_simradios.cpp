@@ -139,36 +139,75 @@ TEST_F(SimRadioTest, Qx6546RegisterFile)
     EXPECT_EQ(b.chip->ReadRegister(0x08), 0x7FF8u);
 }
 
-TEST_F(SimRadioTest, Qx6592MemoryBuffersAndInstructions)
+TEST_F(SimRadioTest, Qx6592InstructionsReachTheRadioCore)
 {
-    auto b = Open(0x6592);
+    auto b = Open(0x6592, 1, KORAL_EBTYPE_VANTREL05EB);
     auto& chip = dynamic_cast<CQx6592Chip&>(*b.chip);
     auto& radio = dynamic_cast<sim::SimQx6592Model&>(*b.sim->SpiDevice()).Radio();
 
-    chip.WriteRegister(0x185, 0x5A);
-    EXPECT_EQ(chip.ReadRegister(0x185), 0x5Au);
+    // Registers by MEMRD/MEMWR (the chip class's register access) and by REGRD/REGWR.
+    EXPECT_EQ(chip.ReadRegister(0x40), 0x84u); // CHIPID
+    EXPECT_EQ(chip.ReadRegister(0x2E), 0x0Bu); // FREQCTRL: channel 11
+    chip.WriteRegister(0x2E, 0x10);
+    EXPECT_EQ(radio.Core().FrequencyMhz(), 2410);
+    const std::uint8_t regwr[3] = {0xC0 | 0x2E, 0x0B, 0x06}; // FREQCTRL, FREQTUNE
+    chip.WriteInstruction(regwr, 3, 0);
+    std::uint8_t reply[2] = {};
+    const std::uint8_t regrd = 0x80 | 0x2E;
+    chip.ReadInstruction(&regrd, 2, 1, reply);
+    EXPECT_EQ(reply[0], 0x0B);
+    EXPECT_EQ(reply[1], 0x06);
+    chip.WriteRegister(0x3E, 9); // RXFIFOCNT is the chip's to set
+    EXPECT_EQ(chip.ReadRegister(0x3E), 0u);
+
+    // The TX FIFO by TXBUF, seen in RAM at 0x100; the space past the RAM is plain memory.
+    const std::uint8_t frame[4] = {5, 0x41, 0x88, 0x07};
+    std::uint32_t n = 4;
+    chip.WriteTxFifo(frame, &n);
+    EXPECT_EQ(chip.ReadRegister(0x3F), 4u); // TXFIFOCNT
+    std::uint8_t ram[4] = {};
+    chip.ReadMemory(0x100, 4, ram);
+    EXPECT_EQ(std::vector<std::uint8_t>(ram, ram + 4), std::vector<std::uint8_t>(frame, frame + 4));
     const std::uint8_t data[3] = {7, 8, 9};
-    chip.WriteMemory(0x0FFE, 3, data); // wraps at the end of the 12-bit space
-    std::uint8_t back[3] = {};
-    chip.ReadMemory(0x0FFE, 3, back);
-    EXPECT_EQ(std::vector<std::uint8_t>(back, back + 3), (std::vector<std::uint8_t>{7, 8, 9}));
+    chip.WriteMemory(0x0FFE, 3, data); // wraps at the end of the 12-bit space, into FRMFILT0
+    EXPECT_EQ(radio.Memory(0x0FFF), 8);
     EXPECT_EQ(radio.Memory(0x000), 9);
 
-    std::uint32_t n = 3;
-    chip.WriteTxFifo(data, &n);
-    EXPECT_EQ(radio.TxBuffer(), (std::vector<std::uint8_t>{7, 8, 9}));
-    radio.LoadRxBuffer({0x11, 0x22});
-    n = 2;
-    EXPECT_EQ(chip.ReadRxFifo(back, &n), 0);
-    EXPECT_EQ(back[0], 0x11);
-    EXPECT_EQ(back[1], 0x22);
+    // A frame from another QX6592 on the air: RXFIFOCNT, RXBUF, the strobes that got it there.
+    auto other = Open(0x6592, 2, KORAL_EBTYPE_VANTREL05EB);
+    other.chip->Strobe(0x42); // SRXON
+    chip.WriteRegister(0x2E, 0x0B);
+    chip.Strobe(0x43); // STXON
+    EXPECT_EQ(radio.Strobes(), (std::vector<std::uint8_t>{0x43}));
+    EXPECT_EQ(other.chip->ReadRegister(0x32), 6u); // FSMSTAT0: RX_W_SFD
+    ASSERT_EQ(other.chip->ReadRegister(0x3E), 6u);
+    std::uint8_t got[6] = {};
+    n = 6;
+    other.chip->ReadRxFifo(got, &n);
+    EXPECT_EQ(std::vector<std::uint8_t>(got, got + 4), std::vector<std::uint8_t>(frame, frame + 4));
+    EXPECT_EQ(static_cast<std::int8_t>(got[4]), sim::DefaultAir().LevelDbm() + 70);
+    EXPECT_EQ(got[5] & 0x80, 0x80);
 
-    chip.Strobe(0x42);
-    chip.Strobe(0x45);
-    EXPECT_EQ(radio.Strobes(), (std::vector<std::uint8_t>{0x42, 0x45}));
+    // An RX overflow shows in EXCFLAG0 bit 6 until SFLUSHRX.
+    dynamic_cast<sim::SimQx6592Model&>(*other.sim->SpiDevice()).Radio().Core().OverflowNext();
+    n = 4;
+    chip.WriteTxFifo(frame, &n);
+    chip.Strobe(0x43);
+    EXPECT_EQ(other.chip->ReadRegister(0x10) & 0x40u, 0x40u);
+    EXPECT_EQ(other.chip->ReadRegister(0x33) & 0xC0u, 0x40u); // FSMSTAT1: FIFOP without FIFO
+    other.chip->Strobe(0x47);
+    EXPECT_EQ(other.chip->ReadRegister(0x10) & 0x40u, 0u);
+
+    // SRES and the power-up sequence on the pins start the chip from reset.
     chip.Reset();
     EXPECT_EQ(radio.ResetCount(), 1u);
-    EXPECT_EQ(chip.ReadRegister(0x185), 0u);
+    EXPECT_EQ(chip.ReadRegister(0x000), 0x0Du);
+    chip.WriteRegister(0x2E, 0x20);
+    b.board->SetResetPin(0);
+    EXPECT_EQ(chip.ReadRegister(0x40), 0u); // held
+    b.board->SetVregEnPin(1);
+    b.board->SetResetPin(1);
+    EXPECT_EQ(chip.ReadRegister(0x2E), 0x0Bu);
 
     chip.WriteRequestD4(0x3C);
     EXPECT_EQ(chip.ReadRequestD3(), 0x3C);
