@@ -81,9 +81,8 @@ int ReadAll(std::uint16_t* values, int board)
         return 0;
     // Read into a copy so that a failure leaves the caller's words as they were.
     std::uint16_t words[vnt::sim::kEzUsbRegisterCount];
-    for (std::size_t a = 0; a < vnt::sim::kEzUsbRegisterCount; ++a)
-        if (!b->ReadRegister(static_cast<std::uint8_t>(a), &words[a]))
-            return 0;
+    if (!b->ReadRegisterImage(words))
+        return 0;
     std::copy(std::begin(words), std::end(words), values);
     return 1;
 }
@@ -93,10 +92,7 @@ int WriteAll(const std::uint16_t* values, int board)
     const auto b = Board(board);
     if (!b || !values)
         return 0;
-    for (std::size_t a = 0; a < vnt::sim::kEzUsbRegisterCount; ++a)
-        if (!b->WriteRegister(static_cast<std::uint8_t>(a), values[a]))
-            return 0;
-    return 1;
+    return b->WriteRegisterImage(values) ? 1 : 0;
 }
 
 } // namespace

@@ -82,7 +82,8 @@ int QX6546RegAccess(QX6546_REG_ITEM* items, std::uint8_t count, int board);
 int QX6546RegAccess(std::uint16_t* value, std::uint8_t address, int read, int board);
 int QX6559RegAccess(QX6559_REG_ITEM* items, std::uint8_t count, int board);
 int QX6559RegAccess(std::uint16_t* value, std::uint8_t address, int read, int board);
-// All 256 register words, word i = address i.
+// All 256 register words, word i = address i. On the QX6559 the addresses whose access acts
+// (strobes 0x00-0x0F, the FIFOs 0x3E and 0x3F) are left alone: they read 0 and take no write.
 int QX6546ReadAllRegs(std::uint16_t values[256], int board);
 int QX6546WriteAllRegs(const std::uint16_t values[256], int board);
 int QX6559ReadAllRegs(std::uint16_t values[256], int board);

@@ -1,6 +1,7 @@
 #include "sim/ezusb/ezusbboard.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 
@@ -10,17 +11,6 @@
 namespace vnt::sim {
 
 namespace {
-
-// The QX6559 model's registers that read other than 0: its part number and maker, in the same
-// split as the QX6546's.
-struct ResetEntry {
-    std::uint8_t address;
-    std::uint16_t value;
-};
-constexpr ResetEntry kQx6559Registers[] = {
-    {0x1E, 0x9033}, // PARTNUM[3:0] 9, manufacturer 0x033
-    {0x1F, 0x0655}, // VERSION 0, PARTNUM[15:4] 0x655
-};
 
 // A floating data bus reads as ones where the FPGA is not configured.
 constexpr std::uint8_t kUnconfiguredFpgaId = 0xFF;
@@ -33,15 +23,19 @@ SimEzUsbBoard::SimEzUsbBoard(const SimEzUsbBoardConfig& config)
 {
     for (std::size_t a = 0; a < kEzUsbRegisterCount; ++a)
         registers_[a] = ResetValue(kind_, static_cast<std::uint8_t>(a));
+    if (kind_ == kEzUsbKindQx6559) {
+        memory_[kQx6559DriveAddress] = kQx6559DriveAtPowerUp;
+        chip_ = std::make_unique<ieee802154::SimQx6559>();
+    }
 }
 
 std::uint16_t SimEzUsbBoard::ResetValue(std::uint16_t kind, std::uint8_t address)
 {
     if (kind == kEzUsbKindQx6546)
         return address < 0x80 ? SimQx6546Radio::ResetValue(address) : 0;
-    for (const auto& e : kQx6559Registers)
-        if (e.address == address)
-            return e.value;
+    for (const auto& [reg, value] : ieee802154::Qx6559Profile().resetValues)
+        if (reg == address)
+            return value;
     return 0;
 }
 
@@ -98,78 +92,199 @@ bool SimEzUsbBoard::ConfigureFpga(const std::vector<std::uint8_t>& image)
 
 bool SimEzUsbBoard::ReadMemory(std::uint16_t address, std::uint8_t* data, std::size_t length)
 {
-    std::lock_guard lock(lock_);
-    if (!ControllerUp() || address + length > kEzUsbMemoryMapSize)
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        const std::size_t a = address + i;
-        data[i] =
-            a == kEzUsbFpgaIdAddress ? (stage_ == EzUsbStage::Ready ? kEzUsbFpgaId : kUnconfiguredFpgaId) : memory_[a];
+    {
+        std::lock_guard lock(lock_);
+        if (!ControllerUp() || address + length > kEzUsbMemoryMapSize)
+            return false;
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::size_t a = address + i;
+            data[i] = a == kEzUsbFpgaIdAddress ? (stage_ == EzUsbStage::Ready ? kEzUsbFpgaId : kUnconfiguredFpgaId)
+                                               : memory_[a];
+        }
+    }
+    if (chip_ && address <= kQx6559PinsAddress && address + length > kQx6559PinsAddress) {
+        const auto pins = chip_->Core().PinLevels();
+        std::uint8_t& b = data[kQx6559PinsAddress - address];
+        b = static_cast<std::uint8_t>((b & ~0x2C) | (pins.cca ? 0x20 : 0) | (pins.fifo ? 0x08 : 0) |
+                                      (pins.fifop ? 0x04 : 0));
     }
     return true;
 }
 
 bool SimEzUsbBoard::WriteMemory(std::uint16_t address, const std::uint8_t* data, std::size_t length)
 {
-    std::lock_guard lock(lock_);
-    if (!ControllerUp() || address + length > kEzUsbMemoryMapSize)
-        return false;
-    std::copy(data, data + length, memory_.begin() + address);
+    std::uint8_t drive = 0;
+    {
+        std::lock_guard lock(lock_);
+        if (!ControllerUp() || address + length > kEzUsbMemoryMapSize)
+            return false;
+        std::copy(data, data + length, memory_.begin() + address);
+        drive = memory_[kQx6559DriveAddress];
+    }
+    if (chip_ && address <= kQx6559DriveAddress && address + length > kQx6559DriveAddress)
+        DrivePins(drive);
     return true;
+}
+
+void SimEzUsbBoard::DrivePins(std::uint8_t drive)
+{
+    // RESET_N or VREG_EN low holds the chip; both high, it starts from reset.
+    chip_->Core().SetHeld((drive & 0xC0) != 0xC0);
 }
 
 bool SimEzUsbBoard::ReadRegister(std::uint8_t address, std::uint16_t* value)
 {
-    std::lock_guard lock(lock_);
-    if (!RadioUp())
-        return false;
-    *value = registers_[address];
+    {
+        std::lock_guard lock(lock_);
+        if (!RadioUp())
+            return false;
+        if (!chip_) {
+            *value = registers_[address];
+            return true;
+        }
+    }
+    *value = chip_->ReadRegister(address);
     return true;
 }
 
 bool SimEzUsbBoard::WriteRegister(std::uint8_t address, std::uint16_t value)
 {
-    std::lock_guard lock(lock_);
-    if (!RadioUp())
-        return false;
-    registers_[address] = value;
+    {
+        std::lock_guard lock(lock_);
+        if (!RadioUp())
+            return false;
+        if (!chip_) {
+            registers_[address] = value;
+            return true;
+        }
+    }
+    chip_->WriteRegister(address, value);
+    return true;
+}
+
+bool SimEzUsbBoard::ReadRegisterImage(std::uint16_t* words)
+{
+    {
+        std::lock_guard lock(lock_);
+        if (!RadioUp())
+            return false;
+        if (!chip_) {
+            std::copy(registers_.begin(), registers_.end(), words);
+            return true;
+        }
+    }
+    for (std::size_t a = 0; a < kEzUsbRegisterCount; ++a) {
+        const auto address = static_cast<std::uint8_t>(a);
+        words[a] = ieee802154::SimQx6559::Acts(address) ? 0 : chip_->ReadRegister(address);
+    }
+    return true;
+}
+
+bool SimEzUsbBoard::WriteRegisterImage(const std::uint16_t* words)
+{
+    {
+        std::lock_guard lock(lock_);
+        if (!RadioUp())
+            return false;
+        if (!chip_) {
+            std::copy(words, words + kEzUsbRegisterCount, registers_.begin());
+            return true;
+        }
+    }
+    for (std::size_t a = 0; a < kEzUsbRegisterCount; ++a) {
+        const auto address = static_cast<std::uint8_t>(a);
+        if (!ieee802154::SimQx6559::Acts(address))
+            chip_->WriteRegister(address, words[a]);
+    }
     return true;
 }
 
 bool SimEzUsbBoard::ReadRam(std::uint8_t* ram)
 {
-    std::lock_guard lock(lock_);
-    if (!RadioUp())
-        return false;
-    std::copy(ram_.begin(), ram_.end(), ram);
+    {
+        std::lock_guard lock(lock_);
+        if (!RadioUp())
+            return false;
+        if (!chip_) {
+            std::copy(ram_.begin(), ram_.end(), ram);
+            return true;
+        }
+    }
+    for (std::size_t i = 0; i < kQx6559RamSize; ++i)
+        ram[i] = chip_->Core().Ram(i);
     return true;
 }
 
 bool SimEzUsbBoard::WriteRam(const std::uint8_t* ram)
 {
-    std::lock_guard lock(lock_);
-    if (!RadioUp())
-        return false;
-    std::copy(ram, ram + kQx6559RamSize, ram_.begin());
+    {
+        std::lock_guard lock(lock_);
+        if (!RadioUp())
+            return false;
+        if (!chip_) {
+            std::copy(ram, ram + kQx6559RamSize, ram_.begin());
+            return true;
+        }
+    }
+    for (std::size_t i = 0; i < kQx6559RamSize; ++i)
+        chip_->Core().SetRam(i, ram[i]);
     return true;
 }
 
 bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, std::uint16_t value, std::uint16_t index,
                             std::uint16_t length)
 {
-    std::lock_guard lock(lock_);
-    if (!ControllerUp() || (length && !data))
-        return false;
-    EzUsbCommand c{request, in, value, index, {}};
-    if (in) {
-        const auto it = replies_.find(request);
-        std::memset(data, 0, length);
-        if (it != replies_.end())
-            std::copy_n(it->second.begin(), std::min<std::size_t>(length, it->second.size()), data);
-    } else {
-        c.data.assign(data, data + length);
+    {
+        std::lock_guard lock(lock_);
+        if (!ControllerUp() || (length && !data))
+            return false;
+        EzUsbCommand c{request, in, value, index, {}};
+        if (in) {
+            const auto it = replies_.find(request);
+            std::memset(data, 0, length);
+            if (it != replies_.end())
+                std::copy_n(it->second.begin(), std::min<std::size_t>(length, it->second.size()), data);
+        } else {
+            c.data.assign(data, data + length);
+        }
+        commands_.push_back(std::move(c));
     }
-    commands_.push_back(std::move(c));
+    // The capture logs the channel byte it is given; the chip stays where its registers tune it.
+    if (chip_ && !in && (request == kQx6559CaptureStart || request == kQx6559CaptureStop))
+        Capture(request == kQx6559CaptureStart);
+    return true;
+}
+
+void SimEzUsbBoard::Capture(bool on)
+{
+    if (on)
+        chip_->Core().SetFrameSink([this](const std::vector<std::uint8_t>& frame) { return CaptureFrame(frame); });
+    else
+        chip_->Core().SetFrameSink(nullptr);
+}
+
+bool SimEzUsbBoard::CaptureFrame(const std::vector<std::uint8_t>& frame)
+{
+    // Three records carry one frame: 132 data bytes (four unused, the length byte, the frame with
+    // its RSSI and status bytes), each record's 44 followed by its sequence byte 0, 1, 2.
+    constexpr std::size_t kData = kQx6559CaptureRecord - 1;
+    std::array<std::uint8_t, 3 * kData> block{};
+    std::copy_n(frame.begin(), std::min(frame.size(), block.size() - 4), block.begin() + 4);
+    std::vector<std::vector<std::uint8_t>> records(3);
+    for (std::size_t k = 0; k < 3; ++k) {
+        records[k].assign(block.begin() + static_cast<std::ptrdiff_t>(k * kData),
+                          block.begin() + static_cast<std::ptrdiff_t>((k + 1) * kData));
+        records[k].push_back(static_cast<std::uint8_t>(k));
+    }
+    std::lock_guard lock(lock_);
+    switch (std::exchange(captureFault_, CaptureFault::None)) {
+    case CaptureFault::WrongSequence: records[2].back() = 1; break;
+    case CaptureFault::Cut: records[1].resize(20); break;
+    case CaptureFault::None: break;
+    }
+    for (auto& r : records)
+        pipes_[kQx6559CapturePipe].in.push_back(std::move(r));
+    pipeWake_.notify_all();
     return true;
 }
 
@@ -235,12 +350,18 @@ EzUsbStage SimEzUsbBoard::Stage() const
 
 std::uint16_t SimEzUsbBoard::Register(std::uint8_t address) const
 {
+    if (chip_)
+        return chip_->Core().ReadRegister(address);
     std::lock_guard lock(lock_);
     return registers_[address];
 }
 
 void SimEzUsbBoard::SetRegister(std::uint8_t address, std::uint16_t value)
 {
+    if (chip_) {
+        chip_->Core().WriteRegister(address, value);
+        return;
+    }
     std::lock_guard lock(lock_);
     registers_[address] = value;
 }
@@ -303,6 +424,12 @@ void SimEzUsbBoard::SetAnswering(bool answering)
     std::lock_guard lock(lock_);
     answering_ = answering;
     pipeWake_.notify_all();
+}
+
+void SimEzUsbBoard::SetCaptureFault(CaptureFault fault)
+{
+    std::lock_guard lock(lock_);
+    captureFault_ = fault;
 }
 
 void SimEzUsbBoard::SetFpgaRefuses(bool refuses)

@@ -1,9 +1,11 @@
 #pragma once
 // Simulated boards of the two older kinds built on an EZ-USB controller with an FPGA (the QX6546
 // and QX6559 boards), reached only through the QXEZUSB library. Their own protocol is not known,
-// so a board is a plain model: a 64 KiB memory map, 256 16-bit radio registers, the QX6559's RAM,
-// bulk pipes fed by tests, and the load state of controller firmware and FPGA. Boards sit on their
-// own bus by board number (0-31).
+// so a board is a plain model: a 64 KiB memory map, bulk pipes fed by tests, the load state of
+// controller firmware and FPGA, and the radio: 256 plain 16-bit registers on the QX6546 board, the
+// QX6559 on the 802.15.4 radio core on the QX6559 board (its pins in the memory map, its received
+// frames captured to pipe 4 between requests 0xCB and 0xCC). Boards sit on their own bus by board
+// number (0-31).
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -13,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sim/ieee802154/qx6559.h"
 
 namespace vnt::sim {
 
@@ -27,6 +31,15 @@ inline constexpr int kEzUsbPipeCount = 8;
 // Memory-map byte that reads the FPGA id, and the id of a configured FPGA.
 inline constexpr std::uint16_t kEzUsbFpgaIdAddress = 0x3001;
 inline constexpr std::uint8_t kEzUsbFpgaId = 0x42;
+// The QX6559 board: pin readback (bit 5 CCA, bit 3 FIFO, bit 2 FIFOP) and pin drive (bit 6
+// RESET_N, bit 7 VREG_EN; 0xC4 at power-up) in the memory map; capture requests and records.
+inline constexpr std::uint16_t kQx6559PinsAddress = 0x300D;
+inline constexpr std::uint16_t kQx6559DriveAddress = 0x300E;
+inline constexpr std::uint8_t kQx6559DriveAtPowerUp = 0xC4;
+inline constexpr std::uint8_t kQx6559CaptureStart = 0xCB;
+inline constexpr std::uint8_t kQx6559CaptureStop = 0xCC;
+inline constexpr std::uint32_t kQx6559CapturePipe = 4;
+inline constexpr std::size_t kQx6559CaptureRecord = 45; // 44 data bytes and a sequence byte
 // USB ids of the bare controller and, once its firmware runs, of the board (product = kind).
 inline constexpr std::uint16_t kEzUsbVendorId = 0x5654;
 inline constexpr std::uint16_t kEzUsbBareProductId = 0x0E00;
@@ -39,6 +52,10 @@ struct SimEzUsbBoardConfig {
     std::uint16_t kind = kEzUsbKindQx6546;
     EzUsbStage stage = EzUsbStage::Ready;
 };
+
+// Faults of the next captured frame: its third record carries sequence byte 1, or its second
+// record is cut short.
+enum class CaptureFault { None, WrongSequence, Cut };
 
 // One Execute call as the board saw it.
 struct EzUsbCommand {
@@ -75,6 +92,10 @@ public:
     bool WriteMemory(std::uint16_t address, const std::uint8_t* data, std::size_t length);
     bool ReadRegister(std::uint8_t address, std::uint16_t* value);
     bool WriteRegister(std::uint8_t address, std::uint16_t value);
+    // The whole register image (word i = address i). On the QX6559 the addresses whose access acts
+    // (strobes, FIFOs) are left alone: they read 0 and take no write.
+    bool ReadRegisterImage(std::uint16_t* words);
+    bool WriteRegisterImage(const std::uint16_t* words);
     bool ReadRam(std::uint8_t* ram);
     bool WriteRam(const std::uint8_t* ram);
     bool Execute(std::uint8_t request, bool in, std::uint8_t* data, std::uint16_t value, std::uint16_t index,
@@ -106,6 +127,9 @@ public:
     // Faults: the board stops answering at all; the FPGA refuses every image.
     void SetAnswering(bool answering);
     void SetFpgaRefuses(bool refuses);
+    void SetCaptureFault(CaptureFault fault);
+    // The QX6559 on a QX6559 board, else null.
+    ieee802154::SimQx6559* Qx6559() { return chip_.get(); }
 
     // Reset values of the model's registers for a board kind.
     static std::uint16_t ResetValue(std::uint16_t kind, std::uint8_t address);
@@ -113,6 +137,11 @@ public:
 private:
     bool ControllerUp() const; // lock held
     bool RadioUp() const;      // lock held
+    // The chip is reached only without the board's lock held: a frame coming in under the air's
+    // lock takes the board's lock to queue its capture records.
+    void DrivePins(std::uint8_t drive);
+    void Capture(bool on);
+    bool CaptureFrame(const std::vector<std::uint8_t>& frame);
 
     const int number_;
     const std::uint16_t kind_;
@@ -135,6 +164,9 @@ private:
     int pendingReads_ = 0;
     std::map<std::uint8_t, std::vector<std::uint8_t>> replies_;
     std::vector<EzUsbCommand> commands_;
+    CaptureFault captureFault_ = CaptureFault::None;
+    // Last, so that it leaves the air before the pipes it captures to go.
+    std::unique_ptr<ieee802154::SimQx6559> chip_;
 };
 
 // The boards by board number. One per process.

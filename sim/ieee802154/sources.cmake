@@ -1,4 +1,5 @@
 list(APPEND VANTREL_SIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/radio154.cpp
     ${CMAKE_CURRENT_LIST_DIR}/profiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qx6559.cpp
     ${CMAKE_CURRENT_LIST_DIR}/socradio154.cpp)

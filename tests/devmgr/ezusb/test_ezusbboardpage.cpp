@@ -116,7 +116,7 @@ TEST_F(EzUsbPageTest, ListsCalculationEntriesAndBoardsByNumber)
     EXPECT_EQ(Cells(page, 0), (QStringList{QStringLiteral("0 - New Device - QX6546"), QStringLiteral("0x6546"),
                                            QStringLiteral("0x42"), QStringLiteral("0x06546033")}));
     EXPECT_EQ(Cells(page, 3), (QStringList{QStringLiteral("7 - New Device - QX6559"), QStringLiteral("0x6559"),
-                                           QStringLiteral("0x42"), QStringLiteral("0x06559033")}));
+                                           QStringLiteral("0x42"), QStringLiteral("0x00002033")}));
     EXPECT_EQ(page.FindRecord(7)->chipId, 1u);
 
     // The memory map each kind is set up with.

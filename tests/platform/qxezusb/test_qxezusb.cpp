@@ -99,8 +99,8 @@ TEST_F(QxEzUsbTest, LoadStagesGateAccess)
         EXPECT_EQ(id, c.fpgaId);
         QX6559_REG_ITEM items[2] = {{0x1F, {}, 1, 0}, {0x1E, {}, 1, 0}};
         EXPECT_EQ(QX6559RegAccess(items, 2, 3), c.regs);
-        EXPECT_EQ(items[0].value, c.regs ? 0x0655u : 0u);
-        EXPECT_EQ(items[1].value, c.regs ? 0x9033u : 0u);
+        EXPECT_EQ(items[0].value, 0u);                    // MANFIDH
+        EXPECT_EQ(items[1].value, c.regs ? 0x2033u : 0u); // MANFIDL: PARTNUM 2, maker 0x033
     }
 }
 
@@ -214,8 +214,14 @@ TEST_F(QxEzUsbTest, RamAndCommands)
     std::uint8_t ram[QX6559_RAM_SIZE];
     for (int i = 0; i < QX6559_RAM_SIZE; ++i)
         ram[i] = static_cast<std::uint8_t>(i);
+    // The chip's RAM waits for its oscillator (SXOSCON, a write to 0x01).
     ASSERT_EQ(QX6559WriteRam(ram, 6), 1);
     std::uint8_t back[QX6559_RAM_SIZE] = {};
+    ASSERT_EQ(QX6559ReadRam(back, 6), 1);
+    EXPECT_EQ(back[5], 0);
+    std::uint16_t strobe = 0;
+    ASSERT_EQ(QX6559RegAccess(&strobe, 0x01, 0, 6), 1);
+    ASSERT_EQ(QX6559WriteRam(ram, 6), 1);
     ASSERT_EQ(QX6559ReadRam(back, 6), 1);
     EXPECT_EQ(0, std::memcmp(ram, back, sizeof ram));
 
