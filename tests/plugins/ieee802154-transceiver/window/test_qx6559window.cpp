@@ -182,7 +182,7 @@ TEST_F(Qx6559WindowTest, TxTestModeWritesItsSequenceAndStopsWithSrfoff)
     Button(panel, QStringLiteral("Start TX test"))->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(board->Register(0x10), 0xF800);
-    EXPECT_EQ(board->Register(0x18), 0x4165);
+    EXPECT_EQ(board->Register(0x18), 0x4565); // and LOCK_STATUS: the synthesizer runs for the carrier
     EXPECT_EQ(board->Register(0x15), 0xA0FF);
     EXPECT_EQ(board->Register(0x12), 0x000C);
     EXPECT_EQ(board->Register(0x2E), 0x1800);
@@ -355,7 +355,8 @@ TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
     EXPECT_EQ(txFifo->toPlainText(), QStringLiteral("AA"));
     EXPECT_EQ(script_->Messages().back(), QStringLiteral("Could not open the specified file for read access!"));
 
-    // The state file holds registers 0x00-0x7F as 16-bit words.
+    // The state file holds registers 0x00-0x7F as 16-bit words. VREG_EN low held the chip: on again.
+    Box(window, QStringLiteral("VREG_EN pin"))->click();
     board->SetRegister(0x18, 0x4170);
     board->SetRegister(0x20, 0x7A95);
     script_->AnswerFile(QString::fromStdString((dir / "s.stat6559").string()));
