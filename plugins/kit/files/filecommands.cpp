@@ -63,14 +63,33 @@ void ReportReadFailure(CPluginMainDlg& dlg)
                         vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
 }
 
-QString ConfigurationFilter(const QString& chip)
+const FamilyDeclaration& Decl(const CPluginMainDlg& dlg)
 {
-    return QStringLiteral("Vantrel\u00AE Studio configuration for %1 (*.vnts%1);;All files (*)").arg(chip);
+    return dlg.Family().Declaration();
 }
 
-QString StateFilter(const QString& chip)
+QString ConfigurationSuffix(const CPluginMainDlg& dlg, const QString& chip)
 {
-    return QStringLiteral("Vantrel\u00AE Studio setup files for %1 (*.stat%1);;All files (*)").arg(chip);
+    const QString& own = Decl(dlg).configSuffix;
+    return own.isEmpty() ? QStringLiteral("vnts") + chip : own;
+}
+
+QString StateSuffix(const CPluginMainDlg& dlg, const QString& chip)
+{
+    const QString& own = Decl(dlg).stateSuffix;
+    return own.isEmpty() ? QStringLiteral("stat") + chip : own;
+}
+
+QString ConfigurationFilter(const CPluginMainDlg& dlg, const QString& chip)
+{
+    return QStringLiteral("Vantrel\u00AE Studio configuration for %1 (*.%2);;All files (*)")
+        .arg(chip, ConfigurationSuffix(dlg, chip));
+}
+
+QString StateFilter(const CPluginMainDlg& dlg, const QString& chip)
+{
+    return QStringLiteral("Vantrel\u00AE Studio setup files for %1 (*.%2);;All files (*)")
+        .arg(chip, StateSuffix(dlg, chip));
 }
 
 QString RegisterTextFilter(const QString& chip)
@@ -87,11 +106,6 @@ CPluginPanel* TestPanel(CPluginMainDlg& dlg, int testTab)
 {
     CKitNormalView* nv = dlg.NormalView();
     return nv ? nv->GetTestPanel(testTab) : nullptr;
-}
-
-const FamilyDeclaration& Decl(const CPluginMainDlg& dlg)
-{
-    return dlg.Family().Declaration();
 }
 
 std::vector<std::size_t> ConfigLayout(const CPluginMainDlg& dlg)
@@ -194,7 +208,7 @@ StateLayout StateLayoutOf(const CPluginMainDlg& dlg)
 void SaveConfiguration(CPluginMainDlg& dlg)
 {
     const QString chip = ChipName(dlg);
-    const auto path = AskSave(dlg, ConfigurationFilter(chip), QStringLiteral("vnts") + chip);
+    const auto path = AskSave(dlg, ConfigurationFilter(dlg, chip), ConfigurationSuffix(dlg, chip));
     if (!path)
         return;
 
@@ -208,7 +222,7 @@ void SaveConfiguration(CPluginMainDlg& dlg)
 
 void OpenConfiguration(CPluginMainDlg& dlg)
 {
-    const auto path = AskOpen(dlg, ConfigurationFilter(ChipName(dlg)));
+    const auto path = AskOpen(dlg, ConfigurationFilter(dlg, ChipName(dlg)));
     if (!path)
         return;
     const std::vector<std::size_t> layout = ConfigLayout(dlg);
@@ -232,7 +246,7 @@ void OpenConfiguration(CPluginMainDlg& dlg)
 void SaveState(CPluginMainDlg& dlg)
 {
     const QString chip = ChipName(dlg);
-    const auto path = AskSave(dlg, StateFilter(chip), QStringLiteral("stat") + chip);
+    const auto path = AskSave(dlg, StateFilter(dlg, chip), StateSuffix(dlg, chip));
     if (!path)
         return;
     const StateLayout layout = StateLayoutOf(dlg);
@@ -251,7 +265,7 @@ void SaveState(CPluginMainDlg& dlg)
 
 void LoadState(CPluginMainDlg& dlg)
 {
-    const auto path = AskOpen(dlg, StateFilter(ChipName(dlg)));
+    const auto path = AskOpen(dlg, StateFilter(dlg, ChipName(dlg)));
     if (!path)
         return;
     const StateLayout layout = StateLayoutOf(dlg);

@@ -112,6 +112,10 @@ struct FamilyDeclaration {
     std::size_t stateWords = 64;
     int stateWordBytes = 4;
     RegisterTextForm registerText = RegisterTextForm::Addr8Value8;
+    // The extensions of configuration and state files in the file dialogs ("VNTS6559",
+    // "stat6559"); empty: "vnts" and "stat" followed by the chip name.
+    QString configSuffix;
+    QString stateSuffix;
 };
 
 class CPluginFamily {

@@ -74,6 +74,8 @@ CQx6559Family::CQx6559Family()
     d.stateWords = 128;
     d.stateWordBytes = 2;
     d.registerText = RegisterTextForm::Addr8Value16;
+    d.configSuffix = QStringLiteral("VNTS6559");
+    d.stateSuffix = QStringLiteral("stat6559");
 }
 
 const CQx6559Family& CQx6559Family::Instance()

@@ -330,6 +330,9 @@ TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
     script_->AnswerFile(QString::fromStdString(first.string()));
     MenuItem(window, QStringLiteral("Save configuration..."))->trigger();
     ASSERT_EQ(std::filesystem::file_size(first), 34261u);
+    ASSERT_FALSE(script_->shown().empty());
+    EXPECT_EQ(script_->shown().back().caption,
+              QStringLiteral("Vantrel\u00AE Studio configuration for QX6559 (*.VNTS6559);;All files (*)"));
 
     // Everything changed back to defaults, then the file opened: the same bytes come out again.
     script_->AnswerMessage(vnt::ui::IDNO);
