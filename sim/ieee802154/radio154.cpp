@@ -252,11 +252,13 @@ void SimIeee802154Radio::Enter(RadioState s)
 
 void SimIeee802154Radio::Transmit(bool requireClear)
 {
-    if (state_ != RadioState::Idle && state_ != RadioState::FsOn && state_ != RadioState::Rx)
+    // The transmitter does not wait for an overflowed RX FIFO to be flushed.
+    if (state_ != RadioState::Idle && state_ != RadioState::FsOn && state_ != RadioState::Rx &&
+        state_ != RadioState::RxOverflow)
         return;
     if (requireClear && !ChannelClear())
         return;
-    wasListening_ = state_ == RadioState::Rx;
+    wasListening_ = state_ == RadioState::Rx || state_ == RadioState::RxOverflow;
     if (Get(profile_.txMode) == 3) {
         Enter(RadioState::TxEndless);
         return;
@@ -299,7 +301,7 @@ void SimIeee802154Radio::AfterTransmission()
     bool rx = wasListening_;
     if (profile_.rxAfterTx.Present())
         rx = (Get(profile_.rxAfterTx) != 0) == profile_.rxAfterTxWhenSet;
-    Enter(rx ? RadioState::Rx : RadioState::Idle);
+    Enter(!rx ? RadioState::Idle : overflow_ ? RadioState::RxOverflow : RadioState::Rx);
 }
 
 void SimIeee802154Radio::OnAirPacket(const AirPacket& packet, std::uint8_t)

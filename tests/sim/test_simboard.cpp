@@ -4,6 +4,7 @@
 
 #include "sim/simbus.h"
 #include "sim/simclock.h"
+#include "sim/simspi.h"
 
 namespace {
 
@@ -202,7 +203,14 @@ TEST(SimKit, Parsing)
 {
     std::vector<SimBoardConfig> boards;
     ASSERT_TRUE(ParseKit("demo", &boards));
-    EXPECT_EQ(boards.size(), 8u);
+    ASSERT_EQ(boards.size(), 10u);
+    EXPECT_EQ((std::pair{boards[8].boardType, boards[8].chipId}),
+              (std::pair<std::uint16_t, std::uint16_t>{0x6583, 0x6586}));
+    EXPECT_EQ((std::pair{boards[9].boardType, boards[9].chipId}),
+              (std::pair<std::uint16_t, std::uint16_t>{0x0005, 0x6592}));
+    // Every demo board carries a chip model.
+    for (const auto& b : boards)
+        EXPECT_NE(SimCreateChipModel(b.chipId), nullptr) << std::hex << b.chipId;
 
     ASSERT_TRUE(ParseKit("7302,0x5/6593#10@1F,8241#3", &boards));
     ASSERT_EQ(boards.size(), 3u);

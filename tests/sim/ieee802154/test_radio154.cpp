@@ -226,6 +226,11 @@ TEST(Radio154, FifoFillOverflowAndFlush)
         if (p.rxOverflow.Present()) {
             EXPECT_EQ(Get(rx, p.rxOverflow), 1u);
         }
+        // The transmitter still sends; the radio comes back to the overflow.
+        Load(rx, {4, 1, 2});
+        Do(rx, Command::TxOn);
+        EXPECT_TRUE(rx.TxFifo().empty());
+        EXPECT_EQ(Get(rx, p.fsm), p.fsmNumbers.rxOverflow);
         // Reading does not end the overflow; SFLUSHRX does, and reception goes on.
         std::uint8_t b[4];
         EXPECT_EQ(rx.ReadRxFifo(b, 4), 4u);
