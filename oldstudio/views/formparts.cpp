@@ -8,12 +8,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "oldstudio/app/vantrelapp.h"
+#include "oldstudio/app/vantreldoc.h"
+#include "oldstudio/core/config.h"
 #include "oldstudio/core/stdiofile.h"
+#include "oldstudio/views/vantrelview.h"
 #include "platform/userdialogs.h"
 
 namespace vnt::old {
+
+QVBoxLayout* FormLayout(QWidget* view)
+{
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(view);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget(scroll);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    return new QVBoxLayout(inner);
+}
 
 QLineEdit* AddEdit(QGridLayout* grid, int row, const QString& label, int id, const QString& unit)
 {
@@ -92,6 +110,25 @@ void PrintTextToFile(QWidget* parent, const QString& title, const std::string& t
     if (!f.Close())
         vnt::ui::MessageBox(parent, QStringLiteral("Could not write %1.").arg(*path), CVantrelApp::Title(),
                             vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
+}
+
+void ResetSettings(CVantrelView* view)
+{
+    if (vnt::ui::MessageBox(view,
+                            QStringLiteral("Are you sure that you want to reset the system parameters to defaults?"),
+                            CVantrelApp::Title(), vnt::ui::MB_YESNO | vnt::ui::MB_ICONWARNING) != vnt::ui::IDYES)
+        return;
+    view->GetDocument()->m_pConfig->SetDefaults();
+    view->OnUpdate(nullptr);
+    view->Recalculate();
+}
+
+void FirstCalculation(CVantrelView* view)
+{
+    CVantrelDoc* doc = view->GetDocument();
+    const bool modified = doc->IsModified();
+    view->Recalculate();
+    doc->SetModifiedFlag(modified);
 }
 
 void ShowInfo(QWidget* parent, const QString& titleAndText)

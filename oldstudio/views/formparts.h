@@ -13,8 +13,15 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vnt::old {
+
+class CVantrelView;
+
+// The layout a view's form is built in: a scroll area over the whole view, so that a form taller
+// than the main window's view area stays reachable.
+QVBoxLayout* FormLayout(QWidget* view);
 
 // A row of `grid`: label, control (and unit text when given).
 QLineEdit* AddEdit(QGridLayout* grid, int row, const QString& label, int id, const QString& unit = {});
@@ -39,6 +46,11 @@ T* Ctrl(QWidget* form, int id)
 // The save dialog of the printouts; the text ("\n" line ends) is written whole as a CR LF text
 // file. Nothing happens when the dialog is cancelled; a file that cannot be written is reported.
 void PrintTextToFile(QWidget* parent, const QString& title, const std::string& text);
+
+// "Reset settings" of a normal view: after a yes, the defaults, shown and recalculated.
+void ResetSettings(CVantrelView* view);
+// The first calculation when a view shows the document: it leaves the modified flag as it was.
+void FirstCalculation(CVantrelView* view);
 
 // Splits a help text at its first newline into title and body and shows it.
 void ShowInfo(QWidget* parent, const QString& titleAndText);

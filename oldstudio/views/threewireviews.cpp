@@ -121,24 +121,14 @@ bool CThreeWireView::OnUpdateCommand(CCmdUI& ui)
 
 void CThreeWireView::OnResetSettings()
 {
-    if (vnt::ui::MessageBox(this,
-                            QStringLiteral("Are you sure that you want to reset the system parameters to defaults?"),
-                            CVantrelApp::Title(), vnt::ui::MB_YESNO | vnt::ui::MB_ICONWARNING) != vnt::ui::IDYES)
-        return;
-    GetDocument()->m_pConfig->SetDefaults();
-    OnUpdate(nullptr);
-    Recalculate();
+    ResetSettings(this);
 }
 
 void CThreeWireView::OnInitialUpdate()
 {
     CVantrelView::OnInitialUpdate();
-    // Showing the document is no edit of it.
-    CVantrelDoc* doc = GetDocument();
-    const bool modified = doc->IsModified();
-    doc->SetCalculated(true);
-    Recalculate();
-    doc->SetModifiedFlag(modified);
+    GetDocument()->SetCalculated(true);
+    FirstCalculation(this);
 }
 
 void CThreeWireView::Recalculate()
@@ -263,7 +253,7 @@ const Info kQX9372Info[] = {
 CConfigView_QX9372::CConfigView_QX9372(CVantrelDoc* doc, QWidget* parent)
     : CThreeWireView(doc, kQX9372, ViewKind::Normal, parent)
 {
-    auto* top = new QVBoxLayout(this);
+    QVBoxLayout* top = FormLayout(this);
     auto* sysBox = new QGroupBox(QStringLiteral("System parameters"), this);
     auto* g = new QGridLayout(sysBox);
     auto info = [&](QGridLayout* grid, int row, int id) {
@@ -453,7 +443,7 @@ const Info kQX9327Info[] = {
 CConfigViewQX9327::CConfigViewQX9327(CVantrelDoc* doc, QWidget* parent)
     : CThreeWireView(doc, kQX9327, ViewKind::Normal, parent)
 {
-    auto* top = new QVBoxLayout(this);
+    QVBoxLayout* top = FormLayout(this);
     auto* sysBox = new QGroupBox(QStringLiteral("System parameters"), this);
     auto* g = new QGridLayout(sysBox);
     auto info = [](QGridLayout* grid, int row, int id) {

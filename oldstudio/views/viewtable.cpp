@@ -2,6 +2,7 @@
 
 #include "oldstudio/views/standinview.h"
 #include "oldstudio/views/threewireviews.h"
+#include "oldstudio/views/wordchipview.h"
 
 namespace vnt::old {
 
@@ -20,7 +21,10 @@ CVantrelView* MakeView(int device, ViewKind kind, CVantrelDoc* doc, QWidget* par
         return nullptr;
     switch (device) {
     case kQX847:
-    case kQX691: return new CStandInView(doc, device, kind, parent);
+    case kQX691:
+        if (kind == ViewKind::Normal)
+            return new CConfigView(doc, device, parent);
+        return new CStandInView(doc, device, kind, parent);
     case kQX9327:
         if (kind == ViewKind::Normal)
             return new CConfigViewQX9327(doc, parent);

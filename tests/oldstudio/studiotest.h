@@ -13,6 +13,8 @@
 #include "oldstudio/app/mainframe.h"
 #include "oldstudio/app/vantrelapp.h"
 #include "oldstudio/app/vantreldoc.h"
+#include "oldstudio/bus/portjob.h"
+#include "platform/fileio.h"
 #include "platform/portio/parallelport.h"
 #include "platform/settings.h"
 #include "platform/userdialogs.h"
@@ -77,6 +79,18 @@ protected:
     CMainFrame* frame() const { return app->Frame(); }
     QString LockText() const { return frame()->LockText()->text(); }
     QString CurrentText() const { return frame()->CurrentText()->text(); }
+    // Runs a command and waits for the port job it may have started.
+    void Command(int id)
+    {
+        frame()->RouteCommand(id);
+        ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
+    }
+    std::string ReadAll(const QString& path) const
+    {
+        const auto bytes = vnt::io::ReadFile(path.toStdString());
+        EXPECT_TRUE(bytes.has_value());
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    }
 
     vnt::ui::ManualClock clock;
     vnt::ui::Script script;

@@ -102,7 +102,7 @@ TEST_F(StudioTest, StatusTextsFollowTheViewAndTheLock)
         const char* current;
     };
     const Case cases[] = {
-        {"847", kQX847, "In Lock", "Not Locked", "0.00000"},
+        {"847", kQX847, "In Lock", "Not Locked", "18.00000"},
         {"9327", kQX9327, "In Lock", "Not Locked", "12.00000"},
         {"9356", kQX9356, "Not locked:1", "In lock: 0", "TBD"},
         {"9383", kQX9383, "Not locked:1", "In lock: 0", "TBD"},
@@ -175,7 +175,7 @@ TEST_F(StudioTest, UpdateDeviceWritesTheWordsAsAJobOffTheWindow)
     ASSERT_EQ(frames.size(), 8u);
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].address, i);
-    EXPECT_EQ(frames[2].header, 0x4040u);
+    EXPECT_EQ(frames[2].header, 0x4041u);
 
     // Changed words only: eight frames after start-up, then none.
     CRegister* image = doc()->m_pRegister.get();

@@ -30,17 +30,6 @@ protected:
     {
         return dynamic_cast<V*>(frame()->GetActiveView());
     }
-    void Command(int id)
-    {
-        frame()->RouteCommand(id);
-        ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
-    }
-    std::string ReadAll(const QString& path) const
-    {
-        const auto bytes = vnt::io::ReadFile(path.toStdString());
-        EXPECT_TRUE(bytes.has_value());
-        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    }
     QTemporaryDir dir;
 };
 
