@@ -97,6 +97,21 @@ TEST(ThreeWireSynth, DefaultsWithAndWithoutOptimal)
     EXPECT_EQ(r.freqA, RoundWord(FindPlainDivider(14.7456e6, 868.2972e6 - 32000, kQX9327Synth).word));
 }
 
+TEST(ThreeWireSynth, ZeroErrorTakesTheFirstDividerFromTwo)
+{
+    // 250 Hz above an optimal frequency: the smallest error is 0, at k = 8 and k = 12.
+    ThreeWireFreqInput in;
+    in.crystalHz = 14.7456e6;
+    in.rfAHz = in.rfBHz = 868297450;
+    in.separationHz = 64000;
+    in.bTx = true;
+    in.lowLo = true;
+    in.optimal = true;
+    const ThreeWireFreqResult r = CalcThreeWireFrequencies(in, kQX9327Synth);
+    EXPECT_EQ(r.referenceDivider, 8);
+    EXPECT_DOUBLE_EQ(r.rfHz, 868297200);
+}
+
 TEST(ThreeWireSynth, NoUsableOptimalCandidateKeepsTheEnteredFrequency)
 {
     // 3.6864 MHz and 310 MHz: every candidate lies outside the windows. The search must not move
