@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "framework/registers/registerviewpage.h"
 #include "platform/fileio.h"
 #include "plugins/ieee802154-transceiver/core/ieee802154/capture.h"
+#include "sim/chips/chipmodels.h"
+#include "sim/ieee802154/radio154.h"
 #include "tests/plugins/ieee802154-transceiver/window/qx6559fixture.h"
 #include "tests/support/testenv.h"
 
@@ -549,5 +552,175 @@ TEST_F(Qx6559WindowTest, InputsOffTheChannelGridRefuseTheTests)
     EXPECT_TRUE(Button(modes, QStringLiteral("Stop TX test"))->isEnabled());
     Button(modes, QStringLiteral("Stop TX test"))->click();
     EXPECT_TRUE(Button(modes, QStringLiteral("Start TX test"))->isEnabled());
+    window->close();
+}
+
+// ---- two windows on simulated QX6559 chips sharing one air ----
+
+namespace {
+
+QString StatusOf(QWidget* panel)
+{
+    return panel->findChild<QPlainTextEdit*>(QStringLiteral("status6094"))->toPlainText().remove(QLatin1Char('\r'));
+}
+
+} // namespace
+
+TEST_F(Qx6559WindowTest, StatusPanelFollowsTheChipsState)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    auto* state = window->findChild<QLabel*>(QStringLiteral("state6067"));
+    clock_->Advance(100);
+    EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 0) PD"));
+    ShowTab(window, QStringLiteral("Register View"));
+    auto* view = window->findChild<CRegisterViewPage*>();
+    Button(view, QStringLiteral("SXOSCON"))->click();
+    clock_->Advance(100);
+    EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 1) IDLE"));
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, FramesSentByOneWindowAreCountedByTheOther)
+{
+    MakeDialog();
+    auto boardA = AddBoard(1);
+    auto boardB = AddBoard(2);
+    vnt::sim::DefaultAir().SetLevelDbm(-60);
+    QWidget* a = Start(Listed(1));
+    QWidget* b = Start(Listed(2));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    QWidget* tx = ShowTab(a, QStringLiteral("Packet TX"));
+    QWidget* rx = ShowTab(b, QStringLiteral("Packet RX"));
+    tx->findChild<QLineEdit*>(QStringLiteral("count6151"))->setText(QStringLiteral("20"));
+    rx->findChild<QLineEdit*>(QStringLiteral("count6091"))->setText(QStringLiteral("20"));
+    const auto dir = vnt::test::FreshDir("qx6559_air");
+    rx->findChild<QLineEdit*>(QStringLiteral("dumpFile6100"))
+        ->setText(QString::fromStdString((dir / "first.txt").string()));
+
+    auto run = [&] {
+        Button(rx, QStringLiteral("Start packet RX"))->click();
+        EXPECT_TRUE(Pump([&] { return boardB->PendingReads() == 1; }));
+        Button(tx, QStringLiteral("Start packet TX"))->click();
+        return Run([&] {
+            return Button(tx, QStringLiteral("Start packet TX"))->isEnabled() &&
+                   Button(rx, QStringLiteral("Start packet RX"))->isEnabled();
+        });
+    };
+    ASSERT_TRUE(run());
+    EXPECT_EQ(boardB->Commands().front().request, 0xCB);
+    EXPECT_EQ(boardB->Commands().front().data, (std::vector<std::uint8_t>{11, 0}));
+    const QStringList lines = StatusOf(rx).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QStringLiteral("Received 00020 packets"));
+    EXPECT_EQ(lines[1], QStringLiteral("Lost 00000 packets"));
+    EXPECT_EQ(lines[2], QStringLiteral("CRC errors: 0"));
+    // The raw RSSI the chip reports for the air's level (-60 dBm less the chip's offset of -45 dB).
+    EXPECT_EQ(lines[4], QStringLiteral("RSSI: -15.00"));
+    EXPECT_EQ(StatusOf(tx), QStringLiteral("Transmitted 00020 of 00020 packets"));
+
+    // Three frames spoiled on the way: counted as CRC errors, dumped without the mark.
+    vnt::sim::DefaultAir().CorruptNext(3);
+    rx->findChild<QLineEdit*>(QStringLiteral("dumpFile6100"))
+        ->setText(QString::fromStdString((dir / "second.txt").string()));
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(StatusOf(rx).contains(QStringLiteral("CRC errors: 3"))) << StatusOf(rx).toStdString();
+    const std::string dump = ReadText(dir / "second.txt");
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 20);
+    std::size_t marked = 0;
+    for (std::size_t at = dump.find("CRC ok "); at != std::string::npos; at = dump.find("CRC ok ", at + 1))
+        ++marked;
+    EXPECT_EQ(marked, 17u);
+    a->close();
+    b->close();
+}
+
+TEST_F(Qx6559WindowTest, CarrierOfATxTestModeIsHeardByTheOtherWindow)
+{
+    MakeDialog();
+    auto boardA = AddBoard(1);
+    auto boardB = AddBoard(2);
+    vnt::sim::DefaultAir().SetLevelDbm(-60);
+    QWidget* a = Start(Listed(1));
+    QWidget* b = Start(Listed(2));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // B listens on 2405 MHz.
+    ShowTab(b, QStringLiteral("Register View"));
+    auto* viewB = b->findChild<CRegisterViewPage*>();
+    Button(viewB, QStringLiteral("SXOSCON"))->click();
+    Button(viewB, QStringLiteral("SRXON"))->click();
+
+    QWidget* modes = ShowTab(a, QStringLiteral("TX Test modes"));
+    Button(modes, QStringLiteral("Start TX test"))->click();
+    clock_->Advance(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->findChild<QLabel*>(QStringLiteral("rssi6065"))->text(), QStringLiteral("RSSI: -15 dBm"));
+    EXPECT_FALSE(Box(b, QStringLiteral("CCA"))->isChecked());
+    Button(modes, QStringLiteral("Stop TX test"))->click();
+    clock_->Advance(100);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Box(b, QStringLiteral("CCA"))->isChecked());
+    a->close();
+    b->close();
+}
+
+TEST_F(Qx6559WindowTest, MemoryViewWritesAFrameThatTheOtherWindowReadsFromItsRxFifo)
+{
+    MakeDialog();
+    auto boardA = AddBoard(1);
+    auto boardB = AddBoard(2);
+    QWidget* a = Start(Listed(1));
+    QWidget* b = Start(Listed(2));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    QWidget* memA = ShowTab(a, QStringLiteral("Memory View"));
+    QWidget* memB = ShowTab(b, QStringLiteral("Memory View"));
+    Button(memB, QStringLiteral("SXOSCON"))->click();
+    Button(memB, QStringLiteral("SRXON"))->click();
+    Button(memA, QStringLiteral("SXOSCON"))->click();
+
+    a->findChild<QPlainTextEdit*>(QStringLiteral("txFifo6123"))->setPlainText(QStringLiteral("01 02 03"));
+    Button(memA, QStringLiteral("Write TX FIFO"))->click();
+    Button(memA, QStringLiteral("Read RAM"))->click();
+    std::uint8_t ram[368] = {};
+    memA->findChild<CHexEditCtrl*>()->GetBytes(ram, 0, 368);
+    EXPECT_EQ((std::vector<std::uint8_t>(ram, ram + 4)), (std::vector<std::uint8_t>{5, 1, 2, 3}));
+
+    Button(memA, QStringLiteral("STXON"))->click();
+    Button(memB, QStringLiteral("Read RAM"))->click();
+    memB->findChild<CHexEditCtrl*>()->GetBytes(ram, 0, 368);
+    EXPECT_EQ((std::vector<std::uint8_t>(ram + 0x80, ram + 0x84)), (std::vector<std::uint8_t>{5, 1, 2, 3}));
+    Button(memB, QStringLiteral("Read RX FIFO"))->click();
+    EXPECT_TRUE(b->findChild<QPlainTextEdit*>(QStringLiteral("rxFifo6153"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("05 01 02 03 ")));
+    EXPECT_TRUE(boardB->Qx6559()->Core().RxFifo().empty());
+    a->close();
+    b->close();
+}
+
+TEST_F(Qx6559WindowTest, FramesReachAQx6583OnTheSameAir)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    vnt::sim::ieee802154::SimIeee802154Radio soc(vnt::sim::ieee802154::Qx6583Profile(), &vnt::sim::DefaultAir());
+    soc.Run(vnt::sim::ieee802154::Command::XoscOn);
+    soc.Run(vnt::sim::ieee802154::Command::RxOn);
+    ASSERT_EQ(soc.FrequencyMhz(), 2405);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QWidget* tx = ShowTab(window, QStringLiteral("Packet TX"));
+    tx->findChild<QLineEdit*>(QStringLiteral("count6151"))->setText(QStringLiteral("1"));
+    Button(tx, QStringLiteral("Start packet TX"))->click();
+    ASSERT_TRUE(Run([&] { return Button(tx, QStringLiteral("Start packet TX"))->isEnabled(); }));
+    const std::vector<std::uint8_t> fifo = soc.RxFifo();
+    ASSERT_GE(fifo.size(), 34u);
+    EXPECT_EQ(fifo[0], 34); // length byte: 30 payload bytes, the packet number and the check bytes
+    EXPECT_EQ(fifo[1], 0);
+    EXPECT_EQ(fifo[30], 29);
     window->close();
 }
