@@ -206,3 +206,18 @@ TEST_F(ThreeWireViewTest, QX9372PrintoutsByteForByte)
     const auto out = vnt::test::OutputDir() / "oldstudio_qx9372.png";
     EXPECT_TRUE(frame()->grab().save(QString::fromStdString(out.string())));
 }
+
+TEST_F(ThreeWireViewTest, ResetSettingsAsksThenRestoresTheDefaults)
+{
+    StartOn(kQX9327, "9327");
+    auto* rfA = View<CConfigViewQX9327>()->findChild<QLineEdit*>(QStringLiteral("1193"));
+    rfA->setText(QStringLiteral("433.92"));
+    Command(ID_RECALCULATE);
+    script.AnswerMessage(vnt::ui::IDNO);
+    Command(ID_RESET_SETTINGS);
+    EXPECT_EQ(doc()->m_pConfig->qx9327RfAMHz, 433.92);
+    script.AnswerMessage(vnt::ui::IDYES);
+    Command(ID_RESET_SETTINGS);
+    EXPECT_EQ(rfA->text(), QStringLiteral("868.297200"));
+    EXPECT_EQ(doc()->m_pRegister->GetRegA(1), 0x75u);
+}
