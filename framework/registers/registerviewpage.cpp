@@ -17,8 +17,8 @@ CRegisterViewPage::CRegisterViewPage(IRegisterViewHost* host, QWidget* parent) :
     for (int i = 0; i < kBars; ++i) {
         bars_[i] = new CRegisterRow(table);
         bars_[i]->Create(QString(), QRect(0, i * kBarPitch, 400, CRegisterRow::GetHeight()), this, -501 - i);
-        bars_[i]->Init(static_cast<std::uint32_t>(i), i, nullptr, nullptr, host_->GetEditedValues(),
-                       host_->GetReadValues(), 0);
+        bars_[i]->Init(host_->GetRegisterBase() + static_cast<std::uint32_t>(i), i, nullptr, nullptr,
+                       host_->GetEditedValues(), host_->GetReadValues(), host_->GetRegisterBase());
         connect(bars_[i], &CRegisterRow::WriteRequest, this, &CRegisterViewPage::OnWriteRequest);
         connect(bars_[i], &CRegisterRow::EditedValueChanged, this, &CRegisterViewPage::OnEditedValueChanged);
         separators_[i] = new QFrame(this);
@@ -62,7 +62,7 @@ void CRegisterViewPage::SaveSettings(CRegisterViewSettings& record)
     for (int i = 0; i < kBars; ++i)
         record.selected[i] = static_cast<std::uint32_t>(std::max(bars_[i]->GetSelectedRegister(), 0));
     const std::uint32_t* edited = host_->GetEditedValues();
-    for (int a = 0; a < CRegisterViewSettings::kStoredRegisters; ++a)
+    for (std::size_t a = 0; a < record.edited.size() && a < kRegisterValueCount; ++a)
         record.edited[a] = edited[a];
 }
 
@@ -79,7 +79,7 @@ void CRegisterViewPage::LoadSettings(const CRegisterViewSettings& record, bool p
         bars_[i]->SelectRegister(s > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(s));
     }
     std::uint32_t* edited = host_->GetEditedValues();
-    for (int a = 0; a < CRegisterViewSettings::kStoredRegisters; ++a)
+    for (std::size_t a = 0; a < record.edited.size() && a < kRegisterValueCount; ++a)
         edited[a] = record.edited[a];
     RefreshRows();
 }
@@ -95,7 +95,8 @@ void CRegisterViewPage::SetUIState(int state)
 void CRegisterViewPage::OnWriteRequest(std::uint32_t address, std::uint32_t value)
 {
     host_->WriteRegisterAndRefresh(address, value);
-    const std::string name = GetRegisterName(host_->GetRegisterTable(), static_cast<std::uint8_t>(address & 0xFF));
+    // The whole address: a 16-bit register is found by its name too.
+    const std::string name = GetRegisterName16(host_->GetRegisterTable(), static_cast<std::uint16_t>(address));
     host_->SetLastCommand(vnt::io::CFormat("Write %s (0x%02X) = 0x%02X", name.c_str(), address, value));
     host_->RefreshRegisters();
 }
@@ -124,10 +125,11 @@ void CRegisterViewPage::resizeEvent(QResizeEvent*)
 {
     const int w = width();
     const int h = height();
+    const int panelHeight = host_->GetCommandAreaHeight();
     if (panel_ != nullptr)
-        panel_->setGeometry(0, h - kPanelHeight, w, kPanelHeight);
-    line_->setGeometry(0, h - kPanelHeight - 11, w, 2);
-    const int scrollBottom = h - kPanelHeight - 20;
+        panel_->setGeometry(0, h - panelHeight, w, panelHeight);
+    line_->setGeometry(0, h - panelHeight - 11, w, 2);
+    const int scrollBottom = h - panelHeight - 20;
     scroll_->setGeometry(w - kScrollWidth, 0, kScrollWidth, std::max(scrollBottom, 0));
 
     const int barWidth = std::max(w - 12 - kScrollWidth, 0);
@@ -135,7 +137,7 @@ void CRegisterViewPage::resizeEvent(QResizeEvent*)
     for (int i = 0; i < kBars; ++i) {
         bars_[i]->setGeometry(0, i * kBarPitch, barWidth, CRegisterRow::GetHeight());
         separators_[i]->setGeometry(0, i * kBarPitch - 7, barWidth, 2);
-        const bool fits = (i + 1) * kBarPitch - 12 <= h - 200;
+        const bool fits = (i + 1) * kBarPitch - 12 <= scrollBottom;
         bars_[i]->setVisible(fits);
         bars_[i]->setEnabled(fits);
         separators_[i]->setVisible(fits && i != 0);

@@ -1,7 +1,8 @@
 #pragma once
 // The Register View page: twelve register bars that scroll together through the writable registers,
-// and the command panel along the bottom. Edits go into the main dialog's edited values; a bar's
-// write asks the main dialog to write the register.
+// and the command panel along the bottom. Edits go into the main dialog's edited values (indexed by
+// address - the host's register base, so 16-bit addresses such as 0xDF00 work); a bar's write asks
+// the main dialog to write the register.
 #include <QFrame>
 #include <QScrollBar>
 #include <QWidget>
@@ -28,7 +29,13 @@ public:
     virtual ~IRegisterViewHost() = default;
     // The window's own copy of its register table.
     virtual const REG_DESC_ITEM* GetRegisterTable() const = 0;
-    // kRegisterValueCount values each, indexed by register address.
+    // Address of value index 0 (0xDF00 for a family whose registers start there).
+    virtual std::uint32_t GetRegisterBase() const { return 0; }
+    // The Register View record's form: values kept and size (CRegisterViewSettings::SetLayout).
+    virtual void ShapeRecord(CRegisterViewSettings& record) const { (void)record; }
+    // The command area's height along the page's bottom.
+    virtual int GetCommandAreaHeight() const { return 180; }
+    // kRegisterValueCount values each, indexed by register address - base.
     virtual std::uint32_t* GetEditedValues() = 0;
     virtual const std::uint32_t* GetReadValues() const = 0;
     virtual bool WriteRegisterAndRefresh(std::uint32_t address, std::uint32_t value) = 0;
@@ -44,7 +51,7 @@ class CRegisterViewPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kBars = 12;
-    static constexpr int kPanelHeight = 180;
+    static constexpr int kPanelHeight = 180; // the command area unless the host gives another
     static constexpr int kBarPitch = 80;
     static constexpr int kScrollWidth = 30;
 

@@ -131,6 +131,7 @@ vnt::io::Bytes SaveRecord(CPluginMainDlg& dlg, const ConfigRecord& r)
     case ConfigPart::RegisterView:
         if (CRegisterViewPage* page = dlg.RegisterView()) {
             CRegisterViewSettings record;
+            dlg.ShapeRecord(record);
             page->SaveSettings(record);
             return record.ToBytes();
         }
@@ -163,6 +164,7 @@ void LoadRecord(CPluginMainDlg& dlg, const ConfigRecord& r, const vnt::io::Bytes
     case ConfigPart::RegisterView:
         if (CRegisterViewPage* page = dlg.RegisterView()) {
             CRegisterViewSettings record;
+            dlg.ShapeRecord(record);
             if (record.FromBytes(b))
                 page->LoadSettings(record, false);
         }
@@ -292,6 +294,7 @@ void ExportRegisters(CPluginMainDlg& dlg)
     if (dlg.ViewTabs() && dlg.ViewTabs()->CurrentTab() == VIEW_TAB_NORMAL)
         nv->CopyToRegisterView();
     CRegisterViewSettings record;
+    dlg.ShapeRecord(record);
     page->SaveSettings(record);
     const int testTab = nv->GetTestTab();
 
@@ -313,6 +316,7 @@ void ImportRegisters(CPluginMainDlg& dlg)
     if (!page)
         return;
     CRegisterViewSettings record;
+    dlg.ShapeRecord(record);
     page->SaveSettings(record);
     const auto path = AskOpen(dlg, RegisterTextFilter(ChipName(dlg)));
     if (!path)

@@ -36,7 +36,7 @@ CChipStatusPanel::~CChipStatusPanel() = default;
 
 void CChipStatusPanel::OnInitDialog()
 {
-    tree_->Fill(mainDlg_->GetRegisterTable(), help_, 0);
+    tree_->Fill(mainDlg_->GetRegisterTable(), help_, mainDlg_->RegisterBase());
     help_->SetColors(0xF0FFFF, vnt::RGB(0, 0, 0));
     mainDlg_->RefreshRegisters();
     SetPollTimer(0);

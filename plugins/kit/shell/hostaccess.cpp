@@ -13,28 +13,33 @@
 
 void CUsbChipAccess::Reset()
 {
+    const auto hold = Hold();
     if (chip_)
         chip_->Reset();
 }
 
 int CUsbChipAccess::WriteRegister(std::uint32_t address, std::uint32_t value)
 {
+    const auto hold = Hold();
     return chip_ ? chip_->WriteRegister(address, value) : 0;
 }
 
 std::uint32_t CUsbChipAccess::ReadRegister(std::uint32_t address)
 {
+    const auto hold = Hold();
     return chip_ ? chip_->ReadRegister(address) : 0;
 }
 
 void CUsbChipAccess::WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values)
 {
+    const auto hold = Hold();
     if (chip_)
         chip_->WriteRegisterRange(first, last, values);
 }
 
 void CUsbChipAccess::ReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values)
 {
+    const auto hold = Hold();
     if (chip_)
         chip_->ReadRegisterRange(first, last, values);
 }
@@ -42,35 +47,41 @@ void CUsbChipAccess::ReadRegisterRange(std::uint32_t first, std::uint32_t last, 
 // The PATABLE slots exist only on the SPI radios.
 void CUsbChipAccess::WritePaTable(const std::uint8_t table[8])
 {
+    const auto hold = Hold();
     if (auto* radio = dynamic_cast<CQx7302Chip*>(chip_))
         radio->WritePaTable(table);
 }
 
 void CUsbChipAccess::ReadPaTable(std::uint8_t table[8])
 {
+    const auto hold = Hold();
     if (auto* radio = dynamic_cast<CQx7302Chip*>(chip_))
         radio->ReadPaTable(table);
 }
 
 void CUsbChipAccess::Strobe(std::uint32_t command)
 {
+    const auto hold = Hold();
     if (chip_)
         chip_->Strobe(command);
 }
 
 int CUsbChipAccess::ReceivePacketDirect(int, std::uint8_t*, int*, std::uint8_t*)
 {
+    const auto hold = Hold();
     return 0;
 }
 
 void CUsbChipAccess::StartPacketRx(int channel, std::uint16_t count)
 {
+    const auto hold = Hold();
     if (chip_)
         chip_->StartPacketRx(channel, count);
 }
 
 int CUsbChipAccess::ReceivePacket(std::uint8_t* buffer, int* length, std::uint32_t timeoutMs, std::uint8_t* status)
 {
+    const auto hold = Hold();
     if (!chip_ || !length)
         return 0;
     std::uint32_t n = *length < 0 ? 0u : static_cast<std::uint32_t>(*length);
@@ -82,62 +93,73 @@ int CUsbChipAccess::ReceivePacket(std::uint8_t* buffer, int* length, std::uint32
 void CUsbChipAccess::TransmitPacket(const std::uint8_t* data, std::uint32_t* length, int channel, std::uint16_t wordA,
                                     std::uint16_t wordB)
 {
+    const auto hold = Hold();
     if (chip_)
         chip_->TransmitPacket(data, length, channel, wordA, wordB);
 }
 
 int CUsbChipAccess::StartPerTest(int preset, int band, const std::uint8_t settings[34])
 {
+    const auto hold = Hold();
     return chip_ ? chip_->WritePerPreset(preset, band, settings) : -1;
 }
 
 int CUsbChipAccess::ConfigPerTest(int preset, int band, int master, std::uint8_t unitId, std::uint8_t length,
                                   std::uint8_t countExponent)
 {
+    const auto hold = Hold();
     return chip_ ? chip_->ConfigPerTest(preset, band, master, unitId, length, countExponent) : 0;
 }
 
 int CUsbChipAccess::GetPerTestStatus(PER_TEST_STATUS* status)
 {
+    const auto hold = Hold();
     return chip_ ? chip_->GetPerTestStatus(status) : 0;
 }
 
 void CUsbChipAccess::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
 {
+    const auto hold = Hold();
     if (chip_)
         chip_->WriteTxFifo(data, length);
 }
 
 void CUsbChipAccess::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
 {
+    const auto hold = Hold();
     if (chip_)
         chip_->ReadRxFifo(data, length);
 }
 
 void CUsbBoardAccess::SetDisplayText(const char* text)
 {
+    const auto hold = Hold();
     board_->SetDisplayText(text);
 }
 
 void CUsbBoardAccess::SetSpiSpeed(std::uint16_t speed)
 {
+    const auto hold = Hold();
     board_->SetSpiSpeed(speed);
 }
 
 // A board that has been found gone from the bus counts as no device.
 std::uint16_t CUsbBoardAccess::GetBoardType()
 {
+    const auto hold = Hold();
     return board_->DeviceLost() ? 0 : board_->GetEbType();
 }
 
 void CUsbBoardAccess::SetBoardMode(std::uint32_t mode)
 {
+    const auto hold = Hold();
     board_->SetEbMode(mode);
 }
 
 int CUsbBoardAccess::VendorRequest(std::uint8_t request, std::uint16_t index, std::uint16_t value, std::uint32_t length,
                                    const void* data)
 {
+    const auto hold = Hold();
     return board_->VendorRequestOut(request, index, value, length, data);
 }
 
@@ -147,17 +169,20 @@ CProbeChipAccess::CProbeChipAccess(CToralEb* board) : radio_(board ? board->GetR
 
 void CProbeChipAccess::Reset()
 {
+    const auto hold = Hold();
     if (radio_)
         radio_->Reset();
 }
 
 int CProbeChipAccess::WriteRegister(std::uint32_t address, std::uint32_t value)
 {
+    const auto hold = Hold();
     return radio_ ? radio_->WriteRegister(address, value) : 0;
 }
 
 std::uint32_t CProbeChipAccess::ReadRegister(std::uint32_t address)
 {
+    const auto hold = Hold();
     return radio_ ? static_cast<std::uint32_t>(radio_->ReadRegister(address)) : 0xFFFFFFFFu;
 }
 
@@ -165,6 +190,7 @@ std::uint32_t CProbeChipAccess::ReadRegister(std::uint32_t address)
 // one longer than the buffer.
 void CProbeChipAccess::WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values)
 {
+    const auto hold = Hold();
     if (!radio_ || last <= first || last - first >= kFrameSize)
         return;
     std::uint8_t buffer[kFrameSize] = {};
@@ -175,6 +201,7 @@ void CProbeChipAccess::WriteRegisterRange(std::uint32_t first, std::uint32_t las
 
 void CProbeChipAccess::ReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values)
 {
+    const auto hold = Hold();
     if (!radio_ || last <= first || last - first >= kFrameSize)
         return;
     std::uint8_t buffer[kFrameSize] = {};
@@ -185,18 +212,21 @@ void CProbeChipAccess::ReadRegisterRange(std::uint32_t first, std::uint32_t last
 
 void CProbeChipAccess::WritePaTable(const std::uint8_t table[8])
 {
+    const auto hold = Hold();
     if (radio_)
         radio_->WritePaTable(table);
 }
 
 void CProbeChipAccess::ReadPaTable(std::uint8_t table[8])
 {
+    const auto hold = Hold();
     if (radio_)
         radio_->ReadPaTable(table);
 }
 
 void CProbeChipAccess::Strobe(std::uint32_t command)
 {
+    const auto hold = Hold();
     if (radio_)
         radio_->Strobe(command);
 }
@@ -219,6 +249,7 @@ int CProbeChipAccess::TakeFrame(const std::uint8_t* frame, long payload, std::ui
 
 int CProbeChipAccess::ReceivePacketDirect(int channel, std::uint8_t* buffer, int* length, std::uint8_t* rssi)
 {
+    const auto hold = Hold();
     if (!length)
         return 0;
     if (*length > kFrameSize || !radio_ || !buffer) {
@@ -242,12 +273,14 @@ int CProbeChipAccess::ReceivePacketDirect(int channel, std::uint8_t* buffer, int
 
 void CProbeChipAccess::StartPacketRx(int channel, std::uint16_t)
 {
+    const auto hold = Hold();
     if (radio_)
         radio_->StartPacketRx(static_cast<std::uint32_t>(channel));
 }
 
 int CProbeChipAccess::ReceivePacket(std::uint8_t* buffer, int* length, std::uint32_t, std::uint8_t* status)
 {
+    const auto hold = Hold();
     if (!length)
         return 0;
     std::uint8_t frame[kFrameSize] = {};
@@ -262,12 +295,14 @@ int CProbeChipAccess::ReceivePacket(std::uint8_t* buffer, int* length, std::uint
 void CProbeChipAccess::TransmitPacket(const std::uint8_t* data, std::uint32_t* length, int channel, std::uint16_t,
                                       std::uint16_t)
 {
+    const auto hold = Hold();
     if (radio_ && length)
         radio_->TransmitPacket(data, *length, static_cast<std::uint32_t>(channel));
 }
 
 void CProbeChipAccess::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
 {
+    const auto hold = Hold();
     if (!radio_ || !length)
         return;
     long n = static_cast<long>(*length);
@@ -277,6 +312,7 @@ void CProbeChipAccess::WriteTxFifo(const std::uint8_t* data, std::uint32_t* leng
 
 void CProbeChipAccess::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
 {
+    const auto hold = Hold();
     if (!radio_ || !length)
         return;
     long n = static_cast<long>(*length);
@@ -286,6 +322,7 @@ void CProbeChipAccess::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
 
 int CProbeChipAccess::GetCpuState()
 {
+    const auto hold = Hold();
     long state = 0;
     if (radio_ && radio_->HaltCpu(&state))
         return static_cast<int>(state);
@@ -294,6 +331,7 @@ int CProbeChipAccess::GetCpuState()
 
 int CProbeChipAccess::SetUnbufferedTx(int dataFormat)
 {
+    const auto hold = Hold();
     if (!radio_)
         return 0;
     return dataFormat == 3 ? radio_->SetTxPinsA() : radio_->SetTxPinsB();
@@ -301,6 +339,7 @@ int CProbeChipAccess::SetUnbufferedTx(int dataFormat)
 
 int CProbeChipAccess::SetUnbufferedRx(int dataFormat)
 {
+    const auto hold = Hold();
     if (!radio_)
         return 0;
     return dataFormat == 1 ? radio_->SetRxPinsA() : radio_->SetRxPinsB();
@@ -308,16 +347,19 @@ int CProbeChipAccess::SetUnbufferedRx(int dataFormat)
 
 bool CProbeChipAccess::GetHwVersion(std::uint8_t* version)
 {
+    const auto hold = Hold();
     return radio_ && radio_->GetHwVersion(version) != 0;
 }
 
 std::uint16_t CProbeBoardAccess::GetBoardType()
 {
+    const auto hold = Hold();
     return board_->IsChipPresent() == 1 ? 1 : 0;
 }
 
 void CProbeBoardAccess::SetBoardMode(std::uint32_t mode)
 {
+    const auto hold = Hold();
     CToralRadio* radio = board_->GetRadio();
     if (!radio)
         return;

@@ -3,7 +3,16 @@
 // its panels goes through these two interfaces; there is one implementation over the USB board
 // objects and one over a part behind the debug probe. An operation a board kind cannot do returns
 // a fixed value, so that callers need not ask which kind they have.
+//
+// Access to one board is serialised: the chip and board access objects of a window share one lock,
+// and every operation holds it for its whole exchange with the board (a register range, a FIFO
+// transfer, a debug-interface batch), so that the window's thread (status polling, menu commands)
+// and a test's worker never interleave their exchanges. A caller that needs several operations
+// as one (a read-modify-write) holds the lock across them with Hold(). The board layer itself
+// takes no lock.
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 class CKoralChip;
 class CKoralEb;
@@ -11,7 +20,26 @@ class CToralEb;
 class CToralRadio;
 struct PER_TEST_STATUS;
 
-class CChipAccess {
+// The lock of one board, shared by the access objects over it.
+using BoardLock = std::shared_ptr<std::recursive_mutex>;
+
+// What both access objects have: the board's lock.
+class CBoardLockHolder {
+public:
+    // Held until the returned guard goes.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> Hold() const
+    {
+        return std::unique_lock<std::recursive_mutex>(*lock_);
+    }
+    const BoardLock& Lock() const { return lock_; }
+    // Makes this object use another object's lock (both over one board).
+    void ShareLock(const BoardLock& lock) { lock_ = lock; }
+
+private:
+    BoardLock lock_ = std::make_shared<std::recursive_mutex>();
+};
+
+class CChipAccess : public CBoardLockHolder {
 public:
     CChipAccess() = default;
     CChipAccess(const CChipAccess&) = delete;
@@ -47,7 +75,7 @@ public:
     virtual bool GetHwVersion(std::uint8_t* version) = 0;
 };
 
-class CBoardAccess {
+class CBoardAccess : public CBoardLockHolder {
 public:
     CBoardAccess() = default;
     CBoardAccess(const CBoardAccess&) = delete;

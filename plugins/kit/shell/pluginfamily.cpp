@@ -1,6 +1,7 @@
 #include "plugins/kit/shell/pluginfamily.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "boards/koraleb.h"
 #include "boards/probe/toraleb.h"
@@ -67,8 +68,33 @@ int CPluginFamily::ChipRevision(CPluginMainDlg&, std::int64_t versionRegister) c
 
 int CPluginFamily::LostRevision(std::uint32_t) const
 {
-    return 0;
+    return -1;
 }
+
+QString CPluginFamily::DeviceTitle(const vnt_dlg_data_t& record) const
+{
+    return QString::asprintf("0x%04X", record.deviceNumber);
+}
+
+QString CPluginFamily::DeviceIdText(const vnt_dlg_data_t& record) const
+{
+    if (record.pEb)
+        return QString::asprintf("Device ID: 0x%04X", record.ebInfo.deviceId);
+    if (record.pProbeEb) {
+        const char* port = record.probeInfo.portName;
+        return QStringLiteral("COM Port: ") +
+               QString::fromLatin1(port, static_cast<qsizetype>(strnlen(port, sizeof record.probeInfo.portName)));
+    }
+    return QString();
+}
+
+void CPluginFamily::ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const
+{
+    if (CBoardAccess* board = window.GetBoardAccess())
+        board->SetSpiSpeed(static_cast<std::uint16_t>(value));
+}
+
+void CPluginFamily::ApplyEm(CPluginMainDlg&, std::uint32_t) const {}
 
 void CPluginFamily::OnWindowOpened(CPluginMainDlg&) const {}
 

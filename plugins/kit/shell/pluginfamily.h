@@ -79,6 +79,9 @@ struct FamilyDeclaration {
     bool wideAddresses = false;
     // Values the window keeps (read and edited), by value index.
     std::size_t valueCount = 256;
+    // The Register View record: values it keeps (at most 256) and its size in the file.
+    std::size_t registerViewValues = 64;
+    std::size_t registerViewRecordSize = 1388;
     // The VERSION register's address; negative: the family has none (the revision comes from the
     // family's default rule).
     std::int64_t versionRegister = -1;
@@ -98,10 +101,24 @@ struct FamilyDeclaration {
     int packetSpeedTickedAtStart = -1;
     // Whether the packet speed submenu is usable from the start (else a page enables it).
     bool packetSpeedMenuEnabled = true;
+    // The SPI submenu: its title and its (at most two) items, the first ticked at start; the
+    // family's ApplySpiChoice acts on a choice. The kit's items set the board's SPI speed.
     bool spiSpeedMenu = true;
+    QString spiMenuTitle = QStringLiteral("SPI speed");
+    std::vector<MenuChoice> spiChoices = {{0, QStringLiteral("Fast speed")}, {0x100, QStringLiteral("Slow speed")}};
+    // Whether opening the window applies the first SPI item to the board (else it only ticks it).
+    bool applySpiAtStart = false;
     bool selectEmMenu = true;
     // Whether "Select EM" is usable from the start.
     bool selectEmEnabled = true;
+
+    // --- board and window rules ---
+    // The board is reached by the record's board number, without a board object: the access
+    // objects hold nothing the host may free, so a loss keeps them, and the host sends no
+    // re-attach.
+    bool boardByNumber = false;
+    // Closing is refused (a beep) while a test runs; otherwise the tests are stopped and joined.
+    bool closeWaitsForTests = true;
 
     // --- files ---
     // The configuration file's records in file order, and the order they are applied in on
@@ -160,10 +177,18 @@ public:
     // "Reset configuration": the Normal View and test panel records for the chip, and the family's
     // part of the Register View record (whose edited values already hold the reset values).
     virtual void LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const = 0;
+    // The board part of the title ("0x%04X" of the record's device number) and the status bar's
+    // device text ("Device ID: 0x%04X" of a USB board's id, "COM Port: ..." behind the probe).
+    virtual QString DeviceTitle(const vnt_dlg_data_t& record) const;
+    virtual QString DeviceIdText(const vnt_dlg_data_t& record) const;
+    // Settings > SPI: a choice's value (the kit's: the board's SPI speed); Settings > Select EM.
+    virtual void ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const;
+    virtual void ApplyEm(CPluginMainDlg& window, std::uint32_t em) const;
+
     // The chip revision the Normal View shows: read from the chip (versionRegister is the
     // VERSION register's value, negative when it could not be read or the family has none).
     virtual int ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const;
-    // The revision after the board was lost.
+    // The revision after the board was lost; negative: the Normal View keeps its revision.
     virtual int LostRevision(std::uint32_t chipId) const;
     // Last step of opening the window (menus a chip lacks, a board kind's polling).
     virtual void OnWindowOpened(CPluginMainDlg& window) const;

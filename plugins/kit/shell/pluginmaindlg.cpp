@@ -115,6 +115,17 @@ std::uint32_t CPluginMainDlg::RegisterBase() const
     return family_.Declaration().registerBase;
 }
 
+void CPluginMainDlg::ShapeRecord(CRegisterViewSettings& record) const
+{
+    const FamilyDeclaration& d = family_.Declaration();
+    record.SetLayout(d.registerViewValues, d.registerViewRecordSize);
+}
+
+int CPluginMainDlg::GetCommandAreaHeight() const
+{
+    return family_.Declaration().commandAreaHeight;
+}
+
 namespace {
 
 // The family's register ranges as value indexes, each within the window's values.
@@ -179,6 +190,7 @@ bool CPluginMainDlg::WriteRegisterAndRefresh(std::uint32_t address, std::uint32_
 bool CPluginMainDlg::WriteAllRegisters()
 {
     CRegisterViewSettings scratch;
+    ShapeRecord(scratch);
     if (CRegisterViewPage* page = RegisterView())
         page->SaveSettings(scratch);
     if (!chipAccess)
@@ -205,6 +217,9 @@ void CPluginMainDlg::AttachDevice(vnt_dlg_data_t* rec)
     chipAccess.reset();
     boardAccess.reset();
     family_.AttachDevice(*record, chipAccess, boardAccess);
+    // Both objects reach one board: they take turns on its one lock.
+    if (chipAccess && boardAccess)
+        boardAccess->ShareLock(chipAccess->Lock());
 }
 
 void CPluginMainDlg::SetUIState(int state)
@@ -262,6 +277,7 @@ void CPluginMainDlg::LoadDefaults(bool panelOnly)
     // The register values start at their reset values; the family adds its pages' defaults and its
     // part of the Register View record.
     CRegisterViewSettings rv;
+    ShapeRecord(rv);
     for (int i = 0; i < CRegisterViewSettings::kBars; ++i)
         rv.selected[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i);
     const std::uint32_t base = RegisterBase();
@@ -347,20 +363,16 @@ void CPluginMainDlg::OnInitDialog()
     LayoutWindow();
 
     SelectEm(0);
-    SetSpiSpeedMenu(false);
+    SetSpiSpeedMenu(0);
+    if (family_.Declaration().applySpiAtStart && !family_.Declaration().spiChoices.empty())
+        family_.ApplySpiChoice(*this, family_.Declaration().spiChoices.front().value);
     lastCommand.clear();
 
     panes_[1]->setText(QStringLiteral("Last executed command: "));
     if (record->calcOnly)
         panes_[0]->setText(QStringLiteral("Device ID: Not Connected"));
-    else if (record->pEb)
-        panes_[0]->setText(QString::asprintf("Device ID: 0x%04X", record->ebInfo.deviceId));
-    else if (record->pProbeEb) {
-        const char* port = record->probeInfo.portName;
-        panes_[0]->setText(
-            QStringLiteral("COM Port: ") +
-            QString::fromLatin1(port, static_cast<qsizetype>(strnlen(port, sizeof record->probeInfo.portName))));
-    }
+    else
+        panes_[0]->setText(family_.DeviceIdText(*record));
 
     statusTimer_ = vnt::ui::Clock::Current().MakeTimer();
     statusTimer_->timeout = [this] { OnStatusTimer(); };
@@ -420,9 +432,10 @@ void CPluginMainDlg::BuildMenus()
         speed->menuAction()->setEnabled(d.packetSpeedMenuEnabled);
     }
     if (d.spiSpeedMenu) {
-        QMenu* spi = settingsMenu_->addMenu(QStringLiteral("SPI speed"));
-        add(spi, ID_SPI_FAST, QStringLiteral("Fast speed"), true);
-        add(spi, ID_SPI_SLOW, QStringLiteral("Slow speed"), true);
+        QMenu* spi = settingsMenu_->addMenu(d.spiMenuTitle);
+        const int ids[] = {ID_SPI_FAST, ID_SPI_SLOW};
+        for (std::size_t k = 0; k < d.spiChoices.size() && k < std::size(ids); ++k)
+            add(spi, ids[k], d.spiChoices[k].text, true);
     }
     if (d.selectEmMenu) {
         QMenu* em = settingsMenu_->addMenu(QStringLiteral("Select EM"));
@@ -597,6 +610,7 @@ void CPluginMainDlg::SelectEm(std::uint32_t n)
     for (int k = 0; k < 8; ++k)
         if (QAction* a = Action(ID_EM_0 + k))
             a->setChecked(static_cast<std::uint32_t>(k) == n);
+    family_.ApplyEm(*this, n);
 }
 
 void CPluginMainDlg::EnablePacketTxSpeedMenu(bool enable)
@@ -611,12 +625,12 @@ void CPluginMainDlg::EnablePacketTxSpeedMenu(bool enable)
     item->setEnabled(enable);
 }
 
-void CPluginMainDlg::SetSpiSpeedMenu(bool slow)
+void CPluginMainDlg::SetSpiSpeedMenu(int index)
 {
-    if (QAction* fast = Action(ID_SPI_FAST))
-        fast->setChecked(!slow);
-    if (QAction* slowItem = Action(ID_SPI_SLOW))
-        slowItem->setChecked(slow);
+    if (QAction* first = Action(ID_SPI_FAST))
+        first->setChecked(index == 0);
+    if (QAction* second = Action(ID_SPI_SLOW))
+        second->setChecked(index == 1);
 }
 
 void CPluginMainDlg::SetBoardMode(int mode)
@@ -668,11 +682,14 @@ void CPluginMainDlg::OnCommand(int id)
     case ID_READ_REGISTERS: RefreshRegisters(); break;
     case ID_WRITE_ALL_REGISTERS: WriteAllRegistersCommand(); break;
     case ID_SPI_FAST:
-    case ID_SPI_SLOW:
-        if (boardAccess)
-            boardAccess->SetSpiSpeed(id == ID_SPI_SLOW ? 0x100 : 0);
-        SetSpiSpeedMenu(id == ID_SPI_SLOW);
+    case ID_SPI_SLOW: {
+        const int index = id == ID_SPI_SLOW ? 1 : 0;
+        const std::vector<MenuChoice>& choices = family_.Declaration().spiChoices;
+        if (static_cast<std::size_t>(index) < choices.size())
+            family_.ApplySpiChoice(*this, choices[static_cast<std::size_t>(index)].value);
+        SetSpiSpeedMenu(index);
         break;
+    }
     case ID_HELP_REVISIONS: {
         CRevisionHistoryDlg dlg(family_.RevisionChips(), family_.ModuleName(), family_.RevisionHistory(), this);
         dlg.exec();
@@ -748,14 +765,17 @@ bool CPluginMainDlg::event(QEvent* e)
             // fail): workers let go of it and the window keeps no access to it until a new board
             // is handed over.
             StopPanelWorkers();
-            chipAccess.reset();
-            boardAccess.reset();
+            if (!family_.Declaration().boardByNumber) {
+                chipAccess.reset();
+                boardAccess.reset();
+            }
             SetTitle(QStringLiteral("Lost Device"));
             SetUIState(UI_STATE_NO_DEVICE);
-            ApplyRevision(family_.LostRevision(record->chipId));
+            if (const int revision = family_.LostRevision(record->chipId); revision >= 0)
+                ApplyRevision(revision);
             return true;
         case UWM_PLUGIN_NOTIFY:
-            if (vnt_dlg_data_t* rec = RecordFromWParam(m->wParam))
+            if (vnt_dlg_data_t* rec = RecordFromWParam(m->wParam); rec && !family_.Declaration().boardByNumber)
                 AttachDevice(rec);
             return true;
         case kWmClose: close(); return true;
@@ -816,7 +836,7 @@ void CPluginMainDlg::StopPanelWorkers()
 bool CPluginMainDlg::CloseRule(bool force)
 {
     if (record->pDialog) {
-        if (!force) {
+        if (!force && family_.Declaration().closeWaitsForTests) {
             if (CKitNormalView* nv = NormalView()) {
                 for (int tab = 0; tab < nv->TestPanelCount(); ++tab) {
                     CPluginPanel* panel = nv->GetTestPanel(tab);

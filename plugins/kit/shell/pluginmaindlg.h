@@ -155,6 +155,9 @@ public:
 
     // --- IRegisterViewHost ---
     const REG_DESC_ITEM* GetRegisterTable() const override { return registerTable_.data(); }
+    std::uint32_t GetRegisterBase() const override { return RegisterBase(); }
+    void ShapeRecord(CRegisterViewSettings& record) const override;
+    int GetCommandAreaHeight() const override;
     std::uint32_t* GetEditedValues() override { return editedValues.data(); }
     const std::uint32_t* GetReadValues() const override { return readValues.data(); }
     void SetLastCommand(const std::string& text) override { lastCommand = text; }
@@ -187,7 +190,8 @@ private:
     void OnSplitterMoved(int delta);
     void OnMouseMove(QPoint globalPos);
     void SetTitle(const QString& prefix);
-    void SetSpiSpeedMenu(bool slow);
+    // Ticks SPI item `index` (0 or 1).
+    void SetSpiSpeedMenu(int index);
     void ResetConfiguration();
     void WriteAllRegistersCommand();
     void StopPanelWorkers();

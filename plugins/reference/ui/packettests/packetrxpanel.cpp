@@ -69,7 +69,7 @@ CPacketRxPanel::CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
     cancelTimer_->setInterval(10);
     connect(cancelTimer_, &QTimer::timeout, this, [this] {
         CancelWait();
-        if (workerDone_.load())
+        if (worker_.BodyDone())
             cancelTimer_->stop();
     });
 
@@ -265,13 +265,14 @@ void CPacketRxPanel::OnStart()
     lastLength = 0;
     stopped_ = false;
     stop_->setEnabled(true);
-    const unsigned run = ++run_;
     workerChip_ = job.device.chip;
-    workerDone_ = false;
-    worker_ = std::thread([this, job = std::move(job), run] { ReceiveLoop(job, run); });
+    boardLost_ = false;
+    worker_.SetCancel([this] { CancelWait(); });
+    worker_.Start([this, job = std::move(job)](const vnt::kit::TestJob::Context& run) { ReceiveLoop(job, run); },
+                  [this] { OnWorkerEnded(); });
 }
 
-void CPacketRxPanel::ReceiveLoop(Job job, unsigned run)
+void CPacketRxPanel::ReceiveLoop(const Job& job, const vnt::kit::TestJob::Context& run)
 {
     const TestDevice& d = job.device;
     job.StartOnBoard();
@@ -301,15 +302,11 @@ void CPacketRxPanel::ReceiveLoop(Job job, unsigned run)
         if (outcome == RxOutcome::Good) {
             const int n = std::clamp(length, 0, 256);
             std::vector<std::uint8_t> payload(buffer, buffer + n);
-            PostToGui(this, [this, run, payload = std::move(payload)] {
-                OnPacket(run, payload.data(), static_cast<int>(payload.size()));
-            });
+            run.Post(
+                [this, payload = std::move(payload)] { OnPacket(payload.data(), static_cast<int>(payload.size())); });
         }
         if (stats.received > 0 && outcome != RxOutcome::Nothing) {
-            PostToGui(this, [this, run, text = FormatRxStatistics(stats, job.packetCount)] {
-                if (run == run_)
-                    SetPreviewText(statistics_, text);
-            });
+            run.Post([this, text = FormatRxStatistics(stats, job.packetCount)] { SetPreviewText(statistics_, text); });
         }
     }
     // The stop steps run here, on the thread that uses the board, whoever asked for the stop.
@@ -317,14 +314,11 @@ void CPacketRxPanel::ReceiveLoop(Job job, unsigned run)
     d.board->SetBoardMode(kBoardModeIdle);
     d.chip->Strobe(kStrobeSIDLE);
     d.board->SetBoardMode(kBoardModeIdle);
-    PostToGui(this, [this, run, boardLost] { OnWorkerEnded(run, boardLost); });
-    workerDone_ = true;
+    boardLost_ = boardLost;
 }
 
-void CPacketRxPanel::OnPacket(unsigned run, const std::uint8_t* payload, int length)
+void CPacketRxPanel::OnPacket(const std::uint8_t* payload, int length)
 {
-    if (run != run_)
-        return;
     buffer_.fill(0);
     std::copy_n(payload, std::min(length, kBufferSize - 1), buffer_.begin());
     lastLength = std::min(length, kBufferSize - 1);
@@ -358,19 +352,17 @@ void CPacketRxPanel::OnStop()
 void CPacketRxPanel::CancelWait()
 {
     // Behind the debug probe a receive waits for a packet without end; only a cancel ends it.
-    if (auto* probe = dynamic_cast<CProbeChipAccess*>(workerChip_); probe && !workerDone_.load())
+    if (auto* probe = dynamic_cast<CProbeChipAccess*>(workerChip_); probe && !worker_.BodyDone())
         probe->Radio()->CancelReceive();
 }
 
-void CPacketRxPanel::OnWorkerEnded(unsigned run, bool boardLost)
+void CPacketRxPanel::OnWorkerEnded()
 {
-    if (run != run_ || !worker_.joinable())
-        return;
-    JoinWorker();
+    cancelTimer_->stop();
     CloseDump();
     // A board that went during the test leaves the window without a device, never idle.
     if (mainDlg_)
-        mainDlg_->SetUIState(boardLost ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
+        mainDlg_->SetUIState(boardLost_.load() ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
     Q_EMIT TestEnded();
 }
 
@@ -383,13 +375,7 @@ void CPacketRxPanel::StopTest()
 
 void CPacketRxPanel::JoinWorker()
 {
-    if (!worker_.joinable())
-        return;
-    while (!workerDone_.load()) {
-        CancelWait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    worker_.join();
+    worker_.StopAndJoin();
     cancelTimer_->stop();
 }
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <thread>
 
+#include "plugins/kit/jobs/testjob.h"
 #include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/reference/ui/packettests/packettestcalc.h"
 #include "plugins/reference/ui/packettests/testpanelcommon.h"
@@ -83,11 +83,11 @@ private:
         int rssiOffset = 0;
     };
     void OnSettingChanged();
-    void ReceiveLoop(Job job, unsigned run);
-    void OnPacket(unsigned run, const std::uint8_t* payload, int length);
-    void OnWorkerEnded(unsigned run, bool boardLost);
+    void ReceiveLoop(const Job& job, const vnt::kit::TestJob::Context& run);
+    void OnPacket(const std::uint8_t* payload, int length);
+    void OnWorkerEnded();
     void CloseDump();
-    // Ends a receive the worker waits in (behind the debug probe), then waits for the worker.
+    // Ends a receive the worker waits in (behind the debug probe).
     void CancelWait();
     void JoinWorker();
 
@@ -119,10 +119,9 @@ private:
     std::FILE* dump_ = nullptr; // written and closed on the window's thread only
 
     std::atomic<bool> stopped_{true};
-    std::thread worker_;
-    std::atomic<bool> workerDone_{true};
+    std::atomic<bool> boardLost_{false};
     CChipAccess* workerChip_ = nullptr;
     QTimer* cancelTimer_ = nullptr;
-    unsigned run_ = 0; // a run's queued calls are dropped once the window has joined it
+    vnt::kit::TestJob worker_{this};
     bool loading_ = false;
 };

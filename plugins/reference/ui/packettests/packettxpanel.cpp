@@ -114,7 +114,7 @@ CPacketTxPanel::CPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPlug
 CPacketTxPanel::~CPacketTxPanel()
 {
     stopped_ = true;
-    JoinWorker();
+    worker_.StopAndJoin();
 }
 
 void CPacketTxPanel::ShowRandomData()
@@ -302,7 +302,7 @@ void CPacketTxPanel::OnStart()
     CNormalViewBase* page = NormalViewForStart(this, mainDlg_, nv);
     if (!page)
         return;
-    JoinWorker();
+    worker_.Join(); // a run that ended on its own but whose end has not been handled yet
     Job job;
     if (!TakeDevice(job, mainDlg_))
         return;
@@ -326,11 +326,12 @@ void CPacketTxPanel::OnStart()
 
     stopped_ = false;
     stop_->setEnabled(true);
-    const unsigned run = ++run_;
-    worker_ = std::thread([this, job = std::move(job), run] { TransmitLoop(job, run); });
+    boardLost_ = false;
+    worker_.Start([this, job = std::move(job)](const vnt::kit::TestJob::Context& run) { TransmitLoop(job, run); },
+                  [this] { OnWorkerEnded(); });
 }
 
-void CPacketTxPanel::TransmitLoop(Job job, unsigned run)
+void CPacketTxPanel::TransmitLoop(const Job& job, const vnt::kit::TestJob::Context& run)
 {
     const TestDevice& d = job.device;
     job.StartOnBoard();
@@ -344,19 +345,18 @@ void CPacketTxPanel::TransmitLoop(Job job, unsigned run)
         }
         auto length = static_cast<std::uint32_t>(job.packet.size());
         d.chip->TransmitPacket(job.packet.data(), &length, job.channel, 0, 0);
-        WaitMs(static_cast<std::uint32_t>(job.pauseMs));
+        run.Wait(static_cast<std::uint32_t>(job.pauseMs));
         ++sent;
-        PostToGui(this, [this, run, text = vnt::io::CFormat("Transmitted %d of %d packets", sent, job.packetCount)] {
-            if (run == run_)
-                SetPreviewText(status_, text);
+        run.Post([this, text = vnt::io::CFormat("Transmitted %d of %d packets", sent, job.packetCount)] {
+            SetPreviewText(status_, text);
         });
     }
-    WaitMs(400);
+    run.Wait(400);
     stopped_ = true;
     d.board->SetBoardMode(kBoardModeIdle);
     d.chip->Strobe(kStrobeSIDLE);
     d.board->SetBoardMode(kBoardModeIdle);
-    PostToGui(this, [this, run, boardLost] { OnWorkerEnded(run, boardLost); });
+    boardLost_ = boardLost;
 }
 
 void CPacketTxPanel::OnStop()
@@ -365,26 +365,17 @@ void CPacketTxPanel::OnStop()
     stop_->setEnabled(false);
 }
 
-void CPacketTxPanel::OnWorkerEnded(unsigned run, bool boardLost)
+void CPacketTxPanel::OnWorkerEnded()
 {
-    if (run != run_ || !worker_.joinable())
-        return;
-    JoinWorker();
     if (mainDlg_)
-        mainDlg_->SetUIState(boardLost ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
+        mainDlg_->SetUIState(boardLost_.load() ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
     Q_EMIT TestEnded();
 }
 
 void CPacketTxPanel::StopTest()
 {
     stopped_ = true;
-    JoinWorker();
-}
-
-void CPacketTxPanel::JoinWorker()
-{
-    if (worker_.joinable())
-        worker_.join();
+    worker_.StopAndJoin();
 }
 
 void CPacketTxPanel::keyPressEvent(QKeyEvent* e)

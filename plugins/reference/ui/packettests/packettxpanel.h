@@ -6,9 +6,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
+#include "plugins/kit/jobs/testjob.h"
 #include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/reference/ui/packettests/packettestcalc.h"
 #include "plugins/reference/ui/packettests/testpanelcommon.h"
@@ -84,9 +84,8 @@ private:
         std::vector<std::uint8_t> packet;
     };
     void OnSettingChanged();
-    void TransmitLoop(Job job, unsigned run);
-    void OnWorkerEnded(unsigned run, bool boardLost);
-    void JoinWorker();
+    void TransmitLoop(const Job& job, const vnt::kit::TestJob::Context& run);
+    void OnWorkerEnded();
     void ShowRandomData();
     void SetPayloadKind(int kind);
 
@@ -121,7 +120,7 @@ private:
     CPacketTxSettings settings_;
 
     std::atomic<bool> stopped_{true};
-    std::thread worker_;
-    unsigned run_ = 0;
+    std::atomic<bool> boardLost_{false};
+    vnt::kit::TestJob worker_{this};
     bool loading_ = false;
 };

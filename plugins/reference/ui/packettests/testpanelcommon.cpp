@@ -178,11 +178,6 @@ const std::uint8_t* BlockAddresses(std::uint32_t chipId)
     return (p ? p : rf::GetReferenceProfile(0x8214))->blockAddress.data();
 }
 
-void PostToGui(QObject* receiver, std::function<void()> fn)
-{
-    QMetaObject::invokeMethod(receiver, std::move(fn), Qt::QueuedConnection);
-}
-
 void WaitMs(std::uint32_t ms)
 {
     sim::clock::Sleep(ms);

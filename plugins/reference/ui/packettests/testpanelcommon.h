@@ -89,9 +89,6 @@ void RecalculateNormalView(CPluginMainDlg* mainDlg);
 // The register addresses of the Normal View's block for the chip.
 const std::uint8_t* BlockAddresses(std::uint32_t chipId);
 
-// Runs fn on the GUI thread, through the receiver's event queue (dropped when it is gone).
-void PostToGui(QObject* receiver, std::function<void()> fn);
-
 // Waits on the simulator's clock (real time unless a test runs the simulator in virtual time).
 void WaitMs(std::uint32_t ms);
 

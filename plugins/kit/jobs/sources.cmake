@@ -1,0 +1,4 @@
+list(APPEND VANTREL_PLUGINKIT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/testjob.h
+    ${CMAKE_CURRENT_LIST_DIR}/testjob.cpp
+)

@@ -1,0 +1,83 @@
+#include "plugins/kit/jobs/testjob.h"
+
+#include <chrono>
+
+#include "sim/simclock.h"
+
+namespace vnt::kit {
+
+bool TestJob::Context::Stopping() const
+{
+    return job_->stop_.load();
+}
+
+void TestJob::Context::Post(std::function<void()> fn) const
+{
+    TestJob* job = job_;
+    const unsigned run = run_;
+    QMetaObject::invokeMethod(
+        job->owner_,
+        [job, run, fn = std::move(fn)] {
+            if (job->IsCurrent(run))
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
+void TestJob::Context::Wait(std::uint32_t ms) const
+{
+    sim::clock::Sleep(ms);
+}
+
+TestJob::TestJob(QObject* owner) : owner_(owner) {}
+
+TestJob::~TestJob()
+{
+    StopAndJoin();
+}
+
+void TestJob::Start(Body body, std::function<void()> onEnded)
+{
+    Join();
+    stop_ = false;
+    done_ = false;
+    joined_ = false;
+    const unsigned run = ++run_;
+    worker_ = std::thread([this, run, body = std::move(body), onEnded = std::move(onEnded)] {
+        const Context context(this, run);
+        body(context);
+        context.Post([this, onEnded] {
+            Join();
+            if (onEnded)
+                onEnded();
+        });
+        done_ = true;
+    });
+}
+
+void TestJob::RequestStop()
+{
+    stop_ = true;
+}
+
+void TestJob::StopAndJoin()
+{
+    stop_ = true;
+    Join();
+}
+
+void TestJob::Join()
+{
+    if (worker_.joinable()) {
+        // The body ends soon after the flag; a wait only a cancel ends is cancelled until then.
+        while (!done_.load()) {
+            if (cancel_)
+                cancel_();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        worker_.join();
+    }
+    joined_ = true;
+}
+
+} // namespace vnt::kit

@@ -1,0 +1,130 @@
+// The test-panel job machinery: a worker's results reach the owner's thread, stop and join from
+// the owner, late results of a joined run are dropped, the end handler follows the join.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "plugins/kit/jobs/testjob.h"
+#include "sim/simclock.h"
+#include "tests/plugins/reference/shell/shellfixture.h"
+
+namespace vnt::test {
+namespace {
+
+using vnt::kit::TestJob;
+
+class TestJobTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim::clock::UseVirtualTime(true); }
+    void TearDown() override { sim::clock::UseVirtualTime(false); }
+    QObject owner;
+};
+
+TEST_F(TestJobTest, ResultsAndTheEndArriveOnTheOwnersThreadInOrder)
+{
+    TestJob job(&owner);
+    const std::thread::id gui = std::this_thread::get_id();
+    std::vector<int> seen;
+    bool ended = false;
+    bool allOnGui = true;
+    job.Start(
+        [&](const TestJob::Context& run) {
+            for (int i = 0; i < 5; ++i) {
+                run.Wait(100); // virtual time: no real pause
+                run.Post([&, i] {
+                    allOnGui = allOnGui && std::this_thread::get_id() == gui;
+                    seen.push_back(i);
+                });
+            }
+        },
+        [&] {
+            allOnGui = allOnGui && std::this_thread::get_id() == gui;
+            ended = true;
+            EXPECT_FALSE(job.IsRunning()) << "the end handler follows the join";
+        });
+    ASSERT_TRUE(PumpUntil([&] { return ended; }));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(allOnGui);
+    EXPECT_TRUE(job.BodyDone());
+}
+
+TEST_F(TestJobTest, StopAndJoinEndsTheRunAndDropsItsLateResults)
+{
+    TestJob job(&owner);
+    std::atomic<int> loops{0};
+    int delivered = 0;
+    bool ended = false;
+    job.Start(
+        [&](const TestJob::Context& run) {
+            while (!run.Stopping()) {
+                ++loops;
+                run.Post([&] { ++delivered; });
+                std::this_thread::yield();
+            }
+        },
+        [&] { ended = true; });
+    while (loops.load() < 3)
+        std::this_thread::yield();
+    EXPECT_FALSE(job.StopRequested());
+    job.StopAndJoin();
+    EXPECT_TRUE(job.BodyDone());
+    EXPECT_FALSE(job.IsRunning());
+    Pump();
+    EXPECT_EQ(delivered, 0) << "the owner joined the run before its results were handled";
+    EXPECT_FALSE(ended) << "a run the owner stopped has no end handler";
+}
+
+TEST_F(TestJobTest, JoinCancelsAWaitThatOnlyACancelEnds)
+{
+    TestJob job(&owner);
+    std::atomic<bool> cancelled{false};
+    job.SetCancel([&] { cancelled = true; });
+    job.Start([&](const TestJob::Context&) {
+        while (!cancelled.load()) // a receive without end behind the probe
+            std::this_thread::yield();
+    });
+    job.StopAndJoin();
+    EXPECT_TRUE(cancelled.load());
+    EXPECT_TRUE(job.BodyDone());
+}
+
+TEST_F(TestJobTest, ANewRunDropsThePreviousRunsEnd)
+{
+    TestJob job(&owner);
+    int ends = 0;
+    job.Start([](const TestJob::Context&) {}, [&] { ++ends; });
+    while (!job.BodyDone())
+        std::this_thread::yield();
+    // The first run has ended on its own, its end not handled yet: a new start joins it.
+    bool second = false;
+    job.Start([](const TestJob::Context&) {}, [&] { second = true; });
+    EXPECT_EQ(job.Run(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return second; }));
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(TestJobTest, DestroyingTheJobStopsAndJoinsItsWorker)
+{
+    std::atomic<bool> running{false};
+    {
+        TestJob job(&owner);
+        job.Start([&](const TestJob::Context& run) {
+            running = true;
+            while (!run.Stopping())
+                std::this_thread::yield();
+            running = false;
+        });
+        while (!running.load())
+            std::this_thread::yield();
+    }
+    EXPECT_FALSE(running.load());
+    Pump();
+}
+
+} // namespace
+} // namespace vnt::test
