@@ -19,11 +19,6 @@ std::string CPluginFamily::ChipName(const vnt_dlg_data_t& record) const
     return text;
 }
 
-QString CPluginFamily::DeviceTitle(const vnt_dlg_data_t& record) const
-{
-    return QString::asprintf("0x%04X", record.deviceNumber);
-}
-
 void CPluginFamily::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                                  std::unique_ptr<CBoardAccess>& board) const
 {

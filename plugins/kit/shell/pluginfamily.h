@@ -150,9 +150,6 @@ public:
     // The chip's name in titles, menus and file dialogs: "QX%04X" of the record's chip id unless
     // the family names its chips otherwise.
     virtual std::string ChipName(const vnt_dlg_data_t& record) const;
-    // How the title names the window's board: "0x%04X" of the record's device number unless the
-    // family numbers its boards otherwise.
-    virtual QString DeviceTitle(const vnt_dlg_data_t& record) const;
 
     // --- board ---
     // The access objects for the record's board; both null in a calculation window. The kit's

@@ -752,7 +752,7 @@ bool CPluginMainDlg::event(QEvent* e)
             // only says that the board may be used again: the access objects dropped when it was
             // lost are made anew for the record.
             if (deviceUsable_ && !chipAccess && !boardAccess)
-                family_.AttachDevice(*record, chipAccess, boardAccess);
+                AttachDevice(record);
             SetUIState(static_cast<int>(m->wParam));
             if (m->wParam == 1) {
                 SetTitle(family_.DeviceTitle(*record));

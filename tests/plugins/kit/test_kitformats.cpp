@@ -69,7 +69,7 @@ TEST(RegisterTextForms, EachFormWritesAndReadsItsLines)
          0,
          {0x1234, 0xABCD},
          {0, 8},
-         "\r\n:Reg:Data\tName (x = non-default)\r\n:00:1234\t\tMAIN (x)\r\n:08:ABCD\t\tFSCTRL",
+         "\r\n:Reg:Data\tName (x = non-default)\r\n:00:1234\tMAIN (x)\r\n:08:ABCD\tFSCTRL",
          {0x1234, 0xABCD}},
     };
     for (const Case& c : cases) {
