@@ -1,5 +1,7 @@
 #include "plugins/ieee802154-transceiver/ui/pages/memoryviewpage.h"
 
+#include "plugins/ieee802154-transceiver/ui/pages/panelcommon.h"
+
 #include <QFrame>
 #include <QPlainTextEdit>
 
@@ -14,14 +16,6 @@
 namespace vnt::qx6559 {
 
 namespace {
-QFrame* Line(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 const struct {
     int line;
     const char* label;
@@ -33,8 +27,9 @@ const struct {
 
 CMemoryViewPage::CMemoryViewPage(CPluginMainDlg* window, QWidget* parent)
     : CPluginPanel(window, parent),
-      note_(new QLabel(QStringLiteral("NOTE: Activate SXOSCON to enable Memory View"), this)), upperLine_(Line(this)),
-      lowerLine_(Line(this)), writeRam_(new QPushButton(QStringLiteral("Write RAM"), this)),
+      note_(new QLabel(QStringLiteral("NOTE: Activate SXOSCON to enable Memory View"), this)),
+      upperLine_(EtchedLine(this)), lowerLine_(EtchedLine(this)),
+      writeRam_(new QPushButton(QStringLiteral("Write RAM"), this)),
       readRam_(new QPushButton(QStringLiteral("Read RAM"), this)),
       lengthLabel_(new QLabel(QStringLiteral("Length:"), this)), txText_(new QPlainTextEdit(this)),
       rxText_(new QPlainTextEdit(this)), length_(new CColorEdit(this)),
@@ -147,9 +142,9 @@ void CMemoryViewPage::OnChangeTxFifo()
 void CMemoryViewPage::OnChangeLength()
 {
     if (ieee802154::TxLengthAccepted(length_->text().toStdString(), kMaxLength))
-        length_->SetColors(RGB(255, 255, 255), RGB(0, 0, 0));
+        SetInputColours(length_, false);
     else
-        length_->SetColors(RGB(160, 0, 0), RGB(255, 255, 255));
+        SetInputColours(length_, true);
 }
 
 void CMemoryViewPage::resizeEvent(QResizeEvent* e)

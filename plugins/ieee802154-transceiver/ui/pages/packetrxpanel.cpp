@@ -12,6 +12,7 @@
 #include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
+#include "plugins/ieee802154-transceiver/ui/pages/panelcommon.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559normalview.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559panels.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
@@ -19,27 +20,12 @@
 namespace vnt::qx6559 {
 
 namespace {
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRejected = RGB(160, 0, 0);
 constexpr std::uint32_t kCapturePipe = 4;
 constexpr std::uint8_t kStartCapture = 0xCB;
 constexpr std::uint8_t kStopCapture = 0xCC;
 // The status text is written again after this many ticks without a new frame.
 constexpr int kStatusRefreshTicks = 21;
 
-QFrame* Line(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-void SetInputColours(CColorEdit* edit, bool rejected)
-{
-    edit->SetColors(rejected ? kRejected : kWhite, rejected ? kWhite : kBlack);
-}
 } // namespace
 
 CQx6559PacketRxPanel::CQx6559PacketRxPanel(CPluginMainDlg* window, CQx6559NormalView* normalView, QWidget* parent)
@@ -48,7 +34,7 @@ CQx6559PacketRxPanel::CQx6559PacketRxPanel(CPluginMainDlg* window, CQx6559Normal
       dumpFile_(new CColorEdit(this)), browse_(new QPushButton(QStringLiteral("..."), this)),
       status_(new CColorMultiLineEdit(this)), received_box_(new CColorMultiLineEdit(this)),
       start_(new QPushButton(QStringLiteral("Start packet RX"), this)),
-      stop_(new QPushButton(QStringLiteral("Stop RX"), this)), upper_(Line(this)), lower_(Line(this)),
+      stop_(new QPushButton(QStringLiteral("Stop RX"), this)), upper_(EtchedLine(this)), lower_(EtchedLine(this)),
       timer_(vnt::ui::Clock::Current().MakeTimer())
 {
     payload_->setObjectName(QStringLiteral("payload6089"));
@@ -96,16 +82,10 @@ CQx6559PacketRxPanel::~CQx6559PacketRxPanel()
 bool CQx6559PacketRxPanel::PrepareRegisters()
 {
     const auto& block = normalView_->Block();
-    status_->SetColors(ToColorRef(QApplication::palette().color(QPalette::Button)), kBlack);
     const auto check = ieee802154::CheckPacketSettings(
         payload_->text().toStdString(), count_->text().toStdString(),
         block ? std::optional<std::uint32_t>(block->fsctrl) : std::nullopt, ieee802154::kRxCountText);
-    SetInputColours(payload_, check.sizeRejected);
-    SetInputColours(count_, check.countRejected);
-    if (check.statusRejected)
-        status_->SetColors(kRejected, kWhite);
-    if (check.status)
-        status_->setPlainText(QString::fromLatin1(check.status->c_str()));
+    ShowPacketCheck(check, payload_, count_, status_);
     if (check.channel != 0)
         channel_ = static_cast<std::uint8_t>(check.channel);
     valid_ = check.valid;

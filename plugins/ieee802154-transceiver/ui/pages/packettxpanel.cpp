@@ -12,6 +12,7 @@
 #include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
+#include "plugins/ieee802154-transceiver/ui/pages/panelcommon.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559normalview.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559panels.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
@@ -19,27 +20,12 @@
 namespace vnt::qx6559 {
 
 namespace {
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRejected = RGB(160, 0, 0);
 const char kManualInitTip[] =
     "This option allows you to manually control the register settings used in the test via register "
     "view.\r\nUnchecked:\r\n1. Push the start button below to begin the test.\r\n\r\nChecked:\r\n1. Write the settings "
     "to QX6559 and copy them to register view using the two buttons above.\r\n2. Make the necessary changes in "
     "register view (registers must be written to QX6559 manually).\r\n3. Push the start button.";
 
-QFrame* Line(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-void SetInputColours(CColorEdit* edit, bool rejected)
-{
-    edit->SetColors(rejected ? kRejected : kWhite, rejected ? kWhite : kBlack);
-}
 } // namespace
 
 CQx6559PacketTxPanel::CQx6559PacketTxPanel(CPluginMainDlg* window, CQx6559NormalView* normalView, QWidget* parent)
@@ -49,8 +35,9 @@ CQx6559PacketTxPanel::CQx6559PacketTxPanel(CPluginMainDlg* window, CQx6559Normal
       initialize_(new QPushButton(QStringLiteral("Initialize"), this)), payload_(new CColorEdit(this)),
       random_(new QLineEdit(this)), status_(new CColorMultiLineEdit(this)), size_(new CColorEdit(this)),
       count_(new CColorEdit(this)), start_(new QPushButton(QStringLiteral("Start packet TX"), this)),
-      stop_(new QPushButton(QStringLiteral("Stop packet TX"), this)), upper_(Line(this)), lower_(Line(this)),
-      tick_(vnt::ui::Clock::Current().MakeTimer()), pause_(vnt::ui::Clock::Current().MakeTimer())
+      stop_(new QPushButton(QStringLiteral("Stop packet TX"), this)), upper_(EtchedLine(this)),
+      lower_(EtchedLine(this)), tick_(vnt::ui::Clock::Current().MakeTimer()),
+      pause_(vnt::ui::Clock::Current().MakeTimer())
 {
     size_->setObjectName(QStringLiteral("size6150"));
     count_->setObjectName(QStringLiteral("count6151"));
@@ -152,16 +139,10 @@ void CQx6559PacketTxPanel::OnInitialize()
 bool CQx6559PacketTxPanel::PrepareRegisters()
 {
     const auto& block = normalView_->Block();
-    status_->SetColors(ToColorRef(QApplication::palette().color(QPalette::Button)), kBlack);
     const auto check = ieee802154::CheckPacketSettings(
         size_->text().toStdString(), count_->text().toStdString(),
         block ? std::optional<std::uint32_t>(block->fsctrl) : std::nullopt, ieee802154::kTxCountText);
-    SetInputColours(size_, check.sizeRejected);
-    SetInputColours(count_, check.countRejected);
-    if (check.statusRejected)
-        status_->SetColors(kRejected, kWhite);
-    if (check.status)
-        status_->setPlainText(QString::fromLatin1(check.status->c_str()));
+    ShowPacketCheck(check, size_, count_, status_);
     valid_ = check.valid;
     return valid_;
 }

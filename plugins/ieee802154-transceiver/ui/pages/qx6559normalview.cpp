@@ -12,22 +12,13 @@
 #include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
+#include "plugins/ieee802154-transceiver/ui/pages/panelcommon.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559panels.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
 namespace vnt::qx6559 {
 
 namespace {
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kWarning = RGB(255, 224, 0);
-constexpr COLORREF kRejected = RGB(160, 0, 0);
-
-COLORREF ButtonFace()
-{
-    return ToColorRef(QApplication::palette().color(QPalette::Button));
-}
-
 const char kTabTips[3][700] = {
     "Put RF transceiver in TX mode and output RF carrier signal (unmodulated, or modulated spectrum)",
     "The transceiver will attempt to receive a series of packets.\r\nPacket statistics will appear to the right when "
@@ -66,8 +57,6 @@ CQx6559NormalView::CQx6559NormalView(CPluginMainDlg* window, QWidget* parent)
     power_->setToolTip(QStringLiteral("The output RF power can be configured from -25 and up to 0 dBm. Power in dBm is "
                                       "10 log (P) where P is in mW."));
     registers_->setReadOnly(true);
-    separator_->setFrameShape(QFrame::HLine);
-    separator_->setFrameShadow(QFrame::Sunken);
     copy_->setToolTip(
         QStringLiteral("Copies the register settings from Normal View and the active test mode to Register View."));
     resetWrite_->setToolTip(QStringLiteral(

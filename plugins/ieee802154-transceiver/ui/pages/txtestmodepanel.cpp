@@ -4,6 +4,7 @@
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
+#include "plugins/ieee802154-transceiver/ui/pages/panelcommon.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559normalview.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559panels.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
@@ -14,16 +15,6 @@ CQx6559TestPanel::CQx6559TestPanel(CPluginMainDlg* window, CQx6559NormalView* no
     : CPluginPanel(window, parent), normalView_(normalView)
 {
 }
-
-namespace {
-QFrame* EtchedLine(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-} // namespace
 
 CTxTestModePanel::CTxTestModePanel(CPluginMainDlg* window, CQx6559NormalView* normalView, QWidget* parent)
     : CQx6559TestPanel(window, normalView, parent), mode_(new QComboBox(this)), preview_(new CColorMultiLineEdit(this)),

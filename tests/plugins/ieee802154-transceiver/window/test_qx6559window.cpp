@@ -318,6 +318,31 @@ TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
 
     // The Register View has been laid out once, so its scroll position is a real one.
     ShowTab(window, QStringLiteral("Register View"));
+
+    // The defaults, record by record at their offsets.
+    script_->AnswerFile(QString::fromStdString((dir / "defaults.VNTS6559").string()));
+    MenuItem(window, QStringLiteral("Save configuration..."))->trigger();
+    const std::string defaults = ReadText(dir / "defaults.VNTS6559");
+    ASSERT_EQ(defaults.size(), 34261u);
+    auto word = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<std::uint8_t>(defaults[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    EXPECT_EQ(word(0), 100u);                      // packet interval
+    EXPECT_EQ(word(4), 100u);                      // polling interval
+    EXPECT_EQ(word(8), 2405u);                     // RF frequency
+    EXPECT_EQ(word(16), 1u);                       // channel item "0B"
+    EXPECT_EQ(word(24), 0u);                       // TX test mode
+    EXPECT_EQ(word(28), 123u);                     // packet RX payload
+    EXPECT_EQ(word(36), 1u);                       // hexadecimal view
+    EXPECT_EQ(word(44), 30u);                      // packet TX payload size
+    EXPECT_EQ(word(48), 100u);                     // packet TX count
+    EXPECT_EQ(word(188 + 48 + 0x18 * 4), 0x4165u); // FSCTRL's edited value
+    EXPECT_EQ(word(188 + 1092), 1u);               // RESET_N
+    EXPECT_EQ(word(188 + 1096), 1u);               // VREG_EN
+    EXPECT_EQ(defaults[1288], '\0');               // Memory View text
     // The Memory View's text, a packet TX text record and the pins go into the file.
     auto* txFifo = window->findChild<QPlainTextEdit*>(QStringLiteral("txFifo6123"));
     txFifo->setPlainText(QStringLiteral("01 02 03"));
