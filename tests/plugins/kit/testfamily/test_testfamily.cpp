@@ -1,0 +1,226 @@
+// The kit under a family unlike the reference: the real device manager's EZ-USB page opens the
+// test family's module on a simulated board; its registers live at 0xDF00 with 16-bit addresses,
+// one of them 16 bits wide, its view tabs have a fourth page, it has no board object and files of
+// its own layout. Registers are read and written at their addresses, the configuration, state and
+// register text files come back byte for byte, and the window closes.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "devmgr/devicemanagerdlg.h"
+#include "devmgr/devicerecord.h"
+#include "devmgr/ezusbboardpage.h"
+#include "framework/controls/listctrlex.h"
+#include "framework/controls/uiclock.h"
+#include "framework/registers/registerrow.h"
+#include "framework/registers/registerviewpage.h"
+#include "platform/userdialogs.h"
+#include "sim/ezusb/ezusbboard.h"
+#include "tests/boards/simfixture.h"
+#include "tests/support/testenv.h"
+
+namespace vnt::test {
+namespace {
+
+const QString kProduct = QStringLiteral(" - Vantrel\u00AE Studio");
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class KitFamilyTest : public SimBoardsTest {
+protected:
+    void SetUp() override
+    {
+        SimBoardsTest::SetUp();
+        sim::SimEzUsbBus::Instance().Clear();
+        clock_ = std::make_unique<ui::ManualClock>();
+        script_ = std::make_unique<ui::Script>();
+    }
+    void TearDown() override
+    {
+        dlg_.reset();
+        Pump([] { return false; }, 50);
+        sim::SimEzUsbBus::Instance().Clear();
+        script_.reset();
+        clock_.reset();
+        SimBoardsTest::TearDown();
+    }
+    static bool Pump(const std::function<bool()>& done, int maxMs = 30000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < maxMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        return done();
+    }
+    QWidget* Open(std::uint32_t number)
+    {
+        dlg_ = std::make_unique<CDeviceManagerDlg>();
+        CEzUsbBoardPage* page = dlg_->EzUsbBoardPage();
+        page->SetPluginFolder(VANTREL_KIT_TESTFAMILY_DIR);
+        EXPECT_TRUE(Pump([&] { return page->FindRecord(number) != nullptr; }));
+        record_ = page->FindRecord(number);
+        if (!record_)
+            return nullptr;
+        page->List()->SetCurSel(page->RowOfRecord(record_));
+        page->OnStart();
+        EXPECT_TRUE(Pump([&] { return record_->pDialog != nullptr && record_->pDialog->isVisible(); }));
+        return record_->pDialog;
+    }
+    static QAction* MenuItem(QObject* window, const QString& text)
+    {
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+    static QString PaneText(QObject* window, const QString& prefix)
+    {
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->text().startsWith(prefix))
+                return l->text();
+        return {};
+    }
+    static QTabWidget* ViewTabs(QObject* window)
+    {
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+            if (tabs->count() > 0 && tabs->tabText(0) == QStringLiteral("Normal View"))
+                return tabs;
+        return nullptr;
+    }
+    void Trigger(QWidget* window, const QString& item, const std::filesystem::path& file)
+    {
+        script_->AnswerFile(QString::fromStdString(file.string()));
+        QAction* a = MenuItem(window, item);
+        ASSERT_NE(a, nullptr) << item.toStdString();
+        a->trigger();
+    }
+
+    std::unique_ptr<CDeviceManagerDlg> dlg_;
+    std::unique_ptr<ui::ManualClock> clock_;
+    std::unique_ptr<ui::Script> script_;
+    vnt_dlg_data_t* record_ = nullptr;
+};
+
+TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
+{
+    auto board = sim::SimEzUsbBus::Instance().Add({2, sim::kEzUsbKindQx6546});
+    for (std::uint16_t i = 0; i < 0x20; ++i)
+        board->SetMemory(static_cast<std::uint16_t>(0xDF00 + i), static_cast<std::uint8_t>(0x40 + i));
+    board->SetMemory(0xDF10, 0x34); // LEVEL, low byte first
+    board->SetMemory(0xDF11, 0x92);
+
+    QWidget* window = Open(2);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(record_->pEb, nullptr) << "no board object";
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("2 - QXT1") + kProduct);
+    EXPECT_EQ(PaneText(window, QStringLiteral("Device ID")), QStringLiteral("Device ID: 0002"));
+    QTabWidget* tabs = ViewTabs(window);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Memory View"));
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral("Notes"));
+
+    // The 16-bit register read at its 16-bit address by the status poll.
+    clock_->Advance(100);
+    auto* level = window->findChild<QLabel*>(QStringLiteral("level"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->text(), QStringLiteral("LEVEL: 0x9234"));
+
+    // Written from the Register View at 0xDF10: both bytes reach the board, and the last command
+    // names the register by its whole address.
+    tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto* view = window->findChild<CRegisterViewPage*>();
+    ASSERT_NE(view, nullptr);
+    CRegisterRow* bar = view->Bar(0);
+    EXPECT_EQ(bar->GetSelectedHeader()->hi, 0xDF00u);
+    for (int i = 0; i < bar->GetRegisterCount() && bar->GetSelectedHeader()->hi != 0xDF10; ++i)
+        bar->SelectRegister(i);
+    ASSERT_EQ(bar->GetSelectedHeader()->hi, 0xDF10u);
+    bar->WriteButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(board->Memory(0xDF10), 0x00);
+    EXPECT_EQ(board->Memory(0xDF11), 0x80) << "the reset value 0x8000";
+    clock_->Advance(100);
+    EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")),
+              QStringLiteral("Last executed command: Write LEVEL (0xDF10) = 0x8000"));
+    EXPECT_EQ(level->text(), QStringLiteral("LEVEL: 0x8000"));
+
+    const auto dir = FreshDir("kit_family_files");
+    // Configuration: every part's record at the family's sizes, back byte for byte.
+    window->findChild<QLineEdit*>(QStringLiteral("settings"))->setText(QStringLiteral("normal"));
+    window->findChild<QLineEdit*>(QStringLiteral("test"))->setText(QStringLiteral("test panel"));
+    window->findChild<QLineEdit*>(QStringLiteral("memory"))->setText(QStringLiteral("memory page"));
+    auto* notes = window->findChild<QWidget*>(QStringLiteral("CNotesPage"))->findChild<QPlainTextEdit*>();
+    notes->setPlainText(QStringLiteral("notes"));
+    Trigger(window, QStringLiteral("Save configuration..."), dir / "a.cfg");
+    const std::string first = ReadText(dir / "a.cfg");
+    ASSERT_EQ(first.size(), 8u + 24 + 20 + 1100 + 40 + 32768);
+    EXPECT_EQ(first.substr(8, 6), "normal");
+    EXPECT_EQ(first.substr(52 + 1100, 11), "memory page");
+    EXPECT_EQ(first.substr(52 + 1100 + 40, 6), std::string("notes\0", 6));
+    script_->AnswerMessage(vnt::ui::IDNO);
+    MenuItem(window, QStringLiteral("Reset configuration..."))->trigger();
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("memory"))->text(), QStringLiteral("memory page"));
+    window->findChild<QLineEdit*>(QStringLiteral("memory"))->setText(QString());
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("settings"))->text(), QString());
+    Trigger(window, QStringLiteral("Open configuration..."), dir / "a.cfg");
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("test"))->text(), QStringLiteral("test panel"));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("memory"))->text(), QStringLiteral("memory page"));
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("notes"));
+    Trigger(window, QStringLiteral("Save configuration..."), dir / "b.cfg");
+    EXPECT_EQ(ReadText(dir / "b.cfg"), first);
+
+    // State: 32 two-byte words, word n holding register 0xDF00 + n.
+    Trigger(window, QStringLiteral("Save QXT1 state..."), dir / "a.stat");
+    const std::string state = ReadText(dir / "a.stat");
+    ASSERT_EQ(state.size(), 64u);
+    EXPECT_EQ(static_cast<std::uint8_t>(state[2]), 0x41);
+    EXPECT_EQ(static_cast<std::uint8_t>(state[0x20]), 0x00);
+    EXPECT_EQ(static_cast<std::uint8_t>(state[0x21]), 0x80) << "LEVEL whole";
+    board->SetMemory(0xDF01, 0x00);
+    board->SetMemory(0xDF11, 0x11);
+    Trigger(window, QStringLiteral("Load QXT1 state..."), dir / "a.stat");
+    EXPECT_EQ(board->Memory(0xDF01), 0x41);
+    EXPECT_EQ(board->Memory(0xDF11), 0x80);
+    Trigger(window, QStringLiteral("Save QXT1 state..."), dir / "b.stat");
+    EXPECT_EQ(ReadText(dir / "b.stat"), state);
+
+    // Register text: lines with 16-bit addresses; an import takes effect and exports the same.
+    tabs->setCurrentIndex(0);
+    Trigger(window, QStringLiteral("Export QXT1 registers..."), dir / "a.txt");
+    const std::string text = ReadText(dir / "a.txt");
+    EXPECT_EQ(text.substr(0, 36), "\r\n:Reg:Data\tName (x = non-default)\r\n");
+    EXPECT_NE(text.find("\r\n:DF05:05\t\tREG5 (x)\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n:DF10:00\t\tLEVEL\r\n"), std::string::npos);
+    std::ofstream(dir / "i.txt", std::ios::binary) << "\r\n:Reg:Data\r\n:DF03:77\t\tREG3\r\n";
+    Trigger(window, QStringLiteral("Import QXT1 registers..."), dir / "i.txt");
+    CRegisterViewSettings record;
+    record.SetLayout(256, 1100);
+    view->SaveSettings(record);
+    EXPECT_EQ(record.edited[3], 0x77u);
+    Trigger(window, QStringLiteral("Import QXT1 registers..."), dir / "a.txt");
+    Trigger(window, QStringLiteral("Export QXT1 registers..."), dir / "b.txt");
+    EXPECT_EQ(ReadText(dir / "b.txt"), text);
+
+    std::filesystem::create_directories(OutputDir());
+    window->grab().save(QString::fromStdString((OutputDir() / "kit_test_family_window.png").string()));
+
+    window->close();
+    ASSERT_TRUE(Pump([&] { return record_->pDialog == nullptr && record_->state.load() == VNT_STATE_CLOSED; }));
+}
+
+} // namespace
+} // namespace vnt::test
