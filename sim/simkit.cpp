@@ -48,9 +48,10 @@ bool ParseKit(const std::string& text, std::vector<SimBoardConfig>* out)
         std::uint16_t did = 1;
         for (std::uint16_t type : {0x7302, 0x0004, 0x6583, 0x0005, 0x1005, 0x6597, 0x7319, 0x8241})
             out->push_back(Board(type, DefaultChip(type), did++));
-        // The other chips of two boards' families.
+        // The other chips of three boards' families.
         out->push_back(Board(0x6583, 0x6586, did++));
         out->push_back(Board(0x0005, 0x6592, did++));
+        out->push_back(Board(0x7302, 0x7372, did++));
         return true;
     }
     std::string_view rest(text);

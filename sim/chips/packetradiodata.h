@@ -114,7 +114,7 @@ constexpr std::array<Identity, 7> kIdentities = {{
     {0x8209, 0x00, 0x05, false},
     {0x7372, 0x00, 0x02, true},
     {0x8255, 0x00, 0x04, true},
-    {0x8257, 0x00, 0x02, true},
+    {0x8257, 0x00, 0x40, true},
 }};
 
 inline std::optional<Identity> FindIdentity(std::uint16_t chipId, std::span<const Identity> identities = kIdentities)

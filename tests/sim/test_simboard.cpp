@@ -203,11 +203,13 @@ TEST(SimKit, Parsing)
 {
     std::vector<SimBoardConfig> boards;
     ASSERT_TRUE(ParseKit("demo", &boards));
-    ASSERT_EQ(boards.size(), 10u);
+    ASSERT_EQ(boards.size(), 11u);
     EXPECT_EQ((std::pair{boards[8].boardType, boards[8].chipId}),
               (std::pair<std::uint16_t, std::uint16_t>{0x6583, 0x6586}));
     EXPECT_EQ((std::pair{boards[9].boardType, boards[9].chipId}),
               (std::pair<std::uint16_t, std::uint16_t>{0x0005, 0x6592}));
+    EXPECT_EQ((std::pair{boards[10].boardType, boards[10].chipId}),
+              (std::pair<std::uint16_t, std::uint16_t>{0x7302, 0x7372}));
     // Every demo board carries a chip model.
     for (const auto& b : boards)
         EXPECT_NE(SimCreateChipModel(b.chipId), nullptr) << std::hex << b.chipId;

@@ -7,10 +7,22 @@
 #include <vector>
 
 #include "plugins/reference/core/calc/rfcalc.h"
+#include "plugins/transmitter/core/profile/txprofiles.h"
 
 namespace {
 
-constexpr std::uint32_t kChips[] = {0x7302, 0x8203, 0x8214, 0x8209, 0x8217};
+// The reference chips, then the transmitters, which run the same engine over their own profiles.
+std::vector<const vnt::rf::RfChipProfile*> Profiles()
+{
+    std::vector<const vnt::rf::RfChipProfile*> v;
+    for (std::uint32_t chip : {0x7302, 0x8203, 0x8214, 0x8209, 0x8217}) {
+        v.push_back(vnt::rf::GetReferenceProfile(chip));
+    }
+    for (std::uint32_t chip : vnt::transmitter::kServedChips) {
+        v.push_back(vnt::transmitter::GetTransmitterProfile(chip));
+    }
+    return v;
+}
 
 struct Input {
     const vnt::rf::RfChipProfile* profile;
@@ -31,10 +43,11 @@ std::vector<Input> MakeSweep(std::size_t n)
 {
     std::mt19937 rng(7302);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const std::vector<const vnt::rf::RfChipProfile*> profiles = Profiles();
     std::vector<Input> v;
     v.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const vnt::rf::RfChipProfile* p = vnt::rf::GetReferenceProfile(kChips[i % 5]);
+        const vnt::rf::RfChipProfile* p = profiles[i % profiles.size()];
         CNormalViewSettings s = vnt::rf::DefaultNormalViewSettings(*p, 1 + static_cast<int>(i % 3));
         s.xtalFrequency = 26.0 + unit(rng);
         s.rfFrequency = p->rfMin + (p->rfMax - p->rfMin) * unit(rng);

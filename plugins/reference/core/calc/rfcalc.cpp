@@ -62,6 +62,12 @@ const OptimisedSet* FindOptimisedSet(const RfChipProfile& profile, int revision)
 {
     const OptimisedSet* fallback = nullptr;
     for (const OptimisedSet& set : profile.optimised) {
+        if (profile.exactRevisions) {
+            if (set.revision == revision) {
+                return &set;
+            }
+            continue;
+        }
         if (set.revision == revision && revision != 0) {
             return &set;
         }
@@ -115,6 +121,17 @@ void ApplyFrequencyRules(RegisterBlock& b, const CNormalViewSettings& s, const F
             r[reg::FSCAL0] = rules.fscal0ByRate;
         }
     }
+    for (const FrequencyValues& v : rules.valuesByFrequency) {
+        if (f > v.above) {
+            ApplyOptimised(b, v.values, false, false);
+            break;
+        }
+    }
+}
+
+bool HasRegister(const RfChipProfile& profile, int i)
+{
+    return profile.blockAddress[static_cast<std::size_t>(i)] != kNoRegister;
 }
 
 } // namespace
@@ -125,7 +142,9 @@ RegisterBlock MakeInitialRegisterBlock(const RfChipProfile& profile,
     RegisterBlock b;
     for (int i : {reg::FSCTRL1, reg::FSCTRL0, reg::MDMCFG4, reg::MDMCFG3, reg::MDMCFG2, reg::MDMCFG1, reg::MDMCFG0,
                   reg::DEVIATN, reg::FREND0}) {
-        b.value[i] = resetValue(profile.blockAddress[static_cast<std::size_t>(i)]);
+        if (HasRegister(profile, i)) {
+            b.value[i] = resetValue(profile.blockAddress[static_cast<std::size_t>(i)]);
+        }
     }
     return b;
 }
@@ -133,7 +152,7 @@ RegisterBlock MakeInitialRegisterBlock(const RfChipProfile& profile,
 bool IsOutsideRegisterBlock(const RfChipProfile& profile, std::uint8_t address)
 {
     for (std::uint8_t a : profile.blockAddress) {
-        if (a == address) {
+        if (a == address && a != kNoRegister) {
             return false;
         }
     }
@@ -206,13 +225,16 @@ bool CalculateRegisters(const CNormalViewSettings& s, const RfChipProfile& profi
     actual.dataRate = std::ldexp(256.0 + dr.m, dr.e) * (xosc / 268435456.0) / 1000.0;
 
     // RX filter bandwidth; the bandwidth divides, so a non-positive one gives target 0.
-    const bool bandwidthOk = std::isfinite(s.rxFilterBandwidth) && s.rxFilterBandwidth > 0.0;
-    const MantExp bw = Search(bandwidthOk ? xosc / (s.rxFilterBandwidth * 1000.0 * 8.0) : 0.0, 3, 3, 4);
-    r[reg::MDMCFG4] = static_cast<std::uint8_t>((r[reg::MDMCFG4] & 0x0F) | (bw.e << 6) | (bw.m << 4));
-    actual.rxFilterBandwidth = xosc / (std::ldexp(1.0, bw.e) * (bw.m + 4) * 8.0) / 1000.0;
+    if (profile.rxFilterBandwidth) {
+        const bool bandwidthOk = std::isfinite(s.rxFilterBandwidth) && s.rxFilterBandwidth > 0.0;
+        const MantExp bw = Search(bandwidthOk ? xosc / (s.rxFilterBandwidth * 1000.0 * 8.0) : 0.0, 3, 3, 4);
+        r[reg::MDMCFG4] = static_cast<std::uint8_t>((r[reg::MDMCFG4] & 0x0F) | (bw.e << 6) | (bw.m << 4));
+        actual.rxFilterBandwidth = xosc / (std::ldexp(1.0, bw.e) * (bw.m + 4) * 8.0) / 1000.0;
+    }
 
     // Modulation, Manchester, DC filter (off saves current outside the sensitivity presets).
-    const int dcFilterOff = IsSensitivityPreset(s, profile) ? 0 : 0x80;
+    const int dcFilterOff =
+        profile.dcFilterBit ? (IsSensitivityPreset(s, profile) ? 0 : 0x80) : (r[reg::MDMCFG2] & 0x80);
     r[reg::MDMCFG2] = static_cast<std::uint8_t>(dcFilterOff | ((s.modulation & 0x07) << 4) |
                                                 ((s.manchester != 0 ? 1 : 0) << 3) | (r[reg::MDMCFG2] & 0x07));
 
@@ -229,34 +251,54 @@ bool CalculateRegisters(const CNormalViewSettings& s, const RfChipProfile& profi
     if (optimize) {
         Optimise(state.block, s, profile);
     }
-    if (s.modulation == 3) {
+    if (s.modulation == 3 && HasRegister(profile, reg::FOCCFG)) {
         r[reg::FOCCFG] &= 0xFC;
     }
 
     actual.ifFrequency = (r[reg::FSCTRL1] & 0x1F) * (xosc / 1024.0) / 1000.0;
 
     if (panel != nullptr) {
-        MergeTestPanelRegisters(state.block, *panel);
+        MergeTestPanelRegisters(state.block, *panel, profile);
     }
 
     ApplyFrequencyRules(state.block, s, profile.frequencyRules, f);
     return true;
 }
 
-void MergeTestPanelRegisters(RegisterBlock& block, const TestPanelRegisters& panel)
+PanelMerge TestTabMerge(const RfChipProfile* profile, int testTab)
+{
+    if (profile != nullptr && !profile->testTabMerge.empty()) {
+        if (testTab < 0 || static_cast<std::size_t>(testTab) >= profile->testTabMerge.size()) {
+            return PanelMerge::None;
+        }
+        return profile->testTabMerge[static_cast<std::size_t>(testTab)];
+    }
+    switch (testTab) {
+    case 0: return PanelMerge::SimpleRx;
+    case 1: return PanelMerge::SimpleTx;
+    case 2:
+    case 3:
+    case 4: return PanelMerge::Packet;
+    default: return PanelMerge::None;
+    }
+}
+
+namespace {
+
+void Merge(RegisterBlock& block, const TestPanelRegisters& panel, PanelMerge merge)
 {
     std::uint8_t* r = block.value;
     const std::uint8_t* b = panel.list;
     if (b == nullptr) {
         return;
     }
-    switch (panel.testTab) {
-    case 0:
+    switch (merge) {
+    case PanelMerge::SimpleRx:
         if (panel.size >= 4) {
             r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0xF8) | (b[3] & 0x07));
         }
         break;
-    case 1:
+    case PanelMerge::SimpleTx:
         if (panel.unmodulated && panel.size >= 5) {
             r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0x88) | b[3]);
             r[reg::DEVIATN] = b[4];
@@ -264,16 +306,26 @@ void MergeTestPanelRegisters(RegisterBlock& block, const TestPanelRegisters& pan
             r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0xF8) | (b[3] & 0x07));
         }
         break;
-    case 2:
-    case 3:
-    case 4:
+    case PanelMerge::Packet:
         if (panel.size >= 2) {
             r[reg::MDMCFG1] = static_cast<std::uint8_t>((r[reg::MDMCFG1] & 0x0F) | b[1]);
             r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0xF8) | b[0]);
         }
         break;
-    default: break;
+    case PanelMerge::None: break;
     }
+}
+
+} // namespace
+
+void MergeTestPanelRegisters(RegisterBlock& block, const TestPanelRegisters& panel)
+{
+    Merge(block, panel, TestTabMerge(nullptr, panel.testTab));
+}
+
+void MergeTestPanelRegisters(RegisterBlock& block, const TestPanelRegisters& panel, const RfChipProfile& profile)
+{
+    Merge(block, panel, TestTabMerge(&profile, panel.testTab));
 }
 
 int GetRssiOffset(const CNormalViewSettings& entered, const RfChipProfile& profile)
@@ -296,10 +348,15 @@ bool NeedsPaRampingLimitCheck(const CNormalViewSettings& entered, const RfChipPr
 
 PaRampingLimitDecision CheckPaRampingLimit(const RfChipProfile& profile, int selected, int limitDbm)
 {
+    return CheckPaRampingLimit(profile, selected, limitDbm, profile.listBand);
+}
+
+PaRampingLimitDecision CheckPaRampingLimit(const RfChipProfile& profile, int selected, int limitDbm, int band)
+{
     const COutputPowerTable& power = *profile.power;
-    const int count = power.GetCount(profile.listBand);
+    const int count = power.GetCount(band);
     auto label = [&](int i) {
-        const PA_TABLE_ENTRY* e = power.GetEntry(i, profile.listBand);
+        const PA_TABLE_ENTRY* e = power.GetEntry(i, band);
         return e != nullptr ? e->dBm : "";
     };
     PaRampingLimitDecision d;

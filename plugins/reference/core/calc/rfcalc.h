@@ -52,8 +52,10 @@ bool CalculateRegisters(const CNormalViewSettings& entered, const RfChipProfile&
                         RfCalcState& state, const TestPanelRegisters* panel = nullptr);
 
 // Merges a test panel's register list into the block (part of CalculateRegisters, also used when
-// the panel's registers are copied or written).
+// the panel's registers are copied or written). Without a profile the reference test tabs apply.
 void MergeTestPanelRegisters(RegisterBlock& block, const TestPanelRegisters& panel);
+void MergeTestPanelRegisters(RegisterBlock& block, const TestPanelRegisters& panel, const RfChipProfile& profile);
+PanelMerge TestTabMerge(const RfChipProfile* profile, int testTab);
 
 // The output-power band for an actual RF frequency.
 int SelectPowerBand(const RfChipProfile& profile, double actualRfMHz);
@@ -74,5 +76,7 @@ struct PaRampingLimitDecision {
 // selected is the output-power list's selection (its entries are the labels of the profile's
 // list band); an index outside the list reads as an empty text, that is 0 dBm.
 PaRampingLimitDecision CheckPaRampingLimit(const RfChipProfile& profile, int selected, int limitDbm);
+// The same over the labels of another band (a list filled by frequency).
+PaRampingLimitDecision CheckPaRampingLimit(const RfChipProfile& profile, int selected, int limitDbm, int band);
 
 } // namespace vnt::rf

@@ -32,3 +32,42 @@ const PA_TABLE_ENTRY* COutputPowerTable::GetEntryOf(const PA_TABLE_ENTRY* table,
     }
     return table + index;
 }
+
+const PowerBand* CBandPowerTable::FindBand(int band) const
+{
+    return band >= 0 && static_cast<std::size_t>(band) < bands_.size() ? &bands_[static_cast<std::size_t>(band)]
+                                                                       : nullptr;
+}
+
+bool CBandPowerTable::GetPaTable(int index, int band, bool ramping, std::uint8_t out[8]) const
+{
+    const PowerBand* b = FindBand(band);
+    if (b == nullptr) {
+        return true;
+    }
+    return CopyPaTable(b->entries, index, ramping, b->count, out);
+}
+
+std::uint8_t CBandPowerTable::GetFinalIndex(int index, int band) const
+{
+    const PowerBand* b = FindBand(band);
+    return b != nullptr ? GetFinalIndexOf(b->entries, index, b->count) : 0;
+}
+
+const PA_TABLE_ENTRY* CBandPowerTable::GetEntry(int index, int band) const
+{
+    const PowerBand* b = FindBand(band);
+    return b != nullptr ? GetEntryOf(b->entries, index, b->count) : nullptr;
+}
+
+int CBandPowerTable::GetCount(int band) const
+{
+    const PowerBand* b = FindBand(band);
+    return b != nullptr ? b->count : 0;
+}
+
+int CBandPowerTable::GetDefault(int band) const
+{
+    const PowerBand* b = FindBand(band);
+    return b != nullptr ? b->defaultIndex : 0;
+}

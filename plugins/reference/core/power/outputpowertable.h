@@ -2,6 +2,7 @@
 // Output-power tables: per chip and frequency band, the dBm label, the PATABLE value used without
 // ramping and the PA ramp with the index of its last step.
 #include <cstdint>
+#include <span>
 
 // One tested output-power setting. Kept as 22 bytes of plain data so band arrays stay constant.
 struct PA_TABLE_ENTRY {
@@ -39,16 +40,40 @@ public:
     static const PA_TABLE_ENTRY* GetEntryOf(const PA_TABLE_ENTRY* table, int index, int count);
 };
 
-// The reference plug-in's fourteen bands (0..13). Stateless; one object per Normal View.
-class CPaRampTable : public COutputPowerTable {
-public:
-    static constexpr int kBandCount = 14;
+// One band: its entries, their count and the entry the reset-to-defaults selects.
+struct PowerBand {
+    const PA_TABLE_ENTRY* entries;
+    int count;
+    int defaultIndex;
+};
 
-    constexpr CPaRampTable() = default;
+template <std::size_t N>
+constexpr PowerBand MakePowerBand(const PA_TABLE_ENTRY (&entries)[N], int defaultIndex)
+{
+    return {entries, static_cast<int>(N), defaultIndex};
+}
+
+// A table of constant bands numbered 0..n-1; a family gives its band array.
+class CBandPowerTable : public COutputPowerTable {
+public:
+    constexpr explicit CBandPowerTable(std::span<const PowerBand> bands) : bands_(bands) {}
 
     bool GetPaTable(int index, int band, bool ramping, std::uint8_t out[8]) const override;
     std::uint8_t GetFinalIndex(int index, int band) const override;
     const PA_TABLE_ENTRY* GetEntry(int index, int band) const override;
     int GetCount(int band) const override;
     int GetDefault(int band) const override;
+
+private:
+    const PowerBand* FindBand(int band) const;
+
+    std::span<const PowerBand> bands_;
+};
+
+// The reference plug-in's fourteen bands (0..13). Stateless; one object per Normal View.
+class CPaRampTable : public CBandPowerTable {
+public:
+    static constexpr int kBandCount = 14;
+
+    CPaRampTable();
 };

@@ -4,18 +4,6 @@
 
 namespace {
 
-struct Band {
-    const PA_TABLE_ENTRY* entries;
-    int count;
-    int defaultIndex;
-};
-
-template <std::size_t N>
-constexpr Band MakeBand(const PA_TABLE_ENTRY (&entries)[N], int defaultIndex)
-{
-    return {entries, static_cast<int>(N), defaultIndex};
-}
-
 // Band 0: QX8203, f > 900 MHz.
 constexpr PA_TABLE_ENTRY kBand0[] = {
     {"-30", 1, 0x11, {0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
@@ -184,60 +172,24 @@ constexpr PA_TABLE_ENTRY kBand13[] = {
 };
 // Entry counts come from the arrays; the second number is the entry the reset-to-defaults selects.
 // clang-format off
-constexpr Band kBands[CPaRampTable::kBandCount] = {
-    MakeBand(kBand0, 6),
-    MakeBand(kBand1, 6),
-    MakeBand(kBand2, 5),
-    MakeBand(kBand3, 8),
-    MakeBand(kBand4, 6),
-    MakeBand(kBand5, 6),
-    MakeBand(kBand6, 5),
-    MakeBand(kBand7, 5),
-    MakeBand(kBand8, 5),
-    MakeBand(kBand9, 5),
-    MakeBand(kBand10, 2),
-    MakeBand(kBand11, 2),
-    MakeBand(kBand12, 2),
-    MakeBand(kBand13, 16),
+constexpr PowerBand kBands[CPaRampTable::kBandCount] = {
+    MakePowerBand(kBand0, 6),
+    MakePowerBand(kBand1, 6),
+    MakePowerBand(kBand2, 5),
+    MakePowerBand(kBand3, 8),
+    MakePowerBand(kBand4, 6),
+    MakePowerBand(kBand5, 6),
+    MakePowerBand(kBand6, 5),
+    MakePowerBand(kBand7, 5),
+    MakePowerBand(kBand8, 5),
+    MakePowerBand(kBand9, 5),
+    MakePowerBand(kBand10, 2),
+    MakePowerBand(kBand11, 2),
+    MakePowerBand(kBand12, 2),
+    MakePowerBand(kBand13, 16),
 };
 // clang-format on
 
-const Band* FindBand(int band)
-{
-    return band >= 0 && band < CPaRampTable::kBandCount ? &kBands[band] : nullptr;
-}
-
 } // namespace
 
-bool CPaRampTable::GetPaTable(int index, int band, bool ramping, std::uint8_t out[8]) const
-{
-    const Band* b = FindBand(band);
-    if (b == nullptr) {
-        return true;
-    }
-    return CopyPaTable(b->entries, index, ramping, b->count, out);
-}
-
-std::uint8_t CPaRampTable::GetFinalIndex(int index, int band) const
-{
-    const Band* b = FindBand(band);
-    return b != nullptr ? GetFinalIndexOf(b->entries, index, b->count) : 0;
-}
-
-const PA_TABLE_ENTRY* CPaRampTable::GetEntry(int index, int band) const
-{
-    const Band* b = FindBand(band);
-    return b != nullptr ? GetEntryOf(b->entries, index, b->count) : nullptr;
-}
-
-int CPaRampTable::GetCount(int band) const
-{
-    const Band* b = FindBand(band);
-    return b != nullptr ? b->count : 0;
-}
-
-int CPaRampTable::GetDefault(int band) const
-{
-    const Band* b = FindBand(band);
-    return b != nullptr ? b->defaultIndex : 0;
-}
+CPaRampTable::CPaRampTable() : CBandPowerTable(kBands) {}

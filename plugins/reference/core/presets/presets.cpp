@@ -33,7 +33,7 @@ void ApplyPreset(CNormalViewSettings& entered, const RfChipProfile& profile, int
     }
     entered.dataRate = p->dataRate;
     if (p->modulation == 7) {
-        entered.mskPhase = 0;
+        entered.mskPhase = profile.presetMskPhase;
     } else {
         entered.deviation = p->deviation;
     }

@@ -17,7 +17,7 @@ int PresetListRow(const RfChipProfile& profile, int preset);
 
 // Applies preferred-settings row `row` (-1: no row selected) to the entered record: preset = row,
 // then, for chips that choose the modulation by frequency, 2-FSK below the profile's limit and
-// GFSK from it on (also with no row), then the row's data rate, deviation (MSK rows: MSK phase 0,
+// GFSK from it on (also with no row), then the row's data rate, deviation (MSK rows: the profile's MSK phase,
 // the deviation kept), modulation and RX filter bandwidth. A row outside the list counts as none.
 // The caller then loads the record (clamps) and calculates with the optimised values.
 void ApplyPreset(CNormalViewSettings& entered, const RfChipProfile& profile, int row);

@@ -26,6 +26,10 @@ enum : int {
 
 inline constexpr int kKeep = -1; // "leave the register as it is" in the tables below
 
+// A block entry the chip does not have: the calculation may still fill its slot, but it has no
+// address, is never written and is no register of the block.
+inline constexpr std::uint8_t kNoRegister = 0xFF;
+
 // Register values the optimisation sets; kKeep leaves a register alone. FSCTRL1 takes the
 // sensitivity value instead when the preset is a sensitivity row and one is given; AGCCTRL0 takes
 // the ASK/OOK value for modulation 3 when one is given.
@@ -79,6 +83,12 @@ struct Test0Band {
     double threshold;
 };
 
+// Values set by actual RF frequency: the first entry with f > above applies.
+struct FrequencyValues {
+    double above;
+    OptimisedValues values;
+};
+
 // Frequency- and rate-dependent calibration values applied after every calculation.
 struct FrequencyRules {
     // The TEST0 bands apply from this revision on; by default whatever the revision (a revision
@@ -105,7 +115,14 @@ struct FrequencyRules {
     double fscalFixedFrom = kInf;
     std::uint8_t fscal3Fixed = 0xAA;
     std::uint8_t fscal0Fixed = 0x07;
+    // Registers set by frequency range (several registers that change together).
+    std::span<const FrequencyValues> valuesByFrequency = {};
 };
+
+// What a test tab's register list changes in the block: nothing, the sync-mode bits (simple RX),
+// the sync-mode bits or the unmodulated carrier (simple TX), or preamble, FEC and sync bits
+// (the packet tests).
+enum class PanelMerge : std::uint8_t { None, SimpleRx, SimpleTx, Packet };
 
 // RSSI offset: the first rule with f < rfBelow (kInf: any frequency, not a number included) and
 // the rate below (or up to) rateLimit.
@@ -117,7 +134,7 @@ struct RssiRule {
 };
 
 // One preferred-settings row. modulation kModulationByFrequency: 2-FSK below the profile's
-// GFSK frequency, GFSK from it on. MSK rows (7) set the MSK phase to 0 and keep the deviation.
+// GFSK frequency, GFSK from it on. MSK rows (7) set the profile's presetMskPhase and keep the deviation.
 inline constexpr int kModulationByFrequency = -1;
 struct PresetRow {
     const char* text; // the list row, cells separated by TAB
@@ -166,6 +183,20 @@ struct RfChipProfile {
     int versionOffset;          // revision = VERSION register - versionOffset
     int revisionWithoutDevice;  // when the VERSION register cannot be read
     bool revisionFromHwVersion; // revision 1 when the hardware version's low byte is 0x10, else 0
+
+    // --- what transmitter-only and other chips set differently (defaults: the reference chips) ---
+    // MDMCFG4 bits 7:4 come from the RX filter bandwidth; without a receiver they are kept.
+    bool rxFilterBandwidth = true;
+    // MDMCFG2 bit 7 is the DC-blocking filter's off bit; without one the bit is kept.
+    bool dcFilterBit = true;
+    // Optimised sets match their revision exactly; otherwise the revision-0 set stands for every
+    // revision no other set names.
+    bool exactRevisions = false;
+    // The MSK phase an MSK preset row sets.
+    std::int32_t presetMskPhase = 0;
+    // The merge of each test tab's register list; empty: the reference tabs (simple RX, simple TX,
+    // packet RX, packet TX, PER).
+    std::span<const PanelMerge> testTabMerge = {};
 };
 
 // The reference plug-in's chips: 0x7302, 0x8203, 0x8214, 0x8209 and 0x8217; nullptr for others.
