@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "boards/koralebinfo.h"
 #include "devmgr/devicerecord.h"
 #include "framework/controls/coloredit.h"
 #include "framework/controls/uiclock.h"
@@ -89,7 +90,10 @@ void CChipStatusPanel::ReportBoardNotAnswering()
 {
     SetPollInterval(0);
     const vnt_dlg_data_t* rec = mainDlg_->Record();
-    const char* board = rec->ebInfo.ebType == 0x7302 ? "Vantrel04EB" : rec->pProbeEb ? "QX583Px07x" : "Vantrel05EB";
+    // The board the user restarts, by its kind.
+    const char* board = rec->ebInfo.ebType == KORAL_EBTYPE_VANTREL04EB ? "Vantrel04EB"
+                        : rec->pProbeEb                                ? "QX583Px07x"
+                                                                       : "Vantrel05EB";
     vnt::ui::MessageBox(this,
                         QString::asprintf("Problem with communication between PC and %s!\nRestart %s!.\nSee user "
                                           "manual for detailed description.",
