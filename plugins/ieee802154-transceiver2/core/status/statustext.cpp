@@ -1,0 +1,29 @@
+#include "plugins/ieee802154-transceiver2/core/status/statustext.h"
+
+#include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
+
+namespace vnt::qx6592 {
+
+std::string FsmStateText(const REG_DESC_ITEM* table, std::uint8_t fsmstat0)
+{
+    if (fsmstat0 == kNoAnswer)
+        return "FSM state:\nNA";
+    return "FSM state:\n" + GetFieldOptionText16(table, REG_FSMSTAT0, kFsmStateField, fsmstat0 & 0x3F);
+}
+
+std::string RssiText(std::uint8_t rssistat, std::uint8_t rssi, bool dBm)
+{
+    if ((rssistat & 0x01) == 0)
+        return "RSSI: NV";
+    const int level = static_cast<std::int8_t>(rssi);
+    return dBm ? "RSSI: " + std::to_string(level - kRssiOffset) + " dBm" : "RSSI: " + std::to_string(level);
+}
+
+std::string BoardNotAnsweringText(std::uint32_t boardType)
+{
+    const std::string board = boardType == 0x7302 ? "Vantrel04EB" : "Vantrel05EB";
+    return "Problem with communication between PC and " + board + "!\nRestart " + board +
+           "!.\nSee user manual for detailed description.";
+}
+
+} // namespace vnt::qx6592
