@@ -17,6 +17,7 @@
 #include "framework/controls/dialogs.h"
 #include "framework/regdesc/regdesc.h"
 #include "platform/fileio.h"
+#include "plugins/kit/sequence/chipsequence.h"
 
 struct vnt_dlg_data_t;
 struct CRegisterViewSettings;
@@ -72,6 +73,8 @@ struct FamilyDeclaration {
     // The register range "read all", "write all" and the state file cover, as addresses.
     std::uint32_t firstRegister = 0x00;
     std::uint32_t lastRegister = 0x3B;
+    // Writes "write all registers" makes first (a clock set-up, with its pauses); none by default.
+    std::vector<ChipStep> writeAllPrologue;
     // A second range read and written with the first (none when lastExtra < firstExtra).
     std::uint32_t firstExtra = 1;
     std::uint32_t lastExtra = 0;

@@ -733,8 +733,13 @@ void CPluginMainDlg::WriteAllRegistersCommand()
         this,
         QStringLiteral("Write all register values, entered in Register View, into the corresponding chip registers?"),
         kProduct, vnt::ui::MB_YESNO | vnt::ui::MB_ICONQUESTION);
-    if (answer == vnt::ui::IDYES)
+    if (answer != vnt::ui::IDYES)
+        return;
+    const std::vector<ChipStep>& prologue = family_.Declaration().writeAllPrologue;
+    if (prologue.empty())
         WriteAllRegisters();
+    else
+        RunChipSequence(*this, prologue, [this] { WriteAllRegisters(); });
 }
 
 // --- host messages, keys, mouse ---

@@ -20,6 +20,11 @@ inline constexpr std::uint16_t kRegisterBase = 0xDF00;
 inline constexpr std::uint16_t kLastRegister = 0xDF3D;
 
 inline constexpr std::uint16_t kVersionRegister = 0xDF37;
+// The status registers the status panel polls.
+inline constexpr std::uint16_t kFreqEstRegister = 0xDF38;
+inline constexpr std::uint16_t kRssiRegister = 0xDF3A;
+inline constexpr std::uint16_t kMarcStateRegister = 0xDF3B;
+inline constexpr std::uint16_t kPktStatusRegister = 0xDF3C;
 // PA_TABLE0 has the highest address; entry i lies at kPaTable0 - i.
 inline constexpr std::uint16_t kPaTable0 = 0xDF2E;
 

@@ -1,0 +1,3 @@
+list(APPEND VANTREL_PLUGINKIT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/chipsequence.h
+    ${CMAKE_CURRENT_LIST_DIR}/chipsequence.cpp)
