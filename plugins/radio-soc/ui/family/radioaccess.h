@@ -1,0 +1,32 @@
+#pragma once
+// The radio-SoC window's own register work over the kit's access objects: the clock set-up the
+// test and write paths run before they program the radio, and the PATABLE as eight registers.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "plugins/kit/sequence/chipsequence.h"
+
+class CPluginMainDlg;
+
+namespace vnt::radiosoc {
+
+// Clock control SFRs of the 8051 core.
+inline constexpr std::uint32_t kClkcon = 0xC6;
+inline constexpr std::uint32_t kSleepSfr = 0xBE;
+
+// CLKCON := 0x00, SFR 0xBE := 0x00, 700 ms, CLKCON := 0x80, SFR 0xBE := 0x04.
+extern const std::vector<ChipStep> kClockSetUp;
+// "Write all registers" first stops the clock: CLKCON := 0x00, then 100 ms.
+extern const std::vector<ChipStep> kWriteAllPrologue;
+
+// Runs the clock set-up on the window (without a chip the writes do nothing, the pause passes),
+// then done.
+void RunClockSetUp(CPluginMainDlg& window, std::function<void()> done = {});
+
+// PA_TABLE0 first: entry i to 0xDF2E - i, each write followed by a register refresh.
+void WritePaTable(CPluginMainDlg& window, const std::uint8_t bytes[8]);
+// Entry i from 0xDF2E - i; an entry whose read fails (no chip) reads 0.
+void ReadPaTable(CPluginMainDlg& window, std::uint8_t bytes[8]);
+
+} // namespace vnt::radiosoc

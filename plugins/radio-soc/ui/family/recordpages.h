@@ -1,0 +1,109 @@
+#pragma once
+// The radio-SoC window's pages as far as its records go: a Normal View that keeps the Normal View
+// record and the test panels' records (the PER record with its list rules), the command panel's
+// part of the Register View record kept as loaded, and the status readouts over the family's
+// status registers.
+#include <cstdint>
+#include <vector>
+
+#include "framework/registers/registerviewpage.h"
+#include "plugins/kit/readouts/radioreadouts.h"
+#include "plugins/kit/shell/kitnormalview.h"
+#include "plugins/radio-soc/core/settings/normalviewsettings.h"
+#include "plugins/radio-soc/core/settings/panelrecords.h"
+
+// Test tabs of the Normal View; the PER record's panel has no tab.
+enum : int {
+    RADIOSOC_TAB_SIMPLE_RX = 0,
+    RADIOSOC_TAB_SIMPLE_TX = 1,
+    RADIOSOC_TAB_PACKET_RX = 2,
+    RADIOSOC_TAB_PACKET_TX = 3,
+    RADIOSOC_PANEL_PER = 4,
+    RADIOSOC_PANEL_COUNT = 5,
+};
+
+// A test panel's record, kept byte for byte.
+class CRecordPanel : public CPluginPanel {
+    Q_OBJECT
+public:
+    CRecordPanel(CPluginMainDlg* mainDlg, QWidget* parent, std::vector<std::uint8_t> defaults);
+
+    std::size_t SettingsSize() const override { return record_.size(); }
+    vnt::io::Bytes SaveSettings() override { return record_; }
+    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
+    using CPluginPanel::LoadSettings;
+
+private:
+    vnt::io::Bytes record_;
+};
+
+// The PER test's record: its lists' rules apply on loading.
+class CPerRecordPanel : public CPluginPanel {
+    Q_OBJECT
+public:
+    using CPluginPanel::CPluginPanel;
+
+    std::size_t SettingsSize() const override { return vnt::radiosoc::kPerRecordSize; }
+    vnt::io::Bytes SaveSettings() override;
+    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
+    using CPluginPanel::LoadSettings;
+
+private:
+    vnt::radiosoc::CPerTestRecord record_;
+};
+
+class CRadioSocNormalView : public CKitNormalView {
+    Q_OBJECT
+public:
+    CRadioSocNormalView(CPluginMainDlg* mainDlg, QWidget* parent);
+
+    // The record as entered.
+    const vnt::radiosoc::CNormalViewSettings& Settings() const { return entered_; }
+
+    std::size_t SettingsSize() const override { return vnt::radiosoc::CNormalViewSettings::kSize; }
+    vnt::io::Bytes SaveSettings() override;
+    // Every field but the RSSI offset, which follows the page's own settings.
+    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
+    using CPluginPanel::LoadSettings;
+    void LoadRecord(const vnt::radiosoc::CNormalViewSettings& record);
+
+    void SetUIState(int state) override;
+    void SetChipRevision(int revision) override { entered_.revision = revision; }
+    int TestPanelCount() const override { return RADIOSOC_PANEL_COUNT; }
+    CPluginPanel* GetTestPanel(int testTab) const override;
+    int GetTestTab() const override;
+    bool IsOutsideRegisterBlock(std::uint32_t address) const override;
+    void CopyToRegisterView() override {}
+
+private:
+    vnt::radiosoc::CNormalViewSettings entered_;
+    std::vector<CPluginPanel*> panels_;
+};
+
+// The command panel's part of the Register View record: transmit text, length text, PATABLE bytes
+// and "Insert length", kept as loaded.
+class CKeptCommandPart : public CRegisterViewCommandPanel {
+public:
+    using CRegisterViewCommandPanel::CRegisterViewCommandPanel;
+
+    void SaveSettings(CRegisterViewSettings& record) override;
+    void LoadSettings(const CRegisterViewSettings& record) override;
+    void EnableControls(int) override {}
+
+private:
+    std::string txFifoText_;
+    std::string lengthText_;
+    std::array<std::uint8_t, CRegisterViewSettings::kPaTableSize> paTable_{};
+    std::uint32_t insertLength_ = 0;
+};
+
+// MARCSTATE, RSSI, PKTSTATUS and FREQEST at 0xDF3B, 0xDF3A, 0xDF3C and 0xDF38; the values from the
+// Normal View record. The first poll does not decide whether the board answers.
+class CRadioSocReadouts : public CRadioStatusReadouts {
+    Q_OBJECT
+public:
+    CRadioSocReadouts(CPluginMainDlg* window, CChipStatusPanel* panel);
+
+protected:
+    RadioReadoutInputs Inputs() const override;
+};
