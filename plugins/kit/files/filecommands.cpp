@@ -68,16 +68,23 @@ const FamilyDeclaration& Decl(const CPluginMainDlg& dlg)
     return dlg.Family().Declaration();
 }
 
+// A family's own extension, with "%x" standing for the record's chip id in lower-case hex.
+QString OwnSuffix(const CPluginMainDlg& dlg, const QString& own)
+{
+    const std::uint32_t chipId = dlg.Record() ? dlg.Record()->chipId : 0;
+    return QString(own).replace(QStringLiteral("%x"), QString::number(chipId, 16));
+}
+
 QString ConfigurationSuffix(const CPluginMainDlg& dlg, const QString& chip)
 {
     const QString& own = Decl(dlg).configSuffix;
-    return own.isEmpty() ? QStringLiteral("vnts") + chip : own;
+    return own.isEmpty() ? QStringLiteral("vnts") + chip : OwnSuffix(dlg, own);
 }
 
 QString StateSuffix(const CPluginMainDlg& dlg, const QString& chip)
 {
     const QString& own = Decl(dlg).stateSuffix;
-    return own.isEmpty() ? QStringLiteral("stat") + chip : own;
+    return own.isEmpty() ? QStringLiteral("stat") + chip : OwnSuffix(dlg, own);
 }
 
 QString ConfigurationFilter(const CPluginMainDlg& dlg, const QString& chip)

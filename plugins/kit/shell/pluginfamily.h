@@ -133,7 +133,8 @@ struct FamilyDeclaration {
     int stateWordBytes = 4;
     RegisterTextForm registerText = RegisterTextForm::Addr8Value8;
     // The extensions of configuration and state files in the file dialogs ("VNTS6559",
-    // "stat6559"); empty: "vnts" and "stat" followed by the chip name.
+    // "stat6559"; "%x" stands for the record's chip id in lower-case hex); empty: "vnts" and
+    // "stat" followed by the chip name.
     QString configSuffix;
     QString stateSuffix;
 };
