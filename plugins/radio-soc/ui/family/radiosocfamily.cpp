@@ -54,9 +54,13 @@ FamilyDeclaration MakeDeclaration()
         {ConfigPart::RegisterView, 0, kRegisterViewRecordSize},
         {ConfigPart::Notes, 0, kNotesRecordSize},
     };
+    d.registerViewValues = 256;
+    d.registerViewRecordSize = kRegisterViewRecordSize;
     d.stateWords = 64;
     d.stateWordBytes = 4;
     d.registerText = RegisterTextForm::Addr16Value8;
+    d.configSuffix = QStringLiteral("vnts%x");
+    d.stateSuffix = QStringLiteral("stat%x");
     return d;
 }
 

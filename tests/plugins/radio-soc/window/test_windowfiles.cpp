@@ -56,6 +56,8 @@ TEST_F(RadioSocFilesTest, AConfigurationComesBackByteForByteAndAShortOneIsRefuse
     rx[20] = 61; // packet length
     NormalView(a).GetTestPanel(2)->LoadSettings(rx.data(), rx.size());
     Command(a, ID_FILE_SAVE_CONFIG, Path("a.vnts7318"));
+    EXPECT_EQ(script->shown().back().caption,
+              QStringLiteral("Vantrel\u00AE Studio configuration for QX7318 (*.vnts7318);;All files (*)"));
     const auto saved = ReadAll(Path("a.vnts7318"));
     ASSERT_EQ(saved.size(), 34728u);
     EXPECT_EQ(WordAt(saved, 0), 100u);           // packet interval
@@ -98,6 +100,9 @@ TEST_F(RadioSocFilesTest, TheStateFileHoldsTheRadioBlockAndLoadsItBack)
     CPluginMainDlg* w = Open(BoardRecord(0x7318));
     Soc().SetXdata(0xDF09, 0x21);
     Command(w, ID_FILE_SAVE_STATE, Path("s.stat7318"));
+    ASSERT_FALSE(script->shown().empty());
+    EXPECT_EQ(script->shown().back().caption,
+              QStringLiteral("Vantrel\u00AE Studio setup files for QX7318 (*.stat7318);;All files (*)"));
     const auto saved = ReadAll(Path("s.stat7318"));
     ASSERT_EQ(saved.size(), 256u);
     for (std::size_t i = 0; i < 62; ++i)
