@@ -93,8 +93,12 @@ RegisterWrites StandardSetupWrites(const std::uint8_t* block, const std::uint8_t
                                    const StandardSetup& setup)
 {
     RegisterWrites w;
-    auto fromBlock = [&](int index) { w.emplace_back(blockAddress[index], block[index]); };
-    auto given = [&](int index, std::uint8_t value) { w.emplace_back(blockAddress[index], value); };
+    // A register the chip does not have (a transmitter's receiver registers) is not written.
+    auto given = [&](int index, std::uint8_t value) {
+        if (blockAddress[index] != vnt::rf::kNoRegister)
+            w.emplace_back(blockAddress[index], value);
+    };
+    auto fromBlock = [&](int index) { given(index, block[index]); };
     using namespace vnt::rf::reg;
     fromBlock(FSCTRL1);
     fromBlock(FSCTRL0);

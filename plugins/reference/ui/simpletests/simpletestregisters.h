@@ -53,7 +53,8 @@ bool SimpleTestWritesFifothr(std::uint32_t chipId);
 
 // The standard register set-up of a test: the registers of the Normal View's 29-byte block, in the
 // order the chip is written, with the values a test gives for MDMCFG2, MDMCFG1 and DEVIATN and its
-// own registers after FREND0. FSCAL1 and FIFOTHR only when asked.
+// own registers after FREND0. FSCAL1 and FIFOTHR only when asked; registers of the block the chip
+// does not have (kNoRegister) are left out.
 struct StandardSetup {
     std::uint8_t mdmcfg2 = 0;
     std::uint8_t mdmcfg1 = 0;
