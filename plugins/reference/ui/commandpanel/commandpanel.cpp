@@ -67,8 +67,9 @@ void SetEditText(QPlainTextEdit* edit, const std::string& text)
 
 } // namespace
 
-CCommandPanel::CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* parent)
-    : CRegisterViewCommandPanel(parent), host_(std::move(host))
+CCommandPanel::CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* parent,
+                             const vnt::commandpanel::CommandPanelDescription& description)
+    : CRegisterViewCommandPanel(parent), host_(std::move(host)), description_(description)
 {
     setObjectName(QStringLiteral("commandPanel"));
     tips_ = std::make_unique<CPanelHelpTips>(this, CPanelHelpTips::Rearm::OnControlLeave);
@@ -90,6 +91,8 @@ CCommandPanel::CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* p
     rxData_ = new QPlainTextEdit(this);
     rxData_->setObjectName(QStringLiteral("rxData"));
     rxData_->setReadOnly(true);
+    readRx_->setVisible(description_.rxFifoRead);
+    rxData_->setVisible(description_.rxFifoRead);
     vLine_ = new QFrame(this);
     vLine_->setFrameShape(QFrame::VLine);
     vLine_->setFrameShadow(QFrame::Sunken);
@@ -103,8 +106,9 @@ CCommandPanel::CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* p
     hLine_->setFrameShape(QFrame::HLine);
     hLine_->setFrameShadow(QFrame::Sunken);
 
-    for (std::size_t i = 0; i < kStrobeButtons.size(); ++i) {
-        const vnt::commandpanel::StrobeButton& s = kStrobeButtons[i];
+    strobes_.resize(description_.strobes.size());
+    for (std::size_t i = 0; i < strobes_.size(); ++i) {
+        const vnt::commandpanel::StrobeButton& s = description_.strobes[i];
         strobes_[i] = MakeButton(QString::fromLatin1(s.text), QStringLiteral("strobe%1").arg(s.id), this);
         tips_->Add(strobes_[i], QString::fromLatin1(s.help));
         const int index = static_cast<int>(i);
@@ -177,7 +181,9 @@ void CCommandPanel::EnableControls(int uiState)
 
 void CCommandPanel::OnStrobe(int index)
 {
-    const vnt::commandpanel::StrobeButton& s = kStrobeButtons.at(static_cast<std::size_t>(index));
+    if (index < 0 || static_cast<std::size_t>(index) >= description_.strobes.size())
+        return;
+    const vnt::commandpanel::StrobeButton& s = description_.strobes[static_cast<std::size_t>(index)];
     bool pollingOff = false;
     if (s.question != PollingQuestion::None) {
         const int answer = vnt::ui::MessageBox(this, QString::fromLatin1(PollingQuestionText(s.question).c_str()),
@@ -190,7 +196,8 @@ void CCommandPanel::OnStrobe(int index)
     }
     host_->Strobe(s.code);
     // Reading the registers back would wake the chip the user just asked to keep asleep.
-    if (!pollingOff)
+    const bool asked = s.question != PollingQuestion::None;
+    if (!pollingOff && (!asked || description_.readBackAfterQuestion))
         host_->RefreshRegisters();
 }
 
@@ -305,20 +312,21 @@ void CCommandPanel::Layout()
     const int w = width(), h = height();
     const int lineY = h - 51;
     hLine_->setGeometry(0, lineY, w, 2);
-    const int strobeWidth = w / 7;
-    for (int i = 0; i < 14; ++i) {
-        const int column = i % 7;
+    const int perRow = std::max(1, description_.strobesPerRow);
+    const int strobeWidth = w / perRow;
+    for (std::size_t i = 0; i < strobes_.size(); ++i) {
+        const int column = static_cast<int>(i) % perRow;
         const int x = column * strobeWidth;
-        const int bw = column == 6 ? w - x : strobeWidth;
-        strobes_[static_cast<std::size_t>(i)]->setGeometry(x, lineY + 9 + (i / 7) * kRowHeight, bw, kRowHeight);
+        const int bw = column == perRow - 1 ? w - x : strobeWidth;
+        strobes_[i]->setGeometry(x, lineY + 9 + (static_cast<int>(i) / perRow) * kRowHeight, bw, kRowHeight);
     }
     const int quarter3 = w * 3 / 4;
     vLine_->setGeometry(quarter3 - 1, 0, 2, std::max(0, lineY - kGap));
     const int dataTop = kRowHeight + kGap;
     const int dataHeight = std::max(0, lineY - kGap - dataTop);
 
-    // TX part: left half of the three quarters.
-    const int txWidth = quarter3 / 2 - kGap;
+    // TX part: left half of the three quarters, all of them without an RX FIFO read.
+    const int txWidth = (description_.rxFifoRead ? quarter3 / 2 : quarter3) - kGap;
     const int txButtonWidth = writeTx_->sizeHint().width();
     writeTx_->setGeometry(0, 0, txButtonWidth, kRowHeight);
     length_->setGeometry(txWidth - kLengthEditWidth, 0, kLengthEditWidth, kRowHeight);

@@ -2,8 +2,8 @@
 // The command panel along the bottom of the Register View: the chip's command strobes as buttons,
 // a TX FIFO write and an RX FIFO read, and the PATABLE read and write. Every action goes through
 // the window's chip access and (except a PATABLE write) ends with a refresh of all registers.
-#include <array>
 #include <memory>
+#include <vector>
 
 #include "framework/registers/registerviewpage.h"
 #include "plugins/reference/ui/commandpanel/commandpanellogic.h"
@@ -24,7 +24,10 @@ class CCommandPanel : public CRegisterViewCommandPanel {
 public:
     static constexpr int kInfoWidth = 400;
 
-    CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* parent = nullptr);
+    // description: the family's strobes and parts (it must outlive the panel).
+    CCommandPanel(
+        std::unique_ptr<ICommandPanelHost> host, QWidget* parent = nullptr,
+        const vnt::commandpanel::CommandPanelDescription& description = vnt::commandpanel::kReferenceCommandPanel);
     ~CCommandPanel() override;
 
     void SaveSettings(CRegisterViewSettings& record) override;
@@ -65,7 +68,8 @@ private:
     void ShowInfo(QPushButton* button, const std::string& text);
 
     std::unique_ptr<ICommandPanelHost> host_;
-    std::array<QPushButton*, 14> strobes_{};
+    const vnt::commandpanel::CommandPanelDescription& description_;
+    std::vector<QPushButton*> strobes_;
     QPushButton* writeTx_ = nullptr;
     QCheckBox* insertLength_ = nullptr;
     QLabel* lengthLabel_ = nullptr;

@@ -32,6 +32,8 @@ const std::array<StrobeButton, 14> kStrobeButtons{{
     {6075, "S&NOP", 0x3D, "No operation.\r\nMay be used to pad strobe commands to two bytes for simpler software.",
      PollingQuestion::None},
 }};
+
+const CommandPanelDescription kReferenceCommandPanel{kStrobeButtons, 7, true, true};
 // clang-format on
 
 std::string PollingQuestionText(PollingQuestion q)

@@ -4,6 +4,7 @@
 // write.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,18 @@ struct StrobeButton {
 
 // Two rows of seven, left to right.
 extern const std::array<StrobeButton, 14> kStrobeButtons;
+
+// What differs between the families' command panels, as data.
+struct CommandPanelDescription {
+    std::span<const StrobeButton> strobes; // two rows, the first one `strobesPerRow` long
+    int strobesPerRow;
+    bool rxFifoRead; // "Read RX FIFO" and its box (a transmitter has no RX FIFO)
+    // After a strobe with a polling question the registers are read back unless polling was
+    // turned off; false: never (the read itself would wake the chip).
+    bool readBackAfterQuestion;
+};
+// The reference chips' panel: the 14 strobes, the RX FIFO read.
+extern const CommandPanelDescription kReferenceCommandPanel;
 
 // The Yes/No question before a strobe that the status polling would undo; empty for None.
 std::string PollingQuestionText(PollingQuestion q);
