@@ -1,5 +1,7 @@
 #include "sim/pport/simolderchips.h"
 
+#include "sim/pport/simadapterimage.h"
+
 namespace vnt::sim {
 
 namespace {
@@ -176,8 +178,25 @@ void SimFourWireChip::OnLines(std::uint8_t data, std::uint8_t control)
     }
 }
 
+bool SimQx9345Adapter::Running() const
+{
+    return !chip_ || (!chip_->InProgramming() && HoldsSimAdapter(chip_->flash));
+}
+
+void SimQx9345Adapter::Restart()
+{
+    framing_ = false;
+    out_ = false;
+    sfr[0xB4] = 0;
+    sfr[0xB7] = 0;
+}
+
 std::uint8_t SimQx9345Adapter::Sfr(std::uint32_t address) const
 {
+    if ((address & 0xFFu) == kErrCntHSfr)
+        return static_cast<std::uint8_t>(errorCount >> 8);
+    if ((address & 0xFFu) == kErrCntLSfr)
+        return static_cast<std::uint8_t>(errorCount & 0xFFu);
     std::uint8_t v = sfr[address & 0xFFu];
     if ((address & 0xFFu) == kLockSfr)
         v = static_cast<std::uint8_t>((v & ~1u) | (locked ? 1u : 0u));
@@ -190,18 +209,24 @@ void SimQx9345Adapter::OnLines(std::uint8_t data, std::uint8_t control)
     lastControl_ = control;
     if (absent)
         return;
+    // Without the image (or while the flash is being programmed) there is no program to answer.
+    const bool running = Running();
+    if (running != wasRunning_)
+        Restart();
+    wasRunning_ = running;
+    if (!running)
+        return;
     // The 8051 is held in reset while data bit 6 is low; the adapter program starts afresh after it.
     if (!(data & 0x40)) {
         if (!inReset_)
             Log(SimFrame::AdapterReset, 0, 0, 0);
         inReset_ = true;
-        framing_ = false;
-        out_ = false;
+        Restart();
         return;
     }
     inReset_ = false;
-    const bool running = (data & 0x80) || !(control & 0x02);
-    if (!running || !Rose(controlBefore, control, 0x01))
+    const bool free = (data & 0x80) || !(control & 0x02);
+    if (!free || !Rose(controlBefore, control, 0x01))
         return;
     if (data & 0x02) {
         framing_ = true;

@@ -120,18 +120,29 @@ private:
 // the adapter unpowered) and is not held in reset (data bit 6): bits taken on rising edges of
 // control bit 0 from data bit 2, data bit 1 marking a frame's first bit; the address byte carries
 // the write flag in bit 7 and the low bits of an SFR address (0x80-0xFF); read data on status bit
-// 4. SFR 0xE4 (LOCK) answers the lock knob in bit 0.
+// 4. SFR 0xE4 (LOCK) answers the lock knob in bit 0, 0xB5/0xB6 (ERRCNTH/L) the error count the
+// test sets. Tied to a chip, the program runs only while the chip's flash holds the simulator's
+// adapter image and the chip is out of programming mode; a reset or a programming run restarts it.
 class SimQx9345Adapter final : public SimOlderChip {
 public:
     static constexpr std::uint8_t kLockSfr = 0xE4;
+    static constexpr std::uint8_t kErrCntHSfr = 0xB5;
+    static constexpr std::uint8_t kErrCntLSfr = 0xB6;
     using SimOlderChip::SimOlderChip;
+    // The chip whose flash must hold the image; without one the program always runs.
+    void SetChip(const SimQx9345* chip) { chip_ = chip; }
     void OnLines(std::uint8_t data, std::uint8_t control) override;
-    std::uint8_t DrivenMask() const override { return absent ? 0 : 0x10; }
+    std::uint8_t DrivenMask() const override { return absent || !Running() ? 0 : 0x10; }
     std::uint8_t DrivenBits() const override { return out_ ? 0x10 : 0x00; }
     std::array<std::uint8_t, 256> sfr{};
+    std::uint16_t errorCount = 0; // the estimator's count of wrong bits
 
 private:
+    bool Running() const;
+    void Restart();
     std::uint8_t Sfr(std::uint32_t address) const;
+    const SimQx9345* chip_ = nullptr;
+    bool wasRunning_ = false;
     std::uint8_t lastControl_ = 0;
     bool inReset_ = false;
     bool framing_ = false;

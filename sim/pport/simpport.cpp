@@ -1,7 +1,9 @@
 #include "sim/pport/simpport.h"
 
+#include "sim/pport/simadapterimage.h"
 #include "sim/pport/simolderchips.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vnt::sim {
@@ -190,10 +192,14 @@ std::shared_ptr<SimPortBackend> ParallelPortsFromEnvironment()
         auto b = std::make_shared<SimPortBackend>();
         for (const auto& c : ports) {
             SimParallelPort* p = b->AddPort(c.lpt);
-            if (c.qx9345)
-                p->AttachQx9345();
-            if (c.adapter)
-                p->Attach(std::make_unique<SimQx9345Adapter>(p->Time()));
+            if (c.qx9345) {
+                SimQx9345* chip = p->AttachQx9345();
+                p->Attach(std::make_unique<SimQx9345Adapter>(p->Time()))->SetChip(chip);
+                if (c.adapter) {
+                    const auto image = SimAdapterImage();
+                    std::copy(image.begin(), image.end(), chip->flash.begin());
+                }
+            }
             if (c.olderChip != 0)
                 AttachOlderChip(p, c.olderChip);
         }

@@ -1,11 +1,17 @@
 // Every frame kind of the chip bus through its simulated chip on a simulated port.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "oldstudio/bus/chipbus.h"
 #include "oldstudio/bus/parallelport.h"
 #include "oldstudio/core/registerimage.h"
 #include "platform/portio/parallelport.h"
 #include "pport/qxpport.h"
+#include "sim/pport/simadapterimage.h"
 #include "sim/pport/simolderchips.h"
 #include "sim/pport/simpport.h"
 
@@ -135,6 +141,48 @@ TEST_F(ChipBusTest, AdapterFramesReachTheQx9345Sfrs)
     EXPECT_EQ(frames[0].kind, SimFrame::AdapterReset);
     // The programming chip on the same port saw no word of it.
     EXPECT_TRUE(lpt1->Chip()->words.empty());
+}
+
+TEST_F(ChipBusTest, AdapterRunsOnlyWhileTheFlashHoldsTheImage)
+{
+    auto* chip = lpt1->AttachQx9345();
+    auto* adapter = Attach<vnt::sim::SimQx9345Adapter>();
+    adapter->SetChip(chip);
+    // Empty flash: no program, no frame, no answer.
+    bus.WriteAdapterSpi(0x34, 0x5A);
+    EXPECT_TRUE(adapter->Frames().empty());
+    EXPECT_NE(adapter->sfr[0xB4], 0x5A);
+    const auto image = vnt::sim::SimAdapterImage();
+    std::copy(image.begin(), image.end(), chip->flash.begin());
+    bus.WriteAdapterSpi(0x34, 0x15);
+    EXPECT_EQ(adapter->sfr[0xB4], 0x15);
+    adapter->errorCount = 0x8003;
+    EXPECT_EQ(bus.ReadAdapterSpi(0x35), 0x80);
+    EXPECT_EQ(bus.ReadAdapterSpi(0x36), 0x03);
+    // A reset restarts the program: the estimator is off again.
+    bus.ResetAdapterSpi();
+    EXPECT_EQ(adapter->sfr[0xB4], 0);
+    // One changed byte and it is gone.
+    chip->flash[3] ^= 1;
+    adapter->ClearFrames();
+    bus.WriteAdapterSpi(0x34, 0x15);
+    EXPECT_TRUE(adapter->Frames().empty());
+}
+
+TEST(SimAdapterImage, HexFileReadsBackAsTheImage)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("vantrel_adapter_" + std::to_string(::getpid()));
+    const auto path = vnt::sim::WriteSimAdapterHex(dir);
+    ASSERT_FALSE(path.empty());
+    Mem8051* mem = qxpportReadHexFile(path.string().c_str(), 7);
+    ASSERT_NE(mem, nullptr);
+    const auto image = vnt::sim::SimAdapterImage();
+    std::vector<std::uint8_t> back(image.size());
+    qxpportReadFrom8051Mem(mem, back.data(), 0, static_cast<int>(back.size()));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), back.begin()));
+    Mem8051Destroy(mem);
+    std::free(mem);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ChipBusTest, FourWireFramesAndPulses)
