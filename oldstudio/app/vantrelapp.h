@@ -62,6 +62,10 @@ public:
 
     QStringList RecentFiles() const { return recent_; }
 
+    // The QX9345's adapter program is checked once per run, at the first update that reached a
+    // chip that verifies.
+    bool adapterCheckDue = true;
+
 private:
     void OnFileNew();
     void OnFileOpen();

@@ -1,5 +1,6 @@
 #include "oldstudio/views/viewtable.h"
 
+#include "oldstudio/views/qx9345view.h"
 #include "oldstudio/views/standinview.h"
 #include "oldstudio/views/threewireviews.h"
 #include "oldstudio/views/wordchipview.h"
@@ -34,6 +35,9 @@ CVantrelView* MakeView(int device, ViewKind kind, CVantrelDoc* doc, QWidget* par
             return new CConfigView_QX9372(doc, parent);
         return new CStandInView(doc, device, kind, parent);
     case kQX9345:
+        if (kind == ViewKind::Normal)
+            return new CConfigViewQX9345(doc, parent);
+        return new CStandInView(doc, device, kind, parent);
     case kQX9356:
     case kQX9361:
     case kQX9383:
