@@ -7,11 +7,17 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "oldstudio/core/stdiofile.h"
 #include "oldstudio/views/qx9345view.h"
 #include "pport/programdialog.h"
 #include "sim/pport/simadapterimage.h"
 #include "sim/pport/simolderchips.h"
 #include "tests/oldstudio/studiotest.h"
+#include "tests/support/testenv.h"
+
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -40,12 +46,13 @@ protected:
                 w.emplace_back(f.address, f.value);
         return w;
     }
-    // The next programming dialog: "Do It" (or not), then Exit once its run has ended.
-    void DriveDialog(bool run)
+    // The next programming dialog: "Do It" (or not), then Exit once its run has ended. With
+    // `ticks` the status timer fires all through the run.
+    void DriveDialog(bool run, bool ticks = false)
     {
         dialogs = 0;
         auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, run, poll] {
+        *poll = [this, run, ticks, poll] {
             auto* dlg = dynamic_cast<CFlashProgrammerDlg*>(QApplication::activeModalWidget());
             if (!dlg) {
                 QTimer::singleShot(5, *poll);
@@ -56,8 +63,11 @@ protected:
             EXPECT_TRUE(dlg->clock->isEnabled());
             if (run) {
                 dlg->OnOK();
-                while (dlg->busy())
+                while (dlg->busy()) {
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    if (ticks)
+                        clock.Advance(500);
+                }
             }
             dlg->OnCancel();
         };
@@ -197,4 +207,92 @@ TEST_F(QX9345ViewTest, LockDisplayFollowsTheChip)
     adapter->locked = false;
     clock.Advance(500);
     EXPECT_EQ(LockText(), QStringLiteral("Not Locked"));
+}
+
+TEST_F(QX9345ViewTest, ProgrammingRunWithTheLockTimerFiringVerifies)
+{
+    StartWith(false);
+    View()->findChild<QComboBox*>(QStringLiteral("1201"))->setCurrentIndex(1);
+    Command(ID_RECALCULATE);
+    DriveDialog(true, true);
+    Command(ID_UPDATE_DEVICE);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(vnt::sim::HoldsSimAdapter(chip->flash));
+    EXPECT_EQ(Written().size(), 32u);
+    EXPECT_FALSE(app->adapterCheckDue);
+}
+
+TEST_F(QX9345ViewTest, PrintoutsByteForByte)
+{
+    StartWith(true);
+    QTemporaryDir dir;
+    const QString regs = dir.filePath(QStringLiteral("regs.txt"));
+    script.AnswerFile(regs);
+    Command(ID_PRINT_REGISTERS);
+    EXPECT_EQ(ReadAll(regs), "\r\n// X-tal frequency: 14.745600 MHz\r\n"
+                             "// RF frequency A: 868.277200 MHz\tRx\r\n"
+                             "// RF frequency B: 868.277200 MHz\tTx\r\n"
+                             "// RX Mode: Low side LO\r\n"
+                             "// Frequency separation: 64 kHz\r\n"
+                             "// Data rate: 2.4 kBaud\r\n"
+                             "// Data Format: Manchester\r\n"
+                             "// RF output power: 0 dBm\r\n"
+                             "// IF/RSSI: RSSI Enabled\r\n\r\n"
+                             "RF_RXTXPAIR_SETTINGS code RF_SETTINGS = {\r\n"
+                             "    0x4B, 0x2F, 0x15,    // Modem 0, 1 and 2\r\n"
+                             "    0x75, 0xA0, 0x00,    // Freq A\r\n"
+                             "    0x58, 0x32, 0x8D,    // Freq B\r\n"
+                             "    0x01, 0xAB,          // FSEP 1 and 0\r\n"
+                             "    0x40,                // PLL_RX\r\n"
+                             "    0x30,                // PLL_TX\r\n"
+                             "    0x6C,                // CURRENT_RX\r\n"
+                             "    0xF3,                // CURRENT_TX\r\n"
+                             "    0x32,                // FREND\r\n"
+                             "    0xA0,                // PA_POW\r\n"
+                             "    0x00,                // MATCH\r\n"
+                             "    0x00,                // PRESCALER\r\n"
+                             "    };");
+    const QString settings = dir.filePath(QStringLiteral("settings.txt"));
+    script.AnswerFile(settings);
+    Command(ID_PRINT_SETTINGS);
+    CStdioFile summary({});
+    doc()->m_pConfig->WriteSummaryQX9345(summary);
+    EXPECT_EQ(ReadAll(settings), summary.Text() + "\r\nComponent values, VCO inductor:\r\nL101 = 3.3 nH\r\n"
+                                                  "\r\nComponent values, Match\r\nL32 = 12.0 nH\r\nL41 = 2.5 nH\r\n"
+                                                  "C31 = 8.2 pF\r\nC41 = N.A pF\r\nC42 = 10.0 pF\r\n");
+    const auto out = vnt::test::OutputDir() / "oldstudio_qx9345.png";
+    EXPECT_TRUE(frame()->grab().save(QString::fromStdString(out.string())));
+}
+
+TEST(QX9345AdapterFile, FoundByAbsolutePathNeverTheStandInForRealPorts)
+{
+    vnt::portio::InstallBackend(nullptr); // the real port layer
+    QTemporaryDir data, share;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldShare = qgetenv("VANTREL_SHARE_DIR");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qputenv("VANTREL_SHARE_DIR", share.path().toUtf8());
+    EXPECT_EQ(FindAdapterHex(), "");
+    const std::filesystem::path shipped = std::filesystem::path(share.path().toStdString()) / "vantrel_adapter.hex";
+    std::ofstream(shipped) << ":00000001FF\n";
+    EXPECT_EQ(FindAdapterHex(), shipped.string());
+    const std::filesystem::path own =
+        std::filesystem::path(data.path().toStdString()) / "vantrel" / "vantrel_adapter.hex";
+    std::filesystem::create_directories(own.parent_path());
+    std::ofstream(own) << ":00000001FF\n";
+    EXPECT_EQ(FindAdapterHex(), own.string());
+    // On simulated ports: the stand-in, written fresh.
+    vnt::portio::InstallBackend(std::make_shared<vnt::sim::SimPortBackend>());
+    const std::string standIn = FindAdapterHex();
+    ASSERT_TRUE(std::filesystem::path(standIn).is_absolute());
+    Mem8051* mem = qxpportReadHexFile(standIn.c_str(), 7);
+    ASSERT_NE(mem, nullptr);
+    Mem8051Destroy(mem);
+    std::free(mem);
+    vnt::portio::InstallBackend(nullptr);
+    for (auto [name, value] : {std::pair{"XDG_DATA_HOME", oldData}, std::pair{"VANTREL_SHARE_DIR", oldShare}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
 }
