@@ -166,17 +166,24 @@ void CheckDone()
         app->adapterCheckDue = false;
 }
 
-// The verify session against the image, on the port of `base`.
-std::uint32_t Verify(const std::string& path, std::uint16_t base)
+using Image = std::shared_ptr<Mem8051>;
+
+// The adapter program's image with 128-byte pages; null when the file cannot be read.
+Image ReadImage(const std::string& path)
 {
-    Mem8051* mem = qxpportReadHexFile(path.c_str(), 7);
+    Mem8051* mem = path.empty() ? nullptr : qxpportReadHexFile(path.c_str(), 7);
     if (!mem)
-        return QXPPORT_VERIFY_FAILED;
-    const std::uint32_t r =
-        qxpportQX9345SPItransaction(mem, base, 14745600.0f, 100000, QXPPORT_ACTION_VERIFY, 0, nullptr, nullptr);
-    Mem8051Destroy(mem);
-    std::free(mem);
-    return r;
+        return nullptr;
+    return Image(mem, [](Mem8051* m) {
+        Mem8051Destroy(m);
+        std::free(m);
+    });
+}
+
+// The verify session against the image, on the port of `base`.
+std::uint32_t Verify(Mem8051* mem, std::uint16_t base)
+{
+    return qxpportQX9345SPItransaction(mem, base, 14745600.0f, 100000, QXPPORT_ACTION_VERIFY, 0, nullptr, nullptr);
 }
 
 } // namespace
@@ -470,16 +477,17 @@ void CConfigViewQX9345::OnUpdateDevice()
 
 void CConfigViewQX9345::CheckAdapterThenWrite()
 {
+    // The file is read here, on the window's thread: the library reports a bad file in a box.
     hexPath_ = FindAdapterHex();
-    if (hexPath_.empty()) {
+    const Image image = ReadImage(hexPath_);
+    if (!image) {
         vnt::ui::MessageBox(this, QString::fromLatin1(kMsgAdapterFile), QStringLiteral("File Error!"));
         return;
     }
     auto result = std::make_shared<std::uint32_t>(0);
-    const std::string path = hexPath_;
     const std::uint16_t base = bus_.GetPortBase();
     RunPortJob(
-        window(), [result, path, base] { *result = Verify(path, base); },
+        window(), [result, image, base] { *result = Verify(image.get(), base); },
         [this, result] { AfterVerify(*result, false); });
 }
 
@@ -514,10 +522,15 @@ void CConfigViewQX9345::AfterVerify(std::uint32_t result, bool afterDialog)
         PortClaim claim;
         qxpportProgramDialog(1, 0, hexPath_.c_str(), n, 14.7456f, 0, 0, 0, 0, 0, 0, 1);
     }
+    const Image image = ReadImage(hexPath_);
+    if (!image) {
+        vnt::ui::MessageBox(this, QString::fromLatin1(kMsgAdapterFile), QStringLiteral("File Error!"));
+        return;
+    }
     auto again = std::make_shared<std::uint32_t>(0);
-    const std::string path = hexPath_;
     RunPortJob(
-        window(), [again, path, base] { *again = Verify(path, base); }, [this, again] { AfterVerify(*again, true); });
+        window(), [again, image, base] { *again = Verify(image.get(), base); },
+        [this, again] { AfterVerify(*again, true); });
 }
 
 void CConfigViewQX9345::WriteDeviceRegisters()
