@@ -28,6 +28,7 @@
 #include "plugins/kit/shell/kitnormalview.h"
 #include "plugins/kit/shell/pluginfamily.h"
 #include "plugins/kit/shell/viewtabdlg.h"
+#include "plugins/kit/shell/windowjob.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ CPluginMainDlg::CPluginMainDlg(vnt_dlg_data_t* rec, const CPluginFamily& family,
     family_.PatchRegisterTable(registerTable_.data(), record->chipId);
     setWindowIcon(QIcon(QStringLiteral(":/vantrel/controls/vantrel32.png")));
     packetTxSpeed = family_.Declaration().startPacketSpeed;
+    job_ = new CWindowJob(this);
     AttachDevice(record);
     OnInitDialog();
 }
@@ -829,6 +831,7 @@ void CPluginMainDlg::OnMouseMove(QPoint globalPos)
 
 void CPluginMainDlg::StopPanelWorkers()
 {
+    job_->Join();
     CKitNormalView* nv = NormalView();
     if (!nv)
         return;

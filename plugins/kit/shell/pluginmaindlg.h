@@ -23,6 +23,7 @@ struct vnt_dlg_data_t;
 class CPluginFamily;
 class CChipStatusPanel;
 class CViewTabDlg;
+class CWindowJob;
 class CKitNormalView;
 class CToolBarCtrlEx;
 class CToolTipCtrlEx;
@@ -134,6 +135,8 @@ public:
     CRegisterViewPage* RegisterView() const;
     CChipAccess* GetChipAccess() const { return chipAccess.get(); }
     CBoardAccess* GetBoardAccess() const { return boardAccess.get(); }
+    // The window's chip sequence off the GUI thread (joined with the panels' workers).
+    CWindowJob* Job() const { return job_; }
     REG_DESC_ITEM* RegisterTableCopy() { return registerTable_.data(); }
     QAction* Action(int commandId) const;
     QMenu* SettingsMenu() const { return settingsMenu_; }
@@ -203,6 +206,7 @@ private:
     vnt::RegisterTable registerTable_;
     CChipStatusPanel* statusPanel = nullptr;
     CViewTabDlg* viewTabs = nullptr;
+    CWindowJob* job_ = nullptr;
     std::unique_ptr<CChipAccess> chipAccess;
     std::unique_ptr<CBoardAccess> boardAccess;
     std::uint32_t packetTxSpeed = 0;

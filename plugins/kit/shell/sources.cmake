@@ -14,4 +14,6 @@ list(APPEND VANTREL_PLUGINKIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/viewtabdlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pluginentry.h
     ${CMAKE_CURRENT_LIST_DIR}/pluginentry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windowjob.h
+    ${CMAKE_CURRENT_LIST_DIR}/windowjob.cpp
 )

@@ -1,0 +1,15 @@
+// The plug-in's two exports, found by the host by their plain names.
+#include "plugins/ieee802154-soc/ui/family/qx6583family.h"
+#include "plugins/kit/shell/pluginentry.h"
+
+#define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
+
+VNTS_EXPORT void StartVNTS6583SecThread(vnt_dlg_data_t* record)
+{
+    RunPluginWindow(record, vnt::qx6583::CQx6583Family::Instance());
+}
+
+VNTS_EXPORT void StartVNTS6583(vnt_dlg_data_t* record)
+{
+    StartPluginThread(record, vnt::qx6583::CQx6583Family::Instance());
+}

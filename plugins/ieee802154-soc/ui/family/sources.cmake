@@ -1,0 +1,5 @@
+list(APPEND VANTREL_QX6583_UI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/qx6583family.h
+    ${CMAKE_CURRENT_LIST_DIR}/qx6583family.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/socaccess.h
+    ${CMAKE_CURRENT_LIST_DIR}/socaccess.cpp)

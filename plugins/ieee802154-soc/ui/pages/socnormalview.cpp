@@ -1,0 +1,423 @@
+#include "plugins/ieee802154-soc/ui/pages/socnormalview.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+#include <algorithm>
+#include <cstdlib>
+
+#include "boards/debug/koraldebugif.h"
+#include "devmgr/devicerecord.h"
+#include "framework/controls/clamp.h"
+#include "framework/controls/colorref.h"
+#include "framework/registers/registerviewpage.h"
+#include "platform/userdialogs.h"
+#include "plugins/ieee802154-soc/ui/family/socaccess.h"
+#include "plugins/ieee802154-transceiver/core/ieee802154/channel.h"
+#include "plugins/kit/shell/hostaccess.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/windowjob.h"
+
+namespace vnt::ieee802154soc {
+
+namespace {
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kWarning = RGB(255, 224, 0);
+constexpr COLORREF kRejected = RGB(160, 0, 0);
+
+COLORREF ButtonFace()
+{
+    return ToColorRef(QApplication::palette().color(QPalette::Button));
+}
+
+QString TabTip(int tab, const SocRadio& radio)
+{
+    const QString chips = QString::fromLatin1(radio.chips.data(), static_cast<int>(radio.chips.size()));
+    const QString shortChips =
+        chips.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/') + chips.section(QLatin1Char('/'), 1, 1).right(4);
+    switch (tab) {
+    case TEST_TAB_TX_MODES:
+        return QStringLiteral(
+            "Put RF transceiver in TX mode and output RF carrier signal (unmodulated, or modulated spectrum)");
+    case TEST_TAB_PACKET_RX:
+        return QStringLiteral("The transceiver will attempt to receive a series of packets.\r\nPacket statistics will "
+                              "appear to the right when the first packet has been received.\r\nNo other communication "
+                              "with the %1 is allowed during this test.\r\n\r\nPacket format: [Preamble = 4*0x00 "
+                              "bytes] [SFD = 1*0xA7 byte] [length = 1 byte] [payload data = n bytes] [packet "
+                              "counter/index = 2 bytes] [RSSI+CRC/COR = 2 bytes]")
+            .arg(shortChips);
+    default:
+        return QStringLiteral("The transceiver will attempt to transmit a series of packets, at a rate of 2, 5, 10 or "
+                              "20 packets per second (can be changed in the Settings menu).\r\nPacket statistics will "
+                              "appear to the right when the first packet has been received.\r\nNo other communication "
+                              "with the %1 is allowed during this test.\r\n\r\nPacket format: [Preamble = 4*0x00 "
+                              "bytes] [SFD = 1*0xA7 byte] [length = 1 byte] [payload data = n bytes] [packet "
+                              "counter/index = 2 bytes] [FCS = 2 bytes]")
+            .arg(shortChips);
+    }
+}
+} // namespace
+
+CSocNormalView::CSocNormalView(CPluginMainDlg* window, QWidget* parent, const SocRadio& radio)
+    : CKitNormalView(window, parent), window_(window), radio_(radio), frequency_(new CColorEdit(this)),
+      channel_(new CColorComboBox(this)), power_(new QComboBox(this)), registers_(new CColorMultiLineEdit(this)),
+      separator_(new QFrame(this)), tabs_(new CTabCtrlEx(this)), resetWrite_(new QPushButton(this)),
+      copy_(new QPushButton(QStringLiteral("Copy settings to Register View"), this)),
+      emRev2_(new QCheckBox(QStringLiteral("EM rev. 2.x"), this)),
+      highGain_(new QCheckBox(QStringLiteral("High Gain Mode (RX)"), this)),
+      extenderGroup_(new QGroupBox(QStringLiteral("Range extender"), this))
+{
+    const QString chips = QString::fromLatin1(radio.chips.data(), static_cast<int>(radio.chips.size()));
+    const char* labels[3] = {"RF frequency [MHz]:", "IEEE 802.15.4 channel:", "Output power [dBm]:"};
+    for (int i = 0; i < 3; ++i)
+        (new QLabel(QString::fromLatin1(labels[i]), this))->setGeometry(0, 8 + 28 * i, 136, 22);
+    frequency_->setObjectName(QStringLiteral("frequency6037"));
+    registers_->setObjectName(QStringLiteral("registers6083"));
+    tabs_->setObjectName(QStringLiteral("testTabs6029"));
+    channel_->setObjectName(QStringLiteral("channel6168"));
+    power_->setObjectName(QStringLiteral("power6134"));
+    frequency_->setToolTip(QStringLiteral("Channels defined by IEEE 802.15.4 are from 2405 MHz to 2480 MHz"));
+    channel_->addItem(QStringLiteral("Invalid"));
+    for (int k = ieee802154::kFirstChannel; k <= ieee802154::kLastChannel; ++k)
+        channel_->addItem(QString::asprintf("%02X", k));
+    power_->setToolTip(QStringLiteral("The output RF power can be configured from about -25 and up to 1 dBm. Power in "
+                                      "dBm is 10 log (P) where P is in mW.\r\nThe output power are typical values "
+                                      "measured during characterisation of the chip."));
+    registers_->setReadOnly(true);
+    separator_->setFrameShape(QFrame::HLine);
+    separator_->setFrameShadow(QFrame::Sunken);
+    resetWrite_->setText(QString::asprintf("Reset QX%x and write settings", window->Record()->chipId));
+    copy_->setToolTip(
+        QStringLiteral("Copies the register settings from Normal View and the active test mode to Register View."));
+    resetWrite_->setToolTip(
+        QStringLiteral("Resets %1 and writes the register settings from Normal View and the active test mode to the "
+                       "chip. Please note that that you do not have to push this button in order to run the tests "
+                       "below (e.g. Simple RX). This action will not affect Register View, except for the 'Read "
+                       "value' field (press the refresh button on the tool bar to update this value).")
+            .arg(chips));
+    extenderGroup_->setToolTip(QStringLiteral(
+        "The range extender mode is only applicable with a QX7385-86 combo board.\r\nIf needed, High Gain Mode can be "
+        "switched off to reduce LNA gain.\r\nSee Data Sheet for details."));
+    const char* extenderNames[3] = {"None", "QX7385", "QX7386"};
+    for (int e = 0; e < 3; ++e) {
+        extenders_[static_cast<std::size_t>(e)] =
+            new QRadioButton(QString::fromLatin1(extenderNames[e]), extenderGroup_);
+        extenders_[static_cast<std::size_t>(e)]->setGeometry(8, 18 + 20 * e, 90, 18);
+        connect(extenders_[static_cast<std::size_t>(e)], &QRadioButton::clicked, this,
+                [this, e] { ChooseExtender(static_cast<RangeExtender>(e)); });
+    }
+    const char* tabNames[3] = {"TX Test modes", "Packet RX", "Packet TX"};
+    for (int t = 0; t < 3; ++t) {
+        pages_[static_cast<std::size_t>(t)] = new QWidget;
+        tabs_->addTab(pages_[static_cast<std::size_t>(t)], QString::fromLatin1(tabNames[t]));
+        tabs_->setTabToolTip(t, TabTip(t, radio));
+    }
+
+    // Only the user's edits recalculate; values the program writes do not.
+    connect(frequency_, &QLineEdit::textEdited, this, [this] { Recalculate(); });
+    connect(channel_, &QComboBox::activated, this, [this](int item) { OnSelchangeChannel(item); });
+    connect(power_, &QComboBox::activated, this, [this] { Recalculate(); });
+    connect(highGain_, &QCheckBox::clicked, this, [this] { Recalculate(); });
+    connect(emRev2_, &QCheckBox::clicked, this, [this] { Recalculate(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { OnSelchangeTestTab(tab); });
+    connect(copy_, &QPushButton::clicked, this, [this] { CopyToRegisterView(); });
+    connect(resetWrite_, &QPushButton::clicked, this, [this] { ResetAndWrite(); });
+    ChooseExtender(EXTENDER_NONE);
+}
+
+void CSocNormalView::OnWindowOpened()
+{
+    StartClockStartupJob(*window_, radio_);
+}
+
+RangeExtender CSocNormalView::Extender() const
+{
+    for (int e = 0; e < 3; ++e) {
+        if (extenders_[static_cast<std::size_t>(e)]->isChecked())
+            return static_cast<RangeExtender>(e);
+    }
+    return EXTENDER_NONE;
+}
+
+void CSocNormalView::ChooseExtender(RangeExtender extender)
+{
+    for (int e = 0; e < 3; ++e)
+        extenders_[static_cast<std::size_t>(e)]->setChecked(e == extender);
+    if (extender == EXTENDER_QX7386)
+        emRev2_->setChecked(true);
+    UpdateOptionBoxes();
+    BuildOutputPowerList();
+    CalculateRegisters();
+    UpdateDisplay();
+}
+
+void CSocNormalView::BuildOutputPowerList()
+{
+    const ieee802154soc::PowerList& list = radio_.powerLists[static_cast<std::size_t>(Extender())];
+    power_->clear();
+    for (int i = 0; i < list.count; ++i)
+        power_->addItem(
+            QString::fromLatin1(list.entries[i].text.data(), static_cast<int>(list.entries[i].text.size())));
+    power_->setCurrentIndex(list.defaultEntry);
+}
+
+void CSocNormalView::UpdateOptionBoxes()
+{
+    const bool enabled = uiState_ != UI_STATE_PACKET_TEST && uiState_ != UI_STATE_SIMPLE_TEST;
+    const RangeExtender extender = Extender();
+    highGain_->setEnabled(enabled && extender != EXTENDER_NONE && GetTestTab() == TEST_TAB_PACKET_RX);
+    emRev2_->setEnabled(enabled && extender == EXTENDER_QX7386);
+}
+
+NormalViewRecord CSocNormalView::Record() const
+{
+    NormalViewRecord r;
+    r.frequency = static_cast<std::uint32_t>(std::strtol(frequency_->text().toLatin1().constData(), nullptr, 10));
+    r.powerIndex = static_cast<std::uint32_t>(power_->currentIndex());
+    r.channelIndex = static_cast<std::uint32_t>(channel_->currentIndex());
+    r.testTab = static_cast<std::uint32_t>(tabs_->currentIndex());
+    r.none = Extender() == EXTENDER_NONE ? 1 : 0;
+    r.highGain = highGain_->isChecked() ? 1 : 0;
+    return r;
+}
+
+vnt::io::Bytes CSocNormalView::SaveSettings()
+{
+    return Encode(Record());
+}
+
+bool CSocNormalView::LoadSettings(const std::uint8_t* data, std::size_t size)
+{
+    const std::optional<NormalViewRecord> rec = DecodeNormalViewRecord(data, size);
+    if (!rec)
+        return false;
+    const NormalViewRecord& r = *rec;
+    frequency_->setText(QString::number(static_cast<std::int32_t>(r.frequency)));
+    // The extender goes first, the way a click takes it: its list decides which power the index names.
+    ChooseExtender(ExtenderAfterLoad(r.none != 0, Extender()));
+    power_->setCurrentIndex(ClampInt(static_cast<std::int32_t>(r.powerIndex), 0, power_->count() - 1));
+    channel_->setCurrentIndex(
+        ClampInt(static_cast<std::int32_t>(r.channelIndex), 0, ieee802154::kChannelListItems - 1));
+    highGain_->setChecked(r.highGain != 0);
+    const int tab = ClampInt(static_cast<std::int32_t>(r.testTab), 0, 2);
+    {
+        const QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(tab);
+    }
+    OnSelchangeTestTab(tab);
+    Recalculate();
+    return true;
+}
+
+bool CSocNormalView::CalculateRegisters()
+{
+    NormalViewInputs in;
+    const QByteArray text = frequency_->text().toLatin1();
+    in.frequencyText = std::string_view(text.constData(), static_cast<std::size_t>(text.size()));
+    in.powerIndex = power_->currentIndex();
+    in.extender = Extender();
+    in.highGain = highGain_->isChecked();
+    in.emRev2 = emRev2_->isChecked();
+    if (window_->Record()->calcOnly == 0 && window_->GetChipAccess()) {
+        std::uint32_t p1dir = 0;
+        std::uint32_t p1 = 0;
+        window_->ReadRegister(radio_.p1dir, &p1dir);
+        window_->ReadRegister(radio_.p1, &p1);
+        in.p1dir = static_cast<std::uint8_t>(p1dir);
+        in.p1 = static_cast<std::uint8_t>(p1);
+    }
+    const NormalViewResult r = ieee802154soc::CalculateRegisters(in, radio_);
+    registers_->SetColors(r.registerBoxWarning ? kWarning : ButtonFace(), kBlack);
+    switch (r.inputColour) {
+    case InputColour::Normal:
+        frequency_->SetColors(kWhite, kBlack);
+        channel_->SetColors(kBlack, kWhite, kBlack, kWhite);
+        break;
+    case InputColour::Warning:
+        frequency_->SetColors(kWarning, kBlack);
+        channel_->SetColors(kBlack, kWarning, kBlack, kWarning);
+        break;
+    case InputColour::Rejected:
+        frequency_->SetColors(kRejected, kWhite);
+        channel_->SetColors(kWhite, kRejected, kWhite, kRejected);
+        break;
+    }
+    if (r.channelItem)
+        channel_->setCurrentIndex(*r.channelItem);
+    if (r.hint)
+        registers_->setPlainText(QString::fromLatin1(r.hint->c_str()));
+    UpdateOptionBoxes();
+    if (r.valid)
+        block_ = r.block;
+    else
+        block_.reset();
+    return r.valid;
+}
+
+void CSocNormalView::UpdateDisplay()
+{
+    if (!block_)
+        return;
+    if (CSocTestPanel* panel = TestPanel(GetTestTab()); panel && panel->PrepareRegisters())
+        panel->ShowRegisterPreview();
+    registers_->setPlainText(QString::fromLatin1(RegisterText(*block_).c_str()));
+}
+
+void CSocNormalView::Recalculate()
+{
+    if (CalculateRegisters())
+        UpdateDisplay();
+}
+
+void CSocNormalView::OnSelchangeChannel(int item)
+{
+    if (item > 0)
+        frequency_->setText(
+            QString::asprintf("%4d", ieee802154::ChannelFrequencyMhz(ieee802154::ChannelOfListItem(item))));
+    Recalculate();
+}
+
+void CSocNormalView::OnSelchangeTestTab(int tab)
+{
+    for (int t = 0; t < 3; ++t) {
+        if (CSocTestPanel* panel = TestPanel(t))
+            panel->setVisible(t == tab);
+    }
+    Recalculate();
+}
+
+void CSocNormalView::CopyToRegisterView()
+{
+    if (!CalculateRegisters())
+        return;
+    UpdateDisplay();
+    std::uint32_t* edited = window_->GetEditedValues();
+    const auto addresses = BlockRegisters(radio_);
+    for (int b : kBlockWriteOrder)
+        edited[addresses[static_cast<std::size_t>(b - BLOCK_FSCTRLH)] - radio_.registerBase] =
+            (*block_)[static_cast<std::size_t>(b)];
+    CSocTestPanel* panel = TestPanel(GetTestTab());
+    if (!panel || !panel->PrepareRegisters()) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    for (const auto& [address, value] : panel->PanelRegisters())
+        edited[address - radio_.registerBase] = value;
+    if (CRegisterViewPage* page = window_->RegisterView())
+        page->RefreshRows();
+}
+
+bool CSocNormalView::ResetAndWrite()
+{
+    if (!CalculateRegisters())
+        return false;
+    UpdateDisplay();
+    CSocTestPanel* panel = TestPanel(GetTestTab());
+    const bool panelValid = panel && panel->PrepareRegisters();
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> writes;
+    const auto addresses = BlockRegisters(radio_);
+    const RegisterBlock block = *block_;
+    for (int b : kBlockWriteOrder)
+        writes.emplace_back(addresses[static_cast<std::size_t>(b - BLOCK_FSCTRLH)], block[static_cast<std::size_t>(b)]);
+    if (Extender() != EXTENDER_NONE) {
+        writes.emplace_back(radio_.p1dir, block[BLOCK_P1DIR]);
+        writes.emplace_back(radio_.p1, block[BLOCK_P1]);
+    }
+    if (panelValid) {
+        const auto more = panel->PanelRegisters();
+        writes.insert(writes.end(), more.begin(), more.end());
+    }
+    CChipAccess* chip = window_->GetChipAccess();
+    const SocRadio& radio = radio_;
+    return window_->Job()->Start(
+        [chip, &radio, writes] {
+            if (CKoralDebugIf* debug = DebugIfOf(chip))
+                debug->Reset(1);
+            RunClockStartup(chip, radio);
+            if (!chip)
+                return;
+            for (const auto& [address, value] : writes)
+                chip->WriteRegister(address, value);
+        },
+        [w = window_, panelValid] {
+            if (!panelValid) {
+                vnt::ui::MessageBeep(0xFFFFFFFF);
+                return;
+            }
+            w->RefreshRegisters();
+        });
+}
+
+void CSocNormalView::SetUIState(int state)
+{
+    uiState_ = state;
+    const bool enabled = state != UI_STATE_PACKET_TEST && state != UI_STATE_SIMPLE_TEST;
+    for (QWidget* w : std::initializer_list<QWidget*>{copy_, power_, channel_, frequency_})
+        w->setEnabled(enabled);
+    for (QRadioButton* b : extenders_)
+        b->setEnabled(enabled);
+    tabs_->tabBar()->setEnabled(enabled);
+    resetWrite_->setEnabled(state == UI_STATE_IDLE);
+    UpdateOptionBoxes();
+    for (CSocTestPanel* panel : panels_) {
+        if (panel)
+            panel->EnableControls(state);
+    }
+}
+
+void CSocNormalView::SetTestPanel(int testTab, CSocTestPanel* panel)
+{
+    if (testTab < 0 || testTab > 2)
+        return;
+    const auto t = static_cast<std::size_t>(testTab);
+    panels_[t] = panel;
+    panel->setParent(pages_[t]);
+    panel->setGeometry(pages_[t]->rect());
+    panel->setVisible(testTab == GetTestTab());
+}
+
+CSocTestPanel* CSocNormalView::TestPanel(int testTab) const
+{
+    return testTab >= 0 && testTab < 3 ? panels_[static_cast<std::size_t>(testTab)] : nullptr;
+}
+
+CPluginPanel* CSocNormalView::GetTestPanel(int testTab) const
+{
+    return TestPanel(testTab);
+}
+
+int CSocNormalView::GetTestTab() const
+{
+    return tabs_->currentIndex();
+}
+
+bool CSocNormalView::IsOutsideRegisterBlock(std::uint32_t address) const
+{
+    const auto addresses = BlockRegisters(radio_);
+    return std::find(addresses.begin(), addresses.end(), address) == addresses.end();
+}
+
+void CSocNormalView::resizeEvent(QResizeEvent* e)
+{
+    CKitNormalView::resizeEvent(e);
+    const int w = width();
+    const int h = height();
+    frequency_->setGeometry(140, 8, 80, 22);
+    channel_->setGeometry(140, 36, 80, 22);
+    power_->setGeometry(140, 64, 80, 22);
+    extenderGroup_->setGeometry(230, 4, 110, 82);
+    highGain_->setGeometry(350, 12, 160, 20);
+    emRev2_->setGeometry(350, 36, 160, 20);
+    resetWrite_->setGeometry(0, 96, 250, 22);
+    copy_->setGeometry(0, 124, 250, 22);
+    registers_->setGeometry(260, 96, std::max(0, w - 260), 150);
+    separator_->setGeometry(0, 254, w, 2);
+    tabs_->setGeometry(0, 262, w, std::max(0, h - 262));
+    for (std::size_t t = 0; t < 3; ++t) {
+        if (panels_[t])
+            panels_[t]->setGeometry(pages_[t]->rect());
+    }
+}
+
+} // namespace vnt::ieee802154soc

@@ -1,0 +1,56 @@
+#include "plugins/kit/shell/windowjob.h"
+
+#include "plugins/kit/shell/chipstatuspanel.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+
+CWindowJob::CWindowJob(CPluginMainDlg* window) : QObject(window), window_(window) {}
+
+CWindowJob::~CWindowJob()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool CWindowJob::Start(std::function<void()> work, std::function<void()> done)
+{
+    if (worker_.joinable())
+        return false;
+    done_ = std::move(done);
+    window_->setEnabled(false);
+    // Polling reads the chip on the window's thread; it waits for the worker.
+    if (CChipStatusPanel* status = window_->StatusPanel())
+        status->SetPollTimer(0);
+    worker_ = std::thread([this, work = std::move(work)] {
+        work();
+        QMetaObject::invokeMethod(this, &CWindowJob::OnWorkerEnded, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void CWindowJob::Join()
+{
+    if (!worker_.joinable())
+        return;
+    worker_.join();
+    done_ = nullptr;
+    Restore();
+}
+
+void CWindowJob::OnWorkerEnded()
+{
+    // A Join may have come first.
+    if (!worker_.joinable())
+        return;
+    worker_.join();
+    Restore();
+    if (auto done = std::exchange(done_, nullptr))
+        done();
+    Q_EMIT Finished();
+}
+
+void CWindowJob::Restore()
+{
+    window_->setEnabled(true);
+    if (CChipStatusPanel* status = window_->StatusPanel())
+        status->EnableControls(window_->GetUIState());
+}

@@ -1,0 +1,171 @@
+// The QX6583/QX6586 window through the device manager on simulated boards: the attach with its
+// debug reset and clock start-up, the Normal View's registers and range extender, the Register
+// View's writes, the status readouts, and a calculation window that reaches no board.
+#include "boards/koraleb.h"
+#include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
+
+namespace vnt::test {
+namespace {
+
+constexpr std::uint8_t CLKCON = 0xC6, SLEEP = 0xBE, P1 = 0x90, P1DIR = 0xFE;
+
+// The second line of the board's display, as text (the 04 boards' display sets bit 7 of letters
+// and digits).
+std::string DisplayLine2(const sim::SimBoard& board)
+{
+    const auto bytes = board.Display();
+    std::string text;
+    for (std::size_t i = 16; i < bytes.size() && i < 32; ++i)
+        text += static_cast<char>(bytes[i] >= 0xA0 ? bytes[i] - 0x80 : bytes[i]);
+    return text;
+}
+
+QString RegisterText(QWidget* window)
+{
+    return Qx6583WindowTest::Named<QPlainTextEdit>(window, "registers6083")->toPlainText();
+}
+
+TEST_F(Qx6583WindowTest, AttachResetsForDebugStartsTheClockAndShowsTheChip)
+{
+    for (std::uint16_t chip : {0x6583, 0x6586}) {
+        SCOPED_TRACE(chip);
+        const std::uint16_t did = chip == 0x6583 ? 1 : 2;
+        auto board = AddBoard(0x6583, chip, did);
+        MakeDialog();
+        vnt_dlg_data_t* r = Listed(did);
+        ASSERT_NE(r, nullptr);
+        const int resetsBefore = Soc(board).DebugResets();
+        QWidget* window = Start(r);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(board->Mode(), 0u);
+        EXPECT_EQ(Soc(board).DebugResets(), resetsBefore + 1);
+        EXPECT_EQ(DisplayLine2(*board), QString::asprintf("    DID %04X    ", did).toStdString());
+        EXPECT_EQ(r->pEb->GetSpiSpeed(), KORAL_SPI_SLOW); // as the menu shows
+        EXPECT_TRUE(MenuItem(window, "Slow speed")->isChecked());
+        EXPECT_FALSE(MenuItem(window, "Fast speed")->isChecked());
+        EXPECT_EQ(Soc(board).Sfr(CLKCON), 0x80);
+        EXPECT_EQ(Soc(board).Sfr(SLEEP), 0x04);
+
+        auto* resetWrite = ByText<QPushButton>(window, QString::asprintf("Reset QX%x and write settings", chip));
+        ASSERT_NE(resetWrite, nullptr);
+        EXPECT_TRUE(resetWrite->isEnabled()); // state 1
+        EXPECT_EQ(Named<QLineEdit>(window, "frequency6037")->text(), "2405");
+        EXPECT_EQ(Named<QComboBox>(window, "channel6168")->currentText(), "0B");
+        EXPECT_EQ(Named<QComboBox>(window, "power6134")->currentText(), "-0.4");
+        EXPECT_TRUE(RegisterText(window).contains("FSCTRLL = 0x65"));
+        EXPECT_TRUE(RegisterText(window).contains("TXCTRLL = 0x5F"));
+
+        // The readouts poll once the window is idle; the radio sits in its reset state.
+        auto* state = Named<QLabel>(window, "state6166");
+        ASSERT_NE(state, nullptr);
+        clock_->Advance(100);
+        ASSERT_TRUE(Pump([&] { return state->text().startsWith("FSM state:"); }));
+        EXPECT_EQ(state->text(), "FSM state:\n(46)");
+
+        window->close();
+        ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
+        dlg_.reset();
+        board->Unplug();
+    }
+}
+
+TEST_F(Qx6583WindowTest, RegisterViewWriteReachesTheChipAndNamesTheRegister)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QObject* row = ChildOfClass(window, "CRegisterRow");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(row, "WriteRequest", Q_ARG(std::uint32_t, 0xDF11), Q_ARG(std::uint32_t, 0x66)));
+    EXPECT_EQ(Soc(board).Xdata(0xDF11), 0x66);
+    clock_->Advance(100);
+    ASSERT_TRUE(Pump([&] {
+        QLabel* pane = PaneStartingWith(window, "Last executed command: ");
+        return pane && pane->text().contains("Write");
+    }));
+    EXPECT_EQ(PaneStartingWith(window, "Last executed command: ")->text(),
+              "Last executed command: Write FSCTRLL (0xDF11) = 0x66");
+}
+
+TEST_F(Qx6583WindowTest, RangeExtenderPowerPortsAndResetAndWrite)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    auto* power = Named<QComboBox>(window, "power6134");
+    auto* tabs = Named<QTabWidget>(window, "testTabs6029");
+    auto* highGain = ByText<QCheckBox>(window, "High Gain Mode (RX)");
+
+    ByText<QRadioButton>(window, "QX7386")->click();
+    EXPECT_EQ(power->currentText(), "19");
+    EXPECT_TRUE(ByText<QCheckBox>(window, "EM rev. 2.x")->isChecked());
+    EXPECT_TRUE(RegisterText(window).contains("TXCTRLL = 0xFF"));
+    // High gain is an RX setting: usable on the Packet RX tab only.
+    EXPECT_FALSE(highGain->isEnabled());
+    tabs->setCurrentIndex(1);
+    EXPECT_TRUE(highGain->isEnabled());
+    tabs->setCurrentIndex(0);
+
+    // Reset and write: debug reset, clock start-up, the block, the port pins, off the window's
+    // thread. There is no test panel to add its registers: a beep after the Normal View's part.
+    const int resets = Soc(board).DebugResets();
+    Soc(board).SetSfr(CLKCON, 0);
+    ByText<QPushButton>(window, "Reset QX6583 and write settings")->click();
+    EXPECT_FALSE(window->isEnabled());
+    ASSERT_TRUE(Idle(window));
+    EXPECT_EQ(Soc(board).DebugResets(), resets + 1);
+    EXPECT_EQ(Soc(board).Sfr(CLKCON), 0x80);
+    EXPECT_EQ(Soc(board).Xdata(0xDF11), 0x65);
+    EXPECT_EQ(Soc(board).Xdata(0xDF0B), 0xFF);
+    EXPECT_EQ(Soc(board).Sfr(P1DIR) & 0x82, 0x82);
+    EXPECT_EQ(Soc(board).Sfr(P1) & 0x80, 0x80);
+
+    // Reset configuration puts "None" back through the radio buttons: its own list and default power.
+    script_->AnswerMessage(ui::IDNO);
+    MenuItem(window, "Reset configuration...")->trigger();
+    EXPECT_TRUE(ByText<QRadioButton>(window, "None")->isChecked());
+    EXPECT_EQ(power->count(), 16);
+    EXPECT_EQ(power->currentText(), "-0.4");
+    EXPECT_TRUE(RegisterText(window).contains("TXCTRLL = 0x5F"));
+}
+
+TEST_F(Qx6583WindowTest, FrequencyInputsColourAndWithdrawTheBlock)
+{
+    AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    auto* frequency = Named<QLineEdit>(window, "frequency6037");
+    // As typed: only edits by the user recalculate.
+    frequency->setText("2501");
+    Q_EMIT frequency->textEdited("2501");
+    EXPECT_EQ(RegisterText(window), "RF frequency: Min=2400, Max=2500");
+    auto* channel = Named<QComboBox>(window, "channel6168");
+    channel->setCurrentIndex(16);
+    Q_EMIT channel->activated(16);
+    EXPECT_EQ(frequency->text(), "2480");
+    EXPECT_TRUE(RegisterText(window).contains("FSCTRLL = 0xB0"));
+}
+
+TEST_F(Qx6583WindowTest, CalculationWindowReachesNoBoard)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    ASSERT_NE(Listed(1), nullptr);
+    vnt_dlg_data_t* calc = CalculationEntry(0x6583);
+    ASSERT_NE(calc, nullptr);
+    const int batches = Soc(board).BatchCount();
+    QWidget* window = Start(calc);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Calculation Window - QX6583 - Vantrel\u00AE Studio"));
+    EXPECT_FALSE(ByText<QPushButton>(window, "Reset QX6583 and write settings")->isEnabled());
+    EXPECT_TRUE(RegisterText(window).contains("P1DIR = 0x02"));
+    EXPECT_TRUE(RegisterText(window).contains("P1 = 0x7D"));
+    EXPECT_EQ(Soc(board).BatchCount(), batches);
+}
+
+} // namespace
+} // namespace vnt::test
