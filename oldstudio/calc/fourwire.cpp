@@ -505,6 +505,22 @@ std::uint32_t FourWireMain(FourWireChip chip, int mode, int rfSelect)
     }
 }
 
+std::uint32_t FourWireInterface(const FourWireSettings& s)
+{
+    if (s.chip == FourWireChip::QX9383) {
+        std::uint32_t v = s.xtalExternal ? 0x8A : 0x0A;
+        if (s.dataFormat == 2 || s.lockIndicator == kFwLockDisabledLow)
+            v += 0x40;
+        return v;
+    }
+    std::uint32_t v = s.xtalExternal ? 0x8F : 0x0F;
+    if (s.dataFormat == 2 || s.lockIndicator == kFwLockDataOutput)
+        v += 0x40;
+    if (s.dclkSquelch && (s.mode == kFwRx || s.mode == kFwRxPn9))
+        v += 0x10;
+    return v;
+}
+
 FourWireOutcome CalcFourWire(const FourWireSettings& in, FourWireRegs& regs, double currentMa)
 {
     FourWireOutcome out;
@@ -514,19 +530,10 @@ FourWireOutcome CalcFourWire(const FourWireSettings& in, FourWireRegs& regs, dou
     const bool ook = s.modulation == kFwOok;
 
     regs[0x00] = FourWireMain(s.chip, s.mode, s.rfSelect);
+    regs[0x01] = FourWireInterface(s);
     if (tx383) {
-        std::uint32_t v = s.xtalExternal ? 0x8A : 0x0A;
-        if (s.dataFormat == 2 || s.lockIndicator == kFwLockDisabledLow)
-            v += 0x40;
-        regs[0x01] = v;
         regs[0x02] = 0x2D;
     } else {
-        std::uint32_t v = s.xtalExternal ? 0x8F : 0x0F;
-        if (s.dataFormat == 2 || s.lockIndicator == kFwLockDataOutput)
-            v += 0x40;
-        if (s.dclkSquelch && (s.mode == kFwRx || s.mode == kFwRxPn9))
-            v += 0x10;
-        regs[0x01] = v;
         regs[0x02] = 0xFF;
         regs[0x03] = 0x8F;
     }

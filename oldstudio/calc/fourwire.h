@@ -120,6 +120,8 @@ FourWireOutcome CalcFourWire(const FourWireSettings& s, FourWireRegs& regs, doub
 
 // The value of MAIN for a mode and active frequency (the registers printout lists every mode).
 std::uint32_t FourWireMain(FourWireChip chip, int mode, int rfSelect);
+// The value of INTERFACE for the settings (its squelch bit depends on the mode).
+std::uint32_t FourWireInterface(const FourWireSettings& s);
 
 // Diagnose: RSSI (dBm), AFC and IF offset (kHz) from five samples of RSS, AFC and GAUSS_FILTER.
 struct DiagnoseReading {

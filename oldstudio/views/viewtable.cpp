@@ -1,5 +1,6 @@
 #include "oldstudio/views/viewtable.h"
 
+#include "oldstudio/views/fourwireview.h"
 #include "oldstudio/views/qx9345view.h"
 #include "oldstudio/views/standinview.h"
 #include "oldstudio/views/threewireviews.h"
@@ -41,6 +42,9 @@ CVantrelView* MakeView(int device, ViewKind kind, CVantrelDoc* doc, QWidget* par
     case kQX9356:
     case kQX9361:
     case kQX9383:
+        if (kind == ViewKind::Normal)
+            return new CFourWireView(doc, device, parent);
+        return new CStandInView(doc, device, kind, parent);
     default: return new CStandInView(doc, device, kind, parent);
     }
 }

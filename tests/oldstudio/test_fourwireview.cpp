@@ -1,0 +1,168 @@
+// The four-wire normal views in the studio on simulated chips: Update Device order and the mode
+// check, Reset's version check, the start button's pulses, the diagnose timer on the manual clock,
+// and the registers printout.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "oldstudio/views/fourwireview.h"
+#include "sim/pport/simolderchips.h"
+#include "tests/oldstudio/studiotest.h"
+
+namespace {
+
+using Writes = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+class FourWireViewTest : public StudioTest {
+protected:
+    vnt::sim::SimFourWireChip* StartOn(int device, const char* model)
+    {
+        auto* chip =
+            dynamic_cast<vnt::sim::SimFourWireChip*>(vnt::sim::AttachOlderChip(lpt1, vnt::sim::OlderChipModel(model)));
+        Start(device);
+        return chip;
+    }
+    CFourWireView* View() const { return dynamic_cast<CFourWireView*>(frame()->GetActiveView()); }
+    Writes Written(const vnt::sim::SimFourWireChip* chip) const
+    {
+        Writes w;
+        for (const auto& f : chip->Frames())
+            if (f.kind == vnt::sim::SimFrame::Write)
+                w.emplace_back(f.address, f.value);
+        return w;
+    }
+    void Pick(int id, int index)
+    {
+        auto* c = View()->findChild<QComboBox*>(QString::number(id));
+        c->setCurrentIndex(index);
+        Q_EMIT c->activated(index);
+    }
+};
+
+TEST_F(FourWireViewTest, QX9356UpdateDeviceWritesMainLast)
+{
+    auto* chip = StartOn(kQX9356, "9356");
+    ASSERT_NE(View(), nullptr);
+    ASSERT_NE(chip, nullptr);
+    chip->ClearFrames();
+    Command(ID_UPDATE_DEVICE);
+    const Writes w = Written(chip);
+    ASSERT_EQ(w.size(), 33u);
+    const CRegister& image = *doc()->m_pRegister;
+    for (std::uint32_t a = 1; a <= 32; ++a)
+        EXPECT_EQ(w[a - 1], std::make_pair(a, image.GetRegC(static_cast<int>(a)))) << a;
+    EXPECT_EQ(w.back(), std::make_pair(0u, image.GetRegC(0)));
+}
+
+TEST_F(FourWireViewTest, ModeMismatchSendsNothing)
+{
+    auto* chip = StartOn(kQX9356, "9356");
+    View()->findChild<QAbstractButton*>(QStringLiteral("1249"))->click(); // A active
+    View()->findChild<QAbstractButton*>(QStringLiteral("1397"))->click(); // A is Tx
+    Pick(1020, kFwRx);
+    script.Clear();
+    chip->ClearFrames();
+    Command(ID_UPDATE_DEVICE);
+    EXPECT_TRUE(Written(chip).empty());
+    ASSERT_FALSE(script.Messages().isEmpty());
+    EXPECT_TRUE(script.Messages().last().startsWith(QStringLiteral("Rx frequency not activated.")));
+}
+
+TEST_F(FourWireViewTest, QX9383WritesFromMain)
+{
+    auto* chip = StartOn(kQX9383, "9383");
+    chip->ClearFrames();
+    Command(ID_UPDATE_DEVICE);
+    const Writes w = Written(chip);
+    ASSERT_EQ(w.size(), 33u);
+    for (std::uint32_t a = 0; a <= 32; ++a)
+        EXPECT_EQ(w[a].first, a);
+}
+
+TEST_F(FourWireViewTest, ResetChecksTheVersionOnTheTransceiverOnly)
+{
+    struct Case {
+        int device;
+        const char* model;
+        std::uint8_t version;
+        bool message;
+    };
+    const Case cases[] = {{kQX9356, "9356", 1, true}, {kQX9356, "9356", 2, false}, {kQX9361, "9361", 1, false}};
+    for (const Case& c : cases) {
+        auto* chip = StartOn(c.device, c.model);
+        chip->registers[0x46] = static_cast<std::uint8_t>(c.version << 5);
+        script.Clear();
+        View()->findChild<QPushButton*>(QStringLiteral("1216"))->click();
+        ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
+        QCoreApplication::processEvents();
+        bool shown = false;
+        for (const QString& m : script.Messages())
+            shown = shown || m.startsWith(QStringLiteral("Chip version is incompatible"));
+        EXPECT_EQ(shown, c.message) << c.model << int(c.version);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FourWireViewTest, StartButtonPulses)
+{
+    auto* chip = StartOn(kQX9356, "9356");
+    auto* start = View()->findChild<QPushButton*>(QStringLiteral("1404"));
+    View()->findChild<QAbstractButton*>(QStringLiteral("1397"))->click();
+    Pick(1020, kFwTxPn9);
+    EXPECT_EQ(start->text(), QStringLiteral("Start PN9"));
+    chip->ClearFrames();
+    start->click();
+    ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
+    ASSERT_FALSE(chip->Frames().empty());
+    EXPECT_EQ(chip->Frames().back().kind, vnt::sim::SimFrame::ResetPulse);
+    Pick(1020, kFwAutoPowerUp);
+    EXPECT_EQ(start->text(), QStringLiteral("Wake-Up"));
+    chip->ClearFrames();
+    start->click();
+    ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
+    ASSERT_FALSE(chip->Frames().empty());
+    EXPECT_EQ(chip->Frames().back().kind, vnt::sim::SimFrame::SelectPulse);
+}
+
+TEST_F(FourWireViewTest, DiagnoseTimerShowsAveragesAndStops)
+{
+    auto* chip = StartOn(kQX9356, "9356");
+    chip->registers[0x42] = 20;
+    chip->registers[0x43] = 0xFE; // -2
+    chip->registers[0x44] = 0;
+    View()->findChild<QLineEdit*>(QStringLiteral("1192"))->setText(QStringLiteral("868"));
+    View()->findChild<QLineEdit*>(QStringLiteral("1193"))->setText(QStringLiteral("868"));
+    Pick(1200, 2);
+    auto* enable = View()->findChild<QCheckBox*>(QStringLiteral("1206"));
+    enable->click();
+    clock.Advance(1000);
+    const double rate = View()->Settings().dataRateKBaud;
+    EXPECT_EQ(View()->findChild<QLineEdit*>(QStringLiteral("1406"))->text(), QStringLiteral("-110.50"));
+    EXPECT_EQ(View()->findChild<QLineEdit*>(QStringLiteral("1407"))->text(),
+              QString::asprintf("%2.3f", -2 * rate * 0.0625));
+    Pick(1201, kFwOok);
+    clock.Advance(1000);
+    EXPECT_EQ(View()->findChild<QLineEdit*>(QStringLiteral("1406"))->text(), QStringLiteral("N.A"));
+    enable->click();
+    EXPECT_TRUE(View()->findChild<QLineEdit*>(QStringLiteral("1406"))->text().isEmpty());
+    chip->ClearFrames();
+    clock.Advance(3000);
+    EXPECT_TRUE(chip->Frames().empty());
+}
+
+TEST_F(FourWireViewTest, RegisterPrintoutHasFortyLines)
+{
+    StartOn(kQX9356, "9356");
+    const std::string text = FourWireRegisterText(View()->Settings(), [this] {
+        FourWireRegs r{};
+        for (std::size_t i = 0; i < r.size(); ++i)
+            r[i] = doc()->m_pRegister->GetRegC(static_cast<int>(i));
+        return r;
+    }());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 42);
+    EXPECT_EQ(text.rfind("\nRegister:\tData:\tmode:\n", 0), 0u);
+}
+
+} // namespace
