@@ -104,8 +104,8 @@ TEST_F(StudioTest, StatusTextsFollowTheViewAndTheLock)
     const Case cases[] = {
         {"847", kQX847, "In Lock", "Not Locked", "18.00000"},
         {"9327", kQX9327, "In Lock", "Not Locked", "12.00000"},
-        {"9356", kQX9356, "Not locked:1", "In lock: 0", "TBD"},
-        {"9383", kQX9383, "Not locked:1", "In lock: 0", "TBD"},
+        {"9356", kQX9356, "Not locked:1", "In lock: 0", "19.90000"},
+        {"9383", kQX9383, "Not locked:1", "In lock: 0", "20.40000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chip);
@@ -322,7 +322,7 @@ TEST_F(StudioTest, ViewSwitchMakesFreshViewsAndGatesTheFileCommands)
     EXPECT_EQ(frame()->GetActiveView()->Kind(), ViewKind::Normal);
     EXPECT_EQ(frame()->GetActiveView()->Device(), kQX9356);
     EXPECT_TRUE(frame()->UpdateCommand(ID_FILE_SAVE).enabled);
-    EXPECT_FALSE(frame()->UpdateCommand(ID_UPDATE_DEVICE).enabled); // no view writes this chip yet
+    EXPECT_TRUE(frame()->UpdateCommand(ID_UPDATE_DEVICE).enabled);
 }
 
 TEST_F(StudioTest, RendersTheMainWindow)
