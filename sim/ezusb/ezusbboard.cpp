@@ -7,6 +7,7 @@
 
 #include "platform/devicechange.h"
 #include "sim/chips/qx6546radio.h"
+#include "sim/ezusb/qx6546core.h"
 
 namespace vnt::sim {
 
@@ -19,15 +20,15 @@ constexpr std::uint8_t kUnconfiguredFpgaId = 0xFF;
 
 SimEzUsbBoard::SimEzUsbBoard(const SimEzUsbBoardConfig& config)
     : number_(config.number), kind_(config.kind), stage_(config.stage), controllerRam_(kEzUsbControllerRamSize, 0),
-      memory_(kEzUsbMemoryMapSize, 0), registers_(kEzUsbRegisterCount, 0), ram_(kQx6559RamSize, 0)
+      memory_(kEzUsbMemoryMapSize, 0), ram_(kQx6559RamSize, 0), qx6546_(std::make_unique<SimQx6546Core>())
 {
-    for (std::size_t a = 0; a < kEzUsbRegisterCount; ++a)
-        registers_[a] = ResetValue(kind_, static_cast<std::uint8_t>(a));
     if (kind_ == kEzUsbKindQx6559) {
         memory_[kQx6559DriveAddress] = kQx6559DriveAtPowerUp;
         chip_ = std::make_unique<ieee802154::SimQx6559>();
     }
 }
+
+SimEzUsbBoard::~SimEzUsbBoard() = default;
 
 std::uint16_t SimEzUsbBoard::ResetValue(std::uint16_t kind, std::uint8_t address)
 {
@@ -139,7 +140,7 @@ bool SimEzUsbBoard::ReadRegister(std::uint8_t address, std::uint16_t* value)
         if (!RadioUp())
             return false;
         if (!chip_) {
-            *value = registers_[address];
+            *value = qx6546_->Read(address);
             return true;
         }
     }
@@ -154,7 +155,7 @@ bool SimEzUsbBoard::WriteRegister(std::uint8_t address, std::uint16_t value)
         if (!RadioUp())
             return false;
         if (!chip_) {
-            registers_[address] = value;
+            qx6546_->Write(address, value);
             return true;
         }
     }
@@ -169,7 +170,7 @@ bool SimEzUsbBoard::ReadRegisterImage(std::uint16_t* words)
         if (!RadioUp())
             return false;
         if (!chip_) {
-            std::copy(registers_.begin(), registers_.end(), words);
+            qx6546_->ReadImage(words);
             return true;
         }
     }
@@ -187,7 +188,7 @@ bool SimEzUsbBoard::WriteRegisterImage(const std::uint16_t* words)
         if (!RadioUp())
             return false;
         if (!chip_) {
-            std::copy(words, words + kEzUsbRegisterCount, registers_.begin());
+            qx6546_->WriteImage(words);
             return true;
         }
     }
@@ -353,7 +354,7 @@ std::uint16_t SimEzUsbBoard::Register(std::uint8_t address) const
     if (chip_)
         return chip_->Core().ReadRegister(address);
     std::lock_guard lock(lock_);
-    return registers_[address];
+    return qx6546_->Peek(address);
 }
 
 void SimEzUsbBoard::SetRegister(std::uint8_t address, std::uint16_t value)
@@ -363,7 +364,19 @@ void SimEzUsbBoard::SetRegister(std::uint8_t address, std::uint16_t value)
         return;
     }
     std::lock_guard lock(lock_);
-    registers_[address] = value;
+    qx6546_->Poke(address, value);
+}
+
+std::vector<std::uint8_t> SimEzUsbBoard::Qx6546Strobes() const
+{
+    std::lock_guard lock(lock_);
+    return qx6546_->Strobes();
+}
+
+std::size_t SimEzUsbBoard::Qx6546FifoBytes() const
+{
+    std::lock_guard lock(lock_);
+    return qx6546_->Fifo().size();
 }
 
 std::uint8_t SimEzUsbBoard::Memory(std::uint16_t address) const

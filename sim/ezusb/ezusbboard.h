@@ -2,7 +2,7 @@
 // Simulated boards of the two older kinds built on an EZ-USB controller with an FPGA (the QX6546
 // and QX6559 boards), reached only through the QXEZUSB library. Their own protocol is not known,
 // so a board is a plain model: a 64 KiB memory map, bulk pipes fed by tests, the load state of
-// controller firmware and FPGA, and the radio: 256 plain 16-bit registers on the QX6546 board, the
+// controller firmware and FPGA, and the radio: the QX6546 radio (SimQx6546Core) on the QX6546 board, the
 // QX6559 on the 802.15.4 radio core on the QX6559 board (its pins in the memory map, its received
 // frames captured to pipe 4 between requests 0xCB and 0xCC). Boards sit on their own bus by board
 // number (0-31).
@@ -19,6 +19,8 @@
 #include "sim/ieee802154/qx6559.h"
 
 namespace vnt::sim {
+
+class SimQx6546Core;
 
 inline constexpr int kEzUsbBoardCount = 32;
 inline constexpr std::uint16_t kEzUsbKindQx6546 = 0x6546;
@@ -75,6 +77,7 @@ struct EzUsbDescriptor {
 class SimEzUsbBoard {
 public:
     explicit SimEzUsbBoard(const SimEzUsbBoardConfig& config);
+    ~SimEzUsbBoard();
 
     int Number() const { return number_; }
     std::uint16_t Kind() const { return kind_; }
@@ -92,8 +95,8 @@ public:
     bool WriteMemory(std::uint16_t address, const std::uint8_t* data, std::size_t length);
     bool ReadRegister(std::uint8_t address, std::uint16_t* value);
     bool WriteRegister(std::uint8_t address, std::uint16_t value);
-    // The whole register image (word i = address i). On the QX6559 the addresses whose access acts
-    // (strobes, FIFOs) are left alone: they read 0 and take no write.
+    // The whole register image (word i = address i). The addresses whose access acts (strobes,
+    // FIFOs) are left alone on both chips: they read 0 and take no write.
     bool ReadRegisterImage(std::uint16_t* words);
     bool WriteRegisterImage(const std::uint16_t* words);
     bool ReadRam(std::uint8_t* ram);
@@ -112,6 +115,9 @@ public:
     EzUsbStage Stage() const;
     std::uint16_t Register(std::uint8_t address) const;
     void SetRegister(std::uint8_t address, std::uint16_t value);
+    // The QX6546 board's radio: the strobes written so far, oldest first, and the FIFO's fill.
+    std::vector<std::uint8_t> Qx6546Strobes() const;
+    std::size_t Qx6546FifoBytes() const;
     std::uint8_t Memory(std::uint16_t address) const;
     void SetMemory(std::uint16_t address, std::uint8_t value);
     std::uint8_t ControllerRam(std::uint32_t address) const;
@@ -153,7 +159,6 @@ private:
     bool fpgaRefuses_ = false;
     std::vector<std::uint8_t> controllerRam_;
     std::vector<std::uint8_t> memory_;
-    std::vector<std::uint16_t> registers_;
     std::vector<std::uint8_t> ram_;
     struct Pipe {
         std::deque<std::vector<std::uint8_t>> in;
@@ -165,6 +170,7 @@ private:
     std::map<std::uint8_t, std::vector<std::uint8_t>> replies_;
     std::vector<EzUsbCommand> commands_;
     CaptureFault captureFault_ = CaptureFault::None;
+    std::unique_ptr<SimQx6546Core> qx6546_;
     // Last, so that it leaves the air before the pipes it captures to go.
     std::unique_ptr<ieee802154::SimQx6559> chip_;
 };

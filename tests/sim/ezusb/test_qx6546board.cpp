@@ -1,0 +1,157 @@
+// The QX6546 radio on its simulated board through the EZ-USB board library: the state machine by
+// strobes, LOCK_STATUS, chip reset, read-only status bits, the FIFO in 16-bit words, whole-image
+// transfers that leave 0x60-0x7F alone, and the hop generator.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "platform/qxezusb/qxezusb.h"
+#include "sim/ezusb/ezusbboard.h"
+
+namespace {
+
+using vnt::sim::SimEzUsbBus;
+
+constexpr std::uint8_t MAIN = 0x00, FSCTRL = 0x01, FSDIV = 0x02, RSSI = 0x06, FREQEST = 0x07, FSMSTATE = 0x0E;
+constexpr std::uint8_t FHPRNG = 0x24, FHPRNGV = 0x25, HOPCHANNEL = 0x27, FIFO = 0x70;
+constexpr std::uint8_t SXOSCON = 0x60, SFSON = 0x61, SRX = 0x62, STX = 0x63, SRFOFF = 0x64, SXOSCOFF = 0x65,
+                       SHOPSTRB = 0x67;
+
+class Qx6546BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override { board_ = SimEzUsbBus::Instance().Add({3, 0x6546, vnt::sim::EzUsbStage::Ready}); }
+    void TearDown() override { SimEzUsbBus::Instance().Clear(); }
+
+    static std::uint16_t Read(std::uint8_t address)
+    {
+        std::uint16_t v = 0xDEAD;
+        EXPECT_EQ(QX6546RegAccess(&v, address, 1, 3), 1);
+        return v;
+    }
+    static void Write(std::uint8_t address, std::uint16_t value)
+    {
+        EXPECT_EQ(QX6546RegAccess(&value, address, 0, 3), 1);
+    }
+    static int State() { return Read(FSMSTATE) & 0x1F; }
+    static bool Locked() { return (Read(FSCTRL) & 1) != 0; }
+
+    std::shared_ptr<vnt::sim::SimEzUsbBoard> board_;
+};
+
+TEST_F(Qx6546BoardTest, StrobesDriveTheStateMachineAndLock)
+{
+    EXPECT_EQ(State(), 0);
+    Write(SRX, 0); // no synthesizer yet
+    EXPECT_EQ(State(), 0);
+    const struct {
+        std::uint8_t strobe;
+        int state;
+        bool locked;
+    } steps[] = {
+        {SXOSCON, 1, false}, {SFSON, 15, true},  {SRX, 16, true},      {STX, 17, true},
+        {SFSON, 15, true},   {SRFOFF, 1, false}, {SXOSCOFF, 0, false},
+    };
+    for (const auto& s : steps) {
+        Write(s.strobe, 0);
+        EXPECT_EQ(State(), s.state) << int(s.strobe);
+        EXPECT_EQ(Locked(), s.locked) << int(s.strobe);
+    }
+    EXPECT_EQ(board_->Qx6546Strobes().size(), 8u);
+}
+
+TEST_F(Qx6546BoardTest, ResetAndReadOnlyBits)
+{
+    Write(FSDIV, 0x0980);
+    Write(SXOSCON, 0);
+    Write(SFSON, 0);
+    Write(FIFO, 0x1122);
+    board_->SetRegister(RSSI, 0x8000);
+    board_->SetRegister(FREQEST, 0xFF00);
+    Write(RSSI, 0x7F03); // RSSI_VAL is measured; the threshold and filter bits are the host's
+    EXPECT_EQ(Read(RSSI), 0x8003);
+    Write(FREQEST, 0);
+    EXPECT_EQ(Read(FREQEST), 0xFF00);
+    Write(FSCTRL, 0x0030); // LOCK_STATUS stays the chip's
+    EXPECT_EQ(Read(FSCTRL), 0x0031);
+
+    Write(MAIN, 0x0000);
+    EXPECT_EQ(Read(FSDIV), 0x0961);
+    EXPECT_EQ(State(), 0);
+    EXPECT_FALSE(Locked());
+    EXPECT_EQ(board_->Qx6546FifoBytes(), 0u);
+    Write(MAIN, 0x8000);
+    EXPECT_EQ(Read(MAIN), 0x8000);
+}
+
+TEST_F(Qx6546BoardTest, FifoWordsHighByteFirst)
+{
+    Write(FIFO, 0x0011);
+    Write(FIFO, 0x2233);
+    EXPECT_EQ(board_->Qx6546FifoBytes(), 4u);
+    EXPECT_EQ(Read(FIFO), 0x0011);
+    EXPECT_EQ(Read(FIFO), 0x2233);
+    EXPECT_EQ(Read(FIFO), 0x0000); // empty reads give zeros
+    for (int i = 0; i < 20; ++i)
+        Write(FIFO, 0xABCD);
+    EXPECT_EQ(board_->Qx6546FifoBytes(), 32u); // full: the rest is dropped
+}
+
+TEST_F(Qx6546BoardTest, WholeImageLeavesStrobesAndFifoAlone)
+{
+    Write(SXOSCON, 0);
+    Write(FIFO, 0x1234);
+    std::uint16_t image[256];
+    ASSERT_EQ(QX6546ReadAllRegs(image, 3), 1);
+    for (int a = 0x60; a < 0x80; ++a)
+        EXPECT_EQ(image[a], 0) << a;
+    EXPECT_EQ(image[FSDIV], 0x0961);
+    EXPECT_EQ(board_->Qx6546FifoBytes(), 2u);
+    image[FSDIV] = 0x0990;
+    for (int a = 0x60; a < 0x80; ++a)
+        image[a] = 0;
+    ASSERT_EQ(QX6546WriteAllRegs(image, 3), 1);
+    EXPECT_EQ(Read(FSDIV), 0x0990);
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(board_->Qx6546Strobes().size(), 1u);
+    EXPECT_EQ(board_->Qx6546FifoBytes(), 2u);
+}
+
+TEST_F(Qx6546BoardTest, HopGeneratorWalksOnePeriod)
+{
+    const struct {
+        int order;
+        unsigned count;
+        unsigned spacing;
+        std::uint16_t start;
+    } cases[] = {{2, 80, 1, 42}, {5, 80, 1, 42}, {12, 80, 2, 42}, {7, 100, 1, 1}};
+    for (const auto& c : cases) {
+        Write(FHPRNG, static_cast<std::uint16_t>(c.count | (c.spacing - 1) * 0x80 | c.order * 0x400));
+        Write(FHPRNGV, c.start);
+        const unsigned period = (1u << c.order) - 1;
+        std::vector<int> channels;
+        for (unsigned i = 0; i < period + 1; ++i) {
+            Write(SHOPSTRB, 0);
+            const std::uint16_t w = Read(HOPCHANNEL);
+            EXPECT_EQ(w & 0xFF, 0);
+            channels.push_back(w >> 8);
+        }
+        // The sequence repeats after one generator period and stays on the channel grid.
+        EXPECT_EQ(channels.front(), channels.back()) << c.order;
+        for (int ch : channels) {
+            EXPECT_LT(ch, static_cast<int>(c.count * c.spacing)) << c.order;
+            EXPECT_EQ(ch % static_cast<int>(c.spacing), 0) << c.order;
+        }
+        if (c.order >= 5) {
+            EXPECT_GT(std::set<int>(channels.begin(), channels.end()).size(), 10u) << c.order;
+        }
+    }
+    // A start value of 0 keeps every hop on channel 0.
+    Write(FHPRNGV, 0);
+    for (int i = 0; i < 5; ++i) {
+        Write(SHOPSTRB, 0);
+        EXPECT_EQ(Read(HOPCHANNEL), 0);
+    }
+}
+
+} // namespace
