@@ -13,6 +13,7 @@
 #include "plugins/ieee802154-soc/core/calc/normalviewcalc.h"
 #include "plugins/ieee802154-soc/core/regtable/qx6583regtable.h"
 #include "plugins/ieee802154-soc/ui/family/socaccess.h"
+#include "plugins/ieee802154-soc/ui/pages/socfifopanel.h"
 #include "plugins/ieee802154-soc/ui/pages/socnormalview.h"
 #include "plugins/ieee802154-soc/ui/pages/socreadouts.h"
 #include "plugins/kit/shell/hostaccess.h"
@@ -99,6 +100,11 @@ void CQx6583Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAc
 CKitNormalView* CQx6583Family::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
 {
     return new ieee802154soc::CSocNormalView(window, parent, Radio());
+}
+
+CRegisterViewCommandPanel* CQx6583Family::CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const
+{
+    return new ieee802154soc::CSocFifoPanel(window, parent, Radio());
 }
 
 CStatusReadouts* CQx6583Family::CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const

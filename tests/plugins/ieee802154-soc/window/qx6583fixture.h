@@ -32,6 +32,10 @@ namespace vnt::test {
 
 class Qx6583WindowTest : public SimBoardsTest {
 public:
+    static sim::SimSoc& SocOf(const std::shared_ptr<sim::SimBoard>& board)
+    {
+        return dynamic_cast<sim::SimSoc&>(*board->SpiDevice());
+    }
     template <class T>
     static T* Named(QObject* parent, const char* name)
     {
@@ -66,10 +70,7 @@ protected:
     CUsbBoardPage* Page() const { return dlg_->UsbBoardPage(); }
     void MakeDialog() { dlg_ = std::make_unique<CDeviceManagerDlg>(); }
 
-    static sim::SimSoc& Soc(const std::shared_ptr<sim::SimBoard>& board)
-    {
-        return dynamic_cast<sim::SimSoc&>(*board->SpiDevice());
-    }
+    static sim::SimSoc& Soc(const std::shared_ptr<sim::SimBoard>& board) { return SocOf(board); }
 
     vnt_dlg_data_t* Listed(std::uint32_t number)
     {

@@ -1,6 +1,7 @@
 // The QX6583/QX6586 window through the device manager on simulated boards: the attach with its
 // debug reset and clock start-up, the Normal View's registers and range extender, the Register
-// View's writes, the status readouts, and a calculation window that reaches no board.
+// View's writes, the status readouts, the FIFO and strobe panel, and a calculation window that
+// reaches no board.
 #include "boards/koraleb.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
 
@@ -165,6 +166,54 @@ TEST_F(Qx6583WindowTest, CalculationWindowReachesNoBoard)
     EXPECT_TRUE(RegisterText(window).contains("P1DIR = 0x02"));
     EXPECT_TRUE(RegisterText(window).contains("P1 = 0x7D"));
     EXPECT_EQ(Soc(board).BatchCount(), batches);
+}
+
+sim::ieee802154::SimIeee802154Radio& Radio(const std::shared_ptr<sim::SimBoard>& board)
+{
+    return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*Qx6583WindowTest::SocOf(board).Radio()).Radio();
+}
+
+TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    auto* tx = Named<QPlainTextEdit>(window, "txFifo6124");
+    ASSERT_NE(tx, nullptr);
+
+    tx->setPlainText("AA BB CC\nDD");
+    EXPECT_EQ(Named<QLineEdit>(window, "length6125")->text(), "3");
+    ByText<QCheckBox>(window, "Insert length")->setChecked(true);
+    ByText<QPushButton>(window, "Write TX FIFO")->click();
+    EXPECT_EQ(Radio(board).TxFifo(), (std::vector<std::uint8_t>{0x03, 0xAA, 0xBB, 0xCC}));
+    clock_->Advance(100);
+    ASSERT_TRUE(Pump([&] {
+        QLabel* pane = PaneStartingWith(window, "Last executed command: ");
+        return pane && pane->text().endsWith("Write TX FIFO");
+    }));
+
+    ByText<QPushButton>(window, "SFLUSHTX")->click();
+    EXPECT_TRUE(Radio(board).TxFifo().empty());
+    ByText<QPushButton>(window, "SRXON")->click();
+    EXPECT_EQ(Radio(board).State(), sim::ieee802154::RadioState::Rx);
+    ByText<QPushButton>(window, "SRFOFF")->click();
+    EXPECT_NE(Radio(board).State(), sim::ieee802154::RadioState::Rx);
+
+    // A text the FIFO cannot take: a beep, nothing written.
+    tx->setPlainText("AA ZZZ");
+    const int beeps = script_->Beeps();
+    ByText<QPushButton>(window, "Write TX FIFO")->click();
+    EXPECT_EQ(script_->Beeps(), beeps + 1);
+    EXPECT_TRUE(Radio(board).TxFifo().empty());
+
+    // "Reset QX6583": the debug reset and the clock start-up, off the window's thread.
+    const int resets = SocOf(board).DebugResets();
+    SocOf(board).SetSfr(0xC6, 0);
+    ByText<QPushButton>(window, "Reset QX6583")->click();
+    ASSERT_TRUE(Idle(window));
+    EXPECT_EQ(SocOf(board).DebugResets(), resets + 1);
+    EXPECT_EQ(SocOf(board).Sfr(0xC6), 0x80);
 }
 
 } // namespace
