@@ -21,7 +21,7 @@ TEST(TornelLauncherArgs, CommandLine)
         bool calc;
         std::uint32_t chipId;
         const char* port;
-        const char* device;
+        std::string device; // owned: a 255-character name is built in the table
         std::uint32_t ebType;
     } cases[] = {
         {{"/chipid", "8217", "/pname", "COM5", "/dname", "QX583P2071"}, false, 0x8217, "COM5", "QX583P2071", 0},
@@ -35,7 +35,7 @@ TEST(TornelLauncherArgs, CommandLine)
         {{"/CALC", "/ChipId", "8217", "stray"}, false, 0, "", "", 0},            // flags compare exactly
         {{"/pname", "/calc", "COM9"}, true, 0, "", "", 0},                       // a flag is never a value
         {{"/chipid"}, false, 0, "", "", 0},
-        {{"/dname", QString(300, 'x')}, false, 0, "", std::string(255, 'x').c_str(), 0},
+        {{"/dname", QString(300, 'x')}, false, 0, "", std::string(255, 'x'), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -380,16 +380,18 @@ TEST_F(PacketTest, BoardRunPerBetweenMasterAndSlave)
         ASSERT_LT(++polls, 100);
     } while (st.expected != 0);
     EXPECT_GT(polls, 1); // the run reports while it goes
+    // The report is a packed record: its fields are compared as values (unary +), never bound to
+    // the references the comparison takes, which would be misaligned.
     EXPECT_EQ(st.state, 16);
-    EXPECT_EQ(st.msSent, 1024u);
-    EXPECT_EQ(st.msReceived, 1024u);
-    EXPECT_EQ(st.smSent, 1024u);
-    EXPECT_EQ(st.smReceived, 1024u);
+    EXPECT_EQ(+st.msSent, 1024u);
+    EXPECT_EQ(+st.msReceived, 1024u);
+    EXPECT_EQ(+st.smSent, 1024u);
+    EXPECT_EQ(+st.smReceived, 1024u);
     EXPECT_EQ(st.msCrcErrors + st.smCrcErrors, 0u);
 
     PER_TEST_STATUS slaveStatus{};
     EXPECT_EQ(slave.chip->GetPerTestStatus(&slaveStatus), 0);
-    EXPECT_EQ(slaveStatus.msReceived, 1024u);
+    EXPECT_EQ(+slaveStatus.msReceived, 1024u);
 }
 
 TEST_F(PacketTest, PerReportOfAnotherLengthIsRejected)
