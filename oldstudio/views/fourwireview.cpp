@@ -87,7 +87,151 @@ const Part kTransmitterMatch[] = {
 const Part kTransmitterLc[] = {{1073, "C71", "pF"}, {1310, "L71", "nH"}, {1447, "L72", "nH"}};
 const Part kLoopFilter[] = {
     {1410, "R2", "k Ohm"}, {1411, "R3", "k Ohm"}, {1067, "C6", "nF"}, {1066, "C7", "pF"}, {1065, "C8", "pF"}};
-const Part kTransceiverOnly[] = {{1449, "R10", "Ohm"}, {1450, "L70", "nH"}, {1074, "C72", "pF"}};
+struct Info {
+    int id;
+    const char* text;
+};
+const Info kTransceiverInfo[] = {
+    {1179, "QX9356: Crystal frequency\nThe reference crystal frequency of your Development Kit Evaluation Module "
+           "is\n14.7456 MHz. Changing the reference frequency shall not be done when using\nthis module. If you are "
+           "using this program to generate configuration data\nfor your special application, the following frequencies "
+           "will give you exact data rate:\n4.9152, 7.3728, 9.8304, 12.288, 14.7456, 17.2032, 19.6608 MHz. 14.7456 MHz "
+           "is\nhowever recommended in order to get optimum performance. Please see AN417\nfor details."},
+    {1180,
+     "QX9356: Crystal Accuracy\nEnter the total crystal accuracy between 0 and 100 ppm, including initial\ntolerance, "
+     "temperature stability, and ageing. If you are using a trimming\ncapacitor for the crystal oscillator, the "
+     "initial tolerance will be zero.\nThe crystal stability has an influence on the maximum data rate and\nfrequency "
+     "separation that can be used to stay in the pass-band of the\nprogrammable internal IF filter bandwidth."},
+    {1181, "QX9356: RF frequency\nThere are two sets of frequency registers that can be programmed and either\nused "
+           "for two TX channels, two RX channels, or one TX and one RX channel.\nQX9356 can operate at frequencies "
+           "between 402 - 470 MHz and 804 - 940 MHz.\nYour Development Kit Evaluation Module is optimised for "
+           "operation in the ISM band\nat 868 or 433 MHz. However, it is possible to use the test module for "
+           "frequencies\noutside this ISM band with the restriction of the external components."},
+    {1182,
+     "QX9356: Frequency separation\nThe frequency separation dF can be between 0 and 108 kHz at 402 - 470\nMHz, and "
+     "between 0 and 216 at 804 - 940 MHz. This is the difference\nbetween the frequency transmitted for a ‘0’ (F0) and "
+     "a ‘1’ (F1). That\nmeans, F0 = Fc- dF/2 and F1= Fc+ dF/2, where Fc is the carrier frequency\nentered in the ‘RF "
+     "frequency’ field. The total occupied signal\nbandwidth can be approximated by Carson’s rule: BW =  dF + 2 "
+     "Fm,\nwhere Fm is the modulation frequency. Using NRZ coding the baud rate\nis equal to the bit rate. Using "
+     "Manchester coding the modulation\nfrequency (in kHz) will be equal to the bit rate (in kbit/s) and the\nbaud "
+     "rate is twice the bit rate.\n\nFor best performance set the separation equal to the baud rate in FSK mode."},
+    {1183, "QX9356: Data rate\nThe data rate can be set between 1.8 and 153.6 kBaud. Using NRZ mode,\nthe data rate in "
+           "kbits/s is equal to the Baud rate. Using Manchester\ncode, the Baud rate is twice the bit rate. The "
+           "demodulator, data slicer\nand bit synchroniser is optimised according to the selected\ndata rate."},
+    {1184,
+     "QX9356: Data format\nQX9356 can be configured for three different data formats: Synchronous\n‘NRZ’, Synchronous "
+     "‘Manchester’ or ‘Asynchronous UART’.  The data\nformats refer to the encoding used when modulating the signal, "
+     "either\nNRZ (Non-Return-to-Zero) data or Manchester encoded data (also known\nas bi-phase-level) can be used. In "
+     "the synchronous modes QX9356\nprovide the data clock at DCLK. \n\nWhen Manchester mode is selected, the output "
+     "signal will be modulated\neven if no signal is connected to the DIO line. This is because of the\nManchester "
+     "coding of the data is done by the QX9356. Therefore the DIO\nsignal should be NRZ coded even when Manchester "
+     "mode is selected.\n\nThe selection between Fast and Accurate controls the settling time of\nthe averaging filter "
+     "in the demodulator. Please see the data sheet for\ndetails."},
+    {1185, "QX9356: RF output power\nThe output RF power can be set in 1 dB steps from -20 and up to 5\ndBm at 868 MHz "
+           "and from -20 and up to 10 dBm at 433 MHz.\nCorresponding current consumption is shown in the status "
+           "bar.\nPower in dBm is 10 log (P) where P is in mW.\n "},
+    {1186, "QX9356: Channel spacing\nThe 6 dB IF bandwidth is programmable according to the wanted channel\nwidth. In "
+           "narrow band applications the IF bandwidth is critical in order\nto get good adjacent channel rejection."},
+    {1187,
+     "QX9356: Modulation\nQX9356 can modulate FSK, GFSK or OOK/ASK. Using GFSK the data is shaped, using a "
+     "Gaussian\nfilter before FSK modulation, in order to improve the occupied bandwidth. OOK is a type of\namplitude "
+     "modulation used in digital systems where the RF carrier is turned on and off in\norder to modulate the "
+     "data.\n\nIn a fractional-N synthesizer, spurious signals can occur at certain frequencies depending\non the "
+     "division ratios in the PLL. To reduce the strength of these spurs the Dithering can\nbe enabled."},
+    {1188,
+     "QX9356: Lock\nThe synthesiser PLL lock indicator can be set in one of three modes: ‘Continuous’,\n‘instant’ or "
+     "‘Disabled’.  Choosing ‘Continuous’ the lock indicator will monitor the PLL\nlock continuously also after an "
+     "initial lock have occurred. Choosing the ‘Instant’ mode the\nLOCK pin will stay high after an initial lock has "
+     "occurred, even if the PLL occasionally\nshould fall out of lock. If ‘Disabled’ is selected, the lock signal will "
+     "be fixed to high or\nlow regardless of the PLL status. The LOCK pin can also be used Carrier Sense indicator "
+     "or\nbe set to a fixed level. In synchronous mode the data in RX mode can be given on the LOCK\npin when Data "
+     "output is selected. The default in asynchronous is to provide data output\non DCLK. "},
+    {1189, "QX9356: Carrier sense\nThe carrier sense signal is based on the RSSI value and the programmable carrier "
+           "sense\noffset. The Carrier sense signal is high as long as the RSSI is stronger than the given\nthreshold. "
+           "The DCLK pin on QX9356 can be used to give an interrupt signal to the MCU when\nthe RSSI level exceeds the "
+           "given threshold level. This function can be used to wake or\ninterrupt the MCU when a strong signal is "
+           "received. The DCLK Squelch enables this feature.\nThe squelch feature must be disabled in TX mode in order "
+           "to provide the clock signal on DCLK."},
+    {1190, "QX9356: Mode\nQX9356 can be set in RX (receive), TX (transmit) or PD (power down) mode.  You can "
+           "also\npower up selected parts of the chip; the crystal oscillator core, the bias module and "
+           "the\nsynthesiser. These modes can be used to evaluate performance during a power up sequence.\n\nWhen "
+           "Automatic power up sequence is selected, the QX9356 wakes up in RX mode and checks the\ncarrier sense "
+           "signal.  The power up sequencing is initiated by a negative transition on\nPSEL. The  ‘wake up’ button "
+           "sets PSEL low.  Please refer to the data sheet for further\ninformation on power-on sequencing.\n\nIf "
+           "pseudo random sequence is selected, the DIO is XOR’ed with this predefined sequence both\nin TX and RX. "
+           "BER can easily be found by having DIO low in TX and count the number of 1\nreceived on the DIO in RX and "
+           "divide by 3. The ‘Start PN-9’ button toggle the DIO line to\nstart the PN-9 sequence in TX mode."},
+    {1212,
+     "QX9356: Match\nThe component reference numbers refer to the application circuit shown in the datasheet.\nUsing "
+     "the specified component values will give an optimum match at the specified operating\nfrequency. Minor tuning of "
+     "the component values may be necessary to compensate for layout\nparasitics\n\nThe matching components calculated "
+     "in Vantrel Studio is valid only when external\nRX/TX-switch is used."},
+    {1213, "QX9356: PLL loop filter\nThe component reference numbers refer to the application circuit shown in the "
+           "datasheet.\nUsing the specified component values will give an optimum loop bandwidth for the "
+           "selected\nsystem parameters.\n"},
+    {1214, "QX9356: Diagnose\nBy enabling the diagnose feature, the average value of the\nRSSI, AFC and IF offset are "
+           "calculated and updated each second.\nThe RSSI signal is given in dBm and the AFC and IF Offset are\ngiven "
+           "in kHz. For optimum sensitivity the crystal loading, or\nthe RX frequency should be tuned until AFC "
+           "indicates 0 kHz.\n"},
+};
+// The wideband chip shows the transceiver's texts under its own name, except for its bandwidth.
+constexpr const char* kWidebandBandwidthInfo =
+    "QX9361: Rx channel bandwidth\nThe 6 dB IF bandwidth is programmable according to the wanted channel\nwidth. In "
+    "relaxed narrow band applications the IF bandwidth is critical in order\nto get good adjacent channel rejection.";
+const Info kTransmitterInfo[] = {
+    {1179, "QX9383: Crystal frequency\nThe reference crystal frequency of your Development Kit Evaluation Module "
+           "is\n14.7456 MHz. Changing the reference frequency shall not be done when using\nthis module. If you are "
+           "using this program to generate configuration data\nfor your special application, the following frequencies "
+           "will give you exact data rate:\n4.9152, 7.3728, 9.8304, 12.288, 14.7456, 17.2032, 19.6608 MHz. 14.7456 "
+           "MHz.\nThe crystal frequency selection can however be between 4 - 20 MHz."},
+    {1180,
+     "QX9383: RF frequecy\nThere are two sets of frequency registers that can be programmed for two TX "
+     "channels.\nQX9383 can operate at frequencies between 402 - 470 MHz and 804 - 940 MHz.\nYour Development Kit "
+     "Evaluation Module is optimised for operation in the ISM band\nat 868 or 433 MHz. However, it is possible to use "
+     "the test module for frequencies\noutside this ISM band with the restriction of the external components."},
+    {1181, "QX9383: Frequency separation\nThe frequency separation dF can be between 0 and 108 kHz at 402 - 470\nMHz, "
+           "and between 0 and 216 at 804 - 940 MHz. This is the difference\nbetween the frequency transmitted for a "
+           "‘0’ (F0) and a ‘1’ (F1). That\nmeans, F0 = Fc- dF/2 and F1= Fc+ dF/2, where Fc is the carrier "
+           "frequency\nentered in the ‘RF frequency’ field. The total occupied signal\nbandwidth can be approximated "
+           "by Carson’s rule: BW =  dF + 2 Fm,\nwhere Fm is the modulation frequency. Using NRZ coding the baud "
+           "rate\nis equal to the bit rate. Using Manchester coding the modulation\nfrequency (in kHz) will be equal "
+           "to the bit rate (in kbit/s) and the\nbaud rate is twice the bit rate."},
+    {1182, "QX9383: Data rate\nThe data rate can be set between 1.8 and 153.6 kBaud. Using NRZ mode,\nthe data rate in "
+           "kbits/s is equal to the Baud rate. Using Manchester\ncode, the Baud rate is twice the bit rate. The "
+           "demodulator, data slicer\nand bit synchroniser is optimised according to the selected\ndata rate."},
+    {1183, "QX9383 Data format\nQX9383 can be configured for three different data formats: Synchronous\n‘NRZ’, "
+           "Synchronous ‘Manchester’ or ‘Asynchronous UART’.  The data\nformats refer to the encoding used when "
+           "modulating the signal, either\nNRZ (Non-Return-to-Zero) data or Manchester encoded data (also known\nas "
+           "bi-phase-level) can be used. In the synchronous modes QX9383\nprovide the data clock at DCLK. \n\nWhen "
+           "Manchester mode is selected, the output signal will be modulated\neven if no signal is connected to the "
+           "DIO line. This is because of the\nManchester coding of the data is done by the QX9383. Therefore the "
+           "DIO\nsignal should be NRZ coded even when Manchester mode is selected."},
+    {1184, "QX9383: RF Output Power\nThe output RF power can be set in 1 dB steps from -20 and up to 8\ndBm at 868 MHz "
+           "and from -20 and up to 10 dBm at 433 MHz.\nCorresponding current consumption is shown in the status "
+           "bar.\nPower in dBm is 10 log (P) where P is in mW.\n "},
+    {1185,
+     "QX9383: Modulation\nQX9383 can modulate FSK, GFSK or OOK/ASK. Using GFSK the data is shaped, using a "
+     "Gaussian\nfilter before FSK modulation, in order to improve the occupied bandwidth. OOK is a type of\namplitude "
+     "modulation used in digital systems where the RF carrier is turned on and off in\norder to modulate the "
+     "data.\n\nIn a fractional-N synthesizer, spurious signals can occur at certain frequencies depending\non the "
+     "division ratios in the PLL. To reduce the strength of these spurs the Dithering can\nbe enabled."},
+    {1186, "QX9383: Lock\nThe synthesiser PLL lock indicator can be set in one of three modes: "
+           "‘Continuous’,\n‘instant’ or ‘Disabled’.  Choosing ‘Continuous’ the lock indicator will monitor the "
+           "PLL\nlock continuously also after an initial lock have occurred. Choosing the ‘Instant’ mode the\nLOCK pin "
+           "will stay high after an initial lock has occurred, even if the PLL occasionally\nshould fall out of lock. "
+           "If ‘Disabled’ is selected, the lock signal will be fixed to high or\nlow regardless of the PLL status."},
+    {1187, "QX9383: Mode\nQX9356 can be set TX (transmit) or PD (power down) mode.  You can also\npower up selected "
+           "parts of the chip; the crystal oscillator core, the bias module and the\nsynthesiser. The ‘Start PN-9’ "
+           "button toggle the DIO line to start the PN-9 sequence\nin TX mode Pseudo Random mode. This mode can be "
+           "used to measure the occupied bandwidth."},
+    {1188,
+     "QX9383: Match\nThe component reference numbers refer to the application circuit shown in the datasheet.\nUsing "
+     "the specified component values will give an optimum match at the specified operating\nfrequency. Minor tuning of "
+     "the component values may be necessary to compensate for layout\nparasitics."},
+    {1189, "QX9383: PLL Loop filter\nThe component reference numbers refer to the application circuit shown in the "
+           "datasheet.\nUsing the specified component values will give an optimum loop bandwidth for the "
+           "selected\nsystem parameters.\n"},
+};
 
 // One register line; `word` is the mode the line is for (none on plain lines).
 std::string Line(unsigned a, unsigned b, const char* word = nullptr)
@@ -329,6 +473,7 @@ CFourWireView::CFourWireView(CVantrelDoc* doc, int device, QWidget* parent)
         timer_->timeout = [this] { OnDiagnoseTimer(); };
     }
     top->addStretch();
+    AddInfoButtons(sysBox);
 
     connect(reset, &QPushButton::clicked, this, &CFourWireView::OnResetChip);
     connect(cal, &QPushButton::clicked, this, &CFourWireView::OnCalibrate);
@@ -345,6 +490,32 @@ CFourWireView::CFourWireView(CVantrelDoc* doc, int device, QWidget* parent)
 }
 
 CFourWireView::~CFourWireView() = default;
+
+void CFourWireView::AddInfoButtons(QWidget* box)
+{
+    auto* strip = new QHBoxLayout;
+    static_cast<QGridLayout*>(box->layout())->addLayout(strip, 99, 0, 1, 4);
+    auto add = [&](int id, const QString& text) {
+        QPushButton* b = AddButton(box, id, QStringLiteral("info"));
+        strip->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, text] { ShowInfo(this, text); });
+        return b;
+    };
+    if (s_.chip == FourWireChip::QX9383) {
+        for (const Info& i : kTransmitterInfo)
+            add(i.id, QString::fromUtf8(i.text));
+        for (int id : {1190, 1212, 1213})
+            Hide(add(id, QString()));
+        return;
+    }
+    for (const Info& i : kTransceiverInfo) {
+        QString text = QString::fromUtf8(i.text);
+        if (s_.chip == FourWireChip::QX9361)
+            text = i.id == 1186 ? QString::fromUtf8(kWidebandBandwidthInfo)
+                                : text.replace(QStringLiteral("QX9356"), QStringLiteral("QX9361"));
+        add(i.id, text);
+    }
+}
 
 const char* CFourWireView::Name() const
 {

@@ -61,6 +61,7 @@ private:
     void OnPrintRegisters();
     void OnCrystalKillFocus();
     void EnableStart();
+    void AddInfoButtons(QWidget* box);
     const char* Name() const;
     int ModeIndex() const; // the mode in the form's numbering
 

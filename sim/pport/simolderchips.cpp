@@ -113,6 +113,19 @@ void SimThreeWireChip::OnLines(std::uint8_t data, std::uint8_t)
     }
 }
 
+std::uint8_t SimFourWireChip::Answer(std::uint32_t address)
+{
+    // RSS, AFC and GAUSS_FILTER give their queued samples first, then hold the last one.
+    if (address >= 0x42 && address <= 0x44) {
+        auto& queue = samples[address - 0x42];
+        if (!queue.empty()) {
+            registers[address] = queue.front();
+            queue.pop_front();
+        }
+    }
+    return registers[address];
+}
+
 void SimFourWireChip::OnLines(std::uint8_t data, std::uint8_t control)
 {
     const std::uint8_t before = last_;
@@ -151,7 +164,7 @@ void SimFourWireChip::OnLines(std::uint8_t data, std::uint8_t control)
                     phase_ = WriteData;
                 } else {
                     phase_ = ReadData;
-                    answer_ = registers[(header_ >> 1) & 0x7Fu];
+                    answer_ = Answer((header_ >> 1) & 0x7Fu);
                     out_ = (answer_ >> 7) & 1u;
                 }
             }
@@ -287,7 +300,11 @@ SimOlderChip* AttachOlderChip(SimParallelPort* port, int model)
     case 0x9372: return port->Attach(std::make_unique<SimThreeWireChip>(port->Time()));
     case 0x9356:
     case 0x9361:
-    case 0x9383: return port->Attach(std::make_unique<SimFourWireChip>(port->Time()));
+    case 0x9383: {
+        auto chip = std::make_unique<SimFourWireChip>(port->Time());
+        chip->registers[0x46] = 2 << 5; // a chip version the studio supports
+        return port->Attach(std::move(chip));
+    }
     default: return nullptr;
     }
 }

@@ -5,6 +5,7 @@
 // lock output on status bit 4 (low = locked), read data on status bit 7 (bit 4 for the adapter).
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -96,13 +97,17 @@ class SimFourWireChip final : public SimOlderChip {
 public:
     using SimOlderChip::SimOlderChip;
     void OnLines(std::uint8_t data, std::uint8_t control) override;
+    // Configuration 0x00-0x20 and status 0x40-0x4B (the chip version in bits 7-5 of 0x46).
     std::array<std::uint8_t, 128> registers{};
+    // Samples RSS (0x42), AFC (0x43) and GAUSS_FILTER (0x44) answer in turn, one per read.
+    std::array<std::deque<std::uint8_t>, 3> samples;
 
 protected:
     std::uint8_t DataMask() const override { return 0x80; }
     bool DataLevel() const override { return out_; }
 
 private:
+    std::uint8_t Answer(std::uint32_t address);
     enum Phase { Idle, Address, WriteData, ReadData, Done };
     std::uint8_t last_ = 0x08;
     std::uint8_t lastControl_ = 0;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "oldstudio/views/fourwireview.h"
 #include "sim/pport/simolderchips.h"
@@ -129,19 +130,17 @@ TEST_F(FourWireViewTest, StartButtonPulses)
 TEST_F(FourWireViewTest, DiagnoseTimerShowsAveragesAndStops)
 {
     auto* chip = StartOn(kQX9356, "9356");
-    chip->registers[0x42] = 20;
-    chip->registers[0x43] = 0xFE; // -2
-    chip->registers[0x44] = 0;
+    chip->samples[0] = {20, 20, 20, 20, 22};
+    chip->samples[1] = {0xFD, 0xFD, 0xFD, 0xFD, 0xFE}; // -3 -3 -3 -3 -2
     View()->findChild<QLineEdit*>(QStringLiteral("1192"))->setText(QStringLiteral("868"));
     View()->findChild<QLineEdit*>(QStringLiteral("1193"))->setText(QStringLiteral("868"));
     Pick(1200, 2);
     auto* enable = View()->findChild<QCheckBox*>(QStringLiteral("1206"));
     enable->click();
     clock.Advance(1000);
-    const double rate = View()->Settings().dataRateKBaud;
+    ASSERT_EQ(View()->Settings().dataRateKBaud, 4.8);
     EXPECT_EQ(View()->findChild<QLineEdit*>(QStringLiteral("1406"))->text(), QStringLiteral("-110.50"));
-    EXPECT_EQ(View()->findChild<QLineEdit*>(QStringLiteral("1407"))->text(),
-              QString::asprintf("%2.3f", -2 * rate * 0.0625));
+    EXPECT_EQ(View()->findChild<QLineEdit*>(QStringLiteral("1407"))->text(), QStringLiteral("-0.600"));
     Pick(1201, kFwOok);
     clock.Advance(1000);
     EXPECT_EQ(View()->findChild<QLineEdit*>(QStringLiteral("1406"))->text(), QStringLiteral("N.A"));
@@ -163,6 +162,33 @@ TEST_F(FourWireViewTest, RegisterPrintoutHasFortyLines)
     }());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 42);
     EXPECT_EQ(text.rfind("\nRegister:\tData:\tmode:\n", 0), 0u);
+}
+
+TEST_F(FourWireViewTest, PrintoutsListComponentsAndRoles)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("settings.txt"));
+    StartOn(kQX9356, "9356");
+    View()->findChild<QLineEdit*>(QStringLiteral("1192"))->setText(QStringLiteral("433.92"));
+    View()->findChild<QLineEdit*>(QStringLiteral("1193"))->setText(QStringLiteral("433.92"));
+    Command(ID_RECALCULATE);
+    script.AnswerFile(settings);
+    Command(ID_PRINT_SETTINGS);
+    const std::string text = ReadAll(settings);
+    const std::size_t parts = text.find("\r\nComponent values, Match\r\n");
+    ASSERT_NE(parts, std::string::npos);
+    EXPECT_EQ(text.substr(parts),
+              "\r\nComponent values, Match\r\nC1 = 10.0 pF\r\nR10 = 82.0 Ohm\r\nC3 = 5.6 pF\r\nL1 = 33.0 nH\r\n"
+              "L2 = 22.0 nH\r\n\r\nComponent values, LC-filter\r\nC71 = DNM pF\r\nC72 = 4.7 pF\r\nL71 = 39.0 nH\r\n"
+              "\r\nComponent values, PLL loop filter:\r\nR2 = 2.2 k Ohm\r\nR3 = 6.8 k Ohm\r\nC6 = 100.0 nF\r\n"
+              "C7 = 3900.0 pF\r\nC8 = 1000.0 pF\r\n");
+
+    FourWireSettings tx;
+    tx.chip = FourWireChip::QX9383;
+    FourWireRegs regs{};
+    const std::string listing = FourWireRegisterText(tx, regs);
+    EXPECT_EQ(listing.rfind("\nRegister:\tData:\tmode:\n00\t\t81\tTX A\n00\t\tC1\tTX B\n00\t\t1F\tPD\n", 0), 0u);
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2 + 6 + 21);
 }
 
 } // namespace
