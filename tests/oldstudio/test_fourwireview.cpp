@@ -10,6 +10,7 @@
 #include "oldstudio/views/fourwireview.h"
 #include "sim/pport/simolderchips.h"
 #include "tests/oldstudio/studiotest.h"
+#include "tests/support/testenv.h"
 
 namespace {
 
@@ -189,6 +190,58 @@ TEST_F(FourWireViewTest, PrintoutsListComponentsAndRoles)
     const std::string listing = FourWireRegisterText(tx, regs);
     EXPECT_EQ(listing.rfind("\nRegister:\tData:\tmode:\n00\t\t81\tTX A\n00\t\tC1\tTX B\n00\t\t1F\tPD\n", 0), 0u);
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2 + 6 + 21);
+}
+
+TEST_F(FourWireViewTest, TransmitterStartsWithThreeSelectPulses)
+{
+    auto* chip = StartOn(kQX9383, "9383");
+    auto* start = View()->findChild<QPushButton*>(QStringLiteral("1404"));
+    Pick(1020, 1); // TX Pseudo Random
+    EXPECT_TRUE(start->isEnabled());
+    Pick(1020, 2); // PD: the button is disabled, but the command still pulses select
+    EXPECT_FALSE(start->isEnabled());
+    chip->ClearFrames();
+    View()->OnStartMode();
+    ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
+    const auto frames = chip->Frames();
+    ASSERT_EQ(frames.size(), 3u);
+    for (const auto& f : frames)
+        EXPECT_EQ(f.kind, vnt::sim::SimFrame::SelectPulse);
+    EXPECT_GE(frames[1].timeNs - frames[0].timeNs, 1000000);
+    EXPECT_GE(frames[2].timeNs - frames[1].timeNs, 1000000);
+}
+
+TEST_F(FourWireViewTest, CorrectionsReachTheControls)
+{
+    StartOn(kQX9356, "9356");
+    View()->findChild<QLineEdit*>(QStringLiteral("1192"))->setText(QStringLiteral("868"));
+    View()->findChild<QLineEdit*>(QStringLiteral("1193"))->setText(QStringLiteral("868"));
+    Pick(1200, 0);
+    EXPECT_EQ(View()->findChild<QComboBox*>(QStringLiteral("1200"))->currentIndex(), 1);
+    Pick(1201, kFwOok);
+    EXPECT_EQ(View()->findChild<QComboBox*>(QStringLiteral("1200"))->currentText(), QStringLiteral("500 kHz"));
+    EXPECT_FALSE(View()->findChild<QComboBox*>(QStringLiteral("1200"))->isEnabled());
+    EXPECT_FALSE(View()->findChild<QLineEdit*>(QStringLiteral("1194"))->isEnabled());
+    EXPECT_EQ(doc()->m_pConfig->qx9356ChannelSpacing, 7);
+    const auto out = vnt::test::OutputDir() / "oldstudio_qx9356.png";
+    EXPECT_TRUE(frame()->grab().save(QString::fromStdString(out.string())));
+}
+
+TEST_F(FourWireViewTest, StatusListing)
+{
+    auto* chip = StartOn(kQX9356, "9356");
+    chip->registers[0x40] = 0xA5;
+    chip->registers[0x42] = 200;
+    chip->registers[0x43] = 0xFF;
+    chip->registers[0x44] = 3;
+    script.Clear();
+    View()->findChild<QPushButton*>(QStringLiteral("1405"))->click();
+    ASSERT_TRUE(WaitFor([this] { return !script.Messages().isEmpty(); }));
+    EXPECT_EQ(script.Messages().front(),
+              QStringLiteral("Status from QX9356 version: 2\n\nValue\tRegister/Bit\n\nA5\tSTATUS\n"
+                             "1\tSTATUS[7] / CAL_COMPLETE\n0\tSTATUS[6] / SEQ_ERROR\n1\tSTATUS[5] / LOCK_INSTANT\n"
+                             "0\tSTATUS[4] / LOCK_CONTINOUS\n0\tSTATUS[3] / CARRER SENSE\n1\tSTATUS[2] / LOCK\n"
+                             "0\tSTATUS[1] / DCLK\n1\tSTATUS[0] / DIO\n200\tRSS\n-1\tAFC\n3\tGAUSS_FILTER\n"));
 }
 
 } // namespace
