@@ -555,6 +555,7 @@ bool CFourWireView::OnUpdateCommand(CCmdUI& ui)
 void CFourWireView::OnInitialUpdate()
 {
     CVantrelView::OnInitialUpdate();
+    Ctrl<QLineEdit>(this, 1191)->setFocus();
     GetDocument()->SetCalculated(true);
     FirstCalculation(this);
     EnableStart();
