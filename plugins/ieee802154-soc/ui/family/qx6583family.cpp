@@ -16,6 +16,7 @@
 #include "plugins/ieee802154-soc/ui/pages/socfifopanel.h"
 #include "plugins/ieee802154-soc/ui/pages/socnormalview.h"
 #include "plugins/ieee802154-soc/ui/pages/socreadouts.h"
+#include "plugins/ieee802154-soc/ui/pages/soctxtestpanel.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
@@ -99,7 +100,9 @@ void CQx6583Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAc
 
 CKitNormalView* CQx6583Family::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
 {
-    return new ieee802154soc::CSocNormalView(window, parent, Radio());
+    auto* nv = new ieee802154soc::CSocNormalView(window, parent, Radio());
+    nv->SetTestPanel(ieee802154soc::TEST_TAB_TX_MODES, new ieee802154soc::CSocTxTestPanel(window, nv, Radio()));
+    return nv;
 }
 
 CRegisterViewCommandPanel* CQx6583Family::CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const
@@ -114,8 +117,12 @@ CStatusReadouts* CQx6583Family::CreateStatusReadouts(CPluginMainDlg* window, QWi
 
 void CQx6583Family::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings&) const
 {
-    if (ieee802154soc::CSocNormalView* nv = NormalView(window))
+    if (ieee802154soc::CSocNormalView* nv = NormalView(window)) {
         nv->LoadSettings(ieee802154soc::Encode(ieee802154soc::NormalViewRecord{}));
+        // Test mode 0, manual init off.
+        if (CPluginPanel* tx = nv->TestPanel(ieee802154soc::TEST_TAB_TX_MODES))
+            tx->LoadSettings(vnt::io::Bytes(ieee802154soc::CSocTxTestPanel::kRecordSize, 0));
+    }
 }
 
 void CQx6583Family::OnWindowOpened(CPluginMainDlg& window) const

@@ -110,8 +110,8 @@ TEST_F(Qx6583WindowTest, RangeExtenderPowerPortsAndResetAndWrite)
     EXPECT_TRUE(highGain->isEnabled());
     tabs->setCurrentIndex(0);
 
-    // Reset and write: debug reset, clock start-up, the block, the port pins, off the window's
-    // thread. There is no test panel to add its registers: a beep after the Normal View's part.
+    // Reset and write: debug reset, clock start-up, the block, the port pins and the TX test
+    // modes' registers, off the window's thread.
     const int resets = Soc(board).DebugResets();
     Soc(board).SetSfr(CLKCON, 0);
     ByText<QPushButton>(window, "Reset QX6583 and write settings")->click();
@@ -121,6 +121,7 @@ TEST_F(Qx6583WindowTest, RangeExtenderPowerPortsAndResetAndWrite)
     EXPECT_EQ(Soc(board).Sfr(CLKCON), 0x80);
     EXPECT_EQ(Soc(board).Xdata(0xDF11), 0x65);
     EXPECT_EQ(Soc(board).Xdata(0xDF0B), 0xFF);
+    EXPECT_EQ(Soc(board).Xdata(0xDF05), 0x0C);
     EXPECT_EQ(Soc(board).Sfr(P1DIR) & 0x82, 0x82);
     EXPECT_EQ(Soc(board).Sfr(P1) & 0x80, 0x80);
 
@@ -214,6 +215,38 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     ASSERT_TRUE(Idle(window));
     EXPECT_EQ(SocOf(board).DebugResets(), resets + 1);
     EXPECT_EQ(SocOf(board).Sfr(0xC6), 0x80);
+}
+
+TEST_F(Qx6583WindowTest, TxTestModeHoldsACarrierUntilStopped)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(Named<QPlainTextEdit>(window, "txPreview6083")->toPlainText().contains("DAC_SRC[2:0] = 1"));
+    auto* start = ByText<QPushButton>(window, "Start TX test");
+    auto* stop = ByText<QPushButton>(window, "Stop TX test");
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual);
+        ByText<QCheckBox>(window, "Manual init")->setChecked(manual);
+        const int resets = SocOf(board).DebugResets();
+        // Manual init leaves the registers as the user set them: here endless TX of DAC values.
+        SocOf(board).SetXdata(0xDF05, 0x0C);
+        SocOf(board).SetXdata(0xDF3C, 0x17);
+        start->click();
+        ASSERT_TRUE(Idle(window));
+        EXPECT_EQ(Radio(board).State(), sim::ieee802154::RadioState::TxEndless);
+        EXPECT_EQ(SocOf(board).DebugResets(), resets + (manual ? 0 : 1));
+        EXPECT_EQ(SocOf(board).Xdata(0xDF3C), manual ? 0x17 : 0x18);
+        EXPECT_FALSE(start->isEnabled());
+        EXPECT_TRUE(stop->isEnabled());
+        clock_->Advance(1000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Radio(board).State(), sim::ieee802154::RadioState::TxEndless);
+        stop->click();
+        EXPECT_NE(Radio(board).State(), sim::ieee802154::RadioState::TxEndless);
+        EXPECT_TRUE(start->isEnabled());
+    }
 }
 
 } // namespace
