@@ -5,6 +5,7 @@
 #include "oldstudio/views/standinview.h"
 #include "oldstudio/views/threewireviews.h"
 #include "oldstudio/views/wordchipview.h"
+#include "oldstudio/views/wordregview.h"
 
 namespace vnt::old {
 
@@ -26,7 +27,7 @@ CVantrelView* MakeView(int device, ViewKind kind, CVantrelDoc* doc, QWidget* par
     case kQX691:
         if (kind == ViewKind::Normal)
             return new CConfigView(doc, device, parent);
-        return new CStandInView(doc, device, kind, parent);
+        return new CRegisterView(doc, device, parent);
     case kQX9327:
         if (kind == ViewKind::Normal)
             return new CConfigViewQX9327(doc, parent);
