@@ -13,8 +13,10 @@ constexpr std::uint32_t kMarcStateRx = 13;
 } // namespace
 
 CRadioStatusReadouts::CRadioStatusReadouts(CPluginMainDlg* window, CChipStatusPanel* panel,
-                                           const RadioReadoutRegisters& registers, bool checkFirstPoll)
-    : CStatusReadouts(window, panel), panel_(panel), registers_(registers), commErrorArmed(checkFirstPoll)
+                                           const RadioReadoutRegisters& registers, bool checkFirstPoll,
+                                           bool receiverRows)
+    : CStatusReadouts(window, panel), panel_(panel), registers_(registers), commErrorArmed(checkFirstPoll),
+      receiverRows_(receiverRows)
 {
     freqOff_ = new QLabel(QStringLiteral("FREQOFF_EST: 0 kHz"), this);
     marcState_ = new QLabel(QStringLiteral("MARCSTATE: 0"), this);
@@ -27,6 +29,10 @@ CRadioStatusReadouts::CRadioStatusReadouts(CPluginMainDlg* window, CChipStatusPa
     for (QCheckBox* box : {syncRx_, lock_, crcOk_})
         box->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     syncRx_->hide();
+    if (!receiverRows_) {
+        for (QWidget* w : std::initializer_list<QWidget*>{freqOff_, rssi_, crcOk_})
+            w->hide();
+    }
 }
 
 bool CRadioStatusReadouts::PollingAllowed() const
@@ -58,16 +64,18 @@ void CRadioStatusReadouts::Read()
 
     obw_->setText(ObwText(in.modulation, in.deviation, in.dataRate));
 
-    std::uint32_t v = 0;
-    if (window->ReadRegister(registers_.marcState, &v) && (v & 0x1F) == kMarcStateRx) {
-        std::uint32_t r = 0;
-        window->ReadRegister(registers_.rssi, &r);
-        rssi_->setText(RssiText(r, in.rssiOffset));
-    } else {
-        rssi_->setText(QStringLiteral("RSSI: NA"));
+    if (receiverRows_) {
+        std::uint32_t v = 0;
+        if (window->ReadRegister(registers_.marcState, &v) && (v & 0x1F) == kMarcStateRx) {
+            std::uint32_t r = 0;
+            window->ReadRegister(registers_.rssi, &r);
+            rssi_->setText(RssiText(r, in.rssiOffset));
+        } else {
+            rssi_->setText(QStringLiteral("RSSI: NA"));
+        }
     }
 
-    if (crcOk_->isEnabled() && testMode == 0) {
+    if (receiverRows_ && crcOk_->isEnabled() && testMode == 0) {
         std::uint32_t status = 0;
         if (window->ReadRegister(registers_.pktStatus, &status))
             crcOk_->setChecked((status & 0x80) != 0);
@@ -94,6 +102,8 @@ void CRadioStatusReadouts::Read()
     commErrorArmed = false;
     lock_->setChecked((m & 31) > 11);
 
+    if (!receiverRows_)
+        return;
     std::uint32_t f = 0;
     window->ReadRegister(registers_.freqEst, &f);
     freqOff_->setText(FrequencyOffsetText(f, in.xtalMHz));

@@ -33,9 +33,10 @@ public:
     static constexpr int kAreaHeight = 105;
 
     // checkFirstPoll: a radio state the first poll cannot read means the board does not answer;
-    // the panel then reports it and the window closes.
+    // the panel then reports it and the window closes. receiverRows: the frequency offset, RSSI and
+    // CRC OK rows are shown and polled (a chip without a receiver has MARCSTATE, OBW and Lock only).
     CRadioStatusReadouts(CPluginMainDlg* window, CChipStatusPanel* panel, const RadioReadoutRegisters& registers,
-                         bool checkFirstPoll);
+                         bool checkFirstPoll, bool receiverRows = true);
 
     int AreaHeight() const override { return kAreaHeight; }
     void Read() override;
@@ -74,5 +75,6 @@ private:
     QCheckBox* lock_ = nullptr;
     QCheckBox* crcOk_ = nullptr;
     bool commErrorArmed;
+    bool receiverRows_;
     int testMode = 0;
 };

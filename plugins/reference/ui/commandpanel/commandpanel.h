@@ -89,4 +89,6 @@ private:
 
 class CPluginMainDlg;
 // The panel as a window's Register View makes it: over the window's chip access.
-CCommandPanel* CreateReferenceCommandPanel(CPluginMainDlg* mainDlg, QWidget* parent);
+CCommandPanel* CreateReferenceCommandPanel(
+    CPluginMainDlg* mainDlg, QWidget* parent,
+    const vnt::commandpanel::CommandPanelDescription& description = vnt::commandpanel::kReferenceCommandPanel);

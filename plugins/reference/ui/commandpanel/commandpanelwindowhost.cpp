@@ -50,7 +50,8 @@ private:
 
 } // namespace
 
-CCommandPanel* CreateReferenceCommandPanel(CPluginMainDlg* mainDlg, QWidget* parent)
+CCommandPanel* CreateReferenceCommandPanel(CPluginMainDlg* mainDlg, QWidget* parent,
+                                           const vnt::commandpanel::CommandPanelDescription& description)
 {
-    return new CCommandPanel(std::make_unique<CWindowCommandPanelHost>(mainDlg), parent);
+    return new CCommandPanel(std::make_unique<CWindowCommandPanelHost>(mainDlg), parent, description);
 }

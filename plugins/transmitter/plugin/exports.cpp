@@ -1,0 +1,15 @@
+// The plug-in's two exports, found by the host by their plain names.
+#include "plugins/kit/shell/pluginentry.h"
+#include "plugins/transmitter/ui/family/txfamily.h"
+
+#define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
+
+VNTS_EXPORT void StartVNTS7372SecThread(vnt_dlg_data_t* record)
+{
+    RunPluginWindow(record, CTransmitterFamily::Instance());
+}
+
+VNTS_EXPORT void StartVNTS7372(vnt_dlg_data_t* record)
+{
+    StartPluginThread(record, CTransmitterFamily::Instance());
+}

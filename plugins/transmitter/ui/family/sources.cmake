@@ -1,0 +1,5 @@
+list(APPEND VANTREL_TRANSMITTER_UI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/txfamily.h
+    ${CMAKE_CURRENT_LIST_DIR}/txfamily.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/txpages.h
+    ${CMAKE_CURRENT_LIST_DIR}/txpages.cpp)

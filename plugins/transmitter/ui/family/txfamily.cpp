@@ -1,0 +1,131 @@
+#include "plugins/transmitter/ui/family/txfamily.h"
+
+#include <algorithm>
+
+#include "devmgr/devicerecord.h"
+#include "framework/registers/regviewsettings.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/reference/core/power/outputpowertable.h"
+#include "plugins/reference/ui/commandpanel/commandpanel.h"
+#include "plugins/transmitter/core/profile/txprofiles.h"
+#include "plugins/transmitter/core/regtable/regtable.h"
+#include "plugins/transmitter/core/settings/txsettings.h"
+#include "plugins/transmitter/ui/commandpanel/txcommandpanel.h"
+#include "plugins/transmitter/ui/family/txpages.h"
+
+using namespace vnt::transmitter;
+
+namespace {
+
+FamilyDeclaration MakeDeclaration()
+{
+    FamilyDeclaration d;
+    d.registerBase = 0x00;
+    d.firstRegister = kFirstRegister;
+    d.lastRegister = kLastRegister;
+    d.versionRegister = 0xC0 | kVersionRegister;
+    d.splitterStart = 220;
+    d.commandAreaHeight = 180;
+    d.packetSpeedTitle = QStringLiteral("Packet RX/TX speed");
+    d.packetSpeeds = {{50, QStringLiteral("Max 20 packets / second")},
+                      {100, QStringLiteral("Max 10 packets / second")},
+                      {200, QStringLiteral("Max 5 packets / second")},
+                      {500, QStringLiteral("Max 2 packets / second")}};
+    d.startPacketSpeed = 100;
+    d.configRecords = {
+        {ConfigPart::Main, 0, 8},
+        {ConfigPart::NormalView, 0, kNormalViewRecordSize},
+        {ConfigPart::TestPanel, TX_TAB_SIMPLE, 12},
+        {ConfigPart::TestPanel, TX_TAB_PACKET, 344},
+        {ConfigPart::RegisterView, 0, 1388},
+        {ConfigPart::Notes, 0, 32768},
+    };
+    d.registerViewValues = 64;
+    d.registerViewRecordSize = 1388;
+    d.stateWords = 64;
+    d.stateWordBytes = 4;
+    d.registerText = RegisterTextForm::Addr8Value8;
+    d.configSuffix = QStringLiteral("vnts%x");
+    d.stateSuffix = QStringLiteral("stat%x");
+    return d;
+}
+
+} // namespace
+
+CTransmitterFamily::CTransmitterFamily() : declaration_(MakeDeclaration()) {}
+
+QString CTransmitterFamily::ModuleName() const
+{
+    return QStringLiteral("VNTS7372");
+}
+
+const REG_DESC_ITEM* CTransmitterFamily::RegisterTable() const
+{
+    return kRegisterTable;
+}
+
+CKitNormalView* CTransmitterFamily::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
+{
+    return new CTxNormalView(window, parent);
+}
+
+CRegisterViewCommandPanel* CTransmitterFamily::CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const
+{
+    return CreateReferenceCommandPanel(window, parent, kTxCommandPanel);
+}
+
+CStatusReadouts* CTransmitterFamily::CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const
+{
+    return new CTxReadouts(window, static_cast<CChipStatusPanel*>(parent));
+}
+
+void CTransmitterFamily::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const
+{
+    const std::uint32_t chip = window.Record()->chipId;
+    if (auto* nv = dynamic_cast<CTxNormalView*>(window.NormalView())) {
+        nv->LoadRecord(DefaultTxNormalViewSettings(nv->Profile(), window.ReadChipRevision()));
+        for (const int tab : {TX_TAB_SIMPLE, TX_TAB_PACKET})
+            nv->GetTestPanel(tab)->LoadSettings(DefaultTxTestPanelRecord(tab));
+    }
+    DefaultPaTable(chip, registerView.paTable.data());
+}
+
+void CTransmitterFamily::DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8])
+{
+    std::fill(table, table + 8, std::uint8_t{0});
+    const vnt::rf::RfChipProfile* p = GetTransmitterProfile(chipId);
+    if (p == nullptr)
+        p = GetTransmitterProfile(0x8255);
+    p->power->GetPaTable(p->power->GetDefault(p->listBand), p->listBand, true, table);
+}
+
+int CTransmitterFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const
+{
+    return versionRegister >= 0 ? RevisionFromVersion(static_cast<std::uint32_t>(versionRegister))
+                                : LostRevision(window.Record()->chipId);
+}
+
+int CTransmitterFamily::LostRevision(std::uint32_t chipId) const
+{
+    return RevisionWithoutDevice(chipId);
+}
+
+QString CTransmitterFamily::RevisionChips() const
+{
+    return QStringLiteral("QX7372, QX8255 and QX8257");
+}
+
+std::vector<RevisionBlock> CTransmitterFamily::RevisionHistory() const
+{
+    return {
+        {QStringLiteral("1.0.0.0"),
+         {QStringLiteral("- ADD: Register View with command panel, status panel with MARCSTATE, OBW and Lock."),
+          QStringLiteral("- ADD: Configuration, state and register files.")}},
+    };
+}
+
+const CTransmitterFamily& CTransmitterFamily::Instance()
+{
+    static const CTransmitterFamily family;
+    return family;
+}
