@@ -150,4 +150,44 @@ TEST_F(TransmitterStudioTest, AConfigurationGoesRoundThroughItsFile)
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
 }
 
+TEST_F(TransmitterStudioTest, StateAndRegisterFilesHoldTheChipsRegisters)
+{
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir dir;
+    QAction* saveState = Command(window, QStringLiteral("Save QX7372 state..."));
+    QAction* exportRegisters = Command(window, QStringLiteral("Export QX7372 registers..."));
+    ASSERT_TRUE(saveState && exportRegisters);
+
+    // Register r as a 32-bit word at 4 (r - 1).
+    Radio(board_).SetRegister(0x02, 0x2E);
+    const QString state = dir.filePath(QStringLiteral("s.stat7372"));
+    script_->AnswerFile(state);
+    saveState->trigger();
+    QFile s(state);
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    const QByteArray words = s.readAll();
+    ASSERT_EQ(words.size(), 256);
+    EXPECT_EQ(static_cast<std::uint8_t>(words[4]), 0x2E);
+    EXPECT_EQ(words.mid(5, 3), QByteArray(3, '\0'));
+
+    // The register text of the defaults: the header, IOCFG1, and register 0x02's three names.
+    const QString text = dir.filePath(QStringLiteral("r.txt"));
+    script_->AnswerFile(text);
+    exportRegisters->trigger();
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromLatin1(t.readAll());
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("\r\n:Reg:Data\tName (x = non-default)\r\n:01:2E\t\tIOCFG1")))
+        << lines.left(80).toStdString();
+    for (const char* name : {":02:3F\t\tIOCFG0D", ":02:3F\t\tIOCFG0A1", ":02:3F\t\tIOCFG0A2"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(script_->Messages(), QStringList());
+
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+}
+
 } // namespace
