@@ -150,6 +150,23 @@ TEST_F(TransmitterStudioTest, AConfigurationGoesRoundThroughItsFile)
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
 }
 
+TEST_F(TransmitterStudioTest, ABoardThatDoesNotAnswerTheFirstReadIsReportedAndTheWindowCloses)
+{
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    board_->AddFault({vnt::sim::FaultWhere::Control, 0xCB, 0, -1, vnt::sim::FaultAction::Error});
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnStart();
+    ASSERT_TRUE(Pump([&] {
+        clock_->Advance(100);
+        return !script_->Messages().isEmpty();
+    }));
+    EXPECT_EQ(script_->Messages().front(),
+              QStringLiteral("Problem with communication between PC and Vantrel04EB!\nRestart Vantrel04EB!.\nSee user "
+                             "manual for detailed description."));
+    ASSERT_TRUE(Pump([&] { return r->state.load() != VNT_STATE_OPEN && r->pDialog == nullptr; }));
+}
+
 TEST_F(TransmitterStudioTest, StateAndRegisterFilesHoldTheChipsRegisters)
 {
     vnt_dlg_data_t* r = Listed(1);
