@@ -156,6 +156,18 @@ void CUsbBoardAccess::SetBoardMode(std::uint32_t mode)
     board_->SetEbMode(mode);
 }
 
+int CUsbBoardAccess::SetResetPin(int level)
+{
+    const auto hold = Hold();
+    return board_->SetResetPin(level);
+}
+
+int CUsbBoardAccess::SetVregEnPin(int level)
+{
+    const auto hold = Hold();
+    return board_->SetVregEnPin(level);
+}
+
 int CUsbBoardAccess::VendorRequest(std::uint8_t request, std::uint16_t index, std::uint16_t value, std::uint32_t length,
                                    const void* data)
 {

@@ -90,6 +90,17 @@ public:
     virtual void SetBoardMode(std::uint32_t mode) = 0;
     virtual int VendorRequest(std::uint8_t request, std::uint16_t index, std::uint16_t value, std::uint32_t length,
                               const void* data) = 0;
+    // The chip's RESET_N and VREG_EN lines, on boards that drive them; 0 elsewhere.
+    virtual int SetResetPin(int level)
+    {
+        (void)level;
+        return 0;
+    }
+    virtual int SetVregEnPin(int level)
+    {
+        (void)level;
+        return 0;
+    }
 };
 
 // Over a USB board's chip interface (not owned).
@@ -138,6 +149,8 @@ public:
     void SetBoardMode(std::uint32_t mode) override;
     int VendorRequest(std::uint8_t request, std::uint16_t index, std::uint16_t value, std::uint32_t length,
                       const void* data) override;
+    int SetResetPin(int level) override;
+    int SetVregEnPin(int level) override;
 
     CKoralEb* Board() const { return board_; }
 

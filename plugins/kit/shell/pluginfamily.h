@@ -111,6 +111,9 @@ struct FamilyDeclaration {
     std::vector<MenuChoice> spiChoices = {{0, QStringLiteral("Fast speed")}, {0x100, QStringLiteral("Slow speed")}};
     // Whether opening the window applies the first SPI item to the board (else it only ticks it).
     bool applySpiAtStart = false;
+    // Every full register read first applies the second SPI item (a slow speed the whole read
+    // is safe at) and ticks it; a faster choice lasts until the next full read.
+    bool fullReadUsesSecondSpiChoice = false;
     bool selectEmMenu = true;
     // Whether "Select EM" is usable from the start.
     bool selectEmEnabled = true;

@@ -155,6 +155,11 @@ std::vector<IndexRange> ValueRanges(const FamilyDeclaration& d)
 
 bool CPluginMainDlg::ReadAllRegisters()
 {
+    const FamilyDeclaration& d = family_.Declaration();
+    if (d.fullReadUsesSecondSpiChoice && d.spiChoices.size() > 1) {
+        family_.ApplySpiChoice(*this, d.spiChoices[1].value);
+        SetSpiSpeedMenu(1);
+    }
     if (!chipAccess)
         return false;
     const std::vector<IndexRange> ranges = ValueRanges(family_.Declaration());
