@@ -19,11 +19,4 @@ std::string RssiText(std::uint8_t rssistat, std::uint8_t rssi, bool dBm)
     return dBm ? "RSSI: " + std::to_string(level - kRssiOffset) + " dBm" : "RSSI: " + std::to_string(level);
 }
 
-std::string BoardNotAnsweringText(std::uint32_t boardType)
-{
-    const std::string board = boardType == 0x7302 ? "Vantrel04EB" : "Vantrel05EB";
-    return "Problem with communication between PC and " + board + "!\nRestart " + board +
-           "!.\nSee user manual for detailed description.";
-}
-
 } // namespace vnt::qx6592

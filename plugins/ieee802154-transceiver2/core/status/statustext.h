@@ -21,7 +21,5 @@ inline bool LockStatus(std::uint8_t fsmstat1)
 {
     return (fsmstat1 & 0x04) != 0;
 }
-// The message of a first poll without an answer, naming the board by its kind.
-std::string BoardNotAnsweringText(std::uint32_t boardType);
 
 } // namespace vnt::qx6592

@@ -28,11 +28,3 @@ TEST(Qx6592StatusText, RssiSignedWithOrWithoutTheOffset)
     EXPECT_TRUE(LockStatus(0x04));
     EXPECT_FALSE(LockStatus(0xFB));
 }
-
-TEST(Qx6592StatusText, BoardNamedByItsKind)
-{
-    EXPECT_EQ(BoardNotAnsweringText(0x7302),
-              "Problem with communication between PC and Vantrel04EB!\nRestart Vantrel04EB!.\nSee user manual for "
-              "detailed description.");
-    EXPECT_NE(BoardNotAnsweringText(0x0005).find("Restart Vantrel05EB!"), std::string::npos);
-}

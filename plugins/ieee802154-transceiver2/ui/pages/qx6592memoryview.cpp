@@ -1,0 +1,239 @@
+#include "plugins/ieee802154-transceiver2/ui/pages/qx6592memoryview.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <array>
+
+#include "framework/regdesc/regdesc.h"
+#include "platform/userdialogs.h"
+#include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
+#include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
+#include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
+#include "plugins/kit/shell/hostaccess.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+
+namespace vnt::qx6592 {
+
+namespace {
+constexpr std::uint8_t kTxBuf = 0x3A;
+constexpr std::uint8_t kRxBuf = 0x30;
+constexpr std::uint8_t kSflushtx = 0x48;
+constexpr std::size_t kFifoSize = 128;
+
+// The RAM in the pieces one memory read or write can carry (a one-byte count).
+struct RamPiece {
+    std::uint16_t address;
+    int offset;
+    int count;
+};
+constexpr std::array<RamPiece, 4> kRamPieces = {
+    {{0x100, 0, 255}, {0x1FF, 255, 255}, {0x2FE, 510, 255}, {0x3FD, 765, 3}}};
+
+struct LineLabel {
+    int line;
+    const char* text;
+};
+constexpr std::array<LineLabel, 7> kLineLabels = {{{0, "TXFIFO (first)"},
+                                                   {7, "TXFIFO (last)"},
+                                                   {8, "RXFIFO (first)"},
+                                                   {15, "RXFIFO (last)"},
+                                                   {38, "CBCTEMPL"},
+                                                   {39, "CBCTEMPH"},
+                                                   {47, "STACK (0x3F6 -->)"}}};
+
+// The strobes whose tips the Memory View shows.
+bool MemoryViewTip(int index)
+{
+    const char* caption = kStrobeButtons[static_cast<std::size_t>(index)].caption;
+    for (const char* name : {"STXCAL", "SXOSCON", "SRXON", "STXON", "SRFOFF", "STXONCCA", "SXOSCOFF", "SFLUSHRX",
+                             "SFLUSHTX", "SACK", "SACKPEND"})
+        if (std::string_view(caption) == name)
+            return true;
+    return false;
+}
+
+// TXBUF with the bytes after it.
+void WriteTxBuffer(CPluginMainDlg& window, const std::uint8_t* data, std::size_t count)
+{
+    if (count > kFifoSize)
+        return;
+    std::array<std::uint8_t, kFifoSize + 1> bytes{};
+    bytes[0] = kTxBuf;
+    std::copy(data, data + count, bytes.begin() + 1);
+    WriteInstruction(window, bytes.data(), static_cast<std::uint8_t>(count), 1);
+}
+} // namespace
+
+CMemoryViewPage::CMemoryViewPage(CPluginMainDlg* window, QWidget* parent)
+    : CPluginPanel(window, parent), writeTx_(new QPushButton(QStringLiteral("Write TX FIFO"), this)),
+      countLabel_(new QLabel(QStringLiteral("Length:"), this)), count_(new CColorEdit(this)),
+      txData_(new QPlainTextEdit(this)), readRx_(new QPushButton(QStringLiteral("Read RX FIFO"), this)),
+      rxBox_(new QPlainTextEdit(this)), writeRam_(new QPushButton(QStringLiteral("Write RAM"), this)),
+      readRam_(new QPushButton(QStringLiteral("Read RAM"), this)),
+      note_(new QLabel(QStringLiteral("NOTE: Activate SXOSCON to enable Memory View"), this)),
+      hex_(new CHexEditCtrl(this)), strobes_(this, &MemoryViewTip)
+{
+    count_->setReadOnly(true);
+    count_->setAlignment(Qt::AlignCenter);
+    rxBox_->setReadOnly(true);
+    readRx_->setToolTip(QStringLiteral("Read contents of the RX FIFO"));
+    writeTx_->setToolTip(
+        QStringLiteral("Write n bytes to the TX FIFO. The byte count is updated automatically as you type"));
+    txData_->setToolTip(QStringLiteral("Edit TX FIFO"));
+    writeRam_->setToolTip(QStringLiteral("Write window contents to QX6592 RAM. Crystal oscillator must be running. "
+                                         "Should not be used to write data into FIFOs."));
+    readRam_->setToolTip(QStringLiteral(
+        "Read QX6592 RAM into window contents. Crystal oscillator must be running. Does not remove data from FIFOs."));
+    hex_->setGeometry(0, 45, 560, 205);
+    hex_->Setup(kRamSize, 16, 30);
+    const std::array<std::uint8_t, kRamSize> zeros{};
+    hex_->SetBytesWithBase(zeros.data(), 0, kRamSize, kRamStart);
+    for (const LineLabel& l : kLineLabels)
+        hex_->SetLineLabel(QString::fromLatin1(l.text), l.line);
+
+    connect(writeTx_, &QPushButton::clicked, this, [this] { OnWriteTxFifo(); });
+    connect(readRx_, &QPushButton::clicked, this, [this] { OnReadRxFifo(); });
+    connect(readRam_, &QPushButton::clicked, this, [this] { OnReadRam(); });
+    connect(writeRam_, &QPushButton::clicked, this, [this] { OnWriteRam(); });
+    connect(txData_, &QPlainTextEdit::textChanged, this, [this] { OnTxDataChanged(); });
+    connect(count_, &QLineEdit::textChanged, this, [this] { OnCountChanged(); });
+    for (int i = 0; i < CStrobeButtons::kCount; ++i)
+        connect(strobes_.Button(i), &QPushButton::clicked, this, [this, i] { OnStrobe(i); });
+    OnTxDataChanged();
+}
+
+std::size_t CMemoryViewPage::SettingsSize() const
+{
+    return ieee802154::kMemoryViewRecordSize;
+}
+
+vnt::io::Bytes CMemoryViewPage::SaveSettings()
+{
+    return ieee802154::EncodeMemoryViewRecord({txData_->toPlainText().toStdString(), count_->text().toStdString()});
+}
+
+bool CMemoryViewPage::LoadSettings(const std::uint8_t* record, std::size_t size)
+{
+    if (size < SettingsSize())
+        return false;
+    const auto r = ieee802154::DecodeMemoryViewRecord({record, size});
+    txData_->setPlainText(QString::fromLatin1(r.txText.c_str()));
+    // The count follows the text; the record's count only matters where the text gives none.
+    if (r.txText.empty())
+        count_->setText(QString::fromLatin1(r.lengthText.c_str()));
+    return true;
+}
+
+void CMemoryViewPage::EnableControls(int uiState)
+{
+    const bool idle = uiState == UI_STATE_IDLE;
+    for (QWidget* w : std::initializer_list<QWidget*>{writeTx_, countLabel_, count_, readRx_, writeRam_, readRam_})
+        w->setEnabled(idle);
+    strobes_.SetEnabled(idle);
+}
+
+void CMemoryViewPage::OnTxDataChanged()
+{
+    count_->setText(QString::number(ieee802154::TxDataByteCount(txData_->toPlainText().toStdString())));
+}
+
+void CMemoryViewPage::OnCountChanged()
+{
+    if (ieee802154::TxLengthAccepted(count_->text().toStdString(), kMaxTxData))
+        count_->SetColors(vnt::RGB(255, 255, 255), vnt::RGB(0, 0, 0));
+    else
+        count_->SetColors(vnt::RGB(160, 0, 0), vnt::RGB(255, 255, 255));
+}
+
+void CMemoryViewPage::OnWriteTxFifo()
+{
+    CPluginMainDlg& window = *MainDlg();
+    window.SetLastCommand("Write TX FIFO");
+    if (CChipAccess* chip = window.GetChipAccess())
+        chip->Strobe(kSflushtx);
+    std::array<std::uint8_t, kFifoSize> data{};
+    const int n = ParseHexBytes(txData_->toPlainText().toStdString(), data.data(), data.size());
+    if (n <= 0 || n > kMaxTxData) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    // The frame length counts the two check bytes the chip appends.
+    const std::uint8_t length = static_cast<std::uint8_t>(n + 2);
+    WriteTxBuffer(window, &length, 1);
+    WriteTxBuffer(window, data.data(), static_cast<std::size_t>(n));
+}
+
+void CMemoryViewPage::OnReadRxFifo()
+{
+    CPluginMainDlg& window = *MainDlg();
+    window.SetLastCommand("Read RX FIFO");
+    std::uint32_t count = 0;
+    window.ReadRegister(REG_RXFIFOCNT, &count);
+    // The FIFO holds 128 bytes whatever the count register says.
+    count = std::min<std::uint32_t>(count & 0xFF, kFifoSize);
+    std::array<std::uint8_t, kFifoSize> bytes{};
+    if (count > 0) {
+        const std::uint8_t header = kRxBuf;
+        ReadInstruction(window, &header, static_cast<std::uint8_t>(count), 1, bytes.data());
+    }
+    rxBox_->setPlainText(QString::fromLatin1(FormatHexBytes(bytes.data(), count).c_str()));
+}
+
+void CMemoryViewPage::OnReadRam()
+{
+    CPluginMainDlg& window = *MainDlg();
+    window.SetLastCommand("Read RAM");
+    std::array<std::uint8_t, kRamSize> ram{};
+    for (const RamPiece& p : kRamPieces)
+        ReadMemory(window, p.address, static_cast<std::uint32_t>(p.count), ram.data() + p.offset);
+    hex_->SetBytes(ram.data(), 0, kRamSize);
+}
+
+void CMemoryViewPage::OnWriteRam()
+{
+    CPluginMainDlg& window = *MainDlg();
+    window.SetLastCommand("Write RAM");
+    std::array<std::uint8_t, kRamSize> ram{};
+    hex_->GetBytes(ram.data(), 0, kRamSize);
+    for (const RamPiece& p : kRamPieces)
+        WriteMemory(window, p.address, static_cast<std::uint32_t>(p.count), ram.data() + p.offset);
+}
+
+void CMemoryViewPage::OnStrobe(int index)
+{
+    const auto& s = kStrobeButtons[static_cast<std::size_t>(index)];
+    MainDlg()->SetLastCommand(s.caption);
+    if (CChipAccess* chip = MainDlg()->GetChipAccess())
+        chip->Strobe(s.code);
+}
+
+void CMemoryViewPage::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    CPluginPanel::keyPressEvent(e);
+}
+
+void CMemoryViewPage::resizeEvent(QResizeEvent* e)
+{
+    CPluginPanel::resizeEvent(e);
+    const int w = width();
+    const int h = height();
+    const int half = w / 2;
+    writeTx_->setGeometry(0, 0, 110, 22);
+    countLabel_->setGeometry(half - 24 - 110, 2, 48, 18);
+    count_->setGeometry(half - 24 - 60, 0, 60, 22);
+    txData_->setGeometry(0, 24, half - 24, h / 5);
+    readRx_->setGeometry(half + 24, 0, 110, 22);
+    rxBox_->setGeometry(half + 24, 24, w - half - 24, h / 5);
+    const int below = 28 + h / 5;
+    note_->setGeometry(0, below, half, 20);
+    readRam_->setGeometry(w - 230, below, 110, 22);
+    writeRam_->setGeometry(w - 115, below, 110, 22);
+    hex_->setGeometry(0, below + 26, w, std::max(40, h - 78 - below - 26));
+    strobes_.Layout(0, h - 64, w);
+}
+
+} // namespace vnt::qx6592

@@ -1,0 +1,226 @@
+// The QX6592 window on a simulated board: power-up, strobes, pins, the instruction line, the
+// Memory View's RAM and FIFO, the SPI speed rule and the first-poll watchdog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPointer>
+
+#include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
+#include "plugins/ieee802154-transceiver2/ui/family/qx6592family.h"
+#include "plugins/ieee802154-transceiver2/ui/pages/qx6592commandpanel.h"
+#include "plugins/ieee802154-transceiver2/ui/pages/qx6592memoryview.h"
+#include "plugins/ieee802154-transceiver2/ui/pages/qx6592readouts.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
+#include "sim/chips/chipmodels.h"
+#include "tests/plugins/reference/shell/shellfixture.h"
+
+using namespace vnt::qx6592;
+
+namespace vnt::test {
+namespace {
+
+class Qx6592WindowTest : public PluginWindowTest {
+protected:
+    void TearDown() override
+    {
+        if (dlg)
+            dlg->close();
+        Pump();
+        PluginWindowTest::TearDown();
+    }
+
+    void Open(std::uint16_t boardType = KORAL_EBTYPE_VANTREL05EB)
+    {
+        rec = BoardRecord(0x6592, 5, boardType);
+        model = dynamic_cast<sim::SimQx6592Model*>(sim->SpiDevice());
+        ASSERT_NE(model, nullptr);
+        dlg = new CPluginMainDlg(rec, CQx6592Family::Instance());
+        dlg->show();
+        Pump();
+    }
+    sim::SimQx6592Radio& Radio() { return model->Radio(); }
+    CCommandPanel* Panel() const { return dynamic_cast<CCommandPanel*>(dlg->RegisterView()->CommandPanel()); }
+    CMemoryViewPage* Memory() const { return dynamic_cast<CMemoryViewPage*>(dlg->ViewTabs()->ExtraPage(0)); }
+    CQx6592Readouts* Readouts() const { return dynamic_cast<CQx6592Readouts*>(dlg->StatusPanel()->Readouts()); }
+    int StrobeIndex(const char* caption) const
+    {
+        for (int i = 0; i < CStrobeButtons::kCount; ++i)
+            if (std::string_view(kStrobeButtons[static_cast<std::size_t>(i)].caption) == caption)
+                return i;
+        return -1;
+    }
+    // The Vantrel05EB drives RESET_N through an inverter on port 0 bit 1.
+    bool ResetNHigh() const { return (sim->Pins()[0] & 0x02) == 0; }
+    bool VregEnHigh() const { return (sim->Pins()[1] & 0x80) != 0; }
+
+    vnt_dlg_data_t* rec = nullptr;
+    sim::SimQx6592Model* model = nullptr;
+    QPointer<CPluginMainDlg> dlg;
+};
+
+TEST_F(Qx6592WindowTest, OpensPowersTheChipUpAndPollsItsState)
+{
+    Open();
+    EXPECT_TRUE(ResetNHigh());
+    EXPECT_TRUE(VregEnHigh());
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
+    EXPECT_TRUE(Panel()->ResetNBox()->isChecked());
+    EXPECT_TRUE(Panel()->VregEnBox()->isChecked());
+    // the reset values of both ranges were read
+    EXPECT_EQ(dlg->readValues[REG_FREQCTRL], Radio().Memory(REG_FREQCTRL));
+    EXPECT_EQ(dlg->readValues[0x40], Radio().Memory(0x40));
+
+    // SXOSCON sends the strobe and a no-operation, and the state text follows the chip
+    Panel()->StrobeButton(StrobeIndex("SXOSCON"))->click();
+    const auto strobes = Radio().Strobes();
+    ASSERT_GE(strobes.size(), 2u);
+    EXPECT_EQ(strobes[strobes.size() - 2], 0x40);
+    EXPECT_EQ(strobes.back(), 0x00);
+    Panel()->StrobeButton(StrobeIndex("SRXON"))->click();
+    clock->Advance(100);
+    Pump();
+    const auto fsm = Radio().Memory(REG_FSMSTAT0) & 0x3F;
+    EXPECT_TRUE(Readouts()->FsmText()->text().startsWith(QStringLiteral("FSM state:\n")));
+    EXPECT_TRUE(Readouts()->FsmText()->text().endsWith(
+        QString::fromStdString(GetFieldOptionText16(kRegisterTable, REG_FSMSTAT0, kFsmStateField, fsm))));
+    EXPECT_TRUE(script->Messages().isEmpty());
+}
+
+TEST_F(Qx6592WindowTest, RegisterWritesAndInstructionLinesReachTheChip)
+{
+    Open();
+    dlg->WriteRegisterAndRefresh(REG_TXPOWER, 0x5A);
+    EXPECT_EQ(Radio().Memory(REG_TXPOWER), 0x5A);
+
+    Panel()->Instruction()->setEditText(QStringLiteral("REGWR(0x2E, 0x10)"));
+    Panel()->SendButton()->click();
+    EXPECT_EQ(Radio().Memory(REG_FREQCTRL), 0x10);
+    EXPECT_EQ(dlg->readValues[REG_FREQCTRL], 0x10u);
+
+    Panel()->Instruction()->setEditText(QStringLiteral("regrd(0x2E, 0x00, 0x00)"));
+    Panel()->SendButton()->click();
+    EXPECT_EQ(Panel()->Output()->toPlainText(),
+              QStringLiteral("10 %1 ").arg(Radio().Memory(0x2F), 2, 16, QLatin1Char('0')).toUpper());
+
+    Panel()->Instruction()->setEditText(QStringLiteral("REGRD(0X)"));
+    Panel()->SendButton()->click();
+    ASSERT_EQ(script->Messages().size(), 1);
+    EXPECT_EQ(script->Messages()[0], QStringLiteral("Wrong format of current instruction."));
+}
+
+TEST_F(Qx6592WindowTest, PinBoxesDriveThePinsAndHoldThePolling)
+{
+    Open();
+    auto* timer = dlg->StatusPanel()->PollTimer();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(timer->IsActive());
+    Panel()->ResetNBox()->click();
+    EXPECT_FALSE(ResetNHigh());
+    EXPECT_FALSE(timer->IsActive());
+    Panel()->VregEnBox()->click();
+    EXPECT_FALSE(VregEnHigh());
+    Panel()->ResetNBox()->click(); // VREG_EN still low: polling stays off
+    EXPECT_TRUE(ResetNHigh());
+    EXPECT_FALSE(timer->IsActive());
+    Panel()->VregEnBox()->click();
+    EXPECT_TRUE(VregEnHigh());
+    EXPECT_TRUE(timer->IsActive());
+}
+
+TEST_F(Qx6592WindowTest, MemoryViewRamInFourPiecesAndTxFrame)
+{
+    Open();
+    for (int i = 0; i < kRamSize; ++i)
+        Radio().SetMemory(static_cast<std::uint16_t>(kRamStart + i), static_cast<std::uint8_t>(i * 7 + 1));
+    Memory()->OnReadRam();
+    for (int i = 0; i < kRamSize; ++i)
+        Radio().SetMemory(static_cast<std::uint16_t>(kRamStart + i), 0);
+    Memory()->OnWriteRam();
+    for (int i = 0; i < kRamSize; ++i)
+        ASSERT_EQ(Radio().Memory(static_cast<std::uint16_t>(kRamStart + i)), static_cast<std::uint8_t>(i * 7 + 1)) << i;
+
+    Memory()->TxData()->setPlainText(QStringLiteral("01 02 03"));
+    EXPECT_EQ(Memory()->CountField()->text(), QStringLiteral("3"));
+    Memory()->OnWriteTxFifo();
+    EXPECT_EQ(Radio().Memory(REG_TXFIFOCNT), 4);
+    EXPECT_EQ(Radio().Memory(0x100), 0x05);
+    EXPECT_EQ(Radio().Memory(0x101), 0x01);
+    EXPECT_EQ(Radio().Memory(0x103), 0x03);
+
+    // 128 data bytes would not leave room for the length byte
+    QString full;
+    for (int i = 0; i < 128; ++i)
+        full += QStringLiteral("AA ");
+    Memory()->TxData()->setPlainText(full);
+    Memory()->OnWriteTxFifo();
+    EXPECT_EQ(script->Beeps(), 1);
+    EXPECT_EQ(Radio().Memory(REG_TXFIFOCNT), 0); // flushed, nothing written
+
+    Memory()->OnReadRxFifo();
+    EXPECT_EQ(Memory()->RxBox()->toPlainText(), QString());
+}
+
+TEST_F(Qx6592WindowTest, FullReadReturnsToSlowSpi)
+{
+    Open();
+    dlg->Action(ID_SPI_FAST)->trigger();
+    dlg->ReadRegister(REG_FSMSTAT0, nullptr);
+    EXPECT_EQ(sim->SpiSpeedBits(), 0);
+    EXPECT_TRUE(dlg->Action(ID_SPI_FAST)->isChecked());
+    dlg->OnCommand(ID_READ_REGISTERS);
+    EXPECT_TRUE(dlg->Action(ID_SPI_SLOW)->isChecked());
+    EXPECT_FALSE(dlg->Action(ID_SPI_FAST)->isChecked());
+    EXPECT_NE(sim->SpiSpeedBits(), 0);
+}
+
+TEST_F(Qx6592WindowTest, BoardSilentAtTheFirstPollClosesTheWindow)
+{
+    for (const auto& [type, name] :
+         {std::pair{KORAL_EBTYPE_VANTREL04EB, "Vantrel04EB"}, std::pair{KORAL_EBTYPE_VANTREL05EB, "Vantrel05EB"}}) {
+        SCOPED_TRACE(name);
+        script->Clear();
+        Open(type);
+        sim->Unplug();
+        clock->Advance(100);
+        ASSERT_TRUE(PumpUntil([&] { return dlg.isNull(); }));
+        ASSERT_EQ(script->Messages().size(), 1);
+        EXPECT_TRUE(script->Messages()[0].contains(QString::fromLatin1(name)));
+        EXPECT_EQ(rec->pEb, nullptr);
+        EXPECT_EQ(rec->pDialog, nullptr);
+    }
+}
+
+TEST_F(Qx6592WindowTest, CloseAfterALossFreesTheBoard)
+{
+    Open();
+    sim->Unplug();
+    rec->state = VNT_STATE_LOST;
+    vnt::PostMessage(dlg.data(), UWM_DEVICE_LOST, 0, 0);
+    Pump();
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+    dlg->OnCommand(ID_FILE_CLOSE);
+    ASSERT_TRUE(PumpUntil([&] { return dlg.isNull(); }));
+    EXPECT_EQ(rec->pEb, nullptr);
+    EXPECT_EQ(rec->pDialog, nullptr);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+}
+
+TEST_F(Qx6592WindowTest, CalculationWindowReachesNoChip)
+{
+    rec = CalcRecord(0x6592);
+    dlg = new CPluginMainDlg(rec, CQx6592Family::Instance());
+    dlg->show();
+    Pump();
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+    EXPECT_TRUE(dlg->windowTitle().startsWith(QStringLiteral("Calculation Window - QX6592")));
+    Panel()->Instruction()->setEditText(QStringLiteral("SNOP"));
+    Panel()->OnSendInstruction();
+    Memory()->OnReadRam();
+    Memory()->OnReadRxFifo();
+    EXPECT_TRUE(script->Messages().isEmpty());
+}
+
+} // namespace
+} // namespace vnt::test
