@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QPointer>
 
+#include "framework/registers/regviewsettings.h"
 #include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592family.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592commandpanel.h"
@@ -205,6 +206,30 @@ TEST_F(Qx6592WindowTest, CloseAfterALossFreesTheBoard)
     EXPECT_EQ(rec->pEb, nullptr);
     EXPECT_EQ(rec->pDialog, nullptr);
     EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+}
+
+// A packet test owns the FIFOs: Send only beeps then. Pin fields above 1 in a record check the boxes.
+TEST_F(Qx6592WindowTest, SendRefusedDuringAPacketTestAndPinRecordsClamped)
+{
+    Open();
+    dlg->SetUIState(UI_STATE_PACKET_TEST);
+    Radio().SetMemory(REG_FREQCTRL, 0x0B);
+    Panel()->Instruction()->setEditText(QStringLiteral("REGWR(0x2E, 0x10)"));
+    Panel()->OnSendInstruction();
+    EXPECT_EQ(script->Beeps(), 1);
+    EXPECT_EQ(Radio().Memory(REG_FREQCTRL), 0x0B);
+    dlg->SetUIState(UI_STATE_IDLE);
+
+    CRegisterViewSettings record;
+    record.SetLayout(256, 1296);
+    record.panelPart.assign(1296 - CRegisterViewSettings::kHeadSize, 0);
+    record.panelPart[CCommandPanel::kResetNOffset] = 5;
+    record.panelPart[CCommandPanel::kVregEnOffset] = 5;
+    Panel()->ResetNBox()->setChecked(false);
+    Panel()->VregEnBox()->setChecked(false);
+    Panel()->LoadSettings(record);
+    EXPECT_TRUE(Panel()->ResetNBox()->isChecked());
+    EXPECT_TRUE(Panel()->VregEnBox()->isChecked());
 }
 
 TEST_F(Qx6592WindowTest, CalculationWindowReachesNoChip)
