@@ -245,6 +245,8 @@ bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, s
             std::memset(data, 0, length);
             if (it != replies_.end())
                 std::copy_n(it->second.begin(), std::min<std::size_t>(length, it->second.size()), data);
+            else if (!chip_ && request == kQx6546FhStatusRequest) // no network: every node absent
+                std::memset(data, 0xFF, std::min<std::size_t>(length, kQx6546FhStatusSize));
         } else {
             c.data.assign(data, data + length);
         }

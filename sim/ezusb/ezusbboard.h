@@ -42,6 +42,9 @@ inline constexpr std::uint8_t kQx6559CaptureStart = 0xCB;
 inline constexpr std::uint8_t kQx6559CaptureStop = 0xCC;
 inline constexpr std::uint32_t kQx6559CapturePipe = 4;
 inline constexpr std::size_t kQx6559CaptureRecord = 45; // 44 data bytes and a sequence byte
+// The QX6546 board's frequency-hopping status report: 36 bytes, a node absent reads 0xFF.
+inline constexpr std::uint8_t kQx6546FhStatusRequest = 0xC9;
+inline constexpr std::size_t kQx6546FhStatusSize = 36;
 // USB ids of the bare controller and, once its firmware runs, of the board (product = kind).
 inline constexpr std::uint16_t kEzUsbVendorId = 0x5654;
 inline constexpr std::uint16_t kEzUsbBareProductId = 0x0E00;
@@ -125,7 +128,8 @@ public:
     void PushBulkIn(std::uint32_t pipe, std::vector<std::uint8_t> transfer);
     // The bytes written to a pipe so far, taken.
     std::vector<std::uint8_t> TakeBulkOut(std::uint32_t pipe);
-    // What the next IN request of this number returns (zeros when nothing is set).
+    // What the next IN request of this number returns (zeros when nothing is set; the QX6546
+    // board's status report 0xC9 reads every node absent).
     void SetExecuteReply(std::uint8_t request, std::vector<std::uint8_t> reply);
     std::vector<EzUsbCommand> Commands() const;
     // Blocked bulk reads right now.

@@ -154,4 +154,15 @@ TEST_F(Qx6546BoardTest, HopGeneratorWalksOnePeriod)
     }
 }
 
+TEST_F(Qx6546BoardTest, StatusReportShowsEveryNodeAbsent)
+{
+    std::uint8_t report[36] = {};
+    ASSERT_NE(Execute(0xC9, true, report, 0, 0, sizeof report, 3), 0);
+    for (std::uint8_t b : report)
+        EXPECT_EQ(b, 0xFF);
+    board_->SetExecuteReply(0xC9, std::vector<std::uint8_t>(36, 0x01));
+    ASSERT_NE(Execute(0xC9, true, report, 0, 0, sizeof report, 3), 0);
+    EXPECT_EQ(report[35], 0x01);
+}
+
 } // namespace
