@@ -342,6 +342,11 @@ void CNormalViewPage::InitDialog()
         components_->hide();
     testTabs_->setCurrentIndex(-1);
     connect(testTabs_, &QTabWidget::currentChanged, this, [this] { OnTestTab(); });
+    // With no test selected the tab that still looks current must be selectable too.
+    connect(testTabs_, &QTabWidget::tabBarClicked, this, [this](int tab) {
+        if (entered_.testTab == -1 && tab >= 0 && tab == testTabs_->currentIndex())
+            OnTestTab();
+    });
     connect(sideTabs_, &QTabWidget::currentChanged, this, [this] { OnSideTab(); });
 
     for (CColorComboBox* c : {revision_, xtalList_, outputPower_, modulation_})
@@ -414,7 +419,8 @@ void CNormalViewPage::LoadSettings(const CNormalViewSettings& in)
     ShowNumber(ifFrequency_, entered_.ifFrequency);
     OnIfFrequency();
 
-    // A tab index the control does not have keeps its current tab.
+    // A tab index the control does not have keeps its current tab; -1 is no test at all, which a
+    // tab control cannot show, so its panel is hidden and the record keeps -1.
     {
         const QSignalBlocker blockTest(testTabs_);
         const QSignalBlocker blockSide(sideTabs_);
@@ -423,8 +429,19 @@ void CNormalViewPage::LoadSettings(const CNormalViewSettings& in)
         if (entered_.sideTab >= 0 && entered_.sideTab < sideTabs_->count())
             sideTabs_->setCurrentIndex(entered_.sideTab);
     }
-    OnTestTab();
+    if (entered_.testTab == -1)
+        ShowNoTest();
+    else
+        OnTestTab();
     OnSideTab();
+}
+
+void CNormalViewPage::ShowNoTest()
+{
+    if (QWidget* shown = testTabs_->currentWidget())
+        shown->hide();
+    CalculateRegisters(false);
+    UpdateDisplay();
 }
 
 // ---- Calculation and display ----------------------------------------------------------------------
@@ -831,6 +848,8 @@ void CNormalViewPage::OnRevision()
 void CNormalViewPage::OnTestTab()
 {
     entered_.testTab = testTabs_->currentIndex();
+    if (QWidget* shown = testTabs_->currentWidget())
+        shown->show();
     CalculateRegisters(false);
     UpdateDisplay();
 }

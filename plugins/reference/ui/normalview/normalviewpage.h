@@ -128,6 +128,7 @@ private:
     void OnModulation();
     void OnRevision();
     void OnTestTab();
+    void ShowNoTest();
     void OnSideTab();
     void OnChannelSpin(int step);
 

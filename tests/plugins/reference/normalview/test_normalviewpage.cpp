@@ -260,6 +260,32 @@ TEST(NormalViewPage, LoadingARecordClampsWhatTheControlsShowAndKeepsTheRecord)
     EXPECT_DOUBLE_EQ(saved.dataRate, page.Actual().dataRate);
 }
 
+TEST(NormalViewPage, ARecordWithNoTestKeepsNoTestUntilATabIsClicked)
+{
+    Window w(0x8203);
+    CNormalViewPage& page = *w.page;
+    ASSERT_EQ(page.GetTestTab(), 2);
+    auto* shown = w.host.panels[2];
+    CNormalViewSettings in = vnt::rf::DefaultNormalViewSettings(page.Profile(), 1);
+    in.testTab = -1;
+    const int prepares = shown->prepares;
+    page.LoadSettings(in);
+    EXPECT_EQ(page.GetTestTab(), -1);
+    EXPECT_EQ(shown->prepares, prepares);
+    EXPECT_TRUE(shown->isHidden());
+    EXPECT_FALSE(w.host.packetTxSpeedMenu);
+    CNormalViewSettings saved;
+    page.SaveSettings(saved, false);
+    EXPECT_EQ(saved.testTab, -1);
+
+    // The tab still drawn as current selects its test when clicked.
+    QTabBar* bar = page.TestTabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
+    EXPECT_EQ(page.GetTestTab(), 2);
+    EXPECT_GT(shown->prepares, prepares);
+    EXPECT_FALSE(shown->isHidden());
+}
+
 TEST(NormalViewPage, RevisionListPerChipIsSelectableOnlyWithoutADevice)
 {
     const std::pair<std::uint32_t, QStringList> cases[] = {
