@@ -1,14 +1,20 @@
-// The transmitter plug-in through the device manager, on the board a simulated kit "7302/7372#1"
-// gives: a Vantrel04EB with a QX7372. Its window attaches in board mode 1, polls MARCSTATE, its
-// command panel's strobes move the chip, the Register View writes to it, and a configuration goes
-// round through its file.
+// The transmitter plug-in through the device manager, on the boards the simulated kit
+// "7302/7372#1,7302/8255#2,7302/8257#3,7302#4" gives: Vantrel04EBs with a QX7372, a QX8255, a
+// QX8257 and a reference QX7302. Its window attaches in board mode 1, polls MARCSTATE, its command
+// panel's strobes, FIFO and PATABLE commands reach the chip, the Register View writes to it, and
+// configuration, state and register files go round.
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 
 #include "tests/e2e/studiofixture.h"
 
@@ -23,6 +29,22 @@ protected:
         StudioTest::SetUp();
         MakeDialog()->show();
         board_ = AddBoard(0x7302, 0x7372, 1, 0x0400, 1);
+        qx8255_ = AddBoard(0x7302, 0x8255, 2, 0x0400, 1);
+        qx8257_ = AddBoard(0x7302, 0x8257, 3, 0x0400, 1);
+        qx7302_ = AddBoard(0x7302, 0x7302, 4, 0x0400, 1);
+    }
+    template <class T>
+    static T* Named(QWidget* window, const char* name)
+    {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    static bool SpiReadSince(const std::shared_ptr<vnt::sim::SimBoard>& board, std::size_t from)
+    {
+        const auto log = board->Requests();
+        for (std::size_t i = from; i < log.size(); ++i)
+            if (log[i].request == 0xCB)
+                return true;
+        return false;
     }
 
     static QLabel* MarcState(QWidget* window)
@@ -56,7 +78,7 @@ protected:
                });
     }
 
-    std::shared_ptr<vnt::sim::SimBoard> board_;
+    std::shared_ptr<vnt::sim::SimBoard> board_, qx8255_, qx8257_, qx7302_;
 };
 
 TEST_F(TransmitterStudioTest, TheWindowAttachesPollsStrobesAndWritesTheChip)
@@ -205,6 +227,125 @@ TEST_F(TransmitterStudioTest, StateAndRegisterFilesHoldTheChipsRegisters)
 
     window->close();
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+}
+
+TEST_F(TransmitterStudioTest, CommandPanelWritesFifoAndPaTableAndSxoffStopsPolling)
+{
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(ShowRegisterView(window), nullptr);
+    auto* insertLength = Named<QCheckBox>(window, "insertLength");
+    auto* txData = Named<QPlainTextEdit>(window, "txData");
+    auto* paWrite = Named<QLineEdit>(window, "paWrite");
+    auto* paRead = Named<QLineEdit>(window, "paRead");
+    ASSERT_TRUE(insertLength && txData && paWrite && paRead);
+    QPushButton* writeTx = Named<QPushButton>(window, "writeTxFifo");
+    ASSERT_TRUE(writeTx && Pump([&] { return writeTx->isEnabled(); }));
+
+    // 01 02 03 with the length byte: four bytes in the chip's TX FIFO.
+    insertLength->setChecked(true);
+    txData->setPlainText(QStringLiteral("01 02 03"));
+    writeTx->click();
+    EXPECT_EQ(Radio(board_).TxBytes(), 4u);
+
+    // Two PATABLE bytes: the rest of the eight entries written as 0, and read back.
+    paWrite->setText(QStringLiteral("C0,C8"));
+    Named<QPushButton>(window, "writePaTable")->click();
+    const std::array<std::uint8_t, 8> written{0xC0, 0xC8, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Radio(board_).PaTable(), written);
+    Named<QPushButton>(window, "readPaTable")->click();
+    EXPECT_EQ(paRead->text().trimmed(), QStringLiteral("C0 C8 00 00 00 00 00 00"));
+
+    // SXOFF answered Yes: polling "Never", and nothing reads the chip after the strobe, which
+    // would wake its oscillator again.
+    QAction* never = Command(window, QStringLiteral("Never"));
+    ASSERT_NE(never, nullptr);
+    EXPECT_FALSE(never->isChecked());
+    script_->AnswerMessage(vnt::ui::IDYES);
+    const std::size_t before = board_->Requests().size();
+    Button(window, QStringLiteral("S&XOFF"))->click();
+    for (int i = 0; i < 20; ++i) {
+        clock_->Advance(100);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(never->isChecked());
+    EXPECT_FALSE(SpiReadSince(board_, before));
+    EXPECT_EQ(Radio(board_).MarcState(), vnt::sim::radio::State::Xoff);
+    ASSERT_EQ(script_->Messages().size(), 1);
+    EXPECT_TRUE(script_->Messages().front().startsWith(QStringLiteral("Achieving the real intention of SXOFF")));
+
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+}
+
+TEST_F(TransmitterStudioTest, RegisterTextImportTakesValidLinesOnly)
+{
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    CRegisterViewPage* view = ShowRegisterView(window);
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\r\n:Reg:Data\tName\r\n:13:22\t\tMDMCFG1\r\n:4A:10\r\n:0A:7\r\n:06:3D\t\tPKTLEN");
+    }
+    auto* mainDlg = window;
+    const QString exportPath = dir.filePath(QStringLiteral("out.txt"));
+    script_->AnswerFile(path);
+    Command(mainDlg, QStringLiteral("Import QX7372 registers..."))->trigger();
+    script_->AnswerFile(exportPath);
+    Command(mainDlg, QStringLiteral("Export QX7372 registers..."))->trigger();
+    QFile out(exportPath);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(out.readAll());
+    // :13:22 and :06:3D taken; :4A:10 lies outside the kept values; ":0A:7" is no byte.
+    EXPECT_TRUE(text.contains(QStringLiteral(":13:22\t\tMDMCFG1")));
+    EXPECT_TRUE(text.contains(QStringLiteral(":06:3D\t\tPKTLEN")));
+    EXPECT_TRUE(text.contains(QStringLiteral(":0A:00\t\tCHANNR")));
+    EXPECT_FALSE(text.contains(QStringLiteral(":4A")));
+    EXPECT_EQ(script_->Messages(), QStringList());
+
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+}
+
+TEST_F(TransmitterStudioTest, SubGhzWindowsTakeTheirRevisionFromVersion)
+{
+    struct Case {
+        std::uint32_t did;
+        const char* title;
+        std::int32_t revision; // the Normal View record's word at 96
+    };
+    // The QX8255 answers VERSION 0x04, the QX8257 0x40, whose low five bits are 0.
+    for (const Case& c :
+         {Case{2, "0x0002 - QX8255 - Vantrel\u00AE Studio", 4}, Case{3, "0x0003 - QX8257 - Vantrel\u00AE Studio", 0}}) {
+        vnt_dlg_data_t* r = Listed(c.did);
+        ASSERT_NE(r, nullptr);
+        QWidget* window = Start(r);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));
+        ASSERT_TRUE(PolledState(window, QStringLiteral("( 1) IDLE / IDLE")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.vnts"));
+        script_->AnswerFile(path);
+        Command(window, QStringLiteral("Save configuration..."))->trigger();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ASSERT_EQ(bytes.size(), 34624);
+        std::int32_t revision = 0;
+        std::memcpy(&revision, bytes.constData() + 8 + 96, 4);
+        EXPECT_EQ(revision, c.revision) << c.did;
+        window->close();
+        ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+    }
+    EXPECT_EQ(script_->Messages(), QStringList());
 }
 
 } // namespace
