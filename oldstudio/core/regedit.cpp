@@ -52,10 +52,18 @@ std::string HexByteText(std::uint32_t value)
 
 std::string EepRecordsText(std::span<const std::uint32_t> slots)
 {
+    std::vector<EepRecord> records;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        records.push_back({static_cast<std::uint32_t>(i), slots[i]});
+    return EepRecordsText(records);
+}
+
+std::string EepRecordsText(std::span<const EepRecord> records)
+{
     std::string out;
     char buf[16];
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        std::snprintf(buf, sizeof buf, "%02X:%02X\r\n", static_cast<unsigned>(i & 0xFF), slots[i] & 0xFFu);
+    for (const EepRecord& r : records) {
+        std::snprintf(buf, sizeof buf, "%02X:%02X\r\n", r.address & 0xFFu, r.value & 0xFFu);
         out += buf;
     }
     return out;

@@ -22,6 +22,12 @@ std::string HexByteText(std::uint32_t value);
 // The byte records "AA:VV" with CR LF, one per slot from address 0: 7 bytes a record.
 inline constexpr std::size_t kEepRecordBytes = 7;
 std::string EepRecordsText(std::span<const std::uint32_t> slots);
+// The same records with the address field given per record (the three-wire and QX9345 files).
+struct EepRecord {
+    std::uint32_t address;
+    std::uint32_t value;
+};
+std::string EepRecordsText(std::span<const EepRecord> records);
 // Record i's value into slot i, by position (the address field is not read). False, and no slot
 // changed, when the data is shorter than the slots' records; a record whose value is not two
 // hexadecimal digits leaves its slot as it was.

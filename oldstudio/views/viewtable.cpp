@@ -1,5 +1,6 @@
 #include "oldstudio/views/viewtable.h"
 
+#include "oldstudio/views/fourwireregview.h"
 #include "oldstudio/views/fourwireview.h"
 #include "oldstudio/views/qx9345view.h"
 #include "oldstudio/views/standinview.h"
@@ -45,7 +46,11 @@ CVantrelView* MakeView(int device, ViewKind kind, CVantrelDoc* doc, QWidget* par
     case kQX9383:
         if (kind == ViewKind::Normal)
             return new CFourWireView(doc, device, parent);
-        return new CStandInView(doc, device, kind, parent);
+        if (device == kQX9356)
+            return new CRegisterViewQX9356(doc, parent);
+        if (device == kQX9361)
+            return new CRegisterView_QX9361(doc, parent);
+        return new CRegisterViewQX9383(doc, parent);
     default: return new CStandInView(doc, device, kind, parent);
     }
 }

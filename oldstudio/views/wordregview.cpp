@@ -12,6 +12,7 @@
 #include "oldstudio/bus/portjob.h"
 #include "oldstudio/core/regedit.h"
 #include "oldstudio/views/formparts.h"
+#include "oldstudio/views/regeditform.h"
 #include "platform/userdialogs.h"
 
 namespace vnt::old {
@@ -99,23 +100,19 @@ bool CRegisterView::OnUpdateCommand(CCmdUI& ui)
 
 void CRegisterView::PrintRegisters()
 {
-    const auto path = vnt::ui::GetSaveFileName(this, QStringLiteral("Print registers to file"), QString(),
-                                               QStringLiteral("EEP Files (*.eep)"), QStringLiteral("eep"));
+    const auto path = AskEepSavePath(this);
     if (!path)
         return;
     const CRegister& r = *GetDocument()->m_pRegister;
     std::array<std::uint32_t, 8> words{};
     for (int i = 0; i < 8; ++i)
         words[static_cast<std::size_t>(i)] = r.GetWord(i);
-    if (!SaveRegisterFile(path->toStdString(), WordEepText(words)))
-        vnt::ui::MessageBox(this, QStringLiteral("Could not write %1.").arg(*path), CVantrelApp::Title(),
-                            vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
+    SaveEepFile(this, *path, WordEepText(words));
 }
 
 void CRegisterView::LoadRegisters()
 {
-    const auto path = vnt::ui::GetOpenFileName(this, QStringLiteral("Load register from file"), QString(),
-                                               QStringLiteral("EEP files (*.eep)"));
+    const auto path = AskEepLoadPath(this);
     if (!path)
         return;
     const auto data = LoadRegisterFile(path->toStdString());
@@ -124,8 +121,7 @@ void CRegisterView::LoadRegisters()
     CRegister& r = *GetDocument()->m_pRegister;
     std::array<std::uint32_t, 8> words{};
     if (!ReadWordEep(*data, words)) {
-        vnt::ui::MessageBox(this, QStringLiteral("%1 is too short to hold the eight register words.").arg(*path),
-                            CVantrelApp::Title(), vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
+        ReportShortEepFile(this, *path);
         return;
     }
     for (int i = 0; i < 8; ++i)

@@ -2,6 +2,8 @@
 
 #include "sim/pport/simadapterimage.h"
 
+#include <algorithm>
+
 namespace vnt::sim {
 
 namespace {
@@ -121,6 +123,10 @@ std::uint8_t SimFourWireChip::Answer(std::uint32_t address)
         if (!queue.empty()) {
             registers[address] = queue.front();
             queue.pop_front();
+        } else if (address == 0x42 && imageTone.on) {
+            const int dp = static_cast<std::int8_t>(registers[0x1E]) - imageTone.phase;
+            const int dg = static_cast<std::int8_t>(registers[0x1F]) - imageTone.gain;
+            registers[address] = static_cast<std::uint8_t>(std::min(255, imageTone.floor + (dp * dp + dg * dg) / 16));
         }
     }
     return registers[address];

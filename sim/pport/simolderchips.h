@@ -101,6 +101,16 @@ public:
     std::array<std::uint8_t, 128> registers{};
     // Samples RSS (0x42), AFC (0x43) and GAUSS_FILTER (0x44) answer in turn, one per read.
     std::array<std::deque<std::uint8_t>, 3> samples;
+    // A tone at the image frequency: while on, RSS with no sample queued reads
+    // floor + (dp^2 + dg^2) / 16 (at most 255), where dp and dg are the distances of the signed
+    // PHASE_COMP (0x1E) and GAIN_COMP (0x1F) from the pair that rejects the image best.
+    struct ImageTone {
+        bool on = false;
+        int phase = 0;
+        int gain = 0;
+        int floor = 20;
+    };
+    ImageTone imageTone;
 
 protected:
     std::uint8_t DataMask() const override { return 0x80; }
