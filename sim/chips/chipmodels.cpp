@@ -5,6 +5,7 @@
 
 #include "sim/chips/packetradiodata.h"
 #include "sim/cmdset/qx7306sim.h"
+#include "sim/simboard.h"
 #include "sim/soc/simsoc.h"
 #include "sim/soc2/simsoc2.h"
 
@@ -88,10 +89,15 @@ void SimQx6592Model::Transfer(const std::uint8_t* out, std::uint8_t* in, std::si
     TransferFrame(radio_, out, in, length);
 }
 
+void SimQx6592Model::Attached(SimBoard& board)
+{
+    family04_ = board.IsFamily04();
+}
+
 void SimQx6592Model::PinsChanged(const std::uint8_t levels[4])
 {
-    const bool inReset = (levels[0] & 0x02) != 0;
-    const bool powered = (levels[1] & 0x80) != 0;
+    const bool inReset = family04_ ? (levels[2] & 0x08) == 0 : (levels[0] & 0x02) != 0;
+    const bool powered = family04_ ? (levels[0] & 0x40) != 0 : (levels[1] & 0x80) != 0;
     radio_.Core().SetHeld(inReset || !powered);
 }
 

@@ -58,13 +58,17 @@ public:
     void Transfer(const std::uint8_t* out, std::uint8_t* in, std::size_t length) override;
     bool VendorRequest(const SimRequest& req, std::uint8_t* data, std::uint32_t* length,
                        std::uint32_t* result) override;
-    // RESET_N (port 0 bit 1 driven high) or VREG_EN low (port 1 bit 7) hold the chip in reset.
+    void Attached(SimBoard& board) override;
+    // RESET_N or VREG_EN low holds the chip in reset. Vantrel04EB: RESET_N port 2 bit 3, VREG_EN
+    // port 0 bit 6, both as driven; Vantrel05EB: RESET_N port 0 bit 1 (inverted, high = in reset),
+    // VREG_EN port 1 bit 7.
     void PinsChanged(const std::uint8_t levels[4]) override;
     std::uint8_t LastD4() const { return d4_; }
 
 private:
     SimQx6592Radio radio_;
     std::uint8_t d4_ = 0;
+    bool family04_ = false;
 };
 
 } // namespace vnt::sim

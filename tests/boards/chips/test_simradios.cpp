@@ -213,5 +213,26 @@ TEST_F(SimRadioTest, Qx6592InstructionsReachTheRadioCore)
     EXPECT_EQ(chip.ReadRequestD3(), 0x3C);
 }
 
+// Each board wires RESET_N and VREG_EN to its own port bits; either pin low holds the chip.
+TEST_F(SimRadioTest, Qx6592HeldByThePinsOfEitherBoard)
+{
+    for (const std::uint16_t type : {KORAL_EBTYPE_VANTREL04EB, KORAL_EBTYPE_VANTREL05EB}) {
+        SCOPED_TRACE(type);
+        auto b = Open(0x6592, type == KORAL_EBTYPE_VANTREL04EB ? 3 : 4, type);
+        b.board->SetResetPin(0);
+        b.board->SetVregEnPin(1);
+        b.board->SetResetPin(1);
+        EXPECT_EQ(b.chip->ReadRegister(0x40), 0x84u); // running
+        b.board->SetVregEnPin(0);
+        EXPECT_EQ(b.chip->ReadRegister(0x40), 0u);
+        b.board->SetVregEnPin(1);
+        EXPECT_EQ(b.chip->ReadRegister(0x40), 0x84u);
+        b.board->SetResetPin(0);
+        EXPECT_EQ(b.chip->ReadRegister(0x40), 0u);
+        b.board->SetResetPin(1);
+        EXPECT_EQ(b.chip->ReadRegister(0x40), 0x84u);
+    }
+}
+
 } // namespace
 } // namespace vnt::test

@@ -32,9 +32,9 @@ protected:
         PluginWindowTest::TearDown();
     }
 
-    void Open(std::uint16_t boardType = KORAL_EBTYPE_VANTREL05EB)
+    void Open(std::uint16_t boardType = KORAL_EBTYPE_VANTREL05EB, std::uint16_t deviceId = 5)
     {
-        rec = BoardRecord(0x6592, 5, boardType);
+        rec = BoardRecord(0x6592, deviceId, boardType);
         model = dynamic_cast<sim::SimQx6592Model*>(sim->SpiDevice());
         ASSERT_NE(model, nullptr);
         dlg = new CPluginMainDlg(rec, CQx6592Family::Instance());
@@ -193,19 +193,30 @@ TEST_F(Qx6592WindowTest, BoardSilentAtTheFirstPollClosesTheWindow)
     }
 }
 
-TEST_F(Qx6592WindowTest, CloseAfterALossFreesTheBoard)
+// "Close" in state 0 with a board still in the record (after a loss, or while the host has taken
+// the board) frees it as the close box does.
+TEST_F(Qx6592WindowTest, CloseInStateZeroFreesTheBoard)
 {
-    Open();
-    sim->Unplug();
-    rec->state = VNT_STATE_LOST;
-    vnt::PostMessage(dlg.data(), UWM_DEVICE_LOST, 0, 0);
-    Pump();
-    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
-    dlg->OnCommand(ID_FILE_CLOSE);
-    ASSERT_TRUE(PumpUntil([&] { return dlg.isNull(); }));
-    EXPECT_EQ(rec->pEb, nullptr);
-    EXPECT_EQ(rec->pDialog, nullptr);
-    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "lost" : "taken by the host");
+        host.messages.clear();
+        Open(KORAL_EBTYPE_VANTREL05EB, lost ? 5 : 6);
+        if (lost) {
+            sim->Unplug();
+            rec->state = VNT_STATE_LOST;
+            vnt::PostMessage(dlg.data(), UWM_DEVICE_LOST, 0, 0);
+        } else {
+            vnt::PostMessage(dlg.data(), UWM_DEVICE_STATE, 0, 0);
+        }
+        Pump();
+        EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+        ASSERT_NE(rec->pEb, nullptr);
+        dlg->OnCommand(ID_FILE_CLOSE);
+        ASSERT_TRUE(PumpUntil([&] { return dlg.isNull(); }));
+        EXPECT_EQ(rec->pEb, nullptr);
+        EXPECT_EQ(rec->pDialog, nullptr);
+        EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+    }
 }
 
 // A packet test owns the FIFOs: Send only beeps then. Pin fields above 1 in a record check the boxes.

@@ -1,0 +1,337 @@
+// The QX6592 plug-in through the device manager, on the boards the simulated kit entries
+// "7302/6592" and "5/6592" give: a Vantrel04EB and a Vantrel05EB with a QX6592. The window powers
+// the chip up through the board's pins, writes and strobes it, sends instruction lines, reads and
+// writes its RAM and TX FIFO, and closes through its one close path after a silent first poll or
+// a loss.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "boards/koraleb.h"
+#include "framework/controls/tabctrlex.h"
+#include "tests/e2e/studiofixture.h"
+
+using vnt::test::StudioTest;
+
+namespace {
+
+constexpr std::uint8_t kSpiWrite = 0xCA;
+constexpr std::uint8_t kSpiRead = 0xCB;
+
+struct BoardKind {
+    std::uint16_t type;
+    std::uint16_t fwId;
+    const char* name;
+    // Where the board drives the chip's pins: RESET_N is high when (port & mask) == highWhen.
+    int resetPort;
+    std::uint8_t resetMask, resetHighWhen;
+    int vregPort;
+    std::uint8_t vregMask;
+};
+
+const BoardKind kBoards[] = {
+    {0x7302, 0x0400, "Vantrel04EB", 2, 0x08, 0x08, 0, 0x40},
+    {0x0005, 0x0500, "Vantrel05EB", 0, 0x02, 0x00, 1, 0x80},
+};
+
+class Qx6592StudioTest : public StudioTest {
+protected:
+    void SetUp() override
+    {
+        StudioTest::SetUp();
+        MakeDialog()->show();
+    }
+
+    std::shared_ptr<vnt::sim::SimBoard> Add(const BoardKind& kind, std::uint16_t did)
+    {
+        return AddBoard(kind.type, 0x6592, did, kind.fwId, 1);
+    }
+
+    // Starts the record's window from the list its board is on.
+    QWidget* StartFrom(vnt_dlg_data_t* r)
+    {
+        const bool on05 = r->ebInfo.ebType == 0x0005 || r->calcOnly;
+        Page()->ShowList(on05 ? Page()->m_tab05 : Page()->m_tab04);
+        CListCtrlEx* list = on05 ? Page()->List05() : Page()->List04();
+        list->SetCurSel(Page()->RowOfRecord(r));
+        Page()->OnStart();
+        Pump([&] { return r->pDialog != nullptr && r->pDialog->isVisible(); });
+        return r->pDialog;
+    }
+
+    static vnt::sim::SimQx6592Radio& Chip(const std::shared_ptr<vnt::sim::SimBoard>& board)
+    {
+        return dynamic_cast<vnt::sim::SimQx6592Model&>(*board->SpiDevice()).Radio();
+    }
+    static bool ResetNHigh(const vnt::sim::SimBoard& board, const BoardKind& kind)
+    {
+        return (board.Pins()[static_cast<std::size_t>(kind.resetPort)] & kind.resetMask) == kind.resetHighWhen;
+    }
+    static bool VregEnHigh(const vnt::sim::SimBoard& board, const BoardKind& kind)
+    {
+        return (board.Pins()[static_cast<std::size_t>(kind.vregPort)] & kind.vregMask) != 0;
+    }
+    static int Count(const vnt::sim::SimBoard& board, std::uint8_t request)
+    {
+        int n = 0;
+        for (const auto& q : board.Requests())
+            n += q.request == request ? 1 : 0;
+        return n;
+    }
+    // The SPI writes sent since the log was cleared, as their bytes.
+    static std::vector<std::vector<std::uint8_t>> SpiWrites(const vnt::sim::SimBoard& board)
+    {
+        std::vector<std::vector<std::uint8_t>> writes;
+        for (const auto& q : board.Requests())
+            if (q.request == kSpiWrite)
+                writes.push_back(q.data);
+        return writes;
+    }
+
+    template <class T>
+    static T* ByText(QObject* parent, const QString& text)
+    {
+        for (T* w : parent->findChildren<T*>())
+            if (w->text().remove(QLatin1Char('&')) == text)
+                return w;
+        return nullptr;
+    }
+    static QAction* MenuItem(QObject* window, const QString& text)
+    {
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+    static void ReadRegistersButton(QWidget* window)
+    {
+        auto* toolbar = window->findChild<CToolBarCtrlEx*>(QStringLiteral("toolbar6002"));
+        ASSERT_NE(toolbar, nullptr);
+        Q_EMIT toolbar->command(32774);
+    }
+    static QWidget* MemoryView(QWidget* window)
+    {
+        auto* page = ChildOfClass(window, "vnt::qx6592::CMemoryViewPage");
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tab6023"));
+        if (page && tabs)
+            tabs->setCurrentIndex(tabs->indexOf(page));
+        return page;
+    }
+    // The state text after the next poll.
+    QString PolledState(QWidget* window)
+    {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("fsm6166"));
+        if (!label)
+            return {};
+        label->setText(QString());
+        clock_->Advance(100);
+        Pump([&] { return !label->text().isEmpty(); });
+        return label->text();
+    }
+};
+
+TEST_F(Qx6592StudioTest, EachBoardPowersTheChipUpAndTheWindowDrivesIt)
+{
+    std::uint16_t did = 1;
+    for (const BoardKind& kind : kBoards) {
+        SCOPED_TRACE(kind.name);
+        auto board = Add(kind, did);
+        vnt_dlg_data_t* r = Listed(did);
+        ASSERT_NE(r, nullptr);
+        QWidget* window = StartFrom(r);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), QString::asprintf("0x%04X - QX6592 - Vantrel\u00AE Studio", did));
+        EXPECT_TRUE(ResetNHigh(*board, kind));
+        EXPECT_TRUE(VregEnHigh(*board, kind));
+        EXPECT_EQ(board->Mode(), 1u);
+        EXPECT_EQ(PolledState(window), QStringLiteral("FSM state:\n( 0) IDLE"));
+
+        // A Register View write reaches the chip.
+        CRegisterViewPage* view = ShowRegisterView(window);
+        ASSERT_NE(view, nullptr);
+        CRegisterRow* bar = view->Bar(0);
+        ASSERT_TRUE(Pump([&] { return bar->WriteButton()->isEnabled(); }));
+        bar->ValueEdit()->setText(QStringLiteral("0C"));
+        bar->WriteButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Chip(board).Memory(static_cast<std::uint16_t>(bar->GetSelectedHeader()->hi)), 0x0C);
+
+        // SXOSCON is the strobe and a no-operation; the state text follows the radio.
+        auto* sxoscon = ByText<QPushButton>(view, QStringLiteral("SXOSCON"));
+        auto* srxon = ByText<QPushButton>(view, QStringLiteral("SRXON"));
+        ASSERT_TRUE(sxoscon && srxon);
+        sxoscon->click();
+        EXPECT_EQ(Chip(board).Strobes(), (std::vector<std::uint8_t>{0x40, 0x00}));
+        srxon->click();
+        EXPECT_EQ(PolledState(window), QStringLiteral("FSM state:\n( 6) RX_W_SFD"));
+
+        // An instruction line's reply.
+        auto* combo = ChildOfClass<QComboBox>(view, "vnt::qx6592::CInstructionCombo");
+        auto* send = ByText<QPushButton>(view, QStringLiteral("Send"));
+        ASSERT_TRUE(combo && send);
+        auto* output = send->parentWidget()->findChild<QPlainTextEdit*>();
+        ASSERT_NE(output, nullptr);
+        combo->setEditText(QStringLiteral("REGRD(0x2E, 0x00, 0x00)"));
+        send->click();
+        EXPECT_EQ(output->toPlainText(),
+                  QString::asprintf("%02X %02X ", Chip(board).Memory(0x2E), Chip(board).Memory(0x2F)));
+
+        // The pin boxes drive the pins; polling waits while either is low.
+        auto* resetN = ByText<QCheckBox>(view, QStringLiteral("RESET_N pin"));
+        auto* vregEn = ByText<QCheckBox>(view, QStringLiteral("VREG_EN pin"));
+        ASSERT_TRUE(resetN && vregEn);
+        resetN->click();
+        EXPECT_FALSE(ResetNHigh(*board, kind));
+        board->ClearLog();
+        clock_->Advance(1000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Count(*board, kSpiRead), 0);
+        vregEn->click();
+        EXPECT_FALSE(VregEnHigh(*board, kind));
+        resetN->click(); // VREG_EN still low: still no polling
+        EXPECT_TRUE(ResetNHigh(*board, kind));
+        clock_->Advance(1000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Count(*board, kSpiRead), 0);
+        vregEn->click(); // both high: the registers are read again and polling resumes
+        EXPECT_TRUE(VregEnHigh(*board, kind));
+        EXPECT_GT(Count(*board, kSpiRead), 0);
+        board->ClearLog();
+        clock_->Advance(100);
+        QCoreApplication::processEvents();
+        EXPECT_GT(Count(*board, kSpiRead), 0);
+
+        // "Fast speed" lasts until the next full read.
+        MenuItem(window, QStringLiteral("Fast speed"))->trigger();
+        EXPECT_EQ(r->pEb->GetSpiSpeed(), 0u);
+        ReadRegistersButton(window);
+        EXPECT_TRUE(MenuItem(window, QStringLiteral("Slow speed"))->isChecked());
+        EXPECT_FALSE(MenuItem(window, QStringLiteral("Fast speed"))->isChecked());
+        EXPECT_EQ(r->pEb->GetSpiSpeed(), 0x100u);
+        EXPECT_EQ(script_->Messages(), QStringList());
+
+        window->close();
+        ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+        ++did;
+    }
+}
+
+TEST_F(Qx6592StudioTest, MemoryViewMovesTheRamInFourPiecesAndWritesTheTxFrame)
+{
+    auto board = Add(kBoards[1], 1);
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = StartFrom(r);
+    ASSERT_NE(window, nullptr);
+    QWidget* memory = MemoryView(window);
+    ASSERT_NE(memory, nullptr);
+    for (int i = 0; i < 768; ++i)
+        Chip(board).SetMemory(static_cast<std::uint16_t>(0x100 + i), static_cast<std::uint8_t>(i * 7 + 1));
+    ByText<QPushButton>(memory, QStringLiteral("Read RAM"))->click();
+    for (int i = 0; i < 768; ++i)
+        Chip(board).SetMemory(static_cast<std::uint16_t>(0x100 + i), 0);
+    board->ClearLog();
+    ByText<QPushButton>(memory, QStringLiteral("Write RAM"))->click();
+    for (int i = 0; i < 768; ++i)
+        ASSERT_EQ(Chip(board).Memory(static_cast<std::uint16_t>(0x100 + i)), static_cast<std::uint8_t>(i * 7 + 1)) << i;
+    // MEMWR headers of 0x100, 0x1FF, 0x2FE and 0x3FD with 255, 255, 255 and 3 bytes
+    const auto writes = SpiWrites(*board);
+    ASSERT_EQ(writes.size(), 4u);
+    const std::uint8_t headers[4][2] = {{0x21, 0x00}, {0x21, 0xFF}, {0x22, 0xFE}, {0x23, 0xFD}};
+    const std::size_t sizes[4] = {257, 257, 257, 5};
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(writes[i].size(), sizes[i]) << i;
+        EXPECT_EQ(writes[i][0], headers[i][0]) << i;
+        EXPECT_EQ(writes[i][1], headers[i][1]) << i;
+    }
+
+    QPlainTextEdit* txData = nullptr;
+    for (auto* e : memory->findChildren<QPlainTextEdit*>())
+        if (e->toolTip() == QStringLiteral("Edit TX FIFO"))
+            txData = e;
+    ASSERT_NE(txData, nullptr);
+    txData->setPlainText(QStringLiteral("01 02 03"));
+    board->ClearLog();
+    ByText<QPushButton>(memory, QStringLiteral("Write TX FIFO"))->click();
+    EXPECT_EQ(SpiWrites(*board),
+              (std::vector<std::vector<std::uint8_t>>{{0x48}, {0x3A, 0x05}, {0x3A, 0x01, 0x02, 0x03}}));
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
+}
+
+TEST_F(Qx6592StudioTest, ABoardSilentAtTheFirstPollIsNamedAndTheWindowClosesThroughTheClosePath)
+{
+    std::uint16_t did = 1;
+    for (const BoardKind& kind : kBoards) {
+        SCOPED_TRACE(kind.name);
+        script_->Clear();
+        auto board = Add(kind, did);
+        vnt_dlg_data_t* r = Listed(did);
+        ASSERT_NE(r, nullptr);
+        board->AddFault({vnt::sim::FaultWhere::Control, kSpiRead, 0, -1, vnt::sim::FaultAction::Error});
+        StartFrom(r);
+        ASSERT_TRUE(Pump([&] {
+            clock_->Advance(100);
+            return !script_->Messages().isEmpty();
+        }));
+        EXPECT_EQ(script_->Messages(), QStringList(QString::asprintf("Problem with communication between PC and "
+                                                                     "%s!\nRestart %s!.\nSee user manual for detailed "
+                                                                     "description.",
+                                                                     kind.name, kind.name)));
+        ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && r->pDialog == nullptr; }));
+        EXPECT_EQ(r->pEb, nullptr); // the board object was deleted
+        board->ClearFaults();
+        ++did;
+    }
+}
+
+TEST_F(Qx6592StudioTest, CloseAfterALossFreesTheBoard)
+{
+    auto board = Add(kBoards[0], 1);
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = StartFrom(r);
+    ASSERT_NE(window, nullptr);
+    board->Unplug();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_LOST; }));
+    ASSERT_TRUE(Pump([&] { return window->windowTitle().startsWith(QStringLiteral("Lost Device")); }));
+    MenuItem(window, QStringLiteral("Close"))->trigger();
+    ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
+    EXPECT_EQ(r->pEb, nullptr);
+}
+
+TEST_F(Qx6592StudioTest, ACalculationWindowReachesNoChip)
+{
+    auto board = Add(kBoards[1], 1);
+    ASSERT_NE(Listed(1), nullptr);
+    vnt_dlg_data_t* calc = nullptr;
+    for (vnt_dlg_data_t* r : Page()->Records())
+        if (r->calcOnly != 0 && r->chipId == 0x6592)
+            calc = r;
+    ASSERT_NE(calc, nullptr);
+    board->ClearLog();
+    QWidget* window = StartFrom(calc);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Calculation Window - QX6592 - Vantrel\u00AE Studio"));
+    CRegisterViewPage* view = ShowRegisterView(window);
+    ASSERT_NE(view, nullptr);
+    auto* combo = ChildOfClass<QComboBox>(view, "vnt::qx6592::CInstructionCombo");
+    ASSERT_NE(combo, nullptr);
+    combo->setEditText(QStringLiteral("SNOP"));
+    ByText<QPushButton>(view, QStringLiteral("Send"))->click();
+    QWidget* memory = MemoryView(window);
+    ByText<QPushButton>(memory, QStringLiteral("Read RAM"))->click();
+    ByText<QPushButton>(memory, QStringLiteral("Read RX FIFO"))->click();
+    clock_->Advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(board->Requests().empty());
+    EXPECT_EQ(script_->Messages(), QStringList());
+    window->close();
+    ASSERT_TRUE(Pump([&] { return calc->pDialog == nullptr; }));
+}
+
+} // namespace
