@@ -145,6 +145,28 @@ std::uint8_t CChipBus::ReadThreeWire(std::uint32_t address)
     return static_cast<std::uint8_t>(result);
 }
 
+void CChipBus::WriteRegister(RegisterPort kind, std::uint32_t address, std::uint32_t data)
+{
+    if (kind == RegisterPort::Adapter)
+        WriteAdapterSpi(address, data);
+    else
+        WriteThreeWire(address, data);
+}
+
+std::uint8_t CChipBus::ReadRegister(RegisterPort kind, std::uint32_t address)
+{
+    return kind == RegisterPort::Adapter ? ReadAdapterSpi(address) : ReadThreeWire(address);
+}
+
+void CChipBus::CalibratePulse(RegisterPort kind, std::uint32_t calAddress, std::uint32_t cal)
+{
+    const std::uint32_t v = cal & 0x7Fu;
+    WriteRegister(kind, calAddress, v);
+    WriteRegister(kind, calAddress, v | 0x80u);
+    port->SleepMs(40);
+    WriteRegister(kind, calAddress, v);
+}
+
 void CChipBus::AdapterAddress(std::uint32_t a)
 {
     for (int n = 7; n >= 0; --n) {

@@ -8,6 +8,9 @@ namespace vnt::old {
 
 class CParallelPort;
 
+// The byte-register interfaces a register view writes through.
+enum class RegisterPort { ThreeWire, Adapter };
+
 class CChipBus {
 public:
     // On the application's port.
@@ -29,6 +32,11 @@ public:
     void WriteAdapterSpi(std::uint32_t address, std::uint32_t data);
     std::uint8_t ReadAdapterSpi(std::uint32_t address);
     void ResetAdapterSpi();
+
+    void WriteRegister(RegisterPort kind, std::uint32_t address, std::uint32_t data);
+    std::uint8_t ReadRegister(RegisterPort kind, std::uint32_t address);
+    // The calibration start: the CAL register with its start bit (7) low, high for 40 ms, low again.
+    void CalibratePulse(RegisterPort kind, std::uint32_t calAddress, std::uint32_t cal);
 
     void WriteFourWire(std::uint32_t data, std::uint32_t address);
     std::uint8_t ReadFourWire(std::uint32_t address);

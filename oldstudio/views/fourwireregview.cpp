@@ -37,8 +37,8 @@ constexpr std::uint32_t kLastConfigAddress = 0x20;
 } // namespace
 
 CFourWireRegisterView::CFourWireRegisterView(CVantrelDoc* doc, int device, QWidget* parent)
-    : CVantrelView(doc, device, ViewKind::Register, parent), class_(FourWireRegisterClass(ChipOf(device))),
-      registerValues(static_cast<std::size_t>(class_.slots), 0)
+    : CRegisterEditView(doc, device, static_cast<std::size_t>(FourWireRegisterClass(ChipOf(device)).slots), parent),
+      class_(FourWireRegisterClass(ChipOf(device)))
 {
     QVBoxLayout* form = FormLayout(this);
     auto* config = new QGroupBox(QStringLiteral("Configuration registers"), this);
@@ -100,11 +100,6 @@ void CFourWireRegisterView::OnInitialUpdate()
     ShowRegisters();
 }
 
-void CFourWireRegisterView::OnUpdate(CVantrelView*)
-{
-    // The view keeps its own values: document changes do not reload them.
-}
-
 void CFourWireRegisterView::ReadEdits()
 {
     for (std::size_t i = 0; i < class_.rows.size(); ++i) {
@@ -126,22 +121,6 @@ void CFourWireRegisterView::ApplyEdits()
 {
     ReadEdits();
     ShowRegisters();
-}
-
-bool CFourWireRegisterView::HandlesCommand(int id) const
-{
-    return id == ID_UPDATE_DEVICE || id == ID_RECALCULATE || id == ID_PRINT_REGISTERS || id == ID_LOAD_REGISTERS;
-}
-
-bool CFourWireRegisterView::OnCommand(int id)
-{
-    switch (id) {
-    case ID_UPDATE_DEVICE: OnUpdateDevice(); return true;
-    case ID_RECALCULATE: ApplyEdits(); return true;
-    case ID_PRINT_REGISTERS: OnPrintRegisters(); return true;
-    case ID_LOAD_REGISTERS: OnLoadRegisters(); return true;
-    default: return false;
-    }
 }
 
 void CFourWireRegisterView::OnUpdateDevice()
@@ -244,26 +223,15 @@ void CFourWireRegisterView::OnCalibrateIR()
 
 void CFourWireRegisterView::OnPrintRegisters()
 {
-    const auto path = AskEepSavePath(this);
-    if (!path)
-        return;
     // Slots 0x00-0x27 in every view: the transmitter's 0x28 is not saved.
-    SaveEepFile(this, *path, EepRecordsText(std::span<const std::uint32_t>(registerValues).first(40)));
+    PrintEepFile(this, EepRecordsText(std::span<const std::uint32_t>(registerValues).first(40)));
 }
 
 void CFourWireRegisterView::OnLoadRegisters()
 {
-    const auto path = AskEepLoadPath(this);
-    if (!path)
-        return;
-    const auto data = LoadRegisterFile(path->toStdString());
-    if (!data)
-        return; // a file that cannot be opened loads nothing, silently
-    if (!ReadEepRecords(*data, std::span<std::uint32_t>(registerValues).first(40))) {
-        ReportShortEepFile(this, *path);
-        return;
-    }
-    ShowRegisters();
+    const std::span<std::uint32_t> slots = std::span<std::uint32_t>(registerValues).first(40);
+    if (LoadEepFile(this, [slots](std::span<const std::uint8_t> data) { return ReadEepRecords(data, slots); }))
+        ShowRegisters();
 }
 
 } // namespace vnt::old

@@ -8,46 +8,37 @@
 #include <span>
 #include <vector>
 
-#include "oldstudio/bus/chipbus.h"
 #include "oldstudio/views/fourwireregtable.h"
-#include "oldstudio/views/vantrelview.h"
+#include "oldstudio/views/regeditform.h"
 
 class QLineEdit;
 
 namespace vnt::old {
 
-class CFourWireRegisterView : public CVantrelView {
+class CFourWireRegisterView : public CRegisterEditView {
     Q_OBJECT
 public:
     CFourWireRegisterView(CVantrelDoc* doc, int device, QWidget* parent = nullptr);
 
     void OnInitialUpdate() override;
-    void OnUpdate(CVantrelView* sender) override;
-    bool OnCommand(int id) override;
-    bool HandlesCommand(int id) const override;
 
     // Edits into their slots (an edit that is not two hex digits keeps its slot), and back.
     void ReadEdits();
     void ShowRegisters();
-    void ApplyEdits();
+    void ApplyEdits() override;
 
-    void OnUpdateDevice();
+    void OnUpdateDevice() override;
     void OnUpdateRegister(int buttonId);
     void OnReset();
     void OnCalibrate();
     void OnRead();
     void OnDiagnose();
     void OnCalibrateIR();
-    void OnPrintRegisters();
-    void OnLoadRegisters();
-
-    std::span<const std::uint32_t> RegisterValues() const { return registerValues; }
+    void OnPrintRegisters() override;
+    void OnLoadRegisters() override;
 
 protected:
-    const FourWireRegClass& class_;
-    std::vector<std::uint32_t> registerValues;
-    std::vector<QLineEdit*> edits_; // parallel to the class's rows
-    CChipBus chipBus;
+    const FourWireRegClass& class_; // the edits are parallel to its rows
 };
 
 class CRegisterViewQX9356 final : public CFourWireRegisterView {

@@ -545,14 +545,9 @@ void CConfigViewQX9345::WriteDeviceRegisters()
 
 void CConfigViewQX9345::OnCalibrate()
 {
-    const std::uint32_t v = GetDocument()->m_pRegister->GetRegA(kQX9345Cal) & 0x7F;
+    const std::uint32_t cal = GetDocument()->m_pRegister->GetRegA(kQX9345Cal);
     CChipBus* bus = &bus_;
-    RunPortJob(window(), [bus, v] {
-        bus->WriteAdapterSpi(kSfrCal, v);
-        bus->WriteAdapterSpi(kSfrCal, v | 0x80);
-        bus->port->SleepMs(40);
-        bus->WriteAdapterSpi(kSfrCal, v);
-    });
+    RunPortJob(window(), [bus, cal] { bus->CalibratePulse(RegisterPort::Adapter, kSfrCal, cal); });
 }
 
 void CConfigViewQX9345::OnHwReset()

@@ -26,34 +26,57 @@ QLineEdit* MakeRegisterEdit(QWidget* parent, int id)
     return edit;
 }
 
-std::optional<QString> AskEepSavePath(QWidget* parent)
+void PrintEepFile(QWidget* parent, const std::string& text)
 {
-    return vnt::ui::GetSaveFileName(parent, QStringLiteral("Print registers to file"), QString(),
-                                    QStringLiteral("EEP Files (*.eep)"), QStringLiteral("eep"));
-}
-
-std::optional<QString> AskEepLoadPath(QWidget* parent)
-{
-    return vnt::ui::GetOpenFileName(parent, QStringLiteral("Load register from file"), QString(),
-                                    QStringLiteral("EEP files (*.eep)"));
-}
-
-void SaveEepFile(QWidget* parent, const QString& path, const std::string& text)
-{
-    if (!SaveRegisterFile(path.toStdString(), text))
-        vnt::ui::MessageBox(parent, QStringLiteral("Could not write %1.").arg(path), CVantrelApp::Title(),
+    const auto path = vnt::ui::GetSaveFileName(parent, QStringLiteral("Print registers to file"), QString(),
+                                               QStringLiteral("EEP Files (*.eep)"), QStringLiteral("eep"));
+    if (path && !SaveRegisterFile(path->toStdString(), text))
+        vnt::ui::MessageBox(parent, QStringLiteral("Could not write %1.").arg(*path), CVantrelApp::Title(),
                             vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
 }
 
-void ReportShortEepFile(QWidget* parent, const QString& path)
+bool LoadEepFile(QWidget* parent, const std::function<bool(std::span<const std::uint8_t>)>& read)
 {
-    vnt::ui::MessageBox(parent, QStringLiteral("%1 is too short to hold the register values.").arg(path),
+    const auto path = vnt::ui::GetOpenFileName(parent, QStringLiteral("Load register from file"), QString(),
+                                               QStringLiteral("EEP files (*.eep)"));
+    if (!path)
+        return false;
+    const auto data = LoadRegisterFile(path->toStdString());
+    if (!data)
+        return false; // a file that cannot be opened loads nothing, silently
+    if (read(*data))
+        return true;
+    vnt::ui::MessageBox(parent, QStringLiteral("%1 is too short to hold the register values.").arg(*path),
                         CVantrelApp::Title(), vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
+    return false;
 }
 
 void ShowListing(QWidget* parent, const std::string& text)
 {
     vnt::ui::MessageBox(parent, QString::fromStdString(text), CVantrelApp::Title());
+}
+
+CRegisterEditView::CRegisterEditView(CVantrelDoc* doc, int device, std::size_t slots, QWidget* parent)
+    : CVantrelView(doc, device, ViewKind::Register, parent), registerValues(slots, 0)
+{
+}
+
+void CRegisterEditView::OnUpdate(CVantrelView*) {}
+
+bool CRegisterEditView::HandlesCommand(int id) const
+{
+    return id == ID_UPDATE_DEVICE || id == ID_RECALCULATE || id == ID_PRINT_REGISTERS || id == ID_LOAD_REGISTERS;
+}
+
+bool CRegisterEditView::OnCommand(int id)
+{
+    switch (id) {
+    case ID_UPDATE_DEVICE: OnUpdateDevice(); return true;
+    case ID_RECALCULATE: ApplyEdits(); return true;
+    case ID_PRINT_REGISTERS: OnPrintRegisters(); return true;
+    case ID_LOAD_REGISTERS: OnLoadRegisters(); return true;
+    default: return false;
+    }
 }
 
 } // namespace vnt::old

@@ -171,14 +171,8 @@ void CThreeWireView::WriteRegisters(std::vector<std::pair<std::uint8_t, std::uin
 
 void CThreeWireView::Calibrate(std::uint32_t cal)
 {
-    const std::uint32_t v = cal & 0x7F;
     CChipBus* bus = &bus_;
-    RunPortJob(window(), [bus, v] {
-        bus->WriteThreeWire(0x0E, v);
-        bus->WriteThreeWire(0x0E, v | 0x80);
-        bus->port->SleepMs(40);
-        bus->WriteThreeWire(0x0E, v);
-    });
+    RunPortJob(window(), [bus, cal] { bus->CalibratePulse(RegisterPort::ThreeWire, 0x0E, cal); });
 }
 
 void CThreeWireView::ChipReset(std::uint32_t main)

@@ -3,7 +3,7 @@
 #include "oldstudio/views/fourwireregview.h"
 #include "oldstudio/views/fourwireview.h"
 #include "oldstudio/views/qx9345view.h"
-#include "oldstudio/views/standinview.h"
+#include "oldstudio/views/regfieldview.h"
 #include "oldstudio/views/threewireviews.h"
 #include "oldstudio/views/wordchipview.h"
 #include "oldstudio/views/wordregview.h"
@@ -32,15 +32,15 @@ CVantrelView* MakeView(int device, ViewKind kind, CVantrelDoc* doc, QWidget* par
     case kQX9327:
         if (kind == ViewKind::Normal)
             return new CConfigViewQX9327(doc, parent);
-        return new CStandInView(doc, device, kind, parent);
+        return new CRegisterViewQX9327(doc, parent);
     case kQX9372:
         if (kind == ViewKind::Normal)
             return new CConfigView_QX9372(doc, parent);
-        return new CStandInView(doc, device, kind, parent);
+        return new CRegisterView_QX9372(doc, parent);
     case kQX9345:
         if (kind == ViewKind::Normal)
             return new CConfigViewQX9345(doc, parent);
-        return new CStandInView(doc, device, kind, parent);
+        return new CRegisterView_QX9345(doc, parent);
     case kQX9356:
     case kQX9361:
     case kQX9383:
@@ -51,7 +51,7 @@ CVantrelView* MakeView(int device, ViewKind kind, CVantrelDoc* doc, QWidget* par
         if (device == kQX9361)
             return new CRegisterView_QX9361(doc, parent);
         return new CRegisterViewQX9383(doc, parent);
-    default: return new CStandInView(doc, device, kind, parent);
+    default: return nullptr;
     }
 }
 

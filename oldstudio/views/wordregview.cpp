@@ -100,30 +100,19 @@ bool CRegisterView::OnUpdateCommand(CCmdUI& ui)
 
 void CRegisterView::PrintRegisters()
 {
-    const auto path = AskEepSavePath(this);
-    if (!path)
-        return;
     const CRegister& r = *GetDocument()->m_pRegister;
     std::array<std::uint32_t, 8> words{};
     for (int i = 0; i < 8; ++i)
         words[static_cast<std::size_t>(i)] = r.GetWord(i);
-    SaveEepFile(this, *path, WordEepText(words));
+    PrintEepFile(this, WordEepText(words));
 }
 
 void CRegisterView::LoadRegisters()
 {
-    const auto path = AskEepLoadPath(this);
-    if (!path)
-        return;
-    const auto data = LoadRegisterFile(path->toStdString());
-    if (!data)
-        return; // a file that cannot be opened loads nothing, silently
-    CRegister& r = *GetDocument()->m_pRegister;
     std::array<std::uint32_t, 8> words{};
-    if (!ReadWordEep(*data, words)) {
-        ReportShortEepFile(this, *path);
+    if (!LoadEepFile(this, [&words](std::span<const std::uint8_t> data) { return ReadWordEep(data, words); }))
         return;
-    }
+    CRegister& r = *GetDocument()->m_pRegister;
     for (int i = 0; i < 8; ++i)
         r.SetWord(i, words[static_cast<std::size_t>(i)]);
     OnInitialUpdate();

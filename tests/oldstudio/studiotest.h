@@ -1,6 +1,7 @@
 #pragma once
 // The older studio in process over a simulated port backend with lpt1, a manual clock and
 // scripted dialogs: the fixture of the application and view tests.
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "platform/portio/parallelport.h"
 #include "platform/settings.h"
 #include "platform/userdialogs.h"
+#include "sim/pport/simolderchips.h"
 #include "sim/pport/simpport.h"
 
 using namespace vnt::old;
@@ -47,6 +49,18 @@ void SetDeviceDefault(std::optional<std::uint32_t> v)
                 QStringLiteral("Vantrel Studio"));
     s.remove(QStringLiteral("Settings/DeviceDefault"));
     s.sync();
+}
+
+using Writes = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+// The register writes a simulated chip took, (address, value) in order.
+inline Writes WritesTo(const vnt::sim::SimOlderChip& chip)
+{
+    Writes w;
+    for (const auto& f : chip.Frames())
+        if (f.kind == vnt::sim::SimFrame::Write)
+            w.emplace_back(f.address, f.value);
+    return w;
 }
 
 class StudioTest : public ::testing::Test {
@@ -83,6 +97,14 @@ protected:
     void Command(int id)
     {
         frame()->RouteCommand(id);
+        ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
+    }
+    // Clicks a button of the active view and waits for the port job it may have started.
+    void ClickButton(int id)
+    {
+        auto* b = frame()->GetActiveView()->findChild<QAbstractButton*>(QString::number(id));
+        ASSERT_NE(b, nullptr) << id;
+        b->click();
         ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
     }
     std::string ReadAll(const QString& path) const

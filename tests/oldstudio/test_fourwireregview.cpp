@@ -14,8 +14,6 @@
 
 namespace {
 
-using Writes = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-
 class FourWireRegViewTest : public StudioTest {
 protected:
     void StartOn(int device, const char* model)
@@ -31,19 +29,8 @@ protected:
     }
     CFourWireRegisterView* View() const { return dynamic_cast<CFourWireRegisterView*>(frame()->GetActiveView()); }
     QLineEdit* Edit(int id) const { return View()->findChild<QLineEdit*>(QString::number(id)); }
-    void Click(int id)
-    {
-        View()->findChild<QPushButton*>(QString::number(id))->click();
-        ASSERT_TRUE(WaitFor([] { return !PortJobRunning(); }));
-    }
-    Writes Written() const
-    {
-        Writes w;
-        for (const auto& f : chip->Frames())
-            if (f.kind == vnt::sim::SimFrame::Write)
-                w.emplace_back(f.address, f.value);
-        return w;
-    }
+    void Click(int id) { ClickButton(id); }
+    Writes Written() const { return WritesTo(*chip); }
     std::vector<std::uint32_t> Slots() const
     {
         const auto v = View()->RegisterValues();
