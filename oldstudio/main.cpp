@@ -21,6 +21,15 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel Studio"));
     vnt::old::CVantrelApp studio;
+    // A termination request ends the program through its close path, without asking to save. It
+    // is taken from before the port is opened: a request that comes while the studio starts runs
+    // once the event loop does.
+    vnt::OnTerminationRequest(&studio, [&studio] {
+        if (studio.Frame())
+            studio.Frame()->CloseWithoutAsking();
+        else
+            QCoreApplication::quit();
+    });
     if (!studio.InitApplication())
         return 1;
     QStringList args = QCoreApplication::arguments();
@@ -29,8 +38,6 @@ int main(int argc, char** argv)
         studio.ExitInstance();
         return 1;
     }
-    // A termination request ends the program through its close path, without asking to save.
-    vnt::OnTerminationRequest(&studio, [&studio] { studio.Frame()->CloseWithoutAsking(); });
     const int rc = app.exec();
     studio.ExitInstance();
     return rc;
