@@ -9,15 +9,14 @@
 
 namespace {
 
-constexpr const char* kCaptions[CComponentsPanel::kButtons] = {"STATUS_COMPONENTS_7302", "STATUS_COMPONENTS_8203",
-                                                               "STATUS_COMPONENTS_8214", "STATUS_COMPONENTS_8203E"};
-constexpr const char* kChipNames[CComponentsPanel::kButtons] = {"QX7302", "QX8203", "QX8214", "QX8203E"};
 constexpr int kWidth = 280;
 constexpr int kHeight = 180;
 
 // The reference design around the chip: crystal, decoupling, RF match towards the antenna.
-QPixmap DrawComponents(const char* chipName, char suffix)
+QPixmap DrawComponents(const char* chipName, char suffix, int width = kWidth, int height = kHeight)
 {
+    const int kWidth = width;
+    const int kHeight = height;
     QPixmap pm(kWidth, kHeight);
     const bool disabled = suffix == 'X';
     const QColor ink = disabled ? QColor(128, 128, 128) : QColor(0, 0, 0);
@@ -68,13 +67,13 @@ QPixmap DrawComponents(const char* chipName, char suffix)
 
 CBitmapButton::CBitmapButton(QWidget* parent) : QAbstractButton(parent) {}
 
-bool CBitmapButton::LoadBitmaps(const QString& baseName)
+bool CBitmapButton::LoadBitmaps(const QString& baseName, std::span<const vnt::normalview::ComponentPicture> pictures)
 {
-    for (int i = 0; i < CComponentsPanel::kButtons; ++i) {
-        if (baseName == QLatin1String(kCaptions[i])) {
-            normal_ = DrawComponents(kChipNames[i], 'U');
-            pressed_ = DrawComponents(kChipNames[i], 'D');
-            disabled_ = DrawComponents(kChipNames[i], 'X');
+    for (const vnt::normalview::ComponentPicture& picture : pictures) {
+        if (baseName == QLatin1String(picture.caption)) {
+            normal_ = DrawComponents(picture.chipName, 'U', picture.width, picture.height);
+            pressed_ = DrawComponents(picture.chipName, 'D', picture.width, picture.height);
+            disabled_ = DrawComponents(picture.chipName, 'X', picture.width, picture.height);
             resize(normal_.size());
             return true;
         }
@@ -99,23 +98,25 @@ void CBitmapButton::paintEvent(QPaintEvent*)
 }
 
 CComponentsPanel::CComponentsPanel(CNormalViewPage* page, QWidget* parent)
-    : CPluginPanel(page->MainDlg(), parent), page_(page), buttonId_(ButtonIdFor(page->GetChipId()))
+    : CPluginPanel(page->MainDlg(), parent), page_(page), firstId_(page->Description().firstPictureId),
+      buttonId_(page->Description().firstPictureId + page->Description().picture)
 {
     setObjectName(QStringLiteral("components"));
     tip_ = new CToolTipCtrlEx();
     tip_->Create(this);
-    for (int i = 0; i < kButtons; ++i) {
+    const auto pictures = page->Description().pictures;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
         auto* b = new CBitmapButton(this);
-        b->setObjectName(QStringLiteral("button%1").arg(kFirstButtonId + i));
-        b->setText(QString::fromLatin1(kCaptions[i]));
+        b->setObjectName(QStringLiteral("button%1").arg(firstId_ + static_cast<int>(i)));
+        b->setText(QString::fromLatin1(pictures[i].caption));
         b->installEventFilter(this);
-        buttons_[static_cast<std::size_t>(i)] = b;
+        buttons_.push_back(b);
     }
     // Only the chip's own picture is loaded and shown.
     if (CBitmapButton* own = ChipButton())
-        own->LoadBitmaps(own->text());
-    for (int i = 0; i < kButtons; ++i)
-        buttons_[static_cast<std::size_t>(i)]->setVisible(kFirstButtonId + i == buttonId_);
+        own->LoadBitmaps(own->text(), pictures);
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setVisible(firstId_ + static_cast<int>(i) == buttonId_);
     installEventFilter(this);
 }
 
@@ -124,20 +125,10 @@ CComponentsPanel::~CComponentsPanel()
     delete tip_;
 }
 
-int CComponentsPanel::ButtonIdFor(std::uint32_t chipId)
-{
-    switch (chipId) {
-    case 0x7302: return 6281;
-    case 0x8203: return 6282;
-    case 0x8209: return 6284;
-    default: return 6283; // QX8214 and the QX583 parts
-    }
-}
-
 CBitmapButton* CComponentsPanel::Button(int id) const
 {
-    const int i = id - kFirstButtonId;
-    return i >= 0 && i < kButtons ? buttons_[static_cast<std::size_t>(i)] : nullptr;
+    const int i = id - firstId_;
+    return i >= 0 && i < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(i)] : nullptr;
 }
 
 bool CComponentsPanel::PrepareRegisters()
@@ -149,11 +140,11 @@ bool CComponentsPanel::PrepareRegisters()
 
 void CComponentsPanel::resizeEvent(QResizeEvent*)
 {
-    for (int i = 0; i < kButtons; ++i) {
-        CBitmapButton* b = buttons_[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        CBitmapButton* b = buttons_[i];
         const QSize s = b->size();
         b->move((width() - s.width()) / 2, (height() - s.height()) / 2);
-        b->setVisible(kFirstButtonId + i == buttonId_);
+        b->setVisible(firstId_ + static_cast<int>(i) == buttonId_);
     }
 }
 

@@ -3,9 +3,11 @@
 // bitmap button. No inputs, no registers.
 #include <QAbstractButton>
 #include <QPixmap>
-#include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
+#include "plugins/reference/ui/normalview/normalviewdescription.h"
 #include "plugins/reference/ui/normalview/normalviewhost.h"
 
 class CNormalViewPage;
@@ -16,8 +18,9 @@ class CBitmapButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit CBitmapButton(QWidget* parent = nullptr);
-    // Loads the three images of the base name (the button's caption); false when none is known.
-    bool LoadBitmaps(const QString& baseName);
+    // Loads the three images of the base name (the button's caption) from the pictures; false
+    // when none has that caption.
+    bool LoadBitmaps(const QString& baseName, std::span<const vnt::normalview::ComponentPicture> pictures);
     bool HasBitmaps() const { return !normal_.isNull(); }
     QSize sizeHint() const override;
     QPixmap Image(char suffix) const;
@@ -35,16 +38,13 @@ class CComponentsPanel : public CPluginPanel {
     Q_OBJECT
 public:
     static constexpr int kFirstButtonId = 6281;
-    static constexpr int kButtons = 4;
 
     CComponentsPanel(CNormalViewPage* page, QWidget* parent);
     ~CComponentsPanel() override;
 
     bool PrepareRegisters() override;
 
-    // The button of a chip id: 6281 QX7302, 6282 QX8203, 6283 QX8214 and the QX583 parts,
-    // 6284 QX8203E.
-    static int ButtonIdFor(std::uint32_t chipId);
+    // The button of a picture id (the family's first picture id and up).
     CBitmapButton* Button(int id) const;
     CBitmapButton* ChipButton() const { return Button(buttonId_); }
 
@@ -53,8 +53,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    std::array<CBitmapButton*, kButtons> buttons_{};
+    std::vector<CBitmapButton*> buttons_;
     CNormalViewPage* page_;
+    int firstId_;
     CToolTipCtrlEx* tip_ = nullptr;
     int buttonId_;
     std::uint8_t empty_[1] = {};

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "framework/regdesc/regdesc.h"
 #include "framework/registers/regviewsettings.h"
@@ -31,6 +32,9 @@ public:
     virtual void RefreshRegisterView() = 0;
 
     virtual void ResetChip() = 0;
+    // What a chip needs after a reset before its registers are written (a clock set-up), then
+    // then; by default nothing.
+    virtual void AfterReset(std::function<void()> then) { then(); }
     virtual bool WriteRegister(std::uint32_t address, std::uint32_t value) = 0;
     virtual bool ReadRegister(std::uint32_t address, std::uint32_t& value) = 0;
     virtual bool RefreshRegisters() = 0;
@@ -53,7 +57,7 @@ public:
 class CPluginMainDlg;
 
 // The host side over the plug-in's main dialog.
-class CMainDlgNormalViewHost final : public INormalViewHost {
+class CMainDlgNormalViewHost : public INormalViewHost {
 public:
     explicit CMainDlgNormalViewHost(CPluginMainDlg* mainDlg) : mainDlg_(mainDlg) {}
 
@@ -78,6 +82,6 @@ public:
     QCheckBox* FecCheck(CPluginPanel* packetPanel) const override;
     QComboBox* PreambleCountList(CPluginPanel* packetTx) const override;
 
-private:
+protected:
     CPluginMainDlg* mainDlg_;
 };

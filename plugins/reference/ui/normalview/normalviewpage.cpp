@@ -35,15 +35,10 @@ namespace reg = vnt::rf::reg;
 
 namespace {
 
-constexpr const char* kTestTabTitles[CNormalViewPage::kTestTabs] = {"Simple RX", "Simple TX", "Packet RX", "Packet TX",
-                                                                    "PER test"};
 constexpr int kPacketRxTab = 2;
 constexpr int kPacketTxTab = 3;
-constexpr int kPerTab = 4;
 constexpr int kMsk = 7;
 constexpr int kOok = 3;
-constexpr std::uint32_t kQX7302 = 0x7302;
-constexpr std::uint32_t kQX583 = 0x8217;
 
 // strtod: the longest leading number, 0 when there is none; in the C locale whatever the user's.
 double ParseLeadingDouble(const QString& text)
@@ -123,17 +118,29 @@ CNormalViewPage* CNormalViewPage::Create(CPluginMainDlg* mainDlg, QWidget* paren
     return page;
 }
 
+CNormalViewPage* CNormalViewPage::Create(CPluginMainDlg* mainDlg, QWidget* parent,
+                                         std::unique_ptr<INormalViewHost> host, NormalViewDescription description)
+{
+    auto* page = new CNormalViewPage(mainDlg, host.get(), parent, std::move(description));
+    page->ownedHost_ = std::move(host);
+    return page;
+}
+
 CNormalViewPage::CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent)
-    : CNormalViewBase(mainDlg, parent), host_(host)
+    : CNormalViewPage(mainDlg, host, parent, ReferenceNormalViewDescription(host->GetChipId()))
+{
+}
+
+CNormalViewPage::CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent,
+                                 NormalViewDescription description)
+    : CNormalViewBase(mainDlg, parent), host_(host), desc_(std::move(description))
 {
     setObjectName(QStringLiteral("normalView"));
+    profile_ = desc_.profile;
     chipId_ = host_->GetChipId();
-    profile_ = vnt::rf::GetReferenceProfile(chipId_);
-    if (profile_ == nullptr) {
-        // The plug-in serves only its five chips; anything else is calculated as the QX8203.
-        chipId_ = 0x8203;
-        profile_ = vnt::rf::GetReferenceProfile(chipId_);
-    }
+    // A chip the description's family does not serve is calculated as the profile's chip.
+    if (profile_->chipId != chipId_ && vnt::rf::GetReferenceProfile(chipId_) == nullptr && desc_.registerBase == 0)
+        chipId_ = profile_->chipId;
     const REG_DESC_ITEM* table = host_->GetRegisterTable();
     state_.block = vnt::rf::MakeInitialRegisterBlock(
         *profile_, [table](std::uint8_t address) { return table != nullptr ? GetResetValue(table, address) : 0; });
@@ -290,7 +297,7 @@ void CNormalViewPage::InitDialog()
     presets_->setObjectName(QStringLiteral("list%1").arg(kIdPresetList));
     presets_->setFrameShape(QFrame::StyledPanel);
     presets_->setFocusPolicy(Qt::StrongFocus);
-    presets_->setGeometry(0, 109, 437, chipId_ == kQX7302 ? 111 : 124);
+    presets_->setGeometry(0, 109, 437, desc_.presetListHeight);
     presets_->InsertColumn(QStringLiteral("Datarate"), 70, 0);
     presets_->InsertColumn(QStringLiteral("Deviation"), 70, 1);
     presets_->InsertColumn(QStringLiteral("Modulation"), 70, 2);
@@ -301,9 +308,8 @@ void CNormalViewPage::InitDialog()
     presets_->SetCurSel(0);
 
     // The list index is the MOD_FORMAT value.
-    const char* ook = chipId_ == kQX7302 ? "OOK" : "ASK/OOK";
-    for (const char* m : {"2-FSK", "GFSK", "-", ook, "-", "-", "-", "MSK"})
-        modulation_->addItem(QString::fromLatin1(m));
+    for (const char* m : desc_.modulations)
+        modulation_->addItem(QString::fromLatin1(m != nullptr ? m : "-"));
 
     // Filled once from the chip's list band; other bands of the chip use the same indexes.
     const COutputPowerTable& power = *profile_->power;
@@ -312,31 +318,32 @@ void CNormalViewPage::InitDialog()
 
     for (const char* text : profile_->revisions)
         revision_->addItem(QString::fromLatin1(text));
-    if (chipId_ == kQX7302)
+    if (desc_.noPaRamping)
         paRamping_->setEnabled(false);
 
-    xtalList_->addItem(QStringLiteral("26.000000"));
-    xtalList_->addItem(QStringLiteral("27.000000"));
+    for (const char* entry : desc_.xtalEntries)
+        xtalList_->addItem(QString::fromLatin1(entry));
+    if (desc_.xtalFixed)
+        xtalList_->setEnabled(false);
 
     resetButton_->setText(QStringLiteral("Reset %1 and write settings").arg(host_->GetChipName()));
 
-    // Test panels, each in its tab; the PER test has none for the QX583 parts, whose panel exists
-    // hidden.
+    // Test panels, each in its tab; a test the description does not offer has its panel hidden.
     for (int tab = 0; tab < kTestTabs; ++tab) {
         CPluginPanel* panel = host_->CreateTestPanel(tab, this);
         testPanels_[static_cast<std::size_t>(tab)] = panel;
-        if (tab == kPerTab && chipId_ == kQX583) {
+        if (desc_.testTabs[tab] == nullptr) {
             if (panel != nullptr)
                 panel->hide();
             continue;
         }
         QWidget* content = panel != nullptr ? static_cast<QWidget*>(panel) : new QWidget();
-        testTabs_->addTab(content, QString::fromLatin1(kTestTabTitles[tab]));
+        testTabs_->addTab(content, QString::fromLatin1(desc_.testTabs[tab]));
     }
     settingsCheck_ = new CSettingsCheckPanel(this, this);
     components_ = new CComponentsPanel(this, this);
     sideTabs_->addTab(settingsCheck_, QStringLiteral("Register"));
-    if (chipId_ != kQX583)
+    if (desc_.componentsTab)
         sideTabs_->addTab(components_, QStringLiteral("Components"));
     else
         components_->hide();
@@ -375,6 +382,8 @@ void CNormalViewPage::WatchChildren(QWidget* root)
 void CNormalViewPage::SaveSettings(CNormalViewSettings& out, bool actual)
 {
     vnt::rf::SaveNormalViewSettings(out, entered_, actual ? &state_.actual : nullptr);
+    if (desc_.rssiOffsetInRecord)
+        out.reserved4 = entered_.reserved4;
 }
 
 void CNormalViewPage::SetFieldText(CColorEdit* edit, const QString& text)
@@ -404,7 +413,7 @@ void CNormalViewPage::LoadSettings(const CNormalViewSettings& in)
     revision_->setCurrentIndex(vnt::rf::RevisionListIndex(*profile_, entered_.revision));
     {
         const QSignalBlocker block(xtalList_);
-        xtalList_->setEditText(FormatF(entered_.xtalFrequency));
+        xtalList_->setEditText(FormatF(entered_.xtalFrequency * desc_.xtalShownFactor));
         xtalList_->lineEdit()->setCursorPosition(0);
     }
     // An index beyond the chip's list leaves it without a selection; the record keeps the index.
@@ -532,6 +541,8 @@ void CNormalViewPage::UpdateDisplay()
 void CNormalViewPage::ApplyPreset()
 {
     vnt::rf::ApplyPreset(entered_, *profile_, presets_->GetCurSel());
+    if (desc_.rssiOffsetInRecord)
+        entered_.reserved4 = static_cast<std::uint32_t>(GetRssiOffset());
     lastDataRate_ = 0.0;
     const CNormalViewSettings record = entered_;
     LoadSettings(record);
@@ -557,7 +568,9 @@ void CNormalViewPage::CalibrateVco()
 
 bool CNormalViewPage::IsOutsideRegisterBlock(std::uint32_t address) const
 {
-    return address > 0xFF || vnt::rf::IsOutsideRegisterBlock(*profile_, static_cast<std::uint8_t>(address));
+    if (address < desc_.registerBase || address - desc_.registerBase > 0xFF)
+        return true;
+    return vnt::rf::IsOutsideRegisterBlock(*profile_, static_cast<std::uint8_t>(address - desc_.registerBase));
 }
 
 void CNormalViewPage::ClearPresetSelection()
@@ -569,72 +582,32 @@ void CNormalViewPage::ClearPresetSelection()
 
 void CNormalViewPage::WriteTestRegisters(CPluginPanel* panel, bool toChip)
 {
+    if (entered_.testTab < 0 || entered_.testTab >= kTestTabs)
+        return;
+    const TestRegisterLayout& layout = desc_.testRegisters[entered_.testTab];
     const std::uint8_t* b = panel->registerList;
     const std::size_t n = panel->registerListSize;
+    if (b == nullptr || n < layout.minSize)
+        return;
     const std::uint8_t* block = state_.block.value;
     std::uint32_t* edited = host_->GetEditedValues();
     auto put = [&](std::uint8_t address, std::uint32_t value) {
         if (toChip)
-            host_->WriteRegister(address, value & 0xFF);
+            host_->WriteRegister(desc_.registerBase + address, value & 0xFF);
         else
             edited[address] = value & 0xFF;
     };
     // Registers the panels share with the block keep the block's bits outside the panel's field.
-    auto mdmcfg2 = [&](std::uint8_t bits) {
-        const std::uint32_t base = toChip ? block[reg::MDMCFG2] : edited[0x12];
-        return (base & 0xF8) | (bits & 0x07);
-    };
-    auto mdmcfg1 = [&](std::uint8_t bits) {
-        const std::uint32_t base = toChip ? block[reg::MDMCFG1] : edited[0x13];
-        return (base & 0x0F) | (bits & 0xF0);
-    };
-    constexpr std::uint8_t IOCFG2 = 0x00, IOCFG0 = 0x02, PKTLEN = 0x06, PKTCTRL1 = 0x07, PKTCTRL0 = 0x08, ADDR = 0x09,
-                           MDMCFG2 = 0x12, MDMCFG1 = 0x13, DEVIATN = 0x15;
-    switch (entered_.testTab) {
-    case 0:
-    case 1:
-        if (n < 4)
-            return;
-        put(PKTCTRL0, b[0]);
-        put(IOCFG0, b[2]);
-        put(IOCFG2, b[1]);
-        put(MDMCFG2, mdmcfg2(b[3]));
-        if (entered_.testTab == 1)
-            put(DEVIATN, host_->IsUnmodulated(panel) && n >= 5 ? b[4] : block[reg::DEVIATN]);
-        break;
-    case 2:
-        if (n < 8)
-            return;
-        put(MDMCFG1, mdmcfg1(b[1]));
-        put(MDMCFG2, mdmcfg2(b[0]));
-        put(IOCFG0, b[4]);
-        put(IOCFG2, b[5]);
-        put(PKTCTRL0, b[3]);
-        put(PKTCTRL1, b[2]);
-        put(ADDR, b[6]);
-        put(PKTLEN, b[7]);
-        break;
-    case 3:
-        if (n < 7)
-            return;
-        put(MDMCFG1, mdmcfg1(b[1]));
-        put(MDMCFG2, mdmcfg2(b[0]));
-        put(IOCFG0, b[4]);
-        put(IOCFG2, b[5]);
-        put(PKTCTRL0, b[3]);
-        put(PKTLEN, b[6]);
-        break;
-    case 4:
-        if (n < 8)
-            return;
-        put(MDMCFG1, mdmcfg1(b[1]));
-        put(MDMCFG2, mdmcfg2(b[0]));
-        put(PKTCTRL0, b[3]);
-        put(PKTCTRL1, b[2]);
-        put(PKTLEN, b[4]);
-        put(IOCFG0, b[7]);
-        break;
-    default: break;
+    auto base = [&](int index) { return toChip ? std::uint32_t{block[index]} : edited[GetRegisterAddress(index)]; };
+    const bool unmodulated = host_->IsUnmodulated(panel);
+    for (const TestRegister& w : layout.writes) {
+        const std::uint8_t v = w.index < n ? b[w.index] : 0;
+        switch (w.kind) {
+        case TestRegisterKind::Plain: put(w.address, v); break;
+        case TestRegisterKind::SyncBits: put(w.address, (base(reg::MDMCFG2) & 0xF8) | (v & 0x07)); break;
+        case TestRegisterKind::PreambleFec: put(w.address, (base(reg::MDMCFG1) & 0x0F) | (v & 0xF0)); break;
+        case TestRegisterKind::Unmodulated: put(w.address, unmodulated && w.index < n ? v : block[reg::DEVIATN]); break;
+        }
     }
 }
 
@@ -645,7 +618,8 @@ void CNormalViewPage::CopyToRegisterView()
     UpdateDisplay();
     std::uint32_t* edited = host_->GetEditedValues();
     for (int i = 0; i < reg::kCount; ++i)
-        edited[GetRegisterAddress(i)] = state_.block.value[i];
+        if (GetRegisterAddress(i) != vnt::rf::kNoRegister)
+            edited[GetRegisterAddress(i)] = state_.block.value[i];
 
     CRegisterViewSettings record;
     host_->SaveRegisterViewSettings(record);
@@ -665,22 +639,40 @@ void CNormalViewPage::CopyToRegisterView()
 
 void CNormalViewPage::ResetAndWrite()
 {
+    ResetAndWriteThen({});
+}
+
+void CNormalViewPage::ResetAndWriteThen(std::function<void()> done)
+{
     if (!CalculateRegisters(false))
         return;
     UpdateDisplay();
     host_->ResetChip();
+    if (desc_.clockSetUp)
+        host_->AfterReset([this, done = std::move(done)]() mutable { WriteAfterReset(std::move(done)); });
+    else
+        WriteAfterReset(std::move(done));
+}
+
+void CNormalViewPage::WriteAfterReset(std::function<void()> done)
+{
     for (int i = 0; i < reg::kCount; ++i)
-        host_->WriteRegister(GetRegisterAddress(i), state_.block.value[i]);
+        if (GetRegisterAddress(i) != vnt::rf::kNoRegister)
+            host_->WriteRegister(desc_.registerBase + GetRegisterAddress(i), state_.block.value[i]);
     host_->WritePaTable(state_.paTable);
 
     if (CPluginPanel* panel = GetTestPanel(entered_.testTab)) {
         if (!panel->PrepareRegisters() || panel->registerList == nullptr) {
             vnt::ui::MessageBeep(0xFFFFFFFF);
+            if (done)
+                done();
             return;
         }
         WriteTestRegisters(panel, true);
     }
     host_->RefreshRegisters();
+    if (done)
+        done();
 }
 
 // ---- Field handlers -------------------------------------------------------------------------------
@@ -707,6 +699,8 @@ void CNormalViewPage::OnDataRate()
 {
     if (TakeEditFlag()) {
         entered_.dataRate = ParseLeadingDouble(dataRate_->text());
+        if (desc_.rssiOffsetInRecord)
+            entered_.reserved4 = static_cast<std::uint32_t>(GetRssiOffset());
         CalculateRegisters(false);
     }
     CheckPreambleCount();
@@ -777,7 +771,7 @@ void CNormalViewPage::OnChannelSpin(int step)
 
 void CNormalViewPage::OnXtalSelected()
 {
-    entered_.xtalFrequency = ParseLeadingDouble(xtalList_->currentText());
+    entered_.xtalFrequency = ParseLeadingDouble(xtalList_->currentText()) / desc_.xtalShownFactor;
     ClearPresetSelection();
     CalculateRegisters(false);
     UpdateDisplay();
@@ -787,7 +781,7 @@ void CNormalViewPage::OnXtalTyped()
 {
     if (!TakeEditFlag())
         return;
-    entered_.xtalFrequency = ParseLeadingDouble(xtalList_->currentText());
+    entered_.xtalFrequency = ParseLeadingDouble(xtalList_->currentText()) / desc_.xtalShownFactor;
     CalculateRegisters(false);
     UpdateDisplay();
 }
@@ -823,11 +817,11 @@ void CNormalViewPage::OnPaRamping()
 void CNormalViewPage::OnModulation()
 {
     entered_.modulation = modulation_->currentIndex();
-    if (chipId_ != kQX7302)
+    if (!desc_.noPaRamping)
         paRamping_->setEnabled(true);
     const bool msk = entered_.modulation == kMsk;
     ShowDeviationKind(msk);
-    if (!msk && chipId_ == kQX7302 && entered_.modulation == kOok) {
+    if (!msk && desc_.noPaRamping && entered_.modulation == kOok) {
         paRamping_->setChecked(false);
         paRamping_->setEnabled(false);
     }
@@ -840,7 +834,7 @@ void CNormalViewPage::OnModulation()
 
 void CNormalViewPage::OnRevision()
 {
-    entered_.revision = revision_->currentIndex() + 1;
+    entered_.revision = revision_->currentIndex() + profile_->revisionBase;
     CalculateRegisters(false);
     UpdateDisplay();
 }
@@ -874,7 +868,9 @@ void CNormalViewPage::SetUIState(int state)
                                                       testTabs_->tabBar(), presets_, rxBandwidth_, dataRate_,
                                                       channelSpacing_, channelNumber_, spinUp_, spinDown_, manchester_})
         w->setEnabled(idle);
-    if (chipId_ != kQX7302)
+    if (desc_.xtalFixed)
+        xtalList_->setEnabled(false);
+    if (!desc_.noPaRamping)
         paRamping_->setEnabled(idle);
     deviation_->setEnabled(idle && modulation_->currentIndex() != kOok);
     revision_->setEnabled(state == 0);
@@ -899,9 +895,9 @@ QWidget* CNormalViewPage::ChildAt(QPoint global) const
 QString CNormalViewPage::HelpTextAt(QWidget* child, QPoint global) const
 {
     if (child == testTabs_)
-        return TestTabHelpText(testTabs_->HitTestScreen(global));
+        return desc_.testTabHelp != nullptr ? desc_.testTabHelp(testTabs_->HitTestScreen(global)) : QString();
     if (child == sideTabs_)
-        return SideTabHelpText(sideTabs_->HitTestScreen(global));
+        return desc_.sideTabHelp != nullptr ? desc_.sideTabHelp(sideTabs_->HitTestScreen(global)) : QString();
     const std::pair<const QWidget*, int> controls[] = {
         {revision_, kIdRevision},
         {copyButton_, kIdCopy},
@@ -921,7 +917,7 @@ QString CNormalViewPage::HelpTextAt(QWidget* child, QPoint global) const
     };
     for (const auto& [w, id] : controls)
         if (w == child)
-            return HelpText(id, chipId_);
+            return desc_.helpText != nullptr ? desc_.helpText(id, chipId_) : QString();
     return QString();
 }
 

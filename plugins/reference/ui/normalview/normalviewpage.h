@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "plugins/reference/core/calc/rfcalc.h"
 #include "plugins/reference/core/power/outputpowertable.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/core/settings/normalviewsettings.h"
+#include "plugins/reference/ui/normalview/normalviewdescription.h"
 #include "plugins/reference/ui/normalview/normalviewhost.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 
@@ -35,11 +37,16 @@ public:
     static constexpr int kTestTabs = 5;
     static constexpr int kTipWidth = 400;
 
-    // The host must outlive the page; its chip id must be one of the reference chips.
+    // The host must outlive the page. Without a description the page is the reference chips'.
     CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent = nullptr);
+    CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent,
+                    vnt::normalview::NormalViewDescription description);
     ~CNormalViewPage() override;
-    // The page of a plug-in window, talking to the window through its own host adapter.
+    // The page of a plug-in window, talking to the window through its own host adapter (the
+    // reference chips'), or through the given one with a family's description.
     static CNormalViewPage* Create(CPluginMainDlg* mainDlg, QWidget* parent);
+    static CNormalViewPage* Create(CPluginMainDlg* mainDlg, QWidget* parent, std::unique_ptr<INormalViewHost> host,
+                                   vnt::normalview::NormalViewDescription description);
 
     // Panel protocol and the operations other parts of the plug-in call.
     using CNormalViewBase::LoadSettings;
@@ -56,6 +63,8 @@ public:
     bool IsSensitivityPreset() const;
     void CopyToRegisterView() override;
     void ResetAndWrite() override;
+    // The reset and write, then done once the writes have been made (a clock set-up passes first).
+    void ResetAndWriteThen(std::function<void()> done) override;
     void ApplyPreset();
     bool IsOutsideRegisterBlock(std::uint32_t address) const override;
     CPluginPanel* GetTestPanel(int tab) const override;
@@ -63,6 +72,8 @@ public:
 
     std::uint32_t GetChipId() const { return chipId_; }
     const vnt::rf::RfChipProfile& Profile() const { return *profile_; }
+    const vnt::normalview::NormalViewDescription& Description() const { return desc_; }
+    const vnt::rf::RfCalcState& CalcState() const { return state_; }
     const std::uint8_t* GetRegisterBlock() const { return state_.block.value; }
     std::uint8_t GetRegisterAddress(int index) const { return profile_->blockAddress[static_cast<std::size_t>(index)]; }
     const std::uint8_t* GetPaTable() const override { return state_.paTable; }
@@ -148,8 +159,11 @@ private:
     void DismissHelp();
     void ShowClosestValueTip();
 
+    void WriteAfterReset(std::function<void()> done);
+
     std::unique_ptr<INormalViewHost> ownedHost_;
     INormalViewHost* host_;
+    vnt::normalview::NormalViewDescription desc_;
     std::uint32_t chipId_;
     const vnt::rf::RfChipProfile* profile_;
 

@@ -19,6 +19,7 @@ inline constexpr vnt::COLORREF kErrorBk = 0x0000A0; // RGB(160, 0, 0)
 inline constexpr vnt::COLORREF kErrorText = 0xFFFFFF;
 inline constexpr vnt::COLORREF kNoteBk = 0x00E0FF; // amber
 inline constexpr vnt::COLORREF kNoteText = 0x000000;
+inline constexpr vnt::COLORREF kTemperatureBk = 0x00FFFF; // yellow
 // The system's button-face colour, the panel's own background.
 vnt::COLORREF ButtonFaceColor();
 } // namespace vnt::normalview
@@ -44,13 +45,11 @@ protected:
 
 private:
     void ShowText(const QString& text);
-    QString ListRegisters(const CNormalViewSettings& record) const;
 
     CNormalViewPage* page_;
     CColorMultiLineEdit* edit_ = nullptr;
     CToolTipCtrlEx* tip_ = nullptr;
     QString text_;
     int scrollPos_ = 0;
-    float bandLimit_[6] = {};
     std::uint8_t empty_[1] = {};
 };

@@ -3,6 +3,7 @@
 // holds the test panels (simple RX, simple TX, packet RX, packet TX, PER test) and the side panels,
 // and computes the register block from the RF settings of its 120-byte record.
 #include <cstdint>
+#include <functional>
 
 #include "plugins/kit/shell/kitnormalview.h"
 #include "plugins/reference/core/settings/normalviewsettings.h"
@@ -44,6 +45,14 @@ public:
     virtual int GetRssiOffset() = 0;
     // The reset-and-write button.
     virtual void ResetAndWrite() = 0;
+    // The same, then done once the writes have been made (a family whose chip needs a clock
+    // set-up after the reset lets it pass on the window's clock first).
+    virtual void ResetAndWriteThen(std::function<void()> done)
+    {
+        ResetAndWrite();
+        if (done)
+            done();
+    }
 
     // The revision field of the record.
     void SetChipRevision(int revision) override;
