@@ -1,5 +1,6 @@
 #include "plugins/reference/core/calc/rfcalc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,7 +64,8 @@ const OptimisedSet* FindOptimisedSet(const RfChipProfile& profile, int revision)
     const OptimisedSet* fallback = nullptr;
     for (const OptimisedSet& set : profile.optimised) {
         if (profile.exactRevisions) {
-            if (set.revision == revision) {
+            const int last = set.lastRevision == kOnlyRevision ? set.revision : set.lastRevision;
+            if (revision >= set.revision && revision <= last) {
                 return &set;
             }
             continue;
@@ -90,6 +92,9 @@ void Optimise(RegisterBlock& b, const CNormalViewSettings& s, const RfChipProfil
     for (const OptimisedRateRow& row : set->rows) {
         if (s.dataRate < row.rateBelow) {
             ApplyOptimised(b, row.values, sensitivity, ook);
+            if (s.rfFrequency >= row.rfFrom) {
+                ApplyOptimised(b, row.fromRf, sensitivity, ook);
+            }
             break;
         }
     }
@@ -107,7 +112,9 @@ void ApplyFrequencyRules(RegisterBlock& b, const CNormalViewSettings& s, const F
         }
     }
     Set(r[reg::TEST0], rules.fixedTest0);
-    Set(r[reg::FSCAL2], rules.fixedFscal2);
+    if (s.revision >= rules.fixedFscal2MinRevision) {
+        Set(r[reg::FSCAL2], rules.fixedFscal2);
+    }
     if (rules.fscal2ByFrequency) {
         const double limit = f < rules.fscal2SplitAt ? rules.fscal2LimitBelowSplit : rules.fscal2LimitFromSplit;
         r[reg::FSCAL2] = f <= limit ? rules.fscal2Low : rules.fscal2High;
@@ -146,6 +153,7 @@ RegisterBlock MakeInitialRegisterBlock(const RfChipProfile& profile,
             b.value[i] = resetValue(profile.blockAddress[static_cast<std::size_t>(i)]);
         }
     }
+    Set(b.value[reg::TEST0], profile.initialTest0);
     return b;
 }
 
@@ -260,6 +268,14 @@ bool CalculateRegisters(const CNormalViewSettings& s, const RfChipProfile& profi
     if (panel != nullptr) {
         MergeTestPanelRegisters(state.block, *panel, profile);
     }
+    for (const TabTestValues& t : profile.testByTab) {
+        if (t.testTab == s.testTab) {
+            const bool from = s.dataRate >= t.rateFrom;
+            r[reg::TEST2] = from ? t.test2From : t.test2Below;
+            r[reg::TEST1] = from ? t.test1From : t.test1Below;
+            break;
+        }
+    }
 
     ApplyFrequencyRules(state.block, s, profile.frequencyRules, f);
     return true;
@@ -285,7 +301,7 @@ PanelMerge TestTabMerge(const RfChipProfile* profile, int testTab)
 
 namespace {
 
-void Merge(RegisterBlock& block, const TestPanelRegisters& panel, PanelMerge merge)
+void Merge(RegisterBlock& block, const TestPanelRegisters& panel, PanelMerge merge, const PanelMergeIndexes& at)
 {
     std::uint8_t* r = block.value;
     const std::uint8_t* b = panel.list;
@@ -294,16 +310,16 @@ void Merge(RegisterBlock& block, const TestPanelRegisters& panel, PanelMerge mer
     }
     switch (merge) {
     case PanelMerge::SimpleRx:
-        if (panel.size >= 4) {
-            r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0xF8) | (b[3] & 0x07));
+        if (panel.size > at.simpleRxSync) {
+            r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0xF8) | (b[at.simpleRxSync] & 0x07));
         }
         break;
     case PanelMerge::SimpleTx:
-        if (panel.unmodulated && panel.size >= 5) {
-            r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0x88) | b[3]);
-            r[reg::DEVIATN] = b[4];
-        } else if (!panel.unmodulated && panel.size >= 4) {
-            r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0xF8) | (b[3] & 0x07));
+        if (panel.unmodulated && panel.size > std::max(at.simpleTxSync, at.simpleTxDeviation)) {
+            r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0x88) | b[at.simpleTxSync]);
+            r[reg::DEVIATN] = b[at.simpleTxDeviation];
+        } else if (!panel.unmodulated && panel.size > at.simpleTxSync) {
+            r[reg::MDMCFG2] = static_cast<std::uint8_t>((r[reg::MDMCFG2] & 0xF8) | (b[at.simpleTxSync] & 0x07));
         }
         break;
     case PanelMerge::Packet:
@@ -320,12 +336,12 @@ void Merge(RegisterBlock& block, const TestPanelRegisters& panel, PanelMerge mer
 
 void MergeTestPanelRegisters(RegisterBlock& block, const TestPanelRegisters& panel)
 {
-    Merge(block, panel, TestTabMerge(nullptr, panel.testTab));
+    Merge(block, panel, TestTabMerge(nullptr, panel.testTab), PanelMergeIndexes{});
 }
 
 void MergeTestPanelRegisters(RegisterBlock& block, const TestPanelRegisters& panel, const RfChipProfile& profile)
 {
-    Merge(block, panel, TestTabMerge(&profile, panel.testTab));
+    Merge(block, panel, TestTabMerge(&profile, panel.testTab), profile.mergeIndexes);
 }
 
 int GetRssiOffset(const CNormalViewSettings& entered, const RfChipProfile& profile)

@@ -61,8 +61,12 @@ int RevisionListIndex(const RfChipProfile& profile, int revision)
         return -1;
     }
     const int last = static_cast<int>(profile.revisions.size()) - 1;
+    const int base = profile.revisionBase;
     // Compared before the subtraction, which would overflow for the lowest int.
-    return revision < 1 ? 0 : std::min(revision - 1, last);
+    if (!profile.revisionListClamped) {
+        return revision >= base && revision - base <= last ? revision - base : -1;
+    }
+    return revision < base ? 0 : std::min(revision - base, last);
 }
 
 int RevisionFromChip(const RfChipProfile& profile, int versionRegister, std::optional<std::uint32_t> hwVersion)

@@ -56,17 +56,25 @@ struct OptimisedValues {
 };
 
 // A row applies when the entered data rate is below rateBelow and not below the previous row's.
+// From the entered RF frequency rfFrom on, the fromRf values are applied over the row's values.
 struct OptimisedRateRow {
     double rateBelow;
     OptimisedValues values;
+    double rfFrom = kInf;
+    OptimisedValues fromRf = {};
 };
 
-// The optimised values of one chip revision (revision 0: every revision no other set names).
+// lastRevision of a set that names one revision only.
+inline constexpr int kOnlyRevision = std::numeric_limits<int>::min();
+
+// The optimised values of one chip revision (revision 0: every revision no other set names), or,
+// with exact revisions, of the revisions revision..lastRevision.
 // The common values are applied first, then the row of the data rate.
 struct OptimisedSet {
     int revision;
     OptimisedValues common;
     std::span<const OptimisedRateRow> rows;
+    int lastRevision = kOnlyRevision;
 };
 
 // The output-power band for an actual RF frequency f: the first rule with f > above; the last
@@ -99,6 +107,8 @@ struct FrequencyRules {
     std::uint8_t test0From = 0x09;
     int fixedTest0 = kKeep;
     int fixedFscal2 = kKeep;
+    // The fixed FSCAL2 applies from this revision on (by default whatever the revision).
+    int fixedFscal2MinRevision = std::numeric_limits<int>::min();
     // FSCAL2 by frequency: fscal2Low up to the limit of f's side of the split, else fscal2High.
     bool fscal2ByFrequency = false;
     double fscal2SplitAt = 0.0;
@@ -123,6 +133,24 @@ struct FrequencyRules {
 // the sync-mode bits or the unmodulated carrier (simple TX), or preamble, FEC and sync bits
 // (the packet tests).
 enum class PanelMerge : std::uint8_t { None, SimpleRx, SimpleTx, Packet };
+
+// Where the simple tests' register lists carry the bytes the merge takes.
+struct PanelMergeIndexes {
+    std::uint8_t simpleRxSync = 3;
+    std::uint8_t simpleTxSync = 3;
+    std::uint8_t simpleTxDeviation = 4;
+};
+
+// TEST2/TEST1 set after the test panel's merge by the selected test tab (whether or not the panel
+// has a register list): the "from" pair from the entered data rate rateFrom on, else the "below" pair.
+struct TabTestValues {
+    int testTab;
+    double rateFrom;
+    std::uint8_t test2Below;
+    std::uint8_t test1Below;
+    std::uint8_t test2From;
+    std::uint8_t test1From;
+};
 
 // RSSI offset: the first rule with f < rfBelow (kInf: any frequency, not a number included) and
 // the rate below (or up to) rateLimit.
@@ -151,6 +179,8 @@ struct NormalViewDefaults {
     double rxFilterBandwidth;
     int modulation;
     int preset;
+    double xtalFrequency = 26.0;
+    std::int32_t mskPhase = 0;
 };
 
 struct RfChipProfile {
@@ -197,6 +227,18 @@ struct RfChipProfile {
     // The merge of each test tab's register list; empty: the reference tabs (simple RX, simple TX,
     // packet RX, packet TX, PER).
     std::span<const PanelMerge> testTabMerge = {};
+    PanelMergeIndexes mergeIndexes = {};
+    std::span<const TabTestValues> testByTab = {};
+    // PA ramping cannot be switched on: a loaded record's ramping flag is cleared.
+    bool noPaRamping = false;
+    // A loaded output-power index is clamped to the list band's entries (else to 0..18).
+    bool clampPowerToList = false;
+    // TEST0 of the block a Normal View starts from (kKeep: 0).
+    int initialTest0 = kKeep;
+    // The revision of the revision list's first entry; a clamped list shows the nearest entry for a
+    // revision outside it, an unclamped one none.
+    int revisionBase = 1;
+    bool revisionListClamped = true;
 };
 
 // The reference plug-in's chips: 0x7302, 0x8203, 0x8214, 0x8209 and 0x8217; nullptr for others.

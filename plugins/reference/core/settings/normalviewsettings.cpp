@@ -135,7 +135,7 @@ CNormalViewSettings DefaultNormalViewSettings(const RfChipProfile& profile, int 
     const NormalViewDefaults& d = profile.defaults;
     CNormalViewSettings s;
     s.xtalAccuracy = 10;
-    s.xtalFrequency = 26.0;
+    s.xtalFrequency = d.xtalFrequency;
     s.rfFrequency = d.rfFrequency;
     s.deviation = d.deviation;
     s.channelSpacing = 199.95;
@@ -149,7 +149,7 @@ CNormalViewSettings DefaultNormalViewSettings(const RfChipProfile& profile, int 
     s.ifFrequency = 254.0;
     s.testTab = 2;
     s.sideTab = 0;
-    s.mskPhase = 0;
+    s.mskPhase = d.mskPhase;
     s.preset = d.preset;
     s.revision = revision;
     return s;
@@ -168,10 +168,11 @@ void LoadNormalViewSettings(CNormalViewSettings& entered, const CNormalViewSetti
     entered.dataRate = Bounded(in.dataRate);
     entered.revision = std::clamp(in.revision, -kRevisionLimit, kRevisionLimit);
     entered.xtalFrequency = Bounded(in.xtalFrequency);
-    entered.outputPower = std::clamp(in.outputPower, 0, 18);
+    const int lastPower = profile.clampPowerToList ? profile.power->GetCount(profile.listBand) - 1 : 18;
+    entered.outputPower = std::clamp(in.outputPower, 0, std::max(lastPower, 0));
     entered.modulation = std::clamp(in.modulation, 0, 7);
     entered.manchester = in.manchester != 0 ? 1 : 0;
-    entered.paRamping = in.paRamping != 0 ? 1 : 0;
+    entered.paRamping = in.paRamping != 0 && !profile.noPaRamping ? 1 : 0;
     if (entered.modulation == 7) {
         entered.mskPhase = in.mskPhase;
     } else {
