@@ -1,5 +1,6 @@
 #include "plugins/radio-soc/ui/family/radiosocfamily.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "boards/debug/koraldebugif.h"
@@ -11,11 +12,14 @@
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/radio-soc/core/profile/socprofiles.h"
 #include "plugins/radio-soc/core/regtable/regtable.h"
-#include "plugins/radio-soc/core/settings/normalviewsettings.h"
 #include "plugins/radio-soc/core/settings/panelrecords.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 #include "plugins/radio-soc/ui/family/recordpages.h"
+#include "plugins/radio-soc/ui/normalview/socnormalview.h"
+#include "plugins/reference/core/calc/rfcalc.h"
+#include "plugins/reference/ui/normalview/normalviewpage.h"
 
 using namespace vnt::radiosoc;
 
@@ -129,7 +133,7 @@ void CRadioSocFamily::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChip
 
 CKitNormalView* CRadioSocFamily::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
 {
-    return new CRadioSocNormalView(window, parent);
+    return CreateSocNormalView(window, parent);
 }
 
 CRegisterViewCommandPanel* CRadioSocFamily::CreateCommandPanel(CPluginMainDlg*, QWidget* parent) const
@@ -145,27 +149,32 @@ CStatusReadouts* CRadioSocFamily::CreateStatusReadouts(CPluginMainDlg* window, Q
 void CRadioSocFamily::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const
 {
     const std::uint32_t chip = window.Record()->chipId;
-    if (auto* nv = dynamic_cast<CRadioSocNormalView*>(window.NormalView())) {
-        nv->LoadRecord(DefaultNormalViewSettings(chip, window.ReadChipRevision()));
+    if (auto* nv = dynamic_cast<CNormalViewPage*>(window.NormalView())) {
+        const vnt::rf::RfChipProfile& profile = GetSocProfile(chip);
+        CNormalViewSettings defaults = vnt::rf::DefaultNormalViewSettings(profile, window.ReadChipRevision());
+        defaults.reserved4 = static_cast<std::uint32_t>(vnt::rf::GetRssiOffset(defaults, profile));
+        nv->LoadSettings(defaults);
         const std::vector<std::uint8_t> records[] = {DefaultSimpleRxRecord(), DefaultSimpleTxRecord(),
                                                      DefaultPacketRxRecord(), DefaultPacketTxRecord(),
                                                      DefaultPerRecord()};
         for (int i = 0; i < RADIOSOC_PANEL_COUNT; ++i)
             nv->GetTestPanel(i)->LoadSettings(records[i].data(), records[i].size());
     }
-    // The output power tables come with the Normal View's calculations; until then the command
-    // panel's PATABLE bytes start at zero.
+    // The command panel's PATABLE bytes: those of the default output power.
     registerView.paTable.fill(0);
+    if (const auto* nv = dynamic_cast<const CNormalViewPage*>(window.NormalView()))
+        std::copy_n(nv->GetPaTable(), registerView.paTable.size(), registerView.paTable.begin());
 }
 
 int CRadioSocFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const
 {
-    return versionRegister >= 0 ? static_cast<int>(versionRegister) : DefaultRevision(window.Record()->chipId);
+    return versionRegister >= 0 ? static_cast<int>(versionRegister)
+                                : GetSocProfile(window.Record()->chipId).revisionWithoutDevice;
 }
 
 int CRadioSocFamily::LostRevision(std::uint32_t chipId) const
 {
-    return DefaultRevision(chipId);
+    return GetSocProfile(chipId).revisionWithoutDevice;
 }
 
 void CRadioSocFamily::OnWindowOpened(CPluginMainDlg& window) const

@@ -5,6 +5,7 @@
 #include "devmgr/devicerecord.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/core/regtable/regtable.h"
+#include "plugins/reference/ui/normalview/normalviewpage.h"
 
 using namespace vnt::radiosoc;
 
@@ -35,66 +36,6 @@ bool CPerRecordPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
     return true;
 }
 
-CRadioSocNormalView::CRadioSocNormalView(CPluginMainDlg* mainDlg, QWidget* parent) : CKitNormalView(mainDlg, parent)
-{
-    setObjectName(QStringLiteral("CNormalViewPage"));
-    const std::uint32_t chip = mainDlg->Record()->chipId;
-    entered_ = DefaultNormalViewSettings(chip, DefaultRevision(chip));
-    panels_ = {
-        new CRecordPanel(mainDlg, this, DefaultSimpleRxRecord()),
-        new CRecordPanel(mainDlg, this, DefaultSimpleTxRecord()),
-        new CRecordPanel(mainDlg, this, DefaultPacketRxRecord()),
-        new CRecordPanel(mainDlg, this, DefaultPacketTxRecord()),
-        new CPerRecordPanel(mainDlg, this),
-    };
-    for (CPluginPanel* p : panels_)
-        p->hide();
-}
-
-vnt::io::Bytes CRadioSocNormalView::SaveSettings()
-{
-    const auto bytes = entered_.Encode();
-    return vnt::io::Bytes(bytes.begin(), bytes.end());
-}
-
-bool CRadioSocNormalView::LoadSettings(const std::uint8_t* record, std::size_t size)
-{
-    CNormalViewSettings in;
-    if (!in.Decode(record, size))
-        return false;
-    LoadRecord(in);
-    return true;
-}
-
-void CRadioSocNormalView::LoadRecord(const CNormalViewSettings& record)
-{
-    const int rssiOffset = entered_.rssiOffset;
-    entered_ = record;
-    entered_.rssiOffset = rssiOffset;
-}
-
-void CRadioSocNormalView::SetUIState(int state)
-{
-    for (std::size_t i = 0; i < panels_.size(); ++i)
-        panels_[i]->EnableControls(i == RADIOSOC_PANEL_PER ? 0 : state);
-}
-
-CPluginPanel* CRadioSocNormalView::GetTestPanel(int testTab) const
-{
-    return testTab >= 0 && testTab < RADIOSOC_PANEL_COUNT ? panels_[static_cast<std::size_t>(testTab)] : nullptr;
-}
-
-int CRadioSocNormalView::GetTestTab() const
-{
-    return entered_.testTab >= RADIOSOC_TAB_SIMPLE_RX && entered_.testTab <= RADIOSOC_TAB_PACKET_TX ? entered_.testTab
-                                                                                                    : -1;
-}
-
-bool CRadioSocNormalView::IsOutsideRegisterBlock(std::uint32_t address) const
-{
-    return IsRegisterFree(address) != 0;
-}
-
 void CKeptCommandPart::SaveSettings(CRegisterViewSettings& record)
 {
     record.txFifoText = txFifoText_;
@@ -120,13 +61,14 @@ CRadioSocReadouts::CRadioSocReadouts(CPluginMainDlg* window, CChipStatusPanel* p
 RadioReadoutInputs CRadioSocReadouts::Inputs() const
 {
     RadioReadoutInputs in;
-    if (const auto* nv = dynamic_cast<const CRadioSocNormalView*>(Window()->NormalView())) {
-        const CNormalViewSettings& s = nv->Settings();
+    if (const auto* nv = dynamic_cast<const CNormalViewPage*>(Window()->NormalView())) {
+        const CNormalViewSettings& s = nv->Entered();
         in.modulation = s.modulation;
         in.deviation = s.deviation;
         in.dataRate = s.dataRate;
         in.xtalMHz = s.xtalFrequency;
-        in.rssiOffset = s.rssiOffset;
+        // The record's word at 116 carries the RSSI offset.
+        in.rssiOffset = static_cast<std::int32_t>(s.reserved4);
     }
     return in;
 }

@@ -1,15 +1,13 @@
 #pragma once
-// The radio-SoC window's pages as far as its records go: a Normal View that keeps the Normal View
-// record and the test panels' records (the PER record with its list rules), the command panel's
-// part of the Register View record kept as loaded, and the status readouts over the family's
-// status registers.
+// The radio-SoC window's record pages: a test panel's record kept byte for byte, the PER record
+// with its list rules, the command panel's part of the Register View record kept as loaded, and
+// the status readouts over the family's status registers.
 #include <cstdint>
 #include <vector>
 
 #include "framework/registers/registerviewpage.h"
 #include "plugins/kit/readouts/radioreadouts.h"
 #include "plugins/kit/shell/kitnormalview.h"
-#include "plugins/radio-soc/core/settings/normalviewsettings.h"
 #include "plugins/radio-soc/core/settings/panelrecords.h"
 
 // Test tabs of the Normal View; the PER record's panel has no tab.
@@ -33,7 +31,7 @@ public:
     bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
     using CPluginPanel::LoadSettings;
 
-private:
+protected:
     vnt::io::Bytes record_;
 };
 
@@ -50,34 +48,6 @@ public:
 
 private:
     vnt::radiosoc::CPerTestRecord record_;
-};
-
-class CRadioSocNormalView : public CKitNormalView {
-    Q_OBJECT
-public:
-    CRadioSocNormalView(CPluginMainDlg* mainDlg, QWidget* parent);
-
-    // The record as entered.
-    const vnt::radiosoc::CNormalViewSettings& Settings() const { return entered_; }
-
-    std::size_t SettingsSize() const override { return vnt::radiosoc::CNormalViewSettings::kSize; }
-    vnt::io::Bytes SaveSettings() override;
-    // Every field but the RSSI offset, which follows the page's own settings.
-    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
-    using CPluginPanel::LoadSettings;
-    void LoadRecord(const vnt::radiosoc::CNormalViewSettings& record);
-
-    void SetUIState(int state) override;
-    void SetChipRevision(int revision) override { entered_.revision = revision; }
-    int TestPanelCount() const override { return RADIOSOC_PANEL_COUNT; }
-    CPluginPanel* GetTestPanel(int testTab) const override;
-    int GetTestTab() const override;
-    bool IsOutsideRegisterBlock(std::uint32_t address) const override;
-    void CopyToRegisterView() override {}
-
-private:
-    vnt::radiosoc::CNormalViewSettings entered_;
-    std::vector<CPluginPanel*> panels_;
 };
 
 // The command panel's part of the Register View record: transmit text, length text, PATABLE bytes

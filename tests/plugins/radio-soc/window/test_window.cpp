@@ -74,7 +74,7 @@ TEST_F(RadioSocWindowTest, AttachResetsTheChipIntoDebugModeOnceAndReadsItsRevisi
         EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.title) + kTitleTail);
         EXPECT_EQ(w->GetUIState(), UI_STATE_IDLE);
         EXPECT_NE(w->GetChipAccess(), nullptr);
-        EXPECT_EQ(NormalView(w).Settings().revision, c.revision);
+        EXPECT_EQ(NormalView(w).Entered().revision, c.revision);
         // The window read the radio block at once.
         EXPECT_EQ(w->readValues[0x09], 0x5Eu);
         EXPECT_EQ(w->readValues[0x37], c.chip == 0x7318 ? 0x04u : 0x03u);
@@ -285,7 +285,7 @@ TEST_F(RadioSocWindowTest, LossAndReattachRunTheDebugAttachAgain)
     Pump();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Lost Device - QX8238") + kTitleTail);
     EXPECT_EQ(w->GetUIState(), UI_STATE_NO_DEVICE);
-    EXPECT_EQ(NormalView(w).Settings().revision, 3);
+    EXPECT_EQ(NormalView(w).Entered().revision, 3);
 
     const int resets = Soc().DebugResets();
     PostMessage(w, UWM_PLUGIN_NOTIFY, RecordToWParam(rec), 0);
@@ -294,7 +294,7 @@ TEST_F(RadioSocWindowTest, LossAndReattachRunTheDebugAttachAgain)
     EXPECT_EQ(Soc().DebugResets(), resets + 1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("0x0001 - QX8238") + kTitleTail);
     EXPECT_EQ(w->GetUIState(), UI_STATE_IDLE);
-    EXPECT_EQ(NormalView(w).Settings().revision, 3); // VERSION 0x03
+    EXPECT_EQ(NormalView(w).Entered().revision, 3); // VERSION 0x03
     w->close();
 }
 
@@ -305,7 +305,7 @@ TEST_F(RadioSocWindowTest, ACalculationWindowTouchesNoChipAndStaysOpen)
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Calculation Window - QX8238") + kTitleTail);
     EXPECT_EQ(w->GetUIState(), UI_STATE_NO_DEVICE);
-    EXPECT_EQ(NormalView(w).Settings().revision, 3);
+    EXPECT_EQ(NormalView(w).Entered().revision, 3);
     EXPECT_EQ(script->Messages(), QStringList());
     w->close();
 }

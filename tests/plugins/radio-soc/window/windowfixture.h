@@ -7,6 +7,7 @@
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/ui/family/radiosocfamily.h"
 #include "plugins/radio-soc/ui/family/recordpages.h"
+#include "plugins/reference/ui/normalview/normalviewpage.h"
 #include "sim/soc/simsoc.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 
@@ -24,10 +25,7 @@ protected:
     }
     // The simulated chip of the last board record.
     sim::SimSoc& Soc() const { return dynamic_cast<sim::SimSoc&>(*sim->SpiDevice()); }
-    static CRadioSocNormalView& NormalView(CPluginMainDlg* w)
-    {
-        return dynamic_cast<CRadioSocNormalView&>(*w->NormalView());
-    }
+    static CNormalViewPage& NormalView(CPluginMainDlg* w) { return dynamic_cast<CNormalViewPage&>(*w->NormalView()); }
 };
 
 } // namespace vnt::test

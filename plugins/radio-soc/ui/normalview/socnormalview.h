@@ -1,0 +1,39 @@
+#pragma once
+// The radio-SoC Normal View: the shared Normal View page over the family's description (its
+// profiles, lists, crystal shown doubled on the chips with USB, help texts, settings check,
+// pictures and test registers) and a host that runs the clock set-up after a reset, writes the
+// PATABLE as eight radio registers and makes the family's test panels.
+#include <cstdint>
+#include <memory>
+
+#include "plugins/reference/ui/normalview/normalviewdescription.h"
+#include "plugins/reference/ui/normalview/normalviewhost.h"
+
+class CNormalViewPage;
+class CPluginMainDlg;
+
+namespace vnt::radiosoc {
+
+vnt::normalview::NormalViewDescription SocNormalViewDescription(std::uint32_t chipId);
+
+// The help texts of the family's controls and test tabs.
+QString SocHelpText(int controlId, std::uint32_t chipId);
+QString SocTestTabHelpText(int tab);
+
+CNormalViewPage* CreateSocNormalView(CPluginMainDlg* window, QWidget* parent);
+
+} // namespace vnt::radiosoc
+
+class CSocNormalViewHost : public CMainDlgNormalViewHost {
+public:
+    using CMainDlgNormalViewHost::CMainDlgNormalViewHost;
+
+    // A reset into debug mode, in which the radio's registers can be written.
+    void ResetChip() override;
+    void AfterReset(std::function<void()> then) override;
+    void WritePaTable(const std::uint8_t paTable[8]) override;
+    CPluginPanel* CreateTestPanel(int tab, QWidget* page) override;
+    bool IsUnmodulated(CPluginPanel* simpleTx) const override;
+    QCheckBox* FecCheck(CPluginPanel* packetPanel) const override;
+    QComboBox* PreambleCountList(CPluginPanel* packetTx) const override;
+};

@@ -1,0 +1,139 @@
+// The radio-SoC Normal View in windows on simulated boards: the lists and crystal of each chip, the
+// reset-and-write with its clock set-up, the PA ramping question, loading clamps and the register
+// block's addresses.
+#include <QCheckBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "framework/controls/colorcombobox.h"
+#include "framework/controls/listctrlex.h"
+#include "plugins/reference/core/calc/rfcalc.h"
+#include "tests/plugins/radio-soc/window/windowfixture.h"
+
+namespace vnt::test {
+namespace {
+
+namespace reg = vnt::rf::reg;
+
+using RadioSocNormalViewTest = RadioSocWindowTest;
+
+TEST_F(RadioSocNormalViewTest, ListsAndCrystalFollowTheChip)
+{
+    struct Case {
+        std::uint32_t chip;
+        int presets;
+        int powers;
+        const char* firstPower;
+        const char* lastPower;
+        int revisions;
+        bool ramping;
+        const char* crystal;
+        bool crystalEnabled;
+    };
+    const Case cases[] = {
+        {0x7318, 6, 18, "-55", "+1", 5, false, "26.000000", true},
+        {0x7319, 6, 18, "-55", "+1", 5, false, "48.000000", false},
+        {0x8238, 8, 10, "-30", "+10", 4, true, "26.000000", true},
+        {0x8241, 8, 10, "-30", "+10", 4, true, "48.000000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.chip);
+        CPluginMainDlg* w = Open(CalcRecord(c.chip));
+        CNormalViewPage& nv = NormalView(w);
+        EXPECT_EQ(nv.PresetList()->GetItemCount(), c.presets);
+        EXPECT_EQ(nv.OutputPowerList()->count(), c.powers);
+        EXPECT_EQ(nv.OutputPowerList()->itemText(0), QLatin1String(c.firstPower));
+        EXPECT_EQ(nv.OutputPowerList()->itemText(c.powers - 1), QLatin1String(c.lastPower));
+        EXPECT_EQ(nv.RevisionList()->count(), c.revisions);
+        EXPECT_EQ(nv.PaRampingCheck()->isEnabled(), c.ramping);
+        EXPECT_EQ(nv.XtalList()->currentText(), QLatin1String(c.crystal));
+        EXPECT_EQ(nv.XtalList()->isEnabled(), c.crystalEnabled);
+        w->close();
+    }
+    CPluginMainDlg* w = Open(CalcRecord(0x7319));
+    EXPECT_TRUE(NormalView(w).PresetList()->GetItemText(4).contains(QStringLiteral("600 kHz")));
+    EXPECT_DOUBLE_EQ(NormalView(w).Entered().xtalFrequency, 24.0);
+    w->close();
+}
+
+TEST_F(RadioSocNormalViewTest, ResetAndWriteSetsUpTheClockThenWritesTheBlockThePaTableAndTheTest)
+{
+    CPluginMainDlg* w = Open(BoardRecord(0x8238));
+    CNormalViewPage& nv = NormalView(w);
+    ASSERT_EQ(nv.ResetButton()->text(), QStringLiteral("Reset QX8238 and write settings"));
+    ASSERT_TRUE(nv.ResetButton()->isEnabled());
+    const int resets = Soc().DebugResets();
+    ASSERT_NE(w->GetChipAccess(), nullptr);
+    ASSERT_EQ(w->GetUIState(), 1);
+
+    nv.ResetButton()->click();
+    EXPECT_EQ(Soc().DebugResets(), resets + 1);
+    EXPECT_EQ(Soc().Sfr(0xC6), 0x00); // CLKCON stopped, the 700 ms pass on the window's clock
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(Soc().Xdata(0xDF09), 0x5E) << "the reset's FREQ2: nothing written before the clock runs";
+    clock->Advance(700);
+    EXPECT_EQ(Soc().Sfr(0xC6), 0x80);
+    EXPECT_TRUE(w->isEnabled());
+    for (int i = 0; i < reg::kCount; ++i) {
+        const std::uint8_t offset = nv.GetRegisterAddress(i);
+        if (offset == vnt::rf::kNoRegister || i == reg::MDMCFG2 || i == reg::MDMCFG1)
+            continue; // the packet test's bits are merged into those two
+        EXPECT_EQ(Soc().Xdata(static_cast<std::uint16_t>(0xDF00 + offset)), nv.GetRegisterBlock()[i]) << "block " << i;
+    }
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Soc().Xdata(static_cast<std::uint16_t>(0xDF2E - i)), nv.GetPaTable()[i]) << "PA_TABLE" << i;
+    CPluginPanel* packetRx = nv.GetTestPanel(2);
+    ASSERT_TRUE(packetRx->PrepareRegisters());
+    EXPECT_EQ(Soc().Xdata(0xDF04), packetRx->registerList[3]) << "PKTCTRL0";
+    EXPECT_EQ(Soc().Xdata(0xDF02), packetRx->registerList[5]) << "PKTLEN";
+    EXPECT_EQ(Soc().Xdata(0xDF0E) & 0x07, packetRx->registerList[0]) << "sync mode merged";
+    EXPECT_EQ(w->readValues[0x09], nv.GetRegisterBlock()[reg::FREQ2]) << "read back";
+
+    // The copy fills the Register View's values, not the chip.
+    w->editedValues[0x25] = 0;
+    Soc().SetXdata(0xDF25, 0x55);
+    nv.CopyButton()->click();
+    EXPECT_EQ(w->editedValues[0x25], nv.GetRegisterBlock()[reg::TEST0]);
+    EXPECT_EQ(Soc().Xdata(0xDF25), 0x55);
+    EXPECT_FALSE(nv.IsOutsideRegisterBlock(0xDF25));
+    EXPECT_TRUE(nv.IsOutsideRegisterBlock(0xDF04));
+    w->close();
+}
+
+TEST_F(RadioSocNormalViewTest, PaRampingAboveTheLimitAsksAndLoadingClamps)
+{
+    CPluginMainDlg* w = Open(CalcRecord(0x8238));
+    CNormalViewPage& nv = NormalView(w);
+    CNormalViewSettings s;
+    nv.SaveSettings(s, false);
+    s.outputPower = 9; // "+10"
+    s.paRamping = 1;
+    s.rfFrequency = 868.3;
+    script->AnswerMessage(ui::IDYES);
+    nv.LoadSettings(s);
+    ASSERT_FALSE(script->Messages().isEmpty());
+    EXPECT_EQ(script->Messages().front(),
+              QStringLiteral("Max Output power with PA ramping is -1.\n Do you want to use PA ramping?"));
+    EXPECT_EQ(nv.OutputPowerList()->currentText(), QStringLiteral("-1"));
+    EXPECT_EQ(nv.Entered().outputPower, 5);
+
+    script->AnswerMessage(ui::IDNO);
+    s.outputPower = 9;
+    nv.LoadSettings(s);
+    EXPECT_EQ(nv.Entered().paRamping, 0);
+    EXPECT_FALSE(nv.PaRampingCheck()->isChecked());
+    EXPECT_EQ(nv.GetRegisterBlock()[reg::FREND0] & 0x07, 0);
+    EXPECT_EQ(nv.GetPaTable()[0], 0xC2); // band 1 "+10" without ramping
+
+    // A record from a file: power beyond the list and a low RF frequency are clamped.
+    s.outputPower = 40;
+    s.paRamping = 0;
+    s.rfFrequency = 100.0;
+    nv.LoadSettings(s);
+    EXPECT_EQ(nv.Entered().outputPower, 9);
+    EXPECT_DOUBLE_EQ(nv.Entered().rfFrequency, 300.0);
+    w->close();
+}
+
+} // namespace
+} // namespace vnt::test
