@@ -51,6 +51,7 @@ struct CodeExportSources {
     // calculation window, which takes the values below.
     const std::uint32_t* readValues = nullptr;
     std::span<const std::uint8_t> normalViewBlock;                           // in the profile's block order
+    std::span<const std::uint8_t> paTable;                                   // the Normal View's 8 PATABLE bytes
     std::array<std::span<const std::uint8_t>, kTestPanelCount> panelLists{}; // empty: the panel has none
 };
 

@@ -1,9 +1,13 @@
 #include "plugins/reference/ui/codeexport/plugincodeexport.h"
 
+#include <memory>
+
 #include "devmgr/devicerecord.h"
 #include "platform/fileio.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/codeexport/exportfeed.h"
+#include "plugins/kit/sequence/chipsequence.h"
+#include "plugins/kit/shell/pluginfamily.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"
 #include "plugins/reference/ui/codeexport/codeexportcontent.h"
@@ -34,7 +38,7 @@ bool Unmodulated(CPluginPanel* simpleTx)
 
 } // namespace
 
-void ExportCode(CPluginMainDlg& dlg)
+void ExportCode(CPluginMainDlg& dlg, const vnt::rf::RfChipProfile& profile, const ContentBuilder& build)
 {
     auto* nv = ReferenceNormalView(&dlg);
     const vnt_dlg_data_t* record = dlg.Record();
@@ -46,43 +50,66 @@ void ExportCode(CPluginMainDlg& dlg)
         if (CPluginPanel* panel = nv->GetTestPanel(tab))
             panel->PrepareRegisters();
 
-    CodeExportSources sources;
-    sources.chipId = record->chipId;
-    sources.chipName = dlg.GetChipName(record->chipId);
-    sources.table = dlg.GetRegisterTable();
-    sources.profile = vnt::rf::GetReferenceProfile(record->chipId);
-    if (sources.profile == nullptr)
-        sources.profile = vnt::rf::GetReferenceProfile(0x8214);
-    nv->SaveSettings(sources.settings, true);
-    sources.unmodulated = Unmodulated(nv->GetTestPanel(TEST_TAB_SIMPLE_TX));
+    auto sources = std::make_shared<CodeExportSources>();
+    sources->chipId = record->chipId;
+    sources->chipName = dlg.GetChipName(record->chipId);
+    sources->table = dlg.GetRegisterTable();
+    sources->profile = &profile;
+    nv->SaveSettings(sources->settings, true);
+    sources->unmodulated = Unmodulated(nv->GetTestPanel(TEST_TAB_SIMPLE_TX));
 
-    if (record->calcOnly == 0) {
-        if (dlg.ViewTabs() && dlg.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
-            dlg.WriteAllRegisters();
-        } else {
-            nv->ResetAndWrite();
-            dlg.ReadAllRegisters();
+    auto finish = [&dlg, sources, build] {
+        const auto content = build(*sources);
+        if (!content) {
+            // No register values to export.
+            vnt::ui::MessageBeep(0xFFFFFFFF);
+            return;
         }
-        sources.readValues = dlg.readValues.data();
-    } else {
-        sources.normalViewBlock = ListOf(nv);
-        for (int tab = TEST_TAB_SIMPLE_RX; tab < TEST_TAB_COUNT; ++tab)
-            sources.panelLists[static_cast<std::size_t>(tab)] = ListOf(nv->GetTestPanel(tab));
-    }
+        ExportFeed feed;
+        for (const ExportedRegister& r : content->registers)
+            feed.registers.push_back({r.name, r.help, r.address, 1, r.value, 1});
+        feed.summary = content->summary;
+        feed.chipType = content->chipType;
+        RunCodeExport(feed);
+    };
 
-    const auto content = BuildCodeExport(sources);
-    if (!content) {
-        // The selected test's input is not valid: there are no values to export.
-        vnt::ui::MessageBeep(0xFFFFFFFF);
+    if (record->calcOnly != 0) {
+        sources->normalViewBlock = ListOf(nv);
+        sources->paTable = std::span<const std::uint8_t>(nv->GetPaTable(), 8);
+        for (int tab = TEST_TAB_SIMPLE_RX; tab < TEST_TAB_COUNT; ++tab)
+            sources->panelLists[static_cast<std::size_t>(tab)] = ListOf(nv->GetTestPanel(tab));
+        finish();
         return;
     }
+    sources->readValues = dlg.readValues.data();
+    if (dlg.ViewTabs() && dlg.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
+        const std::vector<ChipStep>& prologue = dlg.Family().Declaration().writeAllPrologue;
+        if (prologue.empty()) {
+            dlg.WriteAllRegisters();
+            finish();
+        } else {
+            RunChipSequence(dlg, prologue, [&dlg, finish] {
+                dlg.WriteAllRegisters();
+                finish();
+            });
+        }
+    } else {
+        nv->ResetAndWriteThen([&dlg, finish] {
+            dlg.ReadAllRegisters();
+            finish();
+        });
+    }
+}
 
-    ExportFeed feed;
-    for (const ExportedRegister& r : content->registers)
-        feed.registers.push_back({r.name, r.help, r.address, 1, r.value, 1});
-    feed.summary = content->summary;
-    feed.chipType = content->chipType;
-    RunCodeExport(feed);
+void ExportCode(CPluginMainDlg& dlg)
+{
+    const vnt_dlg_data_t* record = dlg.Record();
+    if (record == nullptr)
+        return;
+    const vnt::rf::RfChipProfile* profile = vnt::rf::GetReferenceProfile(record->chipId);
+    if (profile == nullptr)
+        profile = vnt::rf::GetReferenceProfile(0x8214);
+    ExportCode(dlg, *profile, BuildCodeExport);
 }
 
 } // namespace vnt::pluginexport
