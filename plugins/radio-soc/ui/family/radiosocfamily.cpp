@@ -15,10 +15,12 @@
 #include "plugins/radio-soc/core/profile/socprofiles.h"
 #include "plugins/radio-soc/core/regtable/regtable.h"
 #include "plugins/radio-soc/core/settings/panelrecords.h"
+#include "plugins/radio-soc/ui/codeexport/soccodeexport.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 #include "plugins/radio-soc/ui/family/recordpages.h"
 #include "plugins/radio-soc/ui/normalview/socnormalview.h"
 #include "plugins/reference/core/calc/rfcalc.h"
+#include "plugins/reference/ui/codeexport/plugincodeexport.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 
 using namespace vnt::radiosoc;
@@ -183,6 +185,11 @@ void CRadioSocFamily::OnWindowOpened(CPluginMainDlg& window) const
         return;
     window.SetUIState(UI_STATE_NO_DEVICE);
     vnt::PostMessage(&window, kWmClose);
+}
+
+void CRadioSocFamily::ExportCode(CPluginMainDlg& window) const
+{
+    vnt::pluginexport::ExportCode(window, GetSocProfile(window.Record()->chipId), BuildSocCodeExport);
 }
 
 QString CRadioSocFamily::RevisionChips() const

@@ -27,6 +27,9 @@ public:
     int LostRevision(std::uint32_t chipId) const override;
     // A window whose attach found no usable chip closes itself as soon as it runs.
     void OnWindowOpened(CPluginMainDlg& window) const override;
+    // The reference export sequence over the family's content: the radio registers and the
+    // selected test's packet registers.
+    void ExportCode(CPluginMainDlg& window) const override;
     QString RevisionChips() const override;
     std::vector<RevisionBlock> RevisionHistory() const override;
 

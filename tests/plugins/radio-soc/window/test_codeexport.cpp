@@ -1,0 +1,110 @@
+// "Export QX7318 code..." from radio-SoC windows through the code export library, headless: the
+// registers, summary and chip type of a calculation window, and a board window that programs the
+// chip (clock stopped first) before it exports what it reads back.
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "codeexport/codeexport.h"
+#include "plugins/kit/shell/viewtabdlg.h"
+#include "tests/codeexport/dialogdriver.h"
+#include "tests/plugins/radio-soc/window/windowfixture.h"
+
+namespace vnt::test {
+namespace {
+
+struct Seen {
+    std::vector<CodeExportRegister> registers;
+    std::string chipType;
+    std::string output;
+    bool opened = false;
+};
+
+// Reads and closes the export dialog as soon as the event loop runs inside it.
+void DriveOnce(QTimer& drive, Seen& seen)
+{
+    drive.setSingleShot(true);
+    QObject::connect(&drive, &QTimer::timeout, [&seen] {
+        CCodeExportDlg* d = GetCodeExportDlg();
+        if (!d)
+            return;
+        seen.opened = d->isVisible();
+        seen.registers = d->Registers();
+        seen.chipType = d->ChipType();
+        SetLine(d, "commentStart", "//");
+        SetCheck(d, "normalViewSummary", true);
+        SetMulti(d, "header", "");
+        SetMulti(d, "footer", "");
+        SetLine(d, "registerFormat", "@RN@=@VH@");
+        seen.output = d->OutputText();
+        Click(d, "close");
+    });
+    drive.start(0);
+}
+
+using RadioSocCodeExportTest = RadioSocWindowTest;
+
+TEST_F(RadioSocCodeExportTest, CalculationWindowHandsOverTheRadioAndPacketTxRegisters)
+{
+    CPluginMainDlg* w = Open(CalcRecord(0x7318));
+    CNormalViewPage& nv = NormalView(w);
+    CNormalViewSettings s;
+    nv.SaveSettings(s, false);
+    s.testTab = 3;
+    nv.LoadSettings(s);
+
+    // The calculation window exports at once, inside the command.
+    QTimer drive;
+    Seen seen;
+    DriveOnce(drive, seen);
+    w->OnCommand(ID_FILE_EXPORT_CODE);
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.chipType, "7318");
+    ASSERT_EQ(seen.registers.size(), 33u);
+    EXPECT_EQ(seen.registers.front().name, "FSCTRL1");
+    EXPECT_EQ(seen.registers.front().address, 0xDF07u);
+    EXPECT_EQ(seen.registers[27].name, "PA_TABLE0");
+    EXPECT_EQ(seen.registers[27].value, nv.GetPaTable()[0]);
+    EXPECT_EQ(seen.registers[28].name, "IOCFG0");
+    EXPECT_EQ(seen.registers[28].value, 0x06u);
+    EXPECT_EQ(seen.registers.back().name, "PKTLEN");
+    EXPECT_EQ(seen.registers[2].value, nv.GetRegisterBlock()[vnt::rf::reg::FREQ2]);
+    EXPECT_NE(seen.output.find("Brelund"), std::string::npos);
+    EXPECT_NE(seen.output.find("Product = QX7318"), std::string::npos);
+    EXPECT_NE(seen.output.find("GDO0 signal selection = "), std::string::npos);
+
+    // A test whose input is not valid: a beep, no dialog.
+    const int beeps = script->Beeps();
+    CPluginPanel* tx = nv.GetTestPanel(3);
+    std::vector<std::uint8_t> record = tx->SaveSettings();
+    record[36] = 0; // packet count 0
+    tx->LoadSettings(record.data(), record.size());
+    w->OnCommand(ID_FILE_EXPORT_CODE);
+    EXPECT_EQ(GetCodeExportDlg(), nullptr);
+    EXPECT_GT(script->Beeps(), beeps);
+    w->close();
+}
+
+TEST_F(RadioSocCodeExportTest, BoardWindowStopsTheClockWritesAllThenExportsTheChipsValues)
+{
+    CPluginMainDlg* w = Open(BoardRecord(0x7318));
+    w->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
+    w->editedValues[0x09] = 0x33;
+    w->OnCommand(ID_FILE_EXPORT_CODE);
+    EXPECT_EQ(Soc().Sfr(0xC6), 0x00) << "CLKCON first";
+    EXPECT_NE(Soc().Xdata(0xDF09), 0x33) << "the range write waits for the clock";
+    EXPECT_EQ(GetCodeExportDlg(), nullptr);
+    QTimer drive;
+    Seen after;
+    DriveOnce(drive, after);
+    clock->Advance(100);
+    ASSERT_TRUE(after.opened);
+    EXPECT_EQ(Soc().Xdata(0xDF09), 0x33);
+    ASSERT_EQ(after.registers.size(), 32u);
+    EXPECT_EQ(after.registers[2].name, "FREQ2");
+    EXPECT_EQ(after.registers[2].value, 0x33u);
+    w->close();
+}
+
+} // namespace
+} // namespace vnt::test
