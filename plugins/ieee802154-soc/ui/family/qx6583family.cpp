@@ -15,6 +15,7 @@
 #include "plugins/ieee802154-soc/ui/family/socaccess.h"
 #include "plugins/ieee802154-soc/ui/pages/socfifopanel.h"
 #include "plugins/ieee802154-soc/ui/pages/socnormalview.h"
+#include "plugins/ieee802154-soc/ui/pages/socpackettests.h"
 #include "plugins/ieee802154-soc/ui/pages/socreadouts.h"
 #include "plugins/ieee802154-soc/ui/pages/soctxtestpanel.h"
 #include "plugins/kit/shell/hostaccess.h"
@@ -102,6 +103,12 @@ CKitNormalView* CQx6583Family::CreateNormalView(CPluginMainDlg* window, QWidget*
 {
     auto* nv = new ieee802154soc::CSocNormalView(window, parent, Radio());
     nv->SetTestPanel(ieee802154soc::TEST_TAB_TX_MODES, new ieee802154soc::CSocTxTestPanel(window, nv, Radio()));
+    nv->SetTestPanel(ieee802154soc::TEST_TAB_PACKET_RX,
+                     new ieee802154soc::CSocPacketRxPanel(window, nv, ieee802154soc::Qx6583PacketRadio(),
+                                                          ieee802154soc::Qx6583PacketRxRegisters()));
+    nv->SetTestPanel(ieee802154soc::TEST_TAB_PACKET_TX,
+                     new ieee802154soc::CSocPacketTxPanel(window, nv, ieee802154soc::Qx6583PacketRadio(),
+                                                          ieee802154soc::Qx6583PacketTxRegisters()));
     return nv;
 }
 
@@ -122,6 +129,10 @@ void CQx6583Family::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings&)
         // Test mode 0, manual init off.
         if (CPluginPanel* tx = nv->TestPanel(ieee802154soc::TEST_TAB_TX_MODES))
             tx->LoadSettings(vnt::io::Bytes(ieee802154soc::CSocTxTestPanel::kRecordSize, 0));
+        if (CPluginPanel* rx = nv->TestPanel(ieee802154soc::TEST_TAB_PACKET_RX))
+            rx->LoadSettings(ieee802154soc::Encode(ieee802154soc::PacketRxRecord{}));
+        if (CPluginPanel* tx = nv->TestPanel(ieee802154soc::TEST_TAB_PACKET_TX))
+            tx->LoadSettings(ieee802154soc::Encode(ieee802154soc::PacketTxRecord{}));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
+#include "sim/simclock.h"
 
 namespace vnt::ieee802154soc {
 
@@ -347,6 +348,53 @@ bool CSocNormalView::ResetAndWrite()
             }
             w->RefreshRegisters();
         });
+}
+
+std::optional<int> CSocNormalView::BlockChannel() const
+{
+    if (!block_)
+        return std::nullopt;
+    const RegisterBlock& b = *block_;
+    return ieee802154::ChannelOfFreqField(static_cast<std::uint32_t>(b[BLOCK_FSCTRLH] << 8 | b[BLOCK_FSCTRLL]));
+}
+
+std::function<void(CChipAccess*)> CSocNormalView::PacketStartSequence(PacketTest test, bool manualInit,
+                                                                      const RegisterValues& panel) const
+{
+    const SocRadio& radio = radio_;
+    if (manualInit || !block_)
+        return [&radio](CChipAccess* chip) { RunClockStartup(chip, radio); };
+    const RegisterBlock b = *block_;
+    // The synthesizer test registers first; the frequency, with the power in TX, after the test's own
+    // registers (RX) or after a short settling pause (TX); the extender's port last.
+    RegisterValues writes = {
+        {radio.rfpwr, b[BLOCK_RFPWR]}, {radio.fstst1l, b[BLOCK_FSTST1L]}, {radio.fstst2h, b[BLOCK_FSTST2H]}};
+    if (test == PacketTest::Rx)
+        writes.insert(writes.end(), panel.begin(), panel.end());
+    RegisterValues after = {{radio.fsctrlh, b[BLOCK_FSCTRLH]}, {radio.fsctrll, b[BLOCK_FSCTRLL]}};
+    if (test == PacketTest::Tx)
+        after.emplace_back(radio.txctrll, b[BLOCK_TXCTRLL]);
+    after.emplace_back(radio.p1dir, b[BLOCK_P1DIR]);
+    after.emplace_back(radio.p1, b[BLOCK_P1]);
+    const std::uint32_t settleMs = test == PacketTest::Tx ? 1 : 0;
+    return [&radio, writes, after, settleMs](CChipAccess* chip) {
+        if (CKoralDebugIf* debug = DebugIfOf(chip))
+            debug->Reset(1);
+        // The clock start-up without its first write: the debug reset stopped the clock already.
+        if (chip)
+            chip->WriteRegister(radio.sleepSfr, 0);
+        vnt::sim::clock::Sleep(static_cast<std::uint32_t>(radio.clockPauseMs));
+        if (!chip)
+            return;
+        chip->WriteRegister(radio.clkcon, radio.clkconRun);
+        chip->WriteRegister(radio.sleepSfr, radio.sleepRun);
+        for (const auto& [address, value] : writes)
+            chip->WriteRegister(address, value);
+        if (settleMs)
+            vnt::sim::clock::Sleep(settleMs);
+        for (const auto& [address, value] : after)
+            chip->WriteRegister(address, value);
+    };
 }
 
 void CSocNormalView::SetUIState(int state)

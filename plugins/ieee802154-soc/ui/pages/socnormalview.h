@@ -16,6 +16,7 @@
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tabctrlex.h"
 #include "plugins/ieee802154-soc/core/calc/normalviewcalc.h"
+#include "plugins/ieee802154-soc/ui/pages/packettesthost.h"
 #include "plugins/kit/shell/kitnormalview.h"
 
 class CPluginMainDlg;
@@ -31,7 +32,7 @@ public:
     virtual std::vector<std::pair<std::uint16_t, std::uint8_t>> PanelRegisters() const = 0;
 };
 
-class CSocNormalView final : public CKitNormalView {
+class CSocNormalView final : public CKitNormalView, public IPacketTestHost {
     Q_OBJECT
 public:
     CSocNormalView(CPluginMainDlg* window, QWidget* parent, const SocRadio& radio);
@@ -50,6 +51,11 @@ public:
     int GetTestTab() const override;
     bool IsOutsideRegisterBlock(std::uint32_t address) const override;
     void CopyToRegisterView() override;
+
+    // --- IPacketTestHost ---
+    std::optional<int> BlockChannel() const override;
+    std::function<void(CChipAccess*)> PacketStartSequence(PacketTest test, bool manualInit,
+                                                          const RegisterValues& panel) const override;
 
     // The radio clock start-up once the window is there.
     void OnWindowOpened();

@@ -36,6 +36,14 @@ int LeadingDecimal(std::string_view text)
 PacketSettingsCheck CheckPacketSettings(std::string_view sizeText, std::string_view countText,
                                         std::optional<std::uint32_t> fsctrl, const char* countRejectedText)
 {
+    return CheckPacketInputs(sizeText, countText,
+                             fsctrl ? std::optional<int>(ChannelOfFreqField(*fsctrl)) : std::nullopt,
+                             countRejectedText);
+}
+
+PacketSettingsCheck CheckPacketInputs(std::string_view sizeText, std::string_view countText, std::optional<int> channel,
+                                      const char* countRejectedText)
+{
     PacketSettingsCheck check;
     const int size = LeadingDecimal(sizeText);
     if (size < 1 || size > kMaxPayloadSize) {
@@ -53,8 +61,8 @@ PacketSettingsCheck CheckPacketSettings(std::string_view sizeText, std::string_v
     } else if (countText.empty()) {
         check.status = kEnterCountText;
         check.valid = false;
-    } else if (fsctrl) {
-        check.channel = ChannelOfFreqField(*fsctrl);
+    } else if (channel) {
+        check.channel = *channel;
         if (check.channel == 0) {
             check.statusRejected = true;
             check.status = kNoChannelText;

@@ -41,5 +41,9 @@ struct PacketSettingsCheck {
 // is then skipped). countText is kRxCountText or kTxCountText.
 PacketSettingsCheck CheckPacketSettings(std::string_view sizeText, std::string_view countText,
                                         std::optional<std::uint32_t> fsctrl, const char* countRejectedText);
+// The same check for a chip with its own channel rule: `channel` is the channel of the Normal
+// View's register block (0 on none), none when it has no block.
+PacketSettingsCheck CheckPacketInputs(std::string_view sizeText, std::string_view countText, std::optional<int> channel,
+                                      const char* countRejectedText);
 
 } // namespace vnt::ieee802154

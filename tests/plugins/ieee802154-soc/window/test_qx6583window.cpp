@@ -228,7 +228,7 @@ TEST_F(Qx6583WindowTest, TxTestModeHoldsACarrierUntilStopped)
     auto* stop = ByText<QPushButton>(window, "Stop TX test");
     for (bool manual : {false, true}) {
         SCOPED_TRACE(manual);
-        ByText<QCheckBox>(window, "Manual init")->setChecked(manual);
+        ByText<QCheckBox>(start->parentWidget(), "Manual init")->setChecked(manual);
         const int resets = SocOf(board).DebugResets();
         // Manual init leaves the registers as the user set them: here endless TX of DAC values.
         SocOf(board).SetXdata(0xDF05, 0x0C);
