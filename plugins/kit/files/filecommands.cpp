@@ -312,7 +312,7 @@ void ExportRegisters(CPluginMainDlg& dlg)
     const std::string text = BuildRegisterText(
         dlg.GetRegisterTable(), record.edited.data(), record.edited.size(),
         [&](std::uint32_t a) { return !nv->IsOutsideRegisterBlock(a) || (test && !test->IsOutsideRegisterList(a)); },
-        Decl(dlg).registerText, dlg.RegisterBase());
+        Decl(dlg).registerText, dlg.RegisterBase(), Decl(dlg).registerTextTabs);
     if (!io::WriteFileAtomic(*path, text))
         ReportWriteFailure(dlg);
 }

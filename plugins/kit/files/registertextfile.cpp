@@ -69,7 +69,7 @@ bool ApplyPiece(std::string_view piece, std::uint32_t* edited, std::size_t edite
 
 std::string BuildRegisterText(const REG_DESC_ITEM* table, const std::uint32_t* edited, std::size_t editedCount,
                               const std::function<bool(std::uint32_t address)>& marked, RegisterTextForm form,
-                              std::uint32_t base)
+                              std::uint32_t base, int tabs)
 {
     const std::uint32_t mask = ValueBytes(form) == 2 ? 0xFFFFu : 0xFFu;
     std::string text = "\r\n:Reg:Data\tName (x = non-default)";
@@ -85,16 +85,13 @@ std::string BuildRegisterText(const REG_DESC_ITEM* table, const std::uint32_t* e
         const char* name = row->name != nullptr ? row->name : "";
         const char* x = mark ? " (x)" : "";
         switch (form) {
-        case RegisterTextForm::Addr16Value8:
-            text += io::CFormat("\r\n:%04X:%02X\t\t%s%s", address, value, name, x);
-            break;
-        case RegisterTextForm::Addr8Value16:
-            text += io::CFormat("\r\n:%02X:%04X\t%s%s", address, value, name, x);
-            break;
-        case RegisterTextForm::Addr8Value8:
-            text += io::CFormat("\r\n:%02X:%02X\t\t%s%s", address, value, name, x);
-            break;
+        case RegisterTextForm::Addr16Value8: text += io::CFormat("\r\n:%04X:%02X", address, value); break;
+        case RegisterTextForm::Addr8Value16: text += io::CFormat("\r\n:%02X:%04X", address, value); break;
+        case RegisterTextForm::Addr8Value8: text += io::CFormat("\r\n:%02X:%02X", address, value); break;
         }
+        text.append(static_cast<std::size_t>(tabs > 0 ? tabs : form == RegisterTextForm::Addr8Value16 ? 1 : 2), '\t');
+        text += name;
+        text += x;
     }
     return text;
 }

@@ -23,7 +23,8 @@ namespace vnt::pluginfiles {
 // edited holds editedCount values indexed by address - base; an address outside them exports 0.
 std::string BuildRegisterText(const REG_DESC_ITEM* table, const std::uint32_t* edited, std::size_t editedCount,
                               const std::function<bool(std::uint32_t address)>& marked,
-                              RegisterTextForm form = RegisterTextForm::Addr8Value8, std::uint32_t base = 0);
+                              RegisterTextForm form = RegisterTextForm::Addr8Value8, std::uint32_t base = 0,
+                              int tabs = 0);
 
 // Reads the text as a line-buffered reader of 200 bytes does (a longer line comes as several
 // pieces, each taken as a line; CR LF and LF both end a line). A piece counts when it holds a ":"

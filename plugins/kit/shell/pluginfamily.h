@@ -135,6 +135,9 @@ struct FamilyDeclaration {
     std::size_t stateWords = 64;
     int stateWordBytes = 4;
     RegisterTextForm registerText = RegisterTextForm::Addr8Value8;
+    // Tabs between a register text line's value and its name; 0: the form's own (one before a
+    // 16-bit value, else two).
+    int registerTextTabs = 0;
     // The extensions of configuration and state files in the file dialogs ("VNTS6559",
     // "stat6559"; "%x" stands for the record's chip id in lower-case hex); empty: "vnts" and
     // "stat" followed by the chip name.

@@ -1,3 +1,3 @@
 list(APPEND VANTREL_IEEE802154SOC_CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/socradio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/normalviewcalc.cpp ${CMAKE_CURRENT_LIST_DIR}/fifopanel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/txtestmode.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/txtestmode.cpp ${CMAKE_CURRENT_LIST_DIR}/codeexport.cpp)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <cstdio>
+#include <map>
 
 #include "boards/debug/koraldebugif.h"
 #include "boards/koraleb.h"
@@ -10,6 +11,8 @@
 #include "framework/registers/regviewsettings.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/userdialogs.h"
+#include "plugins/ieee802154-soc/core/calc/codeexport.h"
 #include "plugins/ieee802154-soc/core/calc/normalviewcalc.h"
 #include "plugins/ieee802154-soc/core/regtable/qx6583regtable.h"
 #include "plugins/ieee802154-soc/ui/family/socaccess.h"
@@ -18,8 +21,11 @@
 #include "plugins/ieee802154-soc/ui/pages/socpackettests.h"
 #include "plugins/ieee802154-soc/ui/pages/socreadouts.h"
 #include "plugins/ieee802154-soc/ui/pages/soctxtestpanel.h"
+#include "plugins/kit/codeexport/exportfeed.h"
+#include "plugins/kit/sequence/chipsequence.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
 
 namespace vnt::qx6583 {
 
@@ -42,6 +48,9 @@ CQx6583Family::CQx6583Family()
     d.lastRegister = radio.lastRegister;
     d.wideAddresses = true;
     d.valueCount = 256;
+    // The Register View keeps a value for every offset: 0xDF02-0xE101 in files and imports.
+    d.registerViewValues = 256;
+    d.registerViewRecordSize = kRegisterViewRecordSize;
     d.splitterStart = 250;
     d.commandAreaHeight = 200;
     d.packetSpeedTitle = QStringLiteral("Packet RX/TX speed");
@@ -59,9 +68,15 @@ CQx6583Family::CQx6583Family()
                        {ConfigPart::TestPanel, ieee802154soc::TEST_TAB_PACKET_TX, kPacketTxRecordSize},
                        {ConfigPart::Family, 0, kRegisterViewRecordSize},
                        {ConfigPart::Notes, 0, kNotesRecordSize}};
+    // "Write all registers" starts the radio's clock first.
+    d.writeAllPrologue = {{radio.clkcon, 0, 0},
+                          {radio.sleepSfr, 0, static_cast<std::uint32_t>(radio.clockPauseMs)},
+                          {radio.clkcon, radio.clkconRun, 0},
+                          {radio.sleepSfr, radio.sleepRun, 0}};
     d.stateWords = 64;
     d.stateWordBytes = 4;
     d.registerText = RegisterTextForm::Addr16Value8;
+    d.registerTextTabs = 1;
 }
 
 const CQx6583Family& CQx6583Family::Instance()
@@ -192,6 +207,91 @@ void CQx6583Family::LoadFamilyRecord(CPluginMainDlg& window, int, const vnt::io:
     page->LoadSettings(rv, false);
     std::copy(values.begin(), values.end(), window.GetEditedValues());
     page->RefreshRows();
+}
+
+namespace {
+
+// Hands the export to the library: values from the chip's read-back, or in a calculation window
+// from the Normal View's and the test panel's blocks. Beeps when a value is missing.
+void RunSocCodeExport(CPluginMainDlg& window, ieee802154soc::CSocNormalView& nv, bool fromChip)
+{
+    const ieee802154soc::SocRadio& radio = nv.Radio();
+    const ieee802154soc::NormalViewRecord record = nv.Record();
+    const int testTab = nv.GetTestTab();
+    std::map<std::uint16_t, std::uint8_t> blocks;
+    if (!fromChip && nv.Block()) {
+        const auto addresses = ieee802154soc::BlockRegisters(radio);
+        for (std::size_t i = 0; i < addresses.size(); ++i)
+            blocks[addresses[i]] = (*nv.Block())[i + ieee802154soc::BLOCK_FSCTRLH];
+        if (ieee802154soc::CSocTestPanel* panel = nv.TestPanel(testTab); panel && panel->PrepareRegisters())
+            for (const auto& [address, value] : panel->PanelRegisters())
+                blocks[address] = value;
+    }
+    const std::uint32_t* read = window.GetReadValues();
+    const auto value = [&](std::uint16_t address) -> std::optional<std::uint8_t> {
+        if (fromChip) {
+            if (address >= radio.registerBase && address - radio.registerBase < CPluginMainDlg::kRegisterValueCount)
+                return static_cast<std::uint8_t>(read[address - radio.registerBase]);
+            std::uint32_t v = 0;
+            window.ReadRegister(address, &v);
+            return static_cast<std::uint8_t>(v);
+        }
+        const auto it = blocks.find(address);
+        return it != blocks.end() ? std::optional<std::uint8_t>(it->second) : std::nullopt;
+    };
+    auto registers = ieee802154soc::ExportRegisters(radio, testTab, value);
+    if (!registers) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    const REG_DESC_ITEM* table = window.GetRegisterTable();
+    pluginexport::ExportFeed feed;
+    for (const auto& r : *registers)
+        feed.registers.push_back(
+            {GetRegisterName16(table, r.address), GetRegisterHelp16(table, r.address), r.address, 1, r.value, 1});
+    if (record.none == 0) {
+        const auto p1dir = value(radio.p1dir);
+        const auto p1 = value(radio.p1);
+        feed.registers.push_back({"P1DIR", "Port 1 Direction.", radio.p1dir, 1, p1dir.value_or(0), 1});
+        feed.registers.push_back({"P1", "Port 1.", radio.p1, 1, p1.value_or(0), 1});
+    }
+    const ieee802154soc::PowerList& list = radio.powerLists[static_cast<std::size_t>(nv.Extender())];
+    const std::string_view power = record.powerIndex < static_cast<std::uint32_t>(list.count)
+                                       ? list.entries[record.powerIndex].text
+                                       : std::string_view();
+    feed.summary =
+        ieee802154soc::ExportSummary(static_cast<int>(record.frequency), power, static_cast<int>(record.channelIndex));
+    feed.chipType = "6583";
+    pluginexport::RunCodeExport(feed);
+}
+
+} // namespace
+
+void CQx6583Family::ExportCode(CPluginMainDlg& window) const
+{
+    ieee802154soc::CSocNormalView* nv = NormalView(window);
+    if (!nv)
+        return;
+    if (window.Record()->calcOnly != 0 || !window.GetChipAccess()) {
+        if (nv->CalculateRegisters())
+            nv->UpdateDisplay();
+        RunSocCodeExport(window, *nv, false);
+        return;
+    }
+    // The chip is brought up to date first, then read back.
+    if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
+        RunChipSequence(window, declaration_.writeAllPrologue, [w = &window, nv] {
+            w->WriteAllRegisters();
+            RunSocCodeExport(*w, *nv, true);
+        });
+        return;
+    }
+    const auto readAndExport = [w = &window, nv] {
+        w->ReadAllRegisters();
+        RunSocCodeExport(*w, *nv, true);
+    };
+    if (!nv->ResetAndWrite(readAndExport))
+        readAndExport();
 }
 
 QString CQx6583Family::RevisionChips() const

@@ -34,6 +34,7 @@ public:
     void OnWindowOpened(CPluginMainDlg& window) const override;
     vnt::io::Bytes SaveFamilyRecord(CPluginMainDlg& window, int index) const override;
     void LoadFamilyRecord(CPluginMainDlg& window, int index, const vnt::io::Bytes& record) const override;
+    void ExportCode(CPluginMainDlg& window) const override;
     QString RevisionChips() const override;
     std::vector<RevisionBlock> RevisionHistory() const override;
 

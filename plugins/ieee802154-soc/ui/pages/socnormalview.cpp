@@ -309,7 +309,7 @@ void CSocNormalView::CopyToRegisterView()
         page->RefreshRows();
 }
 
-bool CSocNormalView::ResetAndWrite()
+bool CSocNormalView::ResetAndWrite(std::function<void()> then)
 {
     if (!CalculateRegisters())
         return false;
@@ -341,12 +341,13 @@ bool CSocNormalView::ResetAndWrite()
             for (const auto& [address, value] : writes)
                 chip->WriteRegister(address, value);
         },
-        [w = window_, panelValid] {
-            if (!panelValid) {
+        [w = window_, panelValid, then] {
+            if (!panelValid)
                 vnt::ui::MessageBeep(0xFFFFFFFF);
-                return;
-            }
-            w->RefreshRegisters();
+            else
+                w->RefreshRegisters();
+            if (then)
+                then();
         });
 }
 

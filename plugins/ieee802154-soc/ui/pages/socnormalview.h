@@ -60,8 +60,9 @@ public:
     // The radio clock start-up once the window is there.
     void OnWindowOpened();
     bool CalculateRegisters();
-    // Starts the reset and the writes as the window's job; false when nothing started.
-    bool ResetAndWrite();
+    // Starts the reset and the writes as the window's job; false when nothing started. `then` runs
+    // on the window's thread after the job (a refused panel has beeped by then).
+    bool ResetAndWrite(std::function<void()> then = {});
     void SetTestPanel(int testTab, CSocTestPanel* panel);
     CSocTestPanel* TestPanel(int testTab) const;
     // The register block while the inputs are valid.
