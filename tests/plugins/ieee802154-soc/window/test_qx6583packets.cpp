@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "framework/controls/tabctrlex.h"
+#include "platform/qxezusb/qxezusb.h"
 #include "sim/chips/air.h"
+#include "sim/ezusb/ezusbboard.h"
 #include "sim/ieee802154/radio154.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
 #include "tests/support/testenv.h"
@@ -151,21 +153,54 @@ TEST_F(Qx6583PacketTest, BoardLostMidRunStaysWithoutDeviceAndStrobesNothing)
     rx.Button("Start packet RX")->click();
     tx.Button("Start packet TX")->click();
     ASSERT_TRUE(RunAir(rx, [&] { return rx.Status("rxStatus6083").startsWith("Received 5 packets"); }));
-    const int batches = SocOf(rx.board).BatchCount();
-    rx.board->Unplug();
-    ASSERT_TRUE(Pump([&] { return rx.window->windowTitle().startsWith("Lost Device"); }));
+    // The record says the board is gone, as the host marks it: the loop ends and the window stays
+    // in state 0 without a strobe (the radio, still answering here, keeps listening).
+    rx.record->state = VNT_STATE_LOST;
     ASSERT_TRUE(Pump([&] { return !rx.Button("Stop RX")->isEnabled(); }));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(rx.Button("Start packet RX")->isEnabled()); // state 0 stays
-    EXPECT_EQ(SocOf(rx.board).BatchCount(), batches);
-    // The dump is closed: every line the window showed is in the file.
+    EXPECT_FALSE(rx.Button("Start packet RX")->isEnabled());
+    EXPECT_EQ(RadioOf(rx.board).State(), sim::ieee802154::RadioState::Rx);
+    // The dump is closed: every packet shown is in the file.
     const std::string text = ReadFile(dump);
+    const QString packet = Named<QPlainTextEdit>(rx.panel, "rxPacket6061")->toPlainText();
     EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 5);
-    // The lost window closes at once.
+    EXPECT_TRUE(text.ends_with(packet.toStdString() + "\n"));
+    // No test runs any more: the window closes at once.
     rx.window->close();
     ASSERT_TRUE(Pump([&] { return rx.record->pDialog == nullptr; }));
     tx.Button("Stop packet TX")->click();
     ASSERT_TRUE(RunAir({}, [&] { return tx.Button("Start packet TX")->isEnabled(); }));
+}
+
+// Across families: a QX6559 on its EZ-USB board, driven through the board library, sends on the
+// QX6583 window's channel; the window counts its frames.
+TEST_F(Qx6583PacketTest, FramesFromAQx6559AreCounted)
+{
+    constexpr int kEzBoard = 7;
+    sim::SimEzUsbBus::Instance().Add({kEzBoard, 0x6559, sim::EzUsbStage::Ready});
+    const auto write = [](std::uint8_t address, std::uint16_t value) {
+        return QX6559RegAccess(&value, address, 0, kEzBoard) == 1;
+    };
+    Side rx = Open(1, 1);
+    Named<QLineEdit>(rx.panel, "rxCount6094")->setText("20");
+    sim::clock::HoldTime(true);
+    rx.Button("Start packet RX")->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return RadioOf(rx.board).State() == sim::ieee802154::RadioState::Rx; }));
+    ASSERT_TRUE(write(0x01, 0));            // SXOSCON
+    ASSERT_TRUE(write(0x18, 0x4000 | 357)); // FSCTRL: channel 11, 2405 MHz
+    for (int i = 0; i < 20; ++i) {
+        // Length 9: five payload bytes, the packet number, and the check bytes the chip appends.
+        const std::uint8_t frame[8] = {9, 'Q', 'X', '6', '5', '9', 0, static_cast<std::uint8_t>(i)};
+        for (int b = 0; b < 8; b += 2)
+            ASSERT_TRUE(write(0x3E, static_cast<std::uint16_t>(frame[b] << 8 | frame[b + 1])));
+        ASSERT_TRUE(write(0x04, 0)); // STXON
+        ASSERT_TRUE(Pump([&] { return RadioOf(rx.board).RxFifo().empty(); }));
+        sim::clock::Advance(10);
+    }
+    ASSERT_TRUE(RunAir(rx, [&] { return rx.Button("Start packet RX")->isEnabled(); }));
+    EXPECT_TRUE(rx.Status("rxStatus6083").startsWith("Received 20 packets\nLost 0 packets\nCRC errors: 0"));
+    EXPECT_EQ(Named<QPlainTextEdit>(rx.panel, "rxPacket6061")->toPlainText(), "51 58 36 35 39 ");
+    sim::SimEzUsbBus::Instance().Clear();
 }
 
 } // namespace

@@ -169,6 +169,38 @@ TEST_F(Qx6583WindowTest, CalculationWindowReachesNoBoard)
     EXPECT_EQ(Soc(board).BatchCount(), batches);
 }
 
+TEST_F(Qx6583WindowTest, ALostBoardComesBackAsANewBoardObject)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    vnt_dlg_data_t* r = Listed(1);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    const int resets = Soc(board).DebugResets();
+    board->Unplug();
+    ASSERT_TRUE(Pump([&] { return window->windowTitle().startsWith("Lost Device - QX6583"); }));
+    Page()->ActiveList()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnListRightDoubleClick();
+    board->Plug();
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr && Page()->FindRecord(1) != r; }));
+    vnt_dlg_data_t* fresh = Page()->FindRecord(1);
+    Page()->ActiveList()->SetCurSel(Page()->RowOfRecord(fresh));
+    Page()->OnListLeftDoubleClick();
+    ASSERT_TRUE(Pump([&] {
+        return r->state.load() == VNT_STATE_OPEN &&
+               window->windowTitle() == QString::fromUtf8("0x0001 - QX6583 - Vantrel\u00AE Studio");
+    }));
+    ASSERT_TRUE(Idle(window));
+    // The new board object went through the attach (the debug reset) and takes the window's writes.
+    EXPECT_EQ(Soc(board).DebugResets(), resets + 1);
+    QObject* row = ChildOfClass(window, "CRegisterRow");
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(row, "WriteRequest", Q_ARG(std::uint32_t, 0xDF11), Q_ARG(std::uint32_t, 0x70)));
+    EXPECT_EQ(Soc(board).Xdata(0xDF11), 0x70);
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
+}
+
 sim::ieee802154::SimIeee802154Radio& Radio(const std::shared_ptr<sim::SimBoard>& board)
 {
     return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*Qx6583WindowTest::SocOf(board).Radio()).Radio();
