@@ -32,6 +32,8 @@ const PacketRadio& Qx6583PacketRadio()
         .rssiOffset = Qx6583Radio().rssiOffset,
         .viewTrailer = 4,
         .pacing = {},
+        .txFlushPauseMs = 100,
+        .previewAfterEmptyRun = false,
         .numberBoxText = "IEEE 802.15.4 compliant (hex mode only)",
         .numberBoxAddsNumber = false,
     };

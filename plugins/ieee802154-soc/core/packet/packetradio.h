@@ -39,6 +39,10 @@ struct PacketRadio {
     // status).
     int viewTrailer;
     TxPacing pacing;
+    // The pause after SFLUSHTX before the first frame of a send run.
+    std::uint32_t txFlushPauseMs = 100;
+    // A receive run that ended with nothing received shows the register preview again.
+    bool previewAfterEmptyRun = false;
     // The TX panel's frame-format box and whether checking it adds the packet number (else it
     // leaves it out: the IEEE 802.15.4 compliant format).
     std::string_view numberBoxText;

@@ -22,8 +22,7 @@ namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRejected = RGB(160, 0, 0);
-// The pause after SFLUSHTX before the first frame, and before the end of a run that sent all.
-constexpr std::uint32_t kTxFlushPauseMs = 100;
+// The pause before the end of a run that sent all.
 constexpr std::uint32_t kTxLastPauseMs = 10;
 
 QString Latin1(std::string_view s)
@@ -333,6 +332,8 @@ void CSocPacketRxPanel::OnRunEnded()
     const RunEnd end = end_.load();
     if (end == RunEnd::StreamOverflow)
         status_->setPlainText(QString::fromLatin1(kRxStreamOverflowText));
+    else if (radio_.previewAfterEmptyRun && status_->toPlainText() == QLatin1String(kRxWaitingText))
+        ShowRegisterPreview();
     running_ = false;
     if (end == RunEnd::BoardLost) {
         mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
@@ -590,7 +591,8 @@ void CSocPacketTxPanel::OnStart()
                 chip->Strobe(radio.strobeSrfoff);
                 chip->Strobe(radio.strobeSflushtx);
             }
-            ctx.Wait(kTxFlushPauseMs);
+            if (radio.txFlushPauseMs)
+                ctx.Wait(radio.txFlushPauseMs);
             const int n = static_cast<int>(bytes.size());
             for (int sent = 0; sent < count && !ctx.Stopping();) {
                 if (BoardLost(record)) {

@@ -124,11 +124,18 @@ TEST_F(Qx6583PacketTest, FramesCountedWithCrcErrorsAndOverflow)
     }
 }
 
-TEST_F(Qx6583PacketTest, StopEndsTheRunOnlyAfterTheWorkerIsJoined)
+TEST_F(Qx6583PacketTest, StopEndsTheRunOnlyAfterTheWorkerIsJoinedAndAMissingDumpIsReported)
 {
     Side rx = Open(1, 1);
+    // A dump file that cannot be opened is reported; the run goes on without it.
+    const auto folder = FreshDir("qx6583_packets_nodump");
+    Named<QLineEdit>(rx.panel, "rxDumpFile6095")
+        ->setText(QString::fromStdString((folder / "missing" / "dump.txt").string()));
     sim::clock::HoldTime(true);
+    script_->Clear();
     rx.Button("Start packet RX")->click();
+    EXPECT_EQ(script_->Messages(), QStringList{"Could not open the specified file for write access!"});
+    EXPECT_TRUE(rx.Button("Stop RX")->isEnabled());
     // The worker waits in its clock start-up for held time: Stop asks it to end, and the window
     // may not close until it has.
     rx.Button("Stop RX")->click();
