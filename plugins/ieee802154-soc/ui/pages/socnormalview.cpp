@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 
@@ -421,8 +422,10 @@ void CSocNormalView::SetTestPanel(int testTab, CSocTestPanel* panel)
         return;
     const auto t = static_cast<std::size_t>(testTab);
     panels_[t] = panel;
-    panel->setParent(pages_[t]);
-    panel->setGeometry(pages_[t]->rect());
+    // The panel fills its tab page whatever size the page takes.
+    auto* layout = new QVBoxLayout(pages_[t]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
     panel->setVisible(testTab == GetTestTab());
 }
 
@@ -463,10 +466,6 @@ void CSocNormalView::resizeEvent(QResizeEvent* e)
     registers_->setGeometry(260, 96, std::max(0, w - 260), 150);
     separator_->setGeometry(0, 254, w, 2);
     tabs_->setGeometry(0, 262, w, std::max(0, h - 262));
-    for (std::size_t t = 0; t < 3; ++t) {
-        if (panels_[t])
-            panels_[t]->setGeometry(pages_[t]->rect());
-    }
 }
 
 } // namespace vnt::ieee802154soc

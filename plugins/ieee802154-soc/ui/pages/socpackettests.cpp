@@ -363,8 +363,8 @@ void CSocPacketRxPanel::resizeEvent(QResizeEvent* e)
     upper_->setGeometry(0, 54, w, 2);
     packet_->setGeometry(0, 62, std::max(0, w - 258), std::max(0, h - 62 - 66));
     if (auto* label = findChild<QLabel*>(QStringLiteral("rxDumpLabel6104")))
-        label->setGeometry(0, h - 56, 90, 20);
-    dumpFile_->setGeometry(98, h - 58, std::max(0, w - 384), 20);
+        label->setGeometry(0, h - 56, 112, 20);
+    dumpFile_->setGeometry(116, h - 58, std::max(0, w - 402), 20);
     browse_->setGeometry(w - 278, h - 58, 20, 20);
     status_->setGeometry(w - 250, 62, 250, std::max(0, h - 62 - 38));
     lower_->setGeometry(0, h - 30, w, 2);
@@ -558,6 +558,7 @@ void CSocPacketTxPanel::OnInitialize()
 void CSocPacketTxPanel::ShowRandomData()
 {
     random_->setText(QString::fromLatin1(FormatHexBytes(randomData_.data(), randomData_.size()).c_str()));
+    random_->setCursorPosition(0);
 }
 
 void CSocPacketTxPanel::OnStart()
@@ -656,10 +657,10 @@ void CSocPacketTxPanel::resizeEvent(QResizeEvent* e)
     numberBox_->setGeometry(210, 28, 300, 20);
     upper_->setGeometry(0, 54, w, 2);
     for (int i = 0; i < 3; ++i)
-        sources_[static_cast<std::size_t>(i)]->setGeometry(0, 62 + 24 * i, 70, 20);
-    random_->setGeometry(74, 62, std::max(0, w - 74 - 316), 20);
-    payload_->setGeometry(74, 86, std::max(0, w - 74 - 316), std::max(0, h - 86 - 38));
-    initialize_->setGeometry(w - 308, 62, 50, 20);
+        sources_[static_cast<std::size_t>(i)]->setGeometry(0, 62 + 24 * i, 84, 20);
+    random_->setGeometry(88, 62, std::max(0, w - 88 - 320), 20);
+    payload_->setGeometry(88, 86, std::max(0, w - 88 - 320), std::max(0, h - 86 - 38));
+    initialize_->setGeometry(w - 312, 62, 58, 20);
     status_->setGeometry(w - 250, 62, 250, std::max(0, h - 62 - 38));
     lower_->setGeometry(0, h - 30, w, 2);
     start_->setGeometry(0, h - 20, std::max(0, w - 258), 20);

@@ -122,6 +122,8 @@ TEST_F(Qx6583PacketTest, FramesCountedWithCrcErrorsAndOverflow)
         EXPECT_EQ(text.substr(0, 90), Named<QPlainTextEdit>(rx.panel, "rxPacket6061")->toPlainText().toStdString());
         EXPECT_EQ(text.substr(0, 9), "00 01 02 ");
     }
+    rx.window->grab().save(QString::fromStdString((OutputDir() / "qx6583_packet_rx.png").string()));
+    tx.window->grab().save(QString::fromStdString((OutputDir() / "qx6583_packet_tx.png").string()));
 }
 
 TEST_F(Qx6583PacketTest, StopEndsTheRunOnlyAfterTheWorkerIsJoinedAndAMissingDumpIsReported)
