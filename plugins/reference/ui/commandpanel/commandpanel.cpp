@@ -76,7 +76,7 @@ CCommandPanel::CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* p
     info_ = new CToolTipCtrlEx();
     info_->Create(this);
 
-    writeTx_ = MakeButton(QStringLiteral("Write TX FIFO"), QStringLiteral("writeTxFifo"), this);
+    writeTx_ = MakeButton(QString::fromLatin1(description_.writeTxText), QStringLiteral("writeTxFifo"), this);
     insertLength_ = new QCheckBox(QStringLiteral("Insert length"), this);
     insertLength_->setObjectName(QStringLiteral("insertLength"));
     lengthLabel_ = new QLabel(QStringLiteral("Length:"), this);
@@ -87,7 +87,7 @@ CCommandPanel::CCommandPanel(std::unique_ptr<ICommandPanelHost> host, QWidget* p
     txData_ = new QPlainTextEdit(this);
     txData_->setObjectName(QStringLiteral("txData"));
     txData_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    readRx_ = MakeButton(QStringLiteral("Read RX FIFO"), QStringLiteral("readRxFifo"), this);
+    readRx_ = MakeButton(QString::fromLatin1(description_.readRxText), QStringLiteral("readRxFifo"), this);
     rxData_ = new QPlainTextEdit(this);
     rxData_->setObjectName(QStringLiteral("rxData"));
     rxData_->setReadOnly(true);
@@ -194,6 +194,10 @@ void CCommandPanel::OnStrobe(int index)
             pollingOff = true;
         }
     }
+    if (static_cast<int>(s.code) == description_.armRxStrobe) {
+        std::uint32_t none = 0;
+        host_->ReadRxFifo(nullptr, &none);
+    }
     host_->Strobe(s.code);
     // Reading the registers back would wake the chip the user just asked to keep asleep.
     const bool asked = s.question != PollingQuestion::None;
@@ -207,7 +211,7 @@ void CCommandPanel::OnWriteTxFifo()
     if (bytes.empty()) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
     } else {
-        ShowInfo(writeTx_, WrittenInfo("TX FIFO", bytes.data(), bytes.size()));
+        ShowInfo(writeTx_, WrittenInfo(description_.txInfoName, bytes.data(), bytes.size()));
         std::uint32_t count = static_cast<std::uint32_t>(bytes.size());
         host_->WriteTxFifo(bytes.data(), &count);
     }
@@ -217,10 +221,10 @@ void CCommandPanel::OnWriteTxFifo()
 void CCommandPanel::OnReadRxFifo()
 {
     std::uint32_t rxBytes = 0;
-    if (!host_->ReadRegister(kRxBytesRegister, &rxBytes))
+    if (!description_.rxReadWholeBuffer && !host_->ReadRegister(kRxBytesRegister, &rxBytes))
         rxBytes = 0;
     std::uint8_t buffer[kFifoSize] = {};
-    std::uint32_t count = RxReadCount(rxBytes);
+    std::uint32_t count = description_.rxReadWholeBuffer ? kFifoSize : RxReadCount(rxBytes);
     host_->ReadRxFifo(buffer, &count);
     // Never show more than the buffer holds, whatever the chip layer reports.
     count = std::min<std::uint32_t>(count, kFifoSize);

@@ -23,3 +23,24 @@ public:
     // Turns status polling off (interval "never"), leaving the window's other settings alone.
     virtual void TurnPollingOff() = 0;
 };
+
+class CPluginMainDlg;
+
+// The host in a plug-in window: the main dialog and its chip access.
+class CWindowCommandPanelHost : public ICommandPanelHost {
+public:
+    explicit CWindowCommandPanelHost(CPluginMainDlg* mainDlg) : mainDlg_(mainDlg) {}
+
+    void Strobe(std::uint32_t command) override;
+    void WriteTxFifo(const std::uint8_t* data, std::uint32_t* length) override;
+    void ReadRxFifo(std::uint8_t* data, std::uint32_t* length) override;
+    void WritePaTable(const std::uint8_t table[8]) override;
+    void ReadPaTable(std::uint8_t table[8]) override;
+    bool ReadRegister(std::uint32_t address, std::uint32_t* value) override;
+    void RefreshRegisters() override;
+    void SetLastCommand(const std::string& text) override;
+    void TurnPollingOff() override;
+
+protected:
+    CPluginMainDlg* mainDlg_;
+};

@@ -37,6 +37,14 @@ struct CommandPanelDescription {
     // After a strobe with a polling question the registers are read back unless polling was
     // turned off; false: never (the read itself would wake the chip).
     bool readBackAfterQuestion;
+    // A chip without an RF FIFO keeps buffers that DMA connects to the radio: the strobe with this
+    // code first arms the receive buffer (-1: none), the RX read takes the whole buffer instead of
+    // RXBYTES, and the buttons and the write's information name the buffers.
+    int armRxStrobe = -1;
+    bool rxReadWholeBuffer = false;
+    const char* writeTxText = "Write TX FIFO";
+    const char* readRxText = "Read RX FIFO";
+    const char* txInfoName = "TX FIFO";
 };
 // The reference chips' panel: the 14 strobes, the RX FIFO read.
 extern const CommandPanelDescription kReferenceCommandPanel;

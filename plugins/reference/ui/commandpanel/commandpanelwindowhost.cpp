@@ -3,52 +3,57 @@
 #include "plugins/reference/ui/commandpanel/commandpanel.h"
 #include "plugins/reference/ui/commandpanel/commandpanelhost.h"
 
-namespace {
+void CWindowCommandPanelHost::Strobe(std::uint32_t command)
+{
+    if (CChipAccess* chip = mainDlg_->GetChipAccess())
+        chip->Strobe(command);
+}
 
-class CWindowCommandPanelHost final : public ICommandPanelHost {
-public:
-    explicit CWindowCommandPanelHost(CPluginMainDlg* mainDlg) : mainDlg_(mainDlg) {}
+void CWindowCommandPanelHost::WriteTxFifo(const std::uint8_t* data, std::uint32_t* length)
+{
+    if (CChipAccess* chip = mainDlg_->GetChipAccess())
+        chip->WriteTxFifo(data, length);
+}
 
-    void Strobe(std::uint32_t command) override
-    {
-        if (CChipAccess* chip = mainDlg_->GetChipAccess())
-            chip->Strobe(command);
-    }
-    void WriteTxFifo(const std::uint8_t* data, std::uint32_t* length) override
-    {
-        if (CChipAccess* chip = mainDlg_->GetChipAccess())
-            chip->WriteTxFifo(data, length);
-    }
-    void ReadRxFifo(std::uint8_t* data, std::uint32_t* length) override
-    {
-        if (CChipAccess* chip = mainDlg_->GetChipAccess())
-            chip->ReadRxFifo(data, length);
-        else
-            *length = 0;
-    }
-    void WritePaTable(const std::uint8_t table[8]) override
-    {
-        if (CChipAccess* chip = mainDlg_->GetChipAccess())
-            chip->WritePaTable(table);
-    }
-    void ReadPaTable(std::uint8_t table[8]) override
-    {
-        if (CChipAccess* chip = mainDlg_->GetChipAccess())
-            chip->ReadPaTable(table);
-    }
-    bool ReadRegister(std::uint32_t address, std::uint32_t* value) override
-    {
-        return mainDlg_->ReadRegister(address, value);
-    }
-    void RefreshRegisters() override { mainDlg_->RefreshRegisters(); }
-    void SetLastCommand(const std::string& text) override { mainDlg_->SetLastCommand(text); }
-    void TurnPollingOff() override { mainDlg_->SetPollingInterval(0); }
+void CWindowCommandPanelHost::ReadRxFifo(std::uint8_t* data, std::uint32_t* length)
+{
+    if (CChipAccess* chip = mainDlg_->GetChipAccess())
+        chip->ReadRxFifo(data, length);
+    else
+        *length = 0;
+}
 
-private:
-    CPluginMainDlg* mainDlg_;
-};
+void CWindowCommandPanelHost::WritePaTable(const std::uint8_t table[8])
+{
+    if (CChipAccess* chip = mainDlg_->GetChipAccess())
+        chip->WritePaTable(table);
+}
 
-} // namespace
+void CWindowCommandPanelHost::ReadPaTable(std::uint8_t table[8])
+{
+    if (CChipAccess* chip = mainDlg_->GetChipAccess())
+        chip->ReadPaTable(table);
+}
+
+bool CWindowCommandPanelHost::ReadRegister(std::uint32_t address, std::uint32_t* value)
+{
+    return mainDlg_->ReadRegister(address, value);
+}
+
+void CWindowCommandPanelHost::RefreshRegisters()
+{
+    mainDlg_->RefreshRegisters();
+}
+
+void CWindowCommandPanelHost::SetLastCommand(const std::string& text)
+{
+    mainDlg_->SetLastCommand(text);
+}
+
+void CWindowCommandPanelHost::TurnPollingOff()
+{
+    mainDlg_->SetPollingInterval(0);
+}
 
 CCommandPanel* CreateReferenceCommandPanel(CPluginMainDlg* mainDlg, QWidget* parent,
                                            const vnt::commandpanel::CommandPanelDescription& description)
