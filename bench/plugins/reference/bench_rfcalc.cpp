@@ -6,12 +6,14 @@
 #include <random>
 #include <vector>
 
+#include "plugins/radio-soc/core/profile/socprofiles.h"
 #include "plugins/reference/core/calc/rfcalc.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 
 namespace {
 
-// The reference chips, then the transmitters, which run the same engine over their own profiles.
+// The reference chips, then the transmitters and the radio SoCs, which run the same engine over
+// their own profiles.
 std::vector<const vnt::rf::RfChipProfile*> Profiles()
 {
     std::vector<const vnt::rf::RfChipProfile*> v;
@@ -20,6 +22,9 @@ std::vector<const vnt::rf::RfChipProfile*> Profiles()
     }
     for (std::uint32_t chip : vnt::transmitter::kServedChips) {
         v.push_back(vnt::transmitter::GetTransmitterProfile(chip));
+    }
+    for (std::uint32_t chip : {0x7318, 0x7319, 0x8238, 0x8241}) {
+        v.push_back(&vnt::radiosoc::GetSocProfile(chip));
     }
     return v;
 }

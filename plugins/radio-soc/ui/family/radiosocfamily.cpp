@@ -16,6 +16,7 @@
 #include "plugins/radio-soc/core/regtable/regtable.h"
 #include "plugins/radio-soc/core/settings/panelrecords.h"
 #include "plugins/radio-soc/ui/codeexport/soccodeexport.h"
+#include "plugins/radio-soc/ui/commandpanel/soccommandpanel.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 #include "plugins/radio-soc/ui/family/recordpages.h"
 #include "plugins/radio-soc/ui/normalview/socnormalview.h"
@@ -138,9 +139,9 @@ CKitNormalView* CRadioSocFamily::CreateNormalView(CPluginMainDlg* window, QWidge
     return CreateSocNormalView(window, parent);
 }
 
-CRegisterViewCommandPanel* CRadioSocFamily::CreateCommandPanel(CPluginMainDlg*, QWidget* parent) const
+CRegisterViewCommandPanel* CRadioSocFamily::CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const
 {
-    return new CKeptCommandPart(parent);
+    return CreateSocCommandPanel(window, parent);
 }
 
 CStatusReadouts* CRadioSocFamily::CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const

@@ -36,22 +36,6 @@ bool CPerRecordPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
     return true;
 }
 
-void CKeptCommandPart::SaveSettings(CRegisterViewSettings& record)
-{
-    record.txFifoText = txFifoText_;
-    record.lengthText = lengthText_;
-    record.paTable = paTable_;
-    record.insertLength = insertLength_;
-}
-
-void CKeptCommandPart::LoadSettings(const CRegisterViewSettings& record)
-{
-    txFifoText_ = record.txFifoText;
-    lengthText_ = record.lengthText;
-    paTable_ = record.paTable;
-    insertLength_ = record.insertLength;
-}
-
 CRadioSocReadouts::CRadioSocReadouts(CPluginMainDlg* window, CChipStatusPanel* panel)
     : CRadioStatusReadouts(window, panel, {kFreqEstRegister, kRssiRegister, kMarcStateRegister, kPktStatusRegister},
                            false)

@@ -1,7 +1,6 @@
 #pragma once
 // The radio-SoC window's record pages: a test panel's record kept byte for byte, the PER record
-// with its list rules, the command panel's part of the Register View record kept as loaded, and
-// the status readouts over the family's status registers.
+// with its list rules, and the status readouts over the family's status registers.
 #include <cstdint>
 #include <vector>
 
@@ -48,23 +47,6 @@ public:
 
 private:
     vnt::radiosoc::CPerTestRecord record_;
-};
-
-// The command panel's part of the Register View record: transmit text, length text, PATABLE bytes
-// and "Insert length", kept as loaded.
-class CKeptCommandPart : public CRegisterViewCommandPanel {
-public:
-    using CRegisterViewCommandPanel::CRegisterViewCommandPanel;
-
-    void SaveSettings(CRegisterViewSettings& record) override;
-    void LoadSettings(const CRegisterViewSettings& record) override;
-    void EnableControls(int) override {}
-
-private:
-    std::string txFifoText_;
-    std::string lengthText_;
-    std::array<std::uint8_t, CRegisterViewSettings::kPaTableSize> paTable_{};
-    std::uint32_t insertLength_ = 0;
 };
 
 // MARCSTATE, RSSI, PKTSTATUS and FREQEST at 0xDF3B, 0xDF3A, 0xDF3C and 0xDF38; the values from the

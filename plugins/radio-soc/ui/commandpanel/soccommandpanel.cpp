@@ -1,0 +1,56 @@
+#include "plugins/radio-soc/ui/commandpanel/soccommandpanel.h"
+
+#include <array>
+#include <memory>
+
+#include "plugins/radio-soc/ui/family/radioaccess.h"
+#include "plugins/reference/ui/commandpanel/commandpanelhost.h"
+
+namespace vnt::radiosoc {
+namespace {
+
+using vnt::commandpanel::PollingQuestion;
+
+const std::array<vnt::commandpanel::StrobeButton, 7> kSocStrobeButtons{{
+    {6067, "S&FSTXON", 0,
+     "Enable and calibrate frequency synthesizer (if uncalibrated), go from\r\nRX / TX to a wait state where only the "
+     "synthesizer is running if in\r\nRX / TX (for quick RX/TX turnaround).",
+     PollingQuestion::None},
+    {6068, "S&CAL", 1, "Calibrate frequency synthesizer and turn it off. (Enables quick starts).",
+     PollingQuestion::None},
+    {6057, "S&RX", 2,
+     "Enable RX. Perform FS calibration first if necessary.\r\nIn conjunction with this strobe command Vantrel\xAE "
+     "Studio will also arm the QX7318/8238/7319/8241 DMA to support buffered RX.",
+     PollingQuestion::None},
+    {6069, "S&TX", 3,
+     "Enable TX. Perform FS calibration first if necessary.\r\nIf in RX state and CCA is enabled, only go to TX if "
+     "channel is clear.",
+     PollingQuestion::None},
+    {6070, "S&IDLE", 4, "Exit RX/TX, turn off frequency synthesizer and exit\r\nWake-On-Radio mode if applicable.",
+     PollingQuestion::None},
+    {6157, "S&AFC", 5, "Perform AFC adjustment of the frequency synthesizer as outlined in section 22.1.",
+     PollingQuestion::None},
+    {6075, "S&NOP", 6, "No operation.\r\nMay be used to pad strobe commands to two bytes for simpler software.",
+     PollingQuestion::None},
+}};
+
+// The PATABLE is eight radio registers, PA_TABLE0 at the highest address.
+class CSocCommandPanelHost final : public CWindowCommandPanelHost {
+public:
+    using CWindowCommandPanelHost::CWindowCommandPanelHost;
+
+    void WritePaTable(const std::uint8_t table[8]) override { vnt::radiosoc::WritePaTable(*mainDlg_, table); }
+    void ReadPaTable(std::uint8_t table[8]) override { vnt::radiosoc::ReadPaTable(*mainDlg_, table); }
+};
+
+} // namespace
+
+const vnt::commandpanel::CommandPanelDescription kSocCommandPanel{
+    kSocStrobeButtons, 4, true, true, 2, true, "Write TX Buffer", "Read RX Buffer", "TX buffer"};
+
+CCommandPanel* CreateSocCommandPanel(CPluginMainDlg* window, QWidget* parent)
+{
+    return new CCommandPanel(std::make_unique<CSocCommandPanelHost>(window), parent, kSocCommandPanel);
+}
+
+} // namespace vnt::radiosoc
