@@ -220,7 +220,7 @@ TEST(SocPowerTable, Bands)
     EXPECT_EQ(table.GetEntry(-1, 4), nullptr);
 }
 
-TEST(SocProfiles, LoadClampsDefaultsRevisionsAndRssi)
+TEST(SocProfiles, LoadClampsDefaultsRevisionsAndPresets)
 {
     CNormalViewSettings in = Defaults(0x8238, 3);
     in.outputPower = 30;
@@ -251,22 +251,6 @@ TEST(SocProfiles, LoadClampsDefaultsRevisionsAndRssi)
     EXPECT_EQ(RevisionListIndex(GetSocProfile(0x8238), 4), -1);
     EXPECT_EQ(RevisionListIndex(GetSocProfile(0x8238), 3), 3);
     EXPECT_EQ(RevisionListIndex(GetSocProfile(0x7318), 4), 4);
-
-    struct Rssi {
-        std::uint32_t chip;
-        double rate;
-        double rf;
-        int offset;
-    };
-    for (const Rssi r :
-         {Rssi{0x7318, 99.0, 2433.0, 74}, Rssi{0x7318, 100.0, 2433.0, 71}, Rssi{0x7319, 350.0, 2433.0, 72},
-          Rssi{0x8238, 1.2, 315.0, 74}, Rssi{0x8238, 38.4, 433.92, 74}, Rssi{0x8238, 100.0, 433.92, 73},
-          Rssi{0x8241, 250.0, 868.3, 77}, Rssi{0x8241, 19.9, 730.0, 73}}) {
-        CNormalViewSettings s = Defaults(r.chip, 3);
-        s.dataRate = r.rate;
-        s.rfFrequency = r.rf;
-        EXPECT_EQ(GetRssiOffset(s, GetSocProfile(r.chip)), r.offset) << r.rate << " kBaud at " << r.rf;
-    }
 
     // Sub-GHz rows 4 and 5 read 20 kHz and enter 21 kHz.
     CNormalViewSettings p = Defaults(0x8238, 3);

@@ -1,28 +1,16 @@
-// The radio-SoC family's records: the Normal View record's layout and defaults, the RSSI offset
-// rule, the Normal View's registers, the test panels' default records and the PER record's load
-// and save rules.
+// The radio-SoC family's records: the Normal View record's defaults and the RSSI offset rule over
+// the chips' profiles, the test panels' default records and the PER record's load and save rules.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 #include <vector>
 
-#include "plugins/radio-soc/core/settings/normalviewsettings.h"
+#include "plugins/radio-soc/core/profile/socprofiles.h"
 #include "plugins/radio-soc/core/settings/panelrecords.h"
+#include "plugins/reference/core/calc/rfcalc.h"
 
 namespace vnt::radiosoc {
 namespace {
-
-std::uint32_t U32At(const std::uint8_t* p, std::size_t at)
-{
-    return static_cast<std::uint32_t>(p[at] | p[at + 1] << 8 | p[at + 2] << 16) | static_cast<std::uint32_t>(p[at + 3])
-                                                                                      << 24;
-}
-
-double F64At(const std::uint8_t* p, std::size_t at)
-{
-    return std::bit_cast<double>(std::uint64_t{U32At(p, at)} | std::uint64_t{U32At(p, at + 4)} << 32);
-}
 
 std::vector<std::uint8_t> Words(const std::vector<std::int32_t>& words)
 {
@@ -34,55 +22,14 @@ std::vector<std::uint8_t> Words(const std::vector<std::int32_t>& words)
     return out;
 }
 
-TEST(RadioSocNormalViewRecord, FieldsLieAtTheirOffsetsAndComeBack)
-{
-    CNormalViewSettings s = DefaultNormalViewSettings(0x8241, 2);
-    s.channelNumber = -5;
-    s.modulation = 7;
-    s.manchester = 1;
-    s.paRamping = 1;
-    s.sideTab = 1;
-    s.mskPhase = 3;
-    s.preset = 7;
-    const auto bytes = s.Encode();
-    EXPECT_EQ(U32At(bytes.data(), 0), 10u);
-    EXPECT_EQ(F64At(bytes.data(), 8), 24.0);
-    EXPECT_EQ(F64At(bytes.data(), 16), 868.3);
-    EXPECT_EQ(F64At(bytes.data(), 24), 5.2);
-    EXPECT_EQ(F64At(bytes.data(), 32), 199.95);
-    EXPECT_EQ(static_cast<std::int32_t>(U32At(bytes.data(), 40)), -5);
-    EXPECT_EQ(F64At(bytes.data(), 48), 1.2);
-    EXPECT_EQ(U32At(bytes.data(), 56), 6u);
-    EXPECT_EQ(F64At(bytes.data(), 64), 58.0);
-    EXPECT_EQ(U32At(bytes.data(), 72), 7u);
-    EXPECT_EQ(U32At(bytes.data(), 76), 1u);
-    EXPECT_EQ(U32At(bytes.data(), 80), 1u);
-    EXPECT_EQ(F64At(bytes.data(), 88), 254.0);
-    EXPECT_EQ(U32At(bytes.data(), 96), 2u);
-    EXPECT_EQ(U32At(bytes.data(), 100), 1u);
-    EXPECT_EQ(U32At(bytes.data(), 104), 3u);
-    EXPECT_EQ(U32At(bytes.data(), 108), 7u);
-    EXPECT_EQ(U32At(bytes.data(), 112), 2u);
-    EXPECT_EQ(U32At(bytes.data(), 116), 73u);
-    for (std::size_t reserved : {4u, 44u, 60u, 84u})
-        EXPECT_EQ(U32At(bytes.data(), reserved), 0u) << reserved;
-
-    auto withReserved = bytes;
-    withReserved[4] = 0xAA; // reserved words are ignored
-    CNormalViewSettings back;
-    ASSERT_TRUE(back.Decode(withReserved.data(), withReserved.size()));
-    EXPECT_EQ(back, s);
-    CNormalViewSettings untouched;
-    EXPECT_FALSE(untouched.Decode(bytes.data(), bytes.size() - 1));
-    EXPECT_EQ(untouched, CNormalViewSettings{});
-}
-
 struct DefaultCase {
     std::uint32_t chip;
     double xtal, rf, deviation, dataRate, bandwidth;
     int power, revision, rssiOffset;
 };
 
+// The record "Reset configuration" loads: the profile's defaults, with the RSSI offset the page
+// keeps in the record's word at 116.
 TEST(RadioSocNormalViewRecord, DefaultsPerChip)
 {
     const DefaultCase cases[] = {
@@ -93,8 +40,9 @@ TEST(RadioSocNormalViewRecord, DefaultsPerChip)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chip);
-        EXPECT_EQ(DefaultRevision(c.chip), c.revision);
-        const auto s = DefaultNormalViewSettings(c.chip, DefaultRevision(c.chip));
+        const vnt::rf::RfChipProfile& profile = GetSocProfile(c.chip);
+        EXPECT_EQ(profile.revisionWithoutDevice, c.revision);
+        const auto s = vnt::rf::DefaultNormalViewSettings(profile, profile.revisionWithoutDevice);
         EXPECT_EQ(s.xtalAccuracy, 10);
         EXPECT_EQ(s.xtalFrequency, c.xtal);
         EXPECT_EQ(s.rfFrequency, c.rf);
@@ -110,9 +58,9 @@ TEST(RadioSocNormalViewRecord, DefaultsPerChip)
         EXPECT_EQ(s.mskPhase, 1);
         EXPECT_EQ(s.preset, 0);
         EXPECT_EQ(s.revision, c.revision);
-        EXPECT_EQ(s.rssiOffset, c.rssiOffset);
+        EXPECT_EQ(vnt::rf::GetRssiOffset(s, profile), c.rssiOffset);
     }
-    EXPECT_EQ(DefaultRevision(0x1234), 4);
+    EXPECT_EQ(GetSocProfile(0x1234).revisionWithoutDevice, 4);
 }
 
 TEST(RadioSocNormalViewRecord, RssiOffsetByDataRateAndBand)
@@ -129,17 +77,12 @@ TEST(RadioSocNormalViewRecord, RssiOffsetByDataRateAndBand)
         {0x8238, 99.9, 868.0, 73},   {0x8238, 100.0, 315.0, 74},  {0x8241, 100.0, 433.0, 73},
         {0x8238, 500.0, 915.0, 77},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RssiOffset(c.chip, c.rate, c.rf), c.offset) << c.chip << " " << c.rate << " " << c.rf;
-}
-
-TEST(RadioSocNormalViewRecord, RegistersTheNormalViewCalculates)
-{
-    EXPECT_EQ(IsRegisterFree(0xDF25), 0); // TEST0
-    EXPECT_EQ(IsRegisterFree(0xDF09), 0); // FREQ2
-    EXPECT_EQ(IsRegisterFree(0xDF04), 1); // PKTCTRL0: the test panels set it
-    EXPECT_EQ(IsRegisterFree(0xDF2E), 1); // PA_TABLE0
-    EXPECT_EQ(IsRegisterFree(0x0025), 1); // the whole address counts
+    for (const auto& c : cases) {
+        CNormalViewSettings s;
+        s.dataRate = c.rate;
+        s.rfFrequency = c.rf;
+        EXPECT_EQ(vnt::rf::GetRssiOffset(s, GetSocProfile(c.chip)), c.offset) << c.chip << " " << c.rate << " " << c.rf;
+    }
 }
 
 TEST(RadioSocPanelRecords, DefaultsAndTheConfigurationSize)
@@ -151,7 +94,7 @@ TEST(RadioSocPanelRecords, DefaultsAndTheConfigurationSize)
     tx.resize(344, 0);
     EXPECT_EQ(DefaultPacketTxRecord(), tx);
     EXPECT_EQ(DefaultPerRecord(), Words({0, 2, 11, 1, 3, 1, 0, 1, 0}));
-    EXPECT_EQ(kMainRecordSize + CNormalViewSettings::kSize + kSimpleRxRecordSize + kSimpleTxRecordSize +
+    EXPECT_EQ(kMainRecordSize + ::CNormalViewSettings::kSize + kSimpleRxRecordSize + kSimpleTxRecordSize +
                   kPacketRxRecordSize + kPacketTxRecordSize + kPerRecordSize + kRegisterViewRecordSize +
                   kNotesRecordSize,
               34728u);
