@@ -126,6 +126,32 @@ TEST_F(Qx6583PacketTest, FramesCountedWithCrcErrorsAndOverflow)
     tx.window->grab().save(QString::fromStdString((OutputDir() / "qx6583_packet_tx.png").string()));
 }
 
+TEST_F(Qx6583PacketTest, TextPayloadIsShownAsText)
+{
+    Side rx = Open(1, 1);
+    Side tx = Open(2, 2);
+    ByText<QRadioButton>(tx.panel, "Text:")->click();
+    Named<QLineEdit>(tx.panel, "txPayload6061")->setText("Hello");
+    auto* size = Named<QLineEdit>(tx.panel, "txSize6170");
+    EXPECT_EQ(size->text(), "5");
+    EXPECT_TRUE(size->isReadOnly());
+    Named<QLineEdit>(tx.panel, "txCount6142")->setText("3");
+    Named<QLineEdit>(rx.panel, "rxCount6094")->setText("3");
+    Named<QComboBox>(rx.panel, "rxFormat6080")->setCurrentIndex(0);
+    sim::clock::HoldTime(true);
+    rx.Button("Start packet RX")->click();
+    tx.Button("Start packet TX")->click();
+    ASSERT_TRUE(RunAir(
+        rx, [&] { return rx.Button("Start packet RX")->isEnabled() && tx.Button("Start packet TX")->isEnabled(); }));
+    EXPECT_TRUE(rx.Status("rxStatus6083").startsWith("Received 3 packets\nLost 0 packets\nCRC errors: 0"));
+    EXPECT_EQ(Named<QPlainTextEdit>(rx.panel, "rxPacket6061")->toPlainText(), "Hello");
+    // The other format shows the same frame again.
+    auto* format = Named<QComboBox>(rx.panel, "rxFormat6080");
+    format->setCurrentIndex(1);
+    Q_EMIT format->activated(1);
+    EXPECT_EQ(Named<QPlainTextEdit>(rx.panel, "rxPacket6061")->toPlainText(), "48 65 6C 6C 6F ");
+}
+
 TEST_F(Qx6583PacketTest, StopEndsTheRunOnlyAfterTheWorkerIsJoinedAndAMissingDumpIsReported)
 {
     Side rx = Open(1, 1);
