@@ -9,6 +9,7 @@ namespace {
 
 namespace reg = vnt::rf::reg;
 using vnt::io::CFormat;
+using vnt::rf::CheckColour;
 
 void Raise(CheckColour& c, CheckColour to)
 {
@@ -50,9 +51,11 @@ std::string RegisterListing(const vnt::rf::RfCalcState& state)
 
 } // namespace
 
-TxSettingsCheck CheckTxSettings(std::uint32_t chipId, const CNormalViewSettings& s, const vnt::rf::RfCalcState& state)
+vnt::rf::SettingsCheck CheckTxSettings(const vnt::rf::SettingsCheckInput& in)
 {
-    TxSettingsCheck c;
+    const std::uint32_t chipId = in.chipId;
+    const CNormalViewSettings& s = in.closest;
+    vnt::rf::SettingsCheck c;
     bool ok = true;
     auto error = [&](CheckColour& field, const std::string& text) {
         field = CheckColour::Error;
@@ -69,15 +72,15 @@ TxSettingsCheck CheckTxSettings(std::uint32_t chipId, const CNormalViewSettings&
         if (f < 2112.0 || f > 2500.0) {
             error(c.rfFrequency, unsupported(2112.0, 2500.0));
         } else if (f < 2400.0) {
-            c.rfFrequency = CheckColour::Warning;
-            Raise(c.panel, CheckColour::Warning);
+            c.rfFrequency = CheckColour::Caution;
+            Raise(c.panel, CheckColour::Caution);
         }
     } else if (chipId == 0x8257) {
         if (f < 291.0 || f > 428.0) {
             error(c.rfFrequency, unsupported(291.0, 428.0));
         } else if ((f > 321.0 && f < 338.0) || (f > 373.0 && f < 389.5)) {
-            c.rfFrequency = CheckColour::Warning;
-            Raise(c.panel, CheckColour::Warning);
+            c.rfFrequency = CheckColour::Caution;
+            Raise(c.panel, CheckColour::Caution);
             c.text += "The selected RF frequency is outside the recomended values:\r\nMin = 292 MHz, Max = 321 "
                       "MHz\r\nMin = 338 MHz, Max = 373 MHz\r\nMin = 389.5 MHz, Max = 428 MHz\r\n\r\n";
         }
@@ -85,8 +88,8 @@ TxSettingsCheck CheckTxSettings(std::uint32_t chipId, const CNormalViewSettings&
         if (f < 300.0 || f > 1000.0) {
             error(c.rfFrequency, unsupported(300.0, 1000.0));
         } else if (f > 950.0) {
-            c.rfFrequency = CheckColour::Warning;
-            Raise(c.panel, CheckColour::Warning);
+            c.rfFrequency = CheckColour::Caution;
+            Raise(c.panel, CheckColour::Caution);
         }
     }
 
@@ -98,9 +101,9 @@ TxSettingsCheck CheckTxSettings(std::uint32_t chipId, const CNormalViewSettings&
     } else if (dr > 250.0) {
         const int m = s.modulation;
         if (m == 0 || m == 1 || m == 2 || m == 3 || m == 5) {
-            c.dataRate = CheckColour::Warning;
-            c.modulation = CheckColour::Warning;
-            Raise(c.panel, CheckColour::Warning);
+            c.dataRate = CheckColour::Caution;
+            c.modulation = CheckColour::Caution;
+            Raise(c.panel, CheckColour::Caution);
             c.text += "Important note:\r\nThe selected datarate is expected to suffer from slightly degraded RF "
                       "sensitivity at this modulation.\r\n\r\n";
         }
@@ -133,7 +136,7 @@ TxSettingsCheck CheckTxSettings(std::uint32_t chipId, const CNormalViewSettings&
         c.text = "WARNING:\r\n\r\n" + c.text;
         return c;
     }
-    c.text += RegisterListing(state);
+    c.text += RegisterListing(in.state);
     return c;
 }
 

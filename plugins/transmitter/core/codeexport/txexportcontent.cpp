@@ -4,6 +4,7 @@
 
 #include "platform/fileio.h"
 #include "plugins/reference/core/power/outputpowertable.h"
+#include "plugins/reference/core/presets/presets.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 
 namespace vnt::transmitter {
@@ -58,10 +59,8 @@ std::string MainSummary(const TxCodeExportSources& s)
 {
     const CNormalViewSettings& n = s.settings;
     const vnt::rf::RfChipProfile& p = *s.profile;
-    const int index = n.revision - RevisionOfListEntry(p, 0);
-    const char* revision = index >= 0 && static_cast<std::size_t>(index) < p.revisions.size()
-                               ? p.revisions[static_cast<std::size_t>(index)]
-                               : "Unknown";
+    const int index = vnt::rf::RevisionListIndex(p, n.revision);
+    const char* revision = index >= 0 ? p.revisions[static_cast<std::size_t>(index)] : "Unknown";
     const PA_TABLE_ENTRY* power = p.power->GetEntry(n.outputPower, s.powerBand);
     const int dbm = power != nullptr ? std::atoi(power->dBm) : 0;
     const bool carrierOnly = n.testTab == TX_TAB_SIMPLE && s.unmodulated;

@@ -144,6 +144,8 @@ constexpr RfChipProfile kQX7372 = {
     .exactRevisions = true,
     .presetMskPhase = 1,
     .testTabMerge = kTestTabMerge,
+    .noPaRamping = true,
+    .revisionListClamped = false,
 };
 
 constexpr RfChipProfile kQX8255 = {
@@ -175,6 +177,7 @@ constexpr RfChipProfile kQX8255 = {
     .exactRevisions = true,
     .presetMskPhase = 0,
     .testTabMerge = kTestTabMerge,
+    .revisionListClamped = false,
 };
 
 constexpr RfChipProfile kQX8257 = {
@@ -206,13 +209,10 @@ constexpr RfChipProfile kQX8257 = {
     .exactRevisions = true,
     .presetMskPhase = 0,
     .testTabMerge = kTestTabMerge,
+    .revisionBase = 0,
+    .revisionListClamped = false,
 };
 // clang-format on
-
-int FirstListRevision(const RfChipProfile& profile)
-{
-    return profile.chipId == 0x8257 ? 0 : 1;
-}
 
 } // namespace
 
@@ -252,17 +252,6 @@ int RevisionWithoutDevice(std::uint32_t chipId)
 {
     const RfChipProfile* p = GetTransmitterProfile(chipId);
     return p != nullptr ? p->revisionWithoutDevice : 0;
-}
-
-int RevisionOfListEntry(const RfChipProfile& profile, int index)
-{
-    return index + FirstListRevision(profile);
-}
-
-int RevisionListIndex(const RfChipProfile& profile, int revision)
-{
-    const int index = std::clamp(revision - FirstListRevision(profile), 0, 4);
-    return static_cast<std::size_t>(index) < profile.revisions.size() ? index : -1;
 }
 
 } // namespace vnt::transmitter

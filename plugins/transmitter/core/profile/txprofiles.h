@@ -30,9 +30,5 @@ enum : int { TX_TAB_SIMPLE = 0, TX_TAB_PACKET = 1 };
 int RevisionFromVersion(std::uint32_t version);
 // The revision when the VERSION register cannot be read (and after the board was lost).
 int RevisionWithoutDevice(std::uint32_t chipId);
-// The revision a list entry names, and the entry a revision selects (-1: none, as for revision 3
-// on a QX7372, whose list stops at D). The QX8257's list starts at revision 0, the others' at 1.
-int RevisionOfListEntry(const vnt::rf::RfChipProfile& profile, int index);
-int RevisionListIndex(const vnt::rf::RfChipProfile& profile, int revision);
 
 } // namespace vnt::transmitter

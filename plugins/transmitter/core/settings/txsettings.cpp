@@ -60,16 +60,6 @@ CNormalViewSettings DefaultTxNormalViewSettings(const vnt::rf::RfChipProfile& pr
     return s;
 }
 
-void LoadTxNormalViewSettings(CNormalViewSettings& entered, const CNormalViewSettings& in,
-                              const vnt::rf::RfChipProfile& profile)
-{
-    const std::int32_t ramping = entered.paRamping;
-    vnt::rf::LoadNormalViewSettings(entered, in, profile);
-    if (!IsSubGhz(profile.chipId)) {
-        entered.paRamping = ramping;
-    }
-}
-
 int ClampPowerIndex(const vnt::rf::RfChipProfile& profile, int band, int index)
 {
     const int count = profile.power->GetCount(band);

@@ -26,12 +26,6 @@ bool DecodeNormalViewRecord(const std::uint8_t* in, std::size_t size, CNormalVie
 // power entry.
 CNormalViewSettings DefaultTxNormalViewSettings(const vnt::rf::RfChipProfile& profile, int revision);
 
-// Loading a record: the reference clamps (RF frequency to the chip's range, accuracy 0..100,
-// modulation 0..7, Manchester and ramping 0 or 1, a negative power index to 0), except that the
-// QX7372, which never ramps, keeps its ramping flag off.
-void LoadTxNormalViewSettings(CNormalViewSettings& entered, const CNormalViewSettings& in,
-                              const vnt::rf::RfChipProfile& profile);
-
 // The output-power index kept inside the band's entries (the list shown is that band's).
 int ClampPowerIndex(const vnt::rf::RfChipProfile& profile, int band, int index);
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using vnt::transmitter::CheckColour;
+using vnt::rf::CheckColour;
 using vnt::transmitter::CheckTxSettings;
 
 struct Checked {
@@ -22,11 +22,11 @@ struct Checked {
         vnt::rf::CalculateRegisters(s, p, true, state);
         CNormalViewSettings closest = s;
         vnt::rf::SaveNormalViewSettings(closest, s, &state.actual);
-        result = CheckTxSettings(chip, closest, state);
+        result = CheckTxSettings({chip, closest, state, p});
     }
     bool Has(const char* text) const { return result.text.find(text) != std::string::npos; }
     vnt::rf::RfCalcState state;
-    vnt::transmitter::TxSettingsCheck result;
+    vnt::rf::SettingsCheck result;
 };
 
 TEST(TxCheck, NoFindingListsTheRegisters)
@@ -54,11 +54,11 @@ TEST(TxCheck, Findings)
     };
     // clang-format off
     const Case cases[] = {
-        {0x7372, [](CNormalViewSettings& s) { s.rfFrequency = 2300.0; }, "", true, CheckColour::Warning},
-        {0x8257, [](CNormalViewSettings& s) { s.rfFrequency = 330.0; }, "outside the recomended values", true, CheckColour::Warning},
+        {0x7372, [](CNormalViewSettings& s) { s.rfFrequency = 2300.0; }, "", true, CheckColour::Caution},
+        {0x8257, [](CNormalViewSettings& s) { s.rfFrequency = 330.0; }, "outside the recomended values", true, CheckColour::Caution},
         {0x8257, [](CNormalViewSettings& s) { s.rfFrequency = 300.0; }, "", true, CheckColour::Normal},
         {0x8257, [](CNormalViewSettings& s) { s.rfFrequency = 290.0; }, "WARNING:\r\n\r\nThe selected RF frequency is not supported:\r\nMin = 291.0 MHz, Max = 428.0 MHz", false, CheckColour::Error},
-        {0x8255, [](CNormalViewSettings& s) { s.rfFrequency = 960.0; }, "", true, CheckColour::Warning},
+        {0x8255, [](CNormalViewSettings& s) { s.rfFrequency = 960.0; }, "", true, CheckColour::Caution},
         {0x8255, [](CNormalViewSettings& s) { s.dataRate = 300.0; }, "Important note:", true, CheckColour::Normal},
         {0x8255, [](CNormalViewSettings& s) { s.dataRate = 300.0; s.modulation = 7; }, "", true, CheckColour::Normal},
         {0x8255, [](CNormalViewSettings& s) { s.dataRate = 600.0; }, "Max = 505.0 kbps", false, CheckColour::Normal},
@@ -75,8 +75,8 @@ TEST(TxCheck, Findings)
         EXPECT_EQ(c.Has("PA value"), k.list) << c.result.text;
     }
     const Checked note(0x8255, [](CNormalViewSettings& s) { s.dataRate = 300.0; });
-    EXPECT_EQ(note.result.dataRate, CheckColour::Warning);
-    EXPECT_EQ(note.result.modulation, CheckColour::Warning);
+    EXPECT_EQ(note.result.dataRate, CheckColour::Caution);
+    EXPECT_EQ(note.result.modulation, CheckColour::Caution);
 }
 
 TEST(TxCheck, CrystalBeingTypedWithdrawsTheList)
@@ -88,7 +88,7 @@ TEST(TxCheck, CrystalBeingTypedWithdrawsTheList)
         vnt::rf::RfCalcState state;
         state.block = vnt::transmitter::MakeInitialRegisterBlock(p);
         vnt::rf::CalculateRegisters(s, p, false, state);
-        const auto r = CheckTxSettings(0x8255, s, state);
+        const auto r = CheckTxSettings({0x8255, s, state, p});
         EXPECT_EQ(r.text, "Xtal frequency range:\r\nMin = 26.0 MHz, Max = 27.0 MHz\r\n\r\n") << xtal;
         EXPECT_FALSE(r.registerList) << xtal;
         EXPECT_FALSE(r.warningHeader) << xtal;

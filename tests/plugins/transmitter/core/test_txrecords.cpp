@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/regdesc/regdesc.h"
+#include "plugins/reference/core/presets/presets.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 #include "plugins/transmitter/core/regtable/regtable.h"
 #include "plugins/transmitter/core/settings/txsettings.h"
@@ -106,7 +107,7 @@ TEST(TxRecord, LoadClamps)
         in.paRamping = 5;
         in.xtalAccuracy = 300;
         CNormalViewSettings entered = vnt::transmitter::DefaultTxNormalViewSettings(p, 0);
-        vnt::transmitter::LoadTxNormalViewSettings(entered, in, p);
+        vnt::rf::LoadNormalViewSettings(entered, in, p);
         EXPECT_EQ(entered.rfFrequency, p.rfMin) << chip;
         EXPECT_EQ(entered.modulation, 7) << chip;
         EXPECT_EQ(entered.manchester, 1) << chip;
@@ -121,17 +122,16 @@ TEST(TxRecord, LoadClamps)
 
 TEST(TxRevisions, ListsAndVersion)
 {
-    using vnt::transmitter::RevisionListIndex;
+    using vnt::rf::RevisionListIndex;
     const auto& q7372 = *GetTransmitterProfile(0x7372);
     const auto& q8255 = *GetTransmitterProfile(0x8255);
     const auto& q8257 = *GetTransmitterProfile(0x8257);
     EXPECT_EQ(RevisionListIndex(q7372, 2), 1);
     EXPECT_EQ(RevisionListIndex(q7372, 3), -1); // the list stops at D
-    EXPECT_EQ(RevisionListIndex(q7372, -5), 0);
+    EXPECT_EQ(RevisionListIndex(q7372, 1), 0);
     EXPECT_EQ(RevisionListIndex(q8255, 4), 3);
-    EXPECT_EQ(RevisionListIndex(q8257, 0), 0);
-    EXPECT_EQ(vnt::transmitter::RevisionOfListEntry(q8257, 0), 0);
-    EXPECT_EQ(vnt::transmitter::RevisionOfListEntry(q8255, 0), 1);
+    EXPECT_EQ(RevisionListIndex(q8257, 0), 0); // "A (VERSION = 0x40)" is revision 0
+    EXPECT_EQ(RevisionListIndex(q8257, 1), -1);
     EXPECT_EQ(vnt::transmitter::RevisionFromVersion(0x40), 0);
     EXPECT_EQ(vnt::transmitter::RevisionFromVersion(0x03), 3);
     EXPECT_EQ(vnt::transmitter::RevisionWithoutDevice(0x7372), 2);
