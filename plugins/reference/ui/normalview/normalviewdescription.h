@@ -41,6 +41,12 @@ struct ComponentPicture {
 
 inline constexpr int kTestTabCount = 5;
 
+// A column of the preferred-settings list.
+struct PresetColumn {
+    const char* title;
+    int width;
+};
+
 struct NormalViewDescription {
     const vnt::rf::RfChipProfile* profile = nullptr;
     // Full register address = registerBase + block address (the edited values are indexed by the
@@ -61,6 +67,21 @@ struct NormalViewDescription {
     double xtalShownFactor = 1.0;
     bool xtalFixed = false;
     int presetListHeight = 124;
+    // The preferred-settings list's columns; empty: datarate, deviation, modulation, RX filter
+    // bandwidth and optimisation.
+    std::span<const PresetColumn> presetColumns;
+    // The RX filter bandwidth field is offered (a chip without a receiver has none).
+    bool rxFilterBandwidth = true;
+    // The output power list shows the entries of the band the calculation uses, refilled after
+    // every calculation, the entered index clamped to it (else the list band's, filled once).
+    bool powerListFollowsBand = false;
+    // The test tabs of the packet RX and TX panels (-1: none), whose FEC boxes the page keeps
+    // alike and whose preamble count follows the data rate.
+    int packetRxTab = 2;
+    int packetTxTab = 3;
+    // Block registers "Copy settings to Register View" and "Reset ... and write settings" leave
+    // out (a register the chip's table does not describe, which only the tests write).
+    std::span<const std::uint8_t> buttonsLeaveOut;
 
     // The record's word at offset 116 carries the RSSI offset (set with the data rate or a preset).
     bool rssiOffsetInRecord = false;

@@ -35,8 +35,6 @@ namespace reg = vnt::rf::reg;
 
 namespace {
 
-constexpr int kPacketRxTab = 2;
-constexpr int kPacketTxTab = 3;
 constexpr int kMsk = 7;
 constexpr int kOok = 3;
 
@@ -229,9 +227,9 @@ void CNormalViewPage::BuildControls()
     deviationLabel_ = label("Deviation:", lx[1], row[2], lw[1]);
     deviation_ = edit(kIdDeviation, fx[1], row[2], 62);
     deviationUnit_ = label("kHz", ux[1], row[2], 30);
-    label("RX filterbandwidth:", lx[2], row[2], lw[2]);
+    rxBandwidthLabel_ = label("RX filterbandwidth:", lx[2], row[2], lw[2]);
     rxBandwidth_ = edit(kIdRxFilterBandwidth, fx[2], row[2], 70);
-    label("kHz", ux[2], row[2], 28);
+    rxBandwidthUnit_ = label("kHz", ux[2], row[2], 28);
 
     label("Modulation:", lx[0], row[3], lw[0]);
     modulation_ = list(kIdModulation, fx[0], row[3], 76);
@@ -298,11 +296,12 @@ void CNormalViewPage::InitDialog()
     presets_->setFrameShape(QFrame::StyledPanel);
     presets_->setFocusPolicy(Qt::StrongFocus);
     presets_->setGeometry(0, 109, 437, desc_.presetListHeight);
-    presets_->InsertColumn(QStringLiteral("Datarate"), 70, 0);
-    presets_->InsertColumn(QStringLiteral("Deviation"), 70, 1);
-    presets_->InsertColumn(QStringLiteral("Modulation"), 70, 2);
-    presets_->InsertColumn(QStringLiteral("RX filterbandwidth"), 110, 3);
-    presets_->InsertColumn(QStringLiteral("Optimization"), 110, 4);
+    static constexpr PresetColumn kReferenceColumns[] = {
+        {"Datarate", 70}, {"Deviation", 70}, {"Modulation", 70}, {"RX filterbandwidth", 110}, {"Optimization", 110}};
+    const std::span<const PresetColumn> columns =
+        desc_.presetColumns.empty() ? std::span<const PresetColumn>(kReferenceColumns) : desc_.presetColumns;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        presets_->InsertColumn(QString::fromLatin1(columns[i].title), columns[i].width, static_cast<int>(i));
     for (const vnt::rf::PresetRow& row : profile_->presets)
         presets_->InsertItem(QString::fromLatin1(row.text));
     presets_->SetCurSel(0);
@@ -311,10 +310,12 @@ void CNormalViewPage::InitDialog()
     for (const char* m : desc_.modulations)
         modulation_->addItem(QString::fromLatin1(m != nullptr ? m : "-"));
 
-    // Filled once from the chip's list band; other bands of the chip use the same indexes.
-    const COutputPowerTable& power = *profile_->power;
-    for (int i = 0; i < power.GetCount(profile_->listBand); ++i)
-        outputPower_->addItem(QString::fromLatin1(power.GetEntry(i, profile_->listBand)->dBm));
+    // The chip's list band; unless it follows the calculation's band, other bands of the chip use
+    // the same indexes.
+    ShowPowerBand(profile_->listBand);
+    if (!desc_.rxFilterBandwidth)
+        for (QWidget* w : std::initializer_list<QWidget*>{rxBandwidthLabel_, rxBandwidth_, rxBandwidthUnit_})
+            w->hide();
 
     for (const char* text : profile_->revisions)
         revision_->addItem(QString::fromLatin1(text));
@@ -467,24 +468,56 @@ bool CNormalViewPage::CalculateRegisters(bool optimize)
         panel->PrepareRegisters();
         merge.list = panel->registerList;
         merge.size = panel->registerListSize;
-        merge.unmodulated = entered_.testTab == 1 && host_->IsUnmodulated(panel);
+        merge.unmodulated = host_->IsUnmodulated(panel);
     }
     vnt::rf::CalculateRegisters(entered_, *profile_, optimize, state_, &merge);
+    // The list shown and the PATABLE written come from one band: an index the calculation's band
+    // lacks is clamped to it and calculated again.
+    if (desc_.powerListFollowsBand && ShowPowerBand(state_.powerBand))
+        vnt::rf::CalculateRegisters(entered_, *profile_, optimize, state_, &merge);
 
     // The packet tests share one FEC setting: the active one's box is the one that counts.
-    QCheckBox* rxFec = host_->FecCheck(GetTestPanel(kPacketRxTab));
-    QCheckBox* txFec = host_->FecCheck(GetTestPanel(kPacketTxTab));
+    QCheckBox* rxFec = host_->FecCheck(GetTestPanel(desc_.packetRxTab));
+    QCheckBox* txFec = host_->FecCheck(GetTestPanel(desc_.packetTxTab));
     if (rxFec != nullptr && txFec != nullptr) {
-        if (entered_.testTab == kPacketRxTab)
+        if (entered_.testTab == desc_.packetRxTab)
             txFec->setChecked(rxFec->isChecked());
-        else if (entered_.testTab == kPacketTxTab)
+        else if (entered_.testTab == desc_.packetTxTab)
             rxFec->setChecked(txFec->isChecked());
     }
-    host_->EnablePacketTxSpeedMenu(entered_.testTab == kPacketTxTab);
+    host_->EnablePacketTxSpeedMenu(entered_.testTab == desc_.packetTxTab);
     registerList = state_.block.value;
     registerListSize = reg::kCount;
     --calculating_;
     return true;
+}
+
+bool CNormalViewPage::ShowPowerBand(int band)
+{
+    const COutputPowerTable& power = *profile_->power;
+    const int count = power.GetCount(band);
+    if (count <= 0)
+        return false;
+    const QSignalBlocker block(outputPower_);
+    if (band != shownPowerBand_) {
+        shownPowerBand_ = band;
+        outputPower_->clear();
+        for (int i = 0; i < count; ++i)
+            outputPower_->addItem(QString::fromLatin1(power.GetEntry(i, band)->dBm));
+    }
+    if (!desc_.powerListFollowsBand)
+        return false;
+    const int index = std::clamp(entered_.outputPower, 0, count - 1);
+    const bool changed = index != entered_.outputPower;
+    entered_.outputPower = index;
+    outputPower_->setCurrentIndex(index);
+    return changed;
+}
+
+bool CNormalViewPage::LeftOutByButtons(std::uint8_t address) const
+{
+    return std::find(desc_.buttonsLeaveOut.begin(), desc_.buttonsLeaveOut.end(), address) !=
+           desc_.buttonsLeaveOut.end();
 }
 
 void CNormalViewPage::AskPaRampingLimit()
@@ -618,7 +651,7 @@ void CNormalViewPage::CopyToRegisterView()
     UpdateDisplay();
     std::uint32_t* edited = host_->GetEditedValues();
     for (int i = 0; i < reg::kCount; ++i)
-        if (GetRegisterAddress(i) != vnt::rf::kNoRegister)
+        if (GetRegisterAddress(i) != vnt::rf::kNoRegister && !LeftOutByButtons(GetRegisterAddress(i)))
             edited[GetRegisterAddress(i)] = state_.block.value[i];
 
     CRegisterViewSettings record;
@@ -657,7 +690,7 @@ void CNormalViewPage::ResetAndWriteThen(std::function<void()> done)
 void CNormalViewPage::WriteAfterReset(std::function<void()> done)
 {
     for (int i = 0; i < reg::kCount; ++i)
-        if (GetRegisterAddress(i) != vnt::rf::kNoRegister)
+        if (GetRegisterAddress(i) != vnt::rf::kNoRegister && !LeftOutByButtons(GetRegisterAddress(i)))
             host_->WriteRegister(desc_.registerBase + GetRegisterAddress(i), state_.block.value[i]);
     host_->WritePaTable(state_.paTable);
 
@@ -687,7 +720,7 @@ bool CNormalViewPage::TakeEditFlag()
 void CNormalViewPage::CheckPreambleCount()
 {
     // "  4 bytes" up to 300 kBaud, "  8 bytes" above; selected as a program choice, not a user's.
-    QComboBox* preamble = host_->PreambleCountList(GetTestPanel(kPacketTxTab));
+    QComboBox* preamble = host_->PreambleCountList(GetTestPanel(desc_.packetTxTab));
     if (preamble != nullptr && entered_.dataRate != lastDataRate_) {
         const QSignalBlocker block(preamble);
         preamble->setCurrentIndex(entered_.dataRate <= 300.0 ? 2 : 4);

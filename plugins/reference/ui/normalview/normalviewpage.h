@@ -160,6 +160,11 @@ private:
     void ShowClosestValueTip();
 
     void WriteAfterReset(std::function<void()> done);
+    bool LeftOutByButtons(std::uint8_t address) const;
+    // Shows the band's entries in the output power list, the entered index clamped to them; true
+    // when the index changed.
+    bool ShowPowerBand(int band);
+    int shownPowerBand_ = -1;
 
     std::unique_ptr<INormalViewHost> ownedHost_;
     INormalViewHost* host_;
@@ -191,6 +196,8 @@ private:
     QToolButton* spinUp_ = nullptr;
     QToolButton* spinDown_ = nullptr;
     CColorEdit* rxBandwidth_ = nullptr;
+    QLabel* rxBandwidthLabel_ = nullptr;
+    QLabel* rxBandwidthUnit_ = nullptr;
     CColorEdit* ifFrequency_ = nullptr;
     QLabel* presetLabel_ = nullptr;
     CListCtrlEx* presets_ = nullptr;
