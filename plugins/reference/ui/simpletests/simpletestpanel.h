@@ -129,6 +129,9 @@ private:
     std::array<std::uint8_t, 5> values_{};
 };
 
+// The panels' host in a window: the window's chip access and Normal View.
+std::unique_ptr<ISimpleTestHost> MakeWindowSimpleTestHost(CPluginMainDlg* mainDlg);
+
 // The panels as a window's Normal View makes them: over the window's chip access and Normal View.
 CSimpleRxPanel* CreateSimpleRxPanel(CPluginMainDlg* mainDlg, QWidget* parent);
 CSimpleTxPanel* CreateSimpleTxPanel(CPluginMainDlg* mainDlg, QWidget* parent);

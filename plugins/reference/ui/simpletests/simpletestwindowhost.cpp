@@ -104,6 +104,11 @@ private:
 
 } // namespace
 
+std::unique_ptr<ISimpleTestHost> MakeWindowSimpleTestHost(CPluginMainDlg* mainDlg)
+{
+    return std::make_unique<CWindowSimpleTestHost>(mainDlg);
+}
+
 CSimpleRxPanel* CreateSimpleRxPanel(CPluginMainDlg* mainDlg, QWidget* parent)
 {
     auto host = std::make_unique<CWindowSimpleTestHost>(mainDlg);

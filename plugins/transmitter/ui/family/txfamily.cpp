@@ -12,6 +12,7 @@
 #include "plugins/transmitter/core/settings/txsettings.h"
 #include "plugins/transmitter/ui/commandpanel/txcommandpanel.h"
 #include "plugins/transmitter/ui/family/txpages.h"
+#include "plugins/transmitter/ui/normalview/txnormalview.h"
 
 using namespace vnt::transmitter;
 
@@ -66,7 +67,7 @@ const REG_DESC_ITEM* CTransmitterFamily::RegisterTable() const
 
 CKitNormalView* CTransmitterFamily::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
 {
-    return new CTxNormalView(window, parent);
+    return CTxNormalViewPage::Create(window, parent);
 }
 
 CRegisterViewCommandPanel* CTransmitterFamily::CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const
@@ -82,10 +83,11 @@ CStatusReadouts* CTransmitterFamily::CreateStatusReadouts(CPluginMainDlg* window
 void CTransmitterFamily::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const
 {
     const std::uint32_t chip = window.Record()->chipId;
-    if (auto* nv = dynamic_cast<CTxNormalView*>(window.NormalView())) {
-        nv->LoadRecord(DefaultTxNormalViewSettings(nv->Profile(), window.ReadChipRevision()));
+    if (auto* nv = dynamic_cast<CTxNormalViewPage*>(window.NormalView())) {
+        nv->LoadSettings(DefaultTxNormalViewSettings(nv->Profile(), window.ReadChipRevision()));
         for (const int tab : {TX_TAB_SIMPLE, TX_TAB_PACKET})
-            nv->GetTestPanel(tab)->LoadSettings(DefaultTxTestPanelRecord(tab));
+            if (CPluginPanel* panel = nv->GetTestPanel(tab))
+                panel->LoadSettings(DefaultTxTestPanelRecord(tab));
     }
     DefaultPaTable(chip, registerView.paTable.data());
 }

@@ -1,0 +1,3 @@
+list(APPEND VANTREL_TRANSMITTER_UI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/txnormalview.h
+    ${CMAKE_CURRENT_LIST_DIR}/txnormalview.cpp)
