@@ -3,83 +3,11 @@
 // QX8257 and a reference QX7302. Its window attaches in board mode 1, polls MARCSTATE, its command
 // panel's strobes, FIFO and PATABLE commands reach the chip, the Register View writes to it, and
 // configuration, state and register files go round.
-#include <QAction>
-#include <QCheckBox>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstring>
-
-#include "tests/e2e/studiofixture.h"
-
-using vnt::test::StudioTest;
+#include "tests/plugins/transmitter/studio/txstudiofixture.h"
 
 namespace {
 
-class TransmitterStudioTest : public StudioTest {
-protected:
-    void SetUp() override
-    {
-        StudioTest::SetUp();
-        MakeDialog()->show();
-        board_ = AddBoard(0x7302, 0x7372, 1, 0x0400, 1);
-        qx8255_ = AddBoard(0x7302, 0x8255, 2, 0x0400, 1);
-        qx8257_ = AddBoard(0x7302, 0x8257, 3, 0x0400, 1);
-        qx7302_ = AddBoard(0x7302, 0x7302, 4, 0x0400, 1);
-    }
-    template <class T>
-    static T* Named(QWidget* window, const char* name)
-    {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
-    static bool SpiReadSince(const std::shared_ptr<vnt::sim::SimBoard>& board, std::size_t from)
-    {
-        const auto log = board->Requests();
-        for (std::size_t i = from; i < log.size(); ++i)
-            if (log[i].request == 0xCB)
-                return true;
-        return false;
-    }
-
-    static QLabel* MarcState(QWidget* window)
-    {
-        for (QLabel* l : window->findChildren<QLabel*>())
-            if (l->text().startsWith(QStringLiteral("MARCSTATE:")))
-                return l;
-        return nullptr;
-    }
-    static QPushButton* Button(QWidget* window, const QString& caption)
-    {
-        for (QPushButton* b : window->findChildren<QPushButton*>())
-            if (b->text() == caption)
-                return b;
-        return nullptr;
-    }
-    static QAction* Command(QWidget* window, const QString& caption)
-    {
-        for (QAction* a : window->findChildren<QAction*>())
-            if (a->text().trimmed() == caption)
-                return a;
-        return nullptr;
-    }
-    // Polls until the MARCSTATE readout shows `text`.
-    bool PolledState(QWidget* window, const QString& text)
-    {
-        QLabel* label = MarcState(window);
-        return label && Pump([&] {
-                   clock_->Advance(100);
-                   return label->text() == QStringLiteral("MARCSTATE:\n") + text;
-               });
-    }
-
-    std::shared_ptr<vnt::sim::SimBoard> board_, qx8255_, qx8257_, qx7302_;
-};
+using vnt::test::TransmitterStudioTest;
 
 TEST_F(TransmitterStudioTest, TheWindowAttachesPollsStrobesAndWritesTheChip)
 {
