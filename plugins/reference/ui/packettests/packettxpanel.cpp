@@ -308,15 +308,14 @@ void CPacketTxPanel::OnStart()
         return;
     job.manualInit = settings_.manualInit != 0;
     if (!job.manualInit) {
-        job.writes = PacketTestSetup(page->registerList, BlockAddresses(job.device.chipId), registers_[0],
-                                     registers_[1], PacketTxOwnRegisters(registers_));
+        job.writes = StartWrites(*page, job.device.chipId);
         std::copy_n(page->GetPaTable(), 8, job.pa);
     }
-    job.calibrate = job.device.chipId == 0x8203 && nv.revision == 1;
+    job.calibrate = CalibratesAtStart(job.device.chipId, nv.revision);
     job.channel = job.manualInit ? -1 : nv.channelNumber;
     job.packetCount = settings_.packetCount;
-    job.pauseMs = TxPauseMs(job.device.chipId, nv.dataRate, settings_.packetLength,
-                            static_cast<int>(mainDlg_->GetPacketTxSpeed()));
+    job.pauseMs = PauseMs(job.device.chipId, nv.dataRate, settings_.packetLength);
+    job.endPauseMs = EndPauseMs();
     // The packet is built once, here, from the whole payload field: the worker never reads the controls.
     CPacketTxSettings packetSource = settings_;
     const QByteArray text = payload_->toPlainText().toLatin1().left(CPacketTxSettings::kPayloadAreaSize - 1);
@@ -351,12 +350,29 @@ void CPacketTxPanel::TransmitLoop(const Job& job, const vnt::kit::TestJob::Conte
             SetPreviewText(status_, text);
         });
     }
-    run.Wait(400);
+    if (job.endPauseMs > 0)
+        run.Wait(job.endPauseMs);
     stopped_ = true;
     d.board->SetBoardMode(kBoardModeIdle);
     d.chip->Strobe(kStrobeSIDLE);
     d.board->SetBoardMode(kBoardModeIdle);
     boardLost_ = boardLost;
+}
+
+RegisterWrites CPacketTxPanel::StartWrites(const CNormalViewBase& page, std::uint16_t chipId) const
+{
+    return PacketTestSetup(page.registerList, BlockAddresses(chipId), registers_[0], registers_[1],
+                           PacketTxOwnRegisters(registers_));
+}
+
+bool CPacketTxPanel::CalibratesAtStart(std::uint16_t chipId, int revision) const
+{
+    return chipId == 0x8203 && revision == 1;
+}
+
+int CPacketTxPanel::PauseMs(std::uint16_t chipId, double dataRateKBaud, int packetLength) const
+{
+    return TxPauseMs(chipId, dataRateKBaud, packetLength, static_cast<int>(mainDlg_->GetPacketTxSpeed()));
 }
 
 void CPacketTxPanel::OnStop()

@@ -78,9 +78,19 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
+    // What a family's packet TX sets up differently; the reference chips' by default. The set-up
+    // written at the start from the Normal View's page (its block and register addresses).
+    virtual vnt::pkt::RegisterWrites StartWrites(const CNormalViewBase& page, std::uint16_t chipId) const;
+    // Whether the chip runs the synthesizer calibration before the packet engine starts.
+    virtual bool CalibratesAtStart(std::uint16_t chipId, int revision) const;
+    // The pause after each packet, and the one before the board is set idle after the last.
+    virtual int PauseMs(std::uint16_t chipId, double dataRateKBaud, int packetLength) const;
+    virtual std::uint32_t EndPauseMs() const { return 400; }
+
 private:
     struct Job : vnt::pkt::PacketJob {
         int pauseMs = 150;
+        std::uint32_t endPauseMs = 400;
         std::vector<std::uint8_t> packet;
     };
     void OnSettingChanged();

@@ -7,6 +7,7 @@
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
+#include "plugins/reference/ui/packettests/packettestcalc.h"
 #include "plugins/reference/ui/packettests/testpanelcommon.h"
 #include "plugins/reference/ui/simpletests/simpletesthost.h"
 #include "plugins/transmitter/core/panels/txpanelregisters.h"
@@ -21,8 +22,12 @@ constexpr std::uint32_t kStrobeScal = 0x33;
 constexpr std::uint32_t kStrobeStx = 0x35;
 constexpr std::uint32_t kPauseMs = 5;
 
-// The registers the simple TX test owns in the register text: PKTCTRL0, IOCFG0, MDMCFG2, DEVIATN.
+constexpr int kPacketPauseMs = 150;
+
+// The registers each test owns in the register text: simple TX PKTCTRL0, IOCFG0, MDMCFG2, DEVIATN;
+// packet TX MDMCFG2, MDMCFG1, PKTCTRL0, PKTLEN.
 constexpr std::uint8_t kSimpleTxOwned[] = {0x08, 0x02, 0x12, 0x15};
+constexpr std::array<std::uint8_t, 4> kPacketTxOwned = {0x12, 0x13, 0x08, 0x06};
 
 } // namespace
 
@@ -108,7 +113,49 @@ CPluginPanel* CreateTxSimpleTxPanel(CPluginMainDlg* mainDlg, QWidget* parent)
     return new CTxSimpleTxPanel(mainDlg, parent);
 }
 
-CPluginPanel* CreateTxPacketTxPanel(CPluginMainDlg*, QWidget*)
+bool CTxPacketTxPanel::PrepareRegisters()
 {
-    return nullptr;
+    // The reference checks of length, count and address, with their field colours and messages.
+    if (!CPacketTxPanel::PrepareRegisters())
+        return false;
+    CPacketTxSettings s;
+    SaveSettings(s);
+    values_ = PacketTxRegisters(s.preambleCount, s.syncWord, s.lengthConfig, s.fec, s.crc);
+    registerList = values_.data();
+    registerListSize = values_.size();
+    return true;
+}
+
+void CTxPacketTxPanel::ShowRegisterPreview()
+{
+    vnt::pkt::SetPreviewText(StatusBox(), PacketTxPreview(values_));
+}
+
+bool CTxPacketTxPanel::IsOutsideRegisterList(std::uint32_t address) const
+{
+    return std::find(kPacketTxOwned.begin(), kPacketTxOwned.end(), address) == kPacketTxOwned.end();
+}
+
+vnt::pkt::RegisterWrites CTxPacketTxPanel::StartWrites(const CNormalViewBase& page, std::uint16_t) const
+{
+    const auto* nv = dynamic_cast<const CNormalViewPage*>(&page);
+    if (nv == nullptr)
+        return {};
+    return vnt::pkt::PacketTestSetup(nv->GetRegisterBlock(), nv->Profile().blockAddress.data(), values_[0], values_[1],
+                                     PacketTxOwnRegisters(values_));
+}
+
+bool CTxPacketTxPanel::CalibratesAtStart(std::uint16_t chipId, int revision) const
+{
+    return CalibrationAtStart(chipId, revision, false) == StartCalibration::Synthesizer;
+}
+
+int CTxPacketTxPanel::PauseMs(std::uint16_t, double, int) const
+{
+    return kPacketPauseMs;
+}
+
+CPluginPanel* CreateTxPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent)
+{
+    return new CTxPacketTxPanel(mainDlg, parent);
 }
