@@ -140,17 +140,17 @@ TEST_F(TransmitterStudioTest, StateAndRegisterFilesHoldTheChipsRegisters)
     EXPECT_EQ(static_cast<std::uint8_t>(words[4]), 0x2E);
     EXPECT_EQ(words.mid(5, 3), QByteArray(3, '\0'));
 
-    // The register text of the defaults: the header, IOCFG1, and register 0x02's three names.
+    // The register text of the defaults, exported from the Normal View, which copies its settings
+    // (and the Packet TX test's) to the Register View first: byte for byte the golden file.
     const QString text = dir.filePath(QStringLiteral("r.txt"));
     script_->AnswerFile(text);
     exportRegisters->trigger();
     QFile t(text);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
-    const QString lines = QString::fromLatin1(t.readAll());
-    EXPECT_TRUE(lines.startsWith(QStringLiteral("\r\n:Reg:Data\tName (x = non-default)\r\n:01:2E\t\tIOCFG1")))
-        << lines.left(80).toStdString();
-    for (const char* name : {":02:3F\t\tIOCFG0D", ":02:3F\t\tIOCFG0A1", ":02:3F\t\tIOCFG0A2"})
-        EXPECT_TRUE(lines.contains(QString::fromLatin1(name))) << name;
+    const QByteArray lines = t.readAll();
+    QFile golden(QStringLiteral(TRANSMITTER_GOLDEN_DIR "/registers_qx7372.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lines.toStdString(), golden.readAll().toStdString());
     EXPECT_EQ(script_->Messages(), QStringList());
 
     window->close();
