@@ -6,7 +6,11 @@
 #include "framework/registers/regviewsettings.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/core/power/outputpowertable.h"
+#include "plugins/reference/ui/codeexport/plugincodeexport.h"
 #include "plugins/reference/ui/commandpanel/commandpanel.h"
+#include "plugins/reference/ui/simpletests/simpletestpanel.h"
+#include "plugins/transmitter/core/check/txsettingscheck.h"
+#include "plugins/transmitter/core/codeexport/txexportcontent.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 #include "plugins/transmitter/core/regtable/regtable.h"
 #include "plugins/transmitter/core/settings/txsettings.h"
@@ -49,6 +53,40 @@ FamilyDeclaration MakeDeclaration()
     d.configSuffix = QStringLiteral("vnts%x");
     d.stateSuffix = QStringLiteral("stat%x");
     return d;
+}
+
+// What the export hands over, from what the export sequence gathered: core/codeexport's
+// registers, summary and chip type; nothing when the settings check refuses the settings.
+std::optional<vnt::pluginexport::CodeExportContent> ExportContent(CPluginMainDlg& window,
+                                                                  const vnt::pluginexport::CodeExportSources& in)
+{
+    auto* page = dynamic_cast<CNormalViewPage*>(window.NormalView());
+    if (page == nullptr || in.profile == nullptr)
+        return std::nullopt;
+    // Settings the check refuses have no values to export, whatever the register list still holds.
+    if (!CheckTxSettings({in.chipId, in.settings, page->CalcState(), *in.profile}).registerList)
+        return std::nullopt;
+    TxCodeExportSources sources;
+    sources.profile = in.profile;
+    sources.table = in.table;
+    sources.settings = in.settings;
+    sources.powerBand = page->CalcState().powerBand;
+    // The simple TX panel is this family's first tab.
+    const auto* simple = dynamic_cast<const CSimpleTxPanel*>(page->GetTestPanel(TX_TAB_SIMPLE));
+    sources.unmodulated = simple != nullptr && simple->IsUnmodulated();
+    sources.readValues = in.readValues;
+    sources.normalViewBlock = in.normalViewBlock;
+    sources.simpleTxList = in.panelLists[TX_TAB_SIMPLE];
+    sources.packetTxList = in.panelLists[TX_TAB_PACKET];
+    const auto built = BuildTxCodeExport(sources);
+    if (!built)
+        return std::nullopt;
+    vnt::pluginexport::CodeExportContent content;
+    for (const TxExportedRegister& r : built->registers)
+        content.registers.push_back({r.name, r.help, r.address, r.value});
+    content.summary = built->summary;
+    content.chipType = built->chipType;
+    return content;
 }
 
 } // namespace
@@ -110,6 +148,16 @@ int CTransmitterFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versio
 int CTransmitterFamily::LostRevision(std::uint32_t chipId) const
 {
     return RevisionWithoutDevice(chipId);
+}
+
+void CTransmitterFamily::ExportCode(CPluginMainDlg& window) const
+{
+    auto* page = dynamic_cast<CNormalViewPage*>(window.NormalView());
+    if (page == nullptr)
+        return;
+    vnt::pluginexport::ExportCode(window, page->Profile(), [&window](const vnt::pluginexport::CodeExportSources& in) {
+        return ExportContent(window, in);
+    });
 }
 
 QString CTransmitterFamily::RevisionChips() const
