@@ -148,11 +148,15 @@ TEST_F(PacketTxTest, StopThenCloseEndsWithTheBoardIdle)
     CPacketTxPanel* tx = TxPanel(window);
     ASSERT_NE(tx, nullptr);
     StartLongRun(tx);
-    // Closing while the test runs only beeps.
+    // Closing, opening a configuration or loading a state while the test runs only beeps.
     window->close();
     QCoreApplication::processEvents();
     EXPECT_NE(r->pDialog, nullptr);
-    EXPECT_EQ(script_->Beeps(), 1);
+    Command(window, QStringLiteral("Open configuration..."))->trigger();
+    Command(window, QStringLiteral("Load QX7372 state..."))->trigger();
+    EXPECT_EQ(script_->Beeps(), 3);
+    for (const vnt::ui::Shown& shown : script_->shown())
+        EXPECT_TRUE(shown.kind == vnt::ui::Shown::Beep) << shown.text.toStdString();
     tx->StopButton()->click();
     ASSERT_TRUE(Pump([&] { return tx->IsStopped() && tx->StartButton()->isEnabled(); }));
     EXPECT_EQ(board_->Mode(), 10u);
