@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "framework/controls/dialogs.h"
+#include "oldstudio/app/demoboarddlg.h"
 #include "oldstudio/app/mainframe.h"
 #include "oldstudio/app/revisionhistory.h"
 #include "oldstudio/app/settingdlgs.h"
@@ -224,7 +225,8 @@ void CVantrelApp::OnFileOpen()
 
 void CVantrelApp::RunProgrammingDialog()
 {
-    // The demonstration-board programmer is not part of this build yet.
+    CDemoBoardProgramDlg dlg(doc_, frame_);
+    dlg.exec();
 }
 
 bool CVantrelApp::HandlesCommand(int id) const

@@ -96,13 +96,19 @@ bool ReadWordEep(std::span<const std::uint8_t> data, std::span<std::uint32_t, 8>
     if (data.size() < kWordEepMinBytes)
         return false;
     for (std::size_t i = 0; i < 8; ++i) {
-        std::uint32_t v = 0;
-        for (std::size_t d = 0; d < 4; ++d)
-            v = v * 16 + LenientDigit(data[9 * i + 3 + d]);
+        const std::uint32_t v = LenientHex(data, 9 * i + 3, 4);
         // Bits 15-13 of a frame carry the register number: a word keeps to its 13 bits.
         words[i] = v & 0x1FFFu;
     }
     return true;
+}
+
+std::uint32_t LenientHex(std::span<const std::uint8_t> data, std::size_t offset, std::size_t digits)
+{
+    std::uint32_t v = 0;
+    for (std::size_t d = 0; d < digits; ++d)
+        v = v * 16 + LenientDigit(data[offset + d]);
+    return v;
 }
 
 bool SaveRegisterFile(const std::filesystem::path& path, std::string_view text)

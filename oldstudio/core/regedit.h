@@ -41,6 +41,11 @@ std::string WordEepText(std::span<const std::uint32_t, 8> words);
 // and no word changed, when the data is shorter than 70 bytes.
 bool ReadWordEep(std::span<const std::uint8_t> data, std::span<std::uint32_t, 8> words);
 
+// The older files' lenient hexadecimal digits, most significant first: A-F count 10-15, a-f and
+// every character above 0x60 count from a = 10, every other character by its distance from '0'.
+// Every character converts; none is refused.
+std::uint32_t LenientHex(std::span<const std::uint8_t> data, std::size_t offset, std::size_t digits);
+
 // Writes the text as the whole file through a temporary file; false when it cannot be written.
 bool SaveRegisterFile(const std::filesystem::path& path, std::string_view text);
 // The whole file; nothing when it cannot be read.

@@ -1,6 +1,7 @@
 #include "sim/pport/simpport.h"
 
 #include "sim/pport/simadapterimage.h"
+#include "sim/pport/simdemoboard.h"
 #include "sim/pport/simolderchips.h"
 
 #include <algorithm>
@@ -161,7 +162,11 @@ bool ParsePportKit(const std::string& text, std::vector<SimPportConfig>* out)
         SimPportConfig c;
         const auto slash = entry.find('/');
         if (slash != std::string_view::npos) {
-            const std::string_view chip = entry.substr(slash + 1);
+            std::string_view chip = entry.substr(slash + 1);
+            if (chip.ends_with("+db") && (chip == "847+db" || chip == "691+db")) {
+                c.demoBoard = true;
+                chip.remove_suffix(3);
+            }
             if (chip == "-") {
                 c.qx9345 = false;
             } else if (chip == "9345+adapter") {
@@ -202,6 +207,8 @@ std::shared_ptr<SimPortBackend> ParallelPortsFromEnvironment()
             }
             if (c.olderChip != 0)
                 AttachOlderChip(p, c.olderChip);
+            if (c.demoBoard)
+                p->Attach(std::make_unique<SimDemoBoard>(p->Time()));
         }
         return b;
     }();

@@ -188,12 +188,14 @@ private:
 
 // One "lptN[/CHIP]" entry of a kit: N 1-3; CHIP 9345 (the default: the QX9345 on its programming
 // adapter), 9345+adapter (the same chip running the adapter program of the older studio), an older
-// chip of the older studio (847, 691, 9327, 9372, 9356, 9361, 9383) or "-" for a bare port.
+// chip of the older studio (847, 691, 9327, 9372, 9356, 9361, 9383), 847+db or 691+db (the word
+// chip with its demonstration board plugged in) or "-" for a bare port.
 struct SimPportConfig {
     int lpt = 1;
     bool qx9345 = true;
     bool adapter = false;
     int olderChip = 0; // the older chip's model number (0x847, ...), 0 for none
+    bool demoBoard = false;
 };
 bool IsPportKitEntry(std::string_view entry);
 // The parallel ports of a kit ("demo": LPT1 with a QX9345); false on a bad entry.

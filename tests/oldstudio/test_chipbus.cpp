@@ -241,6 +241,10 @@ TEST(OldStudioSimKit, OlderChipEntries)
     EXPECT_TRUE(ports[2].adapter);
     for (const char* good : {"lpt1/691", "lpt1/9327", "lpt1/9372", "lpt1/9361", "lpt1/9383"})
         EXPECT_TRUE(vnt::sim::ParsePportKit(good, &ports)) << good;
-    for (const char* bad : {"lpt1/9346", "lpt1/847+adapter", "lpt1/0847", "lpt1/"})
+    ASSERT_TRUE(vnt::sim::ParsePportKit("lpt1/691+db", &ports));
+    EXPECT_EQ(ports[0].olderChip, 0x691);
+    EXPECT_TRUE(ports[0].demoBoard);
+    for (const char* bad :
+         {"lpt1/9346", "lpt1/847+adapter", "lpt1/0847", "lpt1/", "lpt1/9356+db", "lpt1/+db", "lpt1/847+db+db"})
         EXPECT_FALSE(vnt::sim::ParsePportKit(bad, &ports)) << bad;
 }
