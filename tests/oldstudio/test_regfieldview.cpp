@@ -212,6 +212,9 @@ TEST_F(RegFieldViewTest, QX9327FieldsOrdersAndFiles)
     EXPECT_EQ(w[10].first, 0x0Au);
     EXPECT_EQ(w[20], std::make_pair(0x14u, doc()->m_pRegister->GetRegA(19)));
     EXPECT_EQ(w[21].first, 0x1Cu);
+
+    const auto out = vnt::test::OutputDir() / "oldstudio_qx9327register.png";
+    EXPECT_TRUE(frame()->grab().save(QString::fromStdString(out.string())));
 }
 
 TEST_F(RegFieldViewTest, QX9345ThroughTheAdapter)
