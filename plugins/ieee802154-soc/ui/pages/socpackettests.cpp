@@ -24,6 +24,18 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRejected = RGB(160, 0, 0);
 // The pause before the end of a run that sent all.
 constexpr std::uint32_t kTxLastPauseMs = 10;
+// A worker's pause is taken in slices of at most this, so that a stop (and the join that may
+// follow on the window's thread) waits no longer than one slice.
+constexpr std::uint32_t kPauseSliceMs = 10;
+
+void Pause(const vnt::kit::TestJob::Context& ctx, std::uint32_t ms)
+{
+    while (ms > 0 && !ctx.Stopping()) {
+        const std::uint32_t slice = std::min(ms, kPauseSliceMs);
+        ctx.Wait(slice);
+        ms -= slice;
+    }
+}
 
 QString Latin1(std::string_view s)
 {
@@ -249,7 +261,7 @@ void CSocPacketRxPanel::OnStart()
             start(chip);
             if (!chip) {
                 while (!ctx.Stopping())
-                    ctx.Wait(10);
+                    ctx.Wait(kPauseSliceMs);
                 return;
             }
             chip->Strobe(radio.strobeSrfoff);
@@ -592,8 +604,7 @@ void CSocPacketTxPanel::OnStart()
                 chip->Strobe(radio.strobeSrfoff);
                 chip->Strobe(radio.strobeSflushtx);
             }
-            if (radio.txFlushPauseMs)
-                ctx.Wait(radio.txFlushPauseMs);
+            Pause(ctx, radio.txFlushPauseMs);
             const int n = static_cast<int>(bytes.size());
             for (int sent = 0; sent < count && !ctx.Stopping();) {
                 if (BoardLost(record)) {
@@ -609,13 +620,13 @@ void CSocPacketTxPanel::OnStart()
                     chip->WriteTxFifo(bytes.data(), &written);
                     chip->Strobe(radio.strobeStxon);
                 }
-                ctx.Wait(TxPauseMs(n, radio.pacing));
+                Pause(ctx, TxPauseMs(n, radio.pacing));
                 ++sent;
                 ctx.Post([this, sent, count] {
                     status_->setPlainText(QString::fromLatin1(ieee802154::TxProgressText(sent, count).c_str()));
                 });
                 if (sent >= count) {
-                    ctx.Wait(kTxLastPauseMs);
+                    Pause(ctx, kTxLastPauseMs);
                     end_ = RunEnd::Count;
                 }
             }

@@ -62,7 +62,7 @@ protected:
 
     // Moves the held simulator time on in steps, letting the receiver empty its FIFO after each,
     // until done() or the steps run out.
-    bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 800)
+    bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 5000)
     {
         for (int i = 0; i < steps && !done(); ++i) {
             sim::clock::Advance(25);
