@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "devmgr/devicerecord.h"
 #include "framework/controls/clamp.h"
@@ -289,8 +290,11 @@ void CSocPacketRxPanel::OnStart()
                     continue;
                 }
                 const std::uint32_t waiting = chip->ReadRegister(radio.rxfifocnt) & 0xFF;
-                if (waiting == 0)
+                if (waiting == 0) {
+                    // No pause: the next poll follows at once, after any thread that waits to run.
+                    std::this_thread::yield();
                     continue;
+                }
                 if (waiting >= stream.Room()) {
                     end_ = RunEnd::StreamOverflow;
                     return;
