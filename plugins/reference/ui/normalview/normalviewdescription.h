@@ -67,6 +67,7 @@ struct NormalViewDescription {
     double xtalShownFactor = 1.0;
     bool xtalFixed = false;
     int presetListHeight = 124;
+    int presetListWidth = 437;
     // The preferred-settings list's columns; empty: datarate, deviation, modulation, RX filter
     // bandwidth and optimisation.
     std::span<const PresetColumn> presetColumns;

@@ -295,7 +295,7 @@ void CNormalViewPage::InitDialog()
     presets_->setObjectName(QStringLiteral("list%1").arg(kIdPresetList));
     presets_->setFrameShape(QFrame::StyledPanel);
     presets_->setFocusPolicy(Qt::StrongFocus);
-    presets_->setGeometry(0, 109, 437, desc_.presetListHeight);
+    presets_->setGeometry(0, 109, desc_.presetListWidth, desc_.presetListHeight);
     static constexpr PresetColumn kReferenceColumns[] = {
         {"Datarate", 70}, {"Deviation", 70}, {"Modulation", 70}, {"RX filterbandwidth", 110}, {"Optimization", 110}};
     const std::span<const PresetColumn> columns =

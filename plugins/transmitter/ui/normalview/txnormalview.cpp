@@ -92,6 +92,7 @@ NormalViewDescription TransmitterNormalViewDescription(std::uint32_t chipId)
     d.noPaRamping = qx7372;
     d.xtalEntries = {"26.000000", "27.000000"};
     d.presetListHeight = qx7372 ? 72 : 124;
+    d.presetListWidth = 337;
     d.presetColumns = kPresetColumns;
     d.rxFilterBandwidth = false;
     d.powerListFollowsBand = true;

@@ -2,6 +2,8 @@
 // "Reset ... and write settings" on the chip, the output power list that follows the band the
 // calculation uses, and the simple TX start sequence with each chip's calibration.
 #include <QTabWidget>
+#include <filesystem>
+#include <string>
 
 #include "framework/controls/listctrlex.h"
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
@@ -68,6 +70,9 @@ TEST_F(TransmitterStudioTest, NormalViewListsFollowTheChip)
         EXPECT_EQ(tests->tabText(0), QStringLiteral("Simple TX"));
         EXPECT_EQ(tests->tabText(1), QStringLiteral("Packet TX"));
         EXPECT_EQ(tests->currentIndex(), 1);
+        std::filesystem::create_directories(vnt::test::OutputDir());
+        window->grab().save(QString::fromStdString(
+            (vnt::test::OutputDir() / ("transmitter_window_" + std::to_string(c.did) + ".png")).string()));
         window->close();
         ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
     }
