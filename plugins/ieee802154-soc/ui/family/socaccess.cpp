@@ -17,13 +17,16 @@ CKoralDebugIf* DebugIfOf(CChipAccess* chip)
     return channel ? channel->GetDebugIf() : nullptr;
 }
 
-void RunClockStartup(CChipAccess* chip, const SocRadio& radio)
+void RunClockStartup(CChipAccess* chip, const SocRadio& radio, const std::function<void(std::uint32_t ms)>& pause)
 {
     if (chip) {
         chip->WriteRegister(radio.clkcon, 0);
         chip->WriteRegister(radio.sleepSfr, 0);
     }
-    vnt::sim::clock::Sleep(static_cast<std::uint32_t>(radio.clockPauseMs));
+    if (pause)
+        pause(static_cast<std::uint32_t>(radio.clockPauseMs));
+    else
+        vnt::sim::clock::Sleep(static_cast<std::uint32_t>(radio.clockPauseMs));
     if (chip) {
         chip->WriteRegister(radio.clkcon, radio.clkconRun);
         chip->WriteRegister(radio.sleepSfr, radio.sleepRun);

@@ -1,6 +1,7 @@
 #pragma once
 // What the packet RX and TX panels need of a family's Normal View: the channel of its register block
 // and the chip side of a test's start.
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -21,9 +22,11 @@ public:
     virtual std::optional<int> BlockChannel() const = 0;
     // The chip side of a start before the loop (reset, clock, register writes), made on the
     // window's thread from the page's block and run on the test's worker with the window's chip
-    // access (null without a chip). `panel`: the test's own registers.
-    virtual std::function<void(CChipAccess*)> PacketStartSequence(PacketTest test, bool manualInit,
-                                                                  const RegisterValues& panel) const = 0;
+    // access (null without a chip) and the worker's pause, which ends early on a stop.
+    // `panel`: the test's own registers.
+    using PauseFn = std::function<void(std::uint32_t ms)>;
+    using StartSequence = std::function<void(CChipAccess*, const PauseFn& pause)>;
+    virtual StartSequence PacketStartSequence(PacketTest test, bool manualInit, const RegisterValues& panel) const = 0;
 };
 
 } // namespace vnt::ieee802154soc

@@ -18,7 +18,6 @@
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
-#include "sim/simclock.h"
 
 namespace vnt::ieee802154soc {
 
@@ -360,12 +359,12 @@ std::optional<int> CSocNormalView::BlockChannel() const
     return ieee802154::ChannelOfFreqField(static_cast<std::uint32_t>(b[BLOCK_FSCTRLH] << 8 | b[BLOCK_FSCTRLL]));
 }
 
-std::function<void(CChipAccess*)> CSocNormalView::PacketStartSequence(PacketTest test, bool manualInit,
-                                                                      const RegisterValues& panel) const
+IPacketTestHost::StartSequence CSocNormalView::PacketStartSequence(PacketTest test, bool manualInit,
+                                                                   const RegisterValues& panel) const
 {
     const SocRadio& radio = radio_;
     if (manualInit || !block_)
-        return [&radio](CChipAccess* chip) { RunClockStartup(chip, radio); };
+        return [&radio](CChipAccess* chip, const PauseFn& pause) { RunClockStartup(chip, radio, pause); };
     const RegisterBlock b = *block_;
     // The synthesizer test registers first; the frequency, with the power in TX, after the test's own
     // registers (RX) or after a short settling pause (TX); the extender's port last.
@@ -379,13 +378,13 @@ std::function<void(CChipAccess*)> CSocNormalView::PacketStartSequence(PacketTest
     after.emplace_back(radio.p1dir, b[BLOCK_P1DIR]);
     after.emplace_back(radio.p1, b[BLOCK_P1]);
     const std::uint32_t settleMs = test == PacketTest::Tx ? 1 : 0;
-    return [&radio, writes, after, settleMs](CChipAccess* chip) {
+    return [&radio, writes, after, settleMs](CChipAccess* chip, const PauseFn& pause) {
         if (CKoralDebugIf* debug = DebugIfOf(chip))
             debug->Reset(1);
         // The clock start-up without its first write: the debug reset stopped the clock already.
         if (chip)
             chip->WriteRegister(radio.sleepSfr, 0);
-        vnt::sim::clock::Sleep(static_cast<std::uint32_t>(radio.clockPauseMs));
+        pause(static_cast<std::uint32_t>(radio.clockPauseMs));
         if (!chip)
             return;
         chip->WriteRegister(radio.clkcon, radio.clkconRun);
@@ -393,7 +392,7 @@ std::function<void(CChipAccess*)> CSocNormalView::PacketStartSequence(PacketTest
         for (const auto& [address, value] : writes)
             chip->WriteRegister(address, value);
         if (settleMs)
-            vnt::sim::clock::Sleep(settleMs);
+            pause(settleMs);
         for (const auto& [address, value] : after)
             chip->WriteRegister(address, value);
     };

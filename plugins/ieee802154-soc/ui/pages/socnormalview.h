@@ -54,8 +54,7 @@ public:
 
     // --- IPacketTestHost ---
     std::optional<int> BlockChannel() const override;
-    std::function<void(CChipAccess*)> PacketStartSequence(PacketTest test, bool manualInit,
-                                                          const RegisterValues& panel) const override;
+    StartSequence PacketStartSequence(PacketTest test, bool manualInit, const RegisterValues& panel) const override;
 
     // The radio clock start-up once the window is there.
     void OnWindowOpened();

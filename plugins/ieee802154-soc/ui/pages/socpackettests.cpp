@@ -259,7 +259,7 @@ void CSocPacketRxPanel::OnStart()
     const PacketRadio& radio = radio_;
     job_.Start(
         [this, chip, record, &radio, expected, start](const vnt::kit::TestJob::Context& ctx) {
-            start(chip);
+            start(chip, [&ctx](std::uint32_t ms) { Pause(ctx, ms); });
             if (!chip) {
                 while (!ctx.Stopping())
                     ctx.Wait(kPauseSliceMs);
@@ -603,7 +603,7 @@ void CSocPacketTxPanel::OnStart()
     job_.Start(
         [this, chip, record, &radio, count, withNumber, frame, start](const vnt::kit::TestJob::Context& ctx) {
             std::vector<std::uint8_t> bytes = frame;
-            start(chip);
+            start(chip, [&ctx](std::uint32_t ms) { Pause(ctx, ms); });
             if (chip) {
                 chip->Strobe(radio.strobeSrfoff);
                 chip->Strobe(radio.strobeSflushtx);
