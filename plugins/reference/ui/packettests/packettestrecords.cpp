@@ -1,5 +1,7 @@
 #include "plugins/reference/ui/packettests/packettestrecords.h"
 
+#include <algorithm>
+
 namespace {
 
 template <std::size_t N>
@@ -55,12 +57,20 @@ bool CPacketTxSettings::FromBytes(const std::uint8_t* data, std::size_t size)
         return false;
     vnt::io::RecordReader r(data, size);
     CPacketTxSettings s;
+    s.textLimit = textLimit;
     if (!ReadWords<11>(r, {&s.preambleCount, &s.syncWord, &s.lengthConfig, &s.address, &s.addressEnable, &s.fec, &s.crc,
                            &s.manualInit, &s.packetLength, &s.packetCount, &s.payloadKind}) ||
         !r.Raw(s.payloadText.data(), s.payloadText.size()))
         return false;
     *this = s;
     return true;
+}
+
+void CPacketTxSettings::SetPayloadText(std::string_view text)
+{
+    const std::size_t n = std::min({text.size(), textLimit, payloadText.size() - 1});
+    payloadText.fill(0);
+    std::copy_n(text.begin(), n, payloadText.begin());
 }
 
 vnt::io::Bytes CPerTestSettings::ToBytes() const

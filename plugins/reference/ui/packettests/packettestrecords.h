@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/fileio.h"
 
@@ -45,6 +46,13 @@ struct CPacketTxSettings {
     std::int32_t packetCount = 200;
     std::int32_t payloadKind = 0;                             // 0 random, 1 text, 2 hex
     std::array<std::uint8_t, kPayloadAreaSize> payloadText{}; // NUL-terminated text
+    // Characters of text a panel keeps (not stored): a family whose panel takes a longer text
+    // sets its own.
+    std::size_t textLimit = kPayloadTextMax - 1;
+
+    // The text cut to textLimit characters (and the area), NUL-terminated, the rest of the area
+    // cleared.
+    void SetPayloadText(std::string_view text);
 
     vnt::io::Bytes ToBytes() const;
     bool FromBytes(const std::uint8_t* data, std::size_t size);
