@@ -279,7 +279,7 @@ void LoadState(CPluginMainDlg& dlg)
         return;
     const StateLayout layout = StateLayoutOf(dlg);
     const auto data = ReadFileHead(*path, layout.Size());
-    if (!data) {
+    if (!data || (Decl(dlg).stateFileWhole && data->size() < layout.Size())) {
         ReportReadFailure(dlg);
         return;
     }

@@ -134,6 +134,9 @@ struct FamilyDeclaration {
     // The state file: wordCount words of wordBytes bytes each (2 or 4), little-endian.
     std::size_t stateWords = 64;
     int stateWordBytes = 4;
+    // A state file shorter than its layout is refused (the read-access text, nothing written);
+    // otherwise the words it lacks read as zero.
+    bool stateFileWhole = false;
     RegisterTextForm registerText = RegisterTextForm::Addr8Value8;
     // Tabs between a register text line's value and its name; 0: the form's own (one before a
     // 16-bit value, else two).

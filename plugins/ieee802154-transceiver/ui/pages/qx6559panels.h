@@ -23,6 +23,7 @@
 #include "plugins/ieee802154-transceiver/core/ieee802154/capture.h"
 #include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
 #include "plugins/ieee802154-transceiver/core/ieee802154/txframe.h"
+#include "plugins/ieee802154-transceiver/shared/txtestmodecontrols.h"
 #include "plugins/kit/shell/panelprotocol.h"
 
 namespace vnt::ui {
@@ -66,23 +67,16 @@ public:
     void OnStart();
     void OnStop();
 
-    QComboBox* ModeList() const { return mode_; }
-    CColorMultiLineEdit* Preview() const { return preview_; }
-    QPushButton* StartButton() const { return start_; }
-    QPushButton* StopButton() const { return stop_; }
+    QComboBox* ModeList() const { return controls_.ModeList(); }
+    CColorMultiLineEdit* Preview() const { return controls_.Preview(); }
+    QPushButton* StartButton() const { return controls_.StartButton(); }
+    QPushButton* StopButton() const { return controls_.StopButton(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void RefreshPreview();
-
-    QComboBox* mode_;
-    CColorMultiLineEdit* preview_;
-    QPushButton* start_;
-    QPushButton* stop_;
-    QFrame* upper_;
-    QFrame* lower_;
+    ieee802154::CTxTestModeControls controls_;
     TxTestModeValues values_{0x000C, 0x1800};
     bool valid_ = false;
 };

@@ -5,10 +5,12 @@
 #include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
 #include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
+#include "plugins/ieee802154-transceiver2/ui/family/qx6592codeexport.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592commandpanel.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592memoryview.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592normalview.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592readouts.h"
+#include "plugins/ieee802154-transceiver2/ui/pages/qx6592testpanels.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"
 
@@ -16,13 +18,26 @@ namespace vnt::qx6592 {
 
 namespace {
 constexpr std::size_t kMainRecordSize = 8;
-constexpr std::size_t kTxTestModeRecordSize = 4;
 constexpr std::size_t kPacketRxRecordSize = 24;
 constexpr std::size_t kPacketTxRecordSize = 144;
 constexpr std::size_t kRegisterViewRecordSize = 1296;
 constexpr std::size_t kNotesRecordSize = 32768;
-// The test panels' records, kept by the family until its test panels hold them.
-constexpr std::size_t kTestRecordSizes[3] = {kTxTestModeRecordSize, kPacketRxRecordSize, kPacketTxRecordSize};
+
+// The packet tests' records after a reset of all settings: RX {payload 123, count 100,
+// hexadecimal, two reserved words, no manual init}; TX {payload 30, count 100, random data, no
+// text, no manual init, no sequence number}.
+vnt::io::Bytes PacketRxDefaults()
+{
+    vnt::io::RecordWriter w;
+    w.U32(123).U32(100).U32(1).U32(0).U32(0).U32(0);
+    return w.data();
+}
+vnt::io::Bytes PacketTxDefaults()
+{
+    vnt::io::RecordWriter w;
+    w.U32(30).U32(100).U32(0).Zeros(124).U32(0).U32(0);
+    return w.data();
+}
 } // namespace
 
 CQx6592Family::CQx6592Family()
@@ -50,15 +65,17 @@ CQx6592Family::CQx6592Family()
     d.selectEmMenu = false;
     d.configRecords = {{ConfigPart::Main, 0, kMainRecordSize},
                        {ConfigPart::NormalView, 0, kNormalViewRecordSize},
-                       {ConfigPart::Family, 0, kTxTestModeRecordSize},
-                       {ConfigPart::Family, 1, kPacketRxRecordSize},
-                       {ConfigPart::Family, 2, kPacketTxRecordSize},
+                       {ConfigPart::TestPanel, TEST_TAB_TX_MODES, ieee802154::kTxTestModeRecordBytes},
+                       {ConfigPart::TestPanel, TEST_TAB_PACKET_RX, kPacketRxRecordSize},
+                       {ConfigPart::TestPanel, TEST_TAB_PACKET_TX, kPacketTxRecordSize},
                        {ConfigPart::RegisterView, 0, kRegisterViewRecordSize},
                        {ConfigPart::ViewTab, 0, ieee802154::kMemoryViewRecordSize},
                        {ConfigPart::Notes, 0, kNotesRecordSize}};
     d.stateWords = 128;
     d.stateWordBytes = 4;
+    d.stateFileWhole = true;
     d.registerText = RegisterTextForm::Addr16Value8;
+    d.registerTextTabs = 1;
 }
 
 const CQx6592Family& CQx6592Family::Instance()
@@ -86,7 +103,10 @@ void CQx6592Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAc
 
 CKitNormalView* CQx6592Family::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
 {
-    return new CQx6592NormalView(window, parent);
+    auto* page = new CQx6592NormalView(window, parent);
+    page->SetTestPanel(TEST_TAB_PACKET_RX, new CKeptRecordPanel(window, nullptr, PacketRxDefaults()));
+    page->SetTestPanel(TEST_TAB_PACKET_TX, new CKeptRecordPanel(window, nullptr, PacketTxDefaults()));
+    return page;
 }
 
 CRegisterViewCommandPanel* CQx6592Family::CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const
@@ -113,24 +133,21 @@ void CQx6592Family::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& 
         registerView.panelPart[CCommandPanel::kVregEnOffset] = 1;
     }
     if (CKitNormalView* nv = window.NormalView()) {
-        // 2405 MHz, power item 4, channel item 0, test tab 0, no range extender, High Gain Mode.
-        const std::int32_t defaults[6] = {2405, 4, 0, 0, 0, 1};
-        vnt::io::Bytes record(kNormalViewRecordSize, 0);
-        for (std::size_t i = 0; i < 6; ++i)
-            for (std::size_t b = 0; b < 4; ++b)
-                record[i * 4 + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(defaults[i]) >> (8 * b));
-        nv->LoadSettings(record);
+        nv->LoadSettings(Encode(NormalViewRecord{}));
+        const vnt::io::Bytes tests[kTestTabCount] = {vnt::io::Bytes(ieee802154::kTxTestModeRecordBytes, 0),
+                                                     PacketRxDefaults(), PacketTxDefaults()};
+        for (int tab = 0; tab < kTestTabCount; ++tab)
+            if (CPluginPanel* panel = nv->GetTestPanel(tab))
+                panel->LoadSettings(tests[tab]);
     }
     if (CPluginPanel* memory = window.ViewTabs() ? window.ViewTabs()->ExtraPage(0) : nullptr)
         memory->LoadSettings(ieee802154::EncodeMemoryViewRecord({}));
 }
 
-vnt::io::Bytes CQx6592Family::SaveFamilyRecord(CPluginMainDlg&, int index) const
+void CQx6592Family::ExportCode(CPluginMainDlg& window) const
 {
-    return vnt::io::Bytes(kTestRecordSizes[index >= 0 && index < 3 ? index : 0], 0);
+    ExportQx6592Code(window);
 }
-
-void CQx6592Family::LoadFamilyRecord(CPluginMainDlg&, int, const vnt::io::Bytes&) const {}
 
 QString CQx6592Family::RevisionChips() const
 {
@@ -140,7 +157,9 @@ QString CQx6592Family::RevisionChips() const
 std::vector<RevisionBlock> CQx6592Family::RevisionHistory() const
 {
     return {{QStringLiteral("1.0.0"),
-             {QStringLiteral("- ADD: Register View with command strobes, chip reset, board pins and instruction line."),
+             {QStringLiteral("- ADD: Normal View with the QX7386 range extender, TX test modes."),
+              QStringLiteral("- ADD: Configuration, state and register files, code export."),
+              QStringLiteral("- ADD: Register View with command strobes, chip reset, board pins and instruction line."),
               QStringLiteral("- ADD: Memory View of the RAM and FIFOs."),
               QStringLiteral("- ADD: Status panel with radio state, RSSI and lock.")}}};
 }

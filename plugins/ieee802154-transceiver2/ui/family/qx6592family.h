@@ -20,8 +20,7 @@ public:
     CStatusReadouts* CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const override;
     CPluginPanel* CreateViewTab(int index, CPluginMainDlg* window, QWidget* parent) const override;
     void LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const override;
-    vnt::io::Bytes SaveFamilyRecord(CPluginMainDlg& window, int index) const override;
-    void LoadFamilyRecord(CPluginMainDlg& window, int index, const vnt::io::Bytes& record) const override;
+    void ExportCode(CPluginMainDlg& window) const override;
     QString RevisionChips() const override;
     std::vector<RevisionBlock> RevisionHistory() const override;
 

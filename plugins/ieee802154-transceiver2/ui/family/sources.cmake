@@ -1,3 +1,4 @@
 list(APPEND VANTREL_QX6592_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/qx6592access.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qx6592codeexport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qx6592family.cpp)

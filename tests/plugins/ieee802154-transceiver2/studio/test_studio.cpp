@@ -263,6 +263,30 @@ TEST_F(Qx6592StudioTest, MemoryViewMovesTheRamInFourPiecesAndWritesTheTxFrame)
     ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
 }
 
+TEST_F(Qx6592StudioTest, TxTestModeWritesItsRegistersTransmitsAndStops)
+{
+    auto board = Add(kBoards[0], 1);
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = StartFrom(r);
+    ASSERT_NE(window, nullptr);
+    auto* start = ByText<QPushButton>(window, QStringLiteral("Start TX test"));
+    auto* stop = ByText<QPushButton>(window, QStringLiteral("Stop TX test"));
+    ASSERT_TRUE(start && stop);
+    Chip(board).SetMemory(0x2E, 0x00);
+    start->click();
+    ASSERT_TRUE(Pump([&] { return window->isEnabled() && stop->isEnabled(); }));
+    EXPECT_EQ(Chip(board).Memory(0x2E), 0x0B); // FREQCTRL of 2405 MHz
+    EXPECT_EQ(Chip(board).Memory(0x0C), 0x43); // FRMCTRL0: endless pseudo-random data
+    EXPECT_EQ(Chip(board).Memory(0x5A), 0x65); // MDMTEST0: the carrier bits over the chip's 0x05
+    EXPECT_EQ(Chip(board).Strobes(), (std::vector<std::uint8_t>{0x43}));
+    stop->click();
+    EXPECT_EQ(Chip(board).Strobes(), (std::vector<std::uint8_t>{0x43, 0x45}));
+    EXPECT_TRUE(start->isEnabled());
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
+}
+
 TEST_F(Qx6592StudioTest, ABoardSilentAtTheFirstPollIsNamedAndTheWindowClosesThroughTheClosePath)
 {
     std::uint16_t did = 1;

@@ -15,51 +15,12 @@
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"
 #include "sim/chips/chipmodels.h"
-#include "tests/plugins/reference/shell/shellfixture.h"
+#include "tests/plugins/ieee802154-transceiver2/window/qx6592fixture.h"
 
 using namespace vnt::qx6592;
 
 namespace vnt::test {
 namespace {
-
-class Qx6592WindowTest : public PluginWindowTest {
-protected:
-    void TearDown() override
-    {
-        if (dlg)
-            dlg->close();
-        Pump();
-        PluginWindowTest::TearDown();
-    }
-
-    void Open(std::uint16_t boardType = KORAL_EBTYPE_VANTREL05EB, std::uint16_t deviceId = 5)
-    {
-        rec = BoardRecord(0x6592, deviceId, boardType);
-        model = dynamic_cast<sim::SimQx6592Model*>(sim->SpiDevice());
-        ASSERT_NE(model, nullptr);
-        dlg = new CPluginMainDlg(rec, CQx6592Family::Instance());
-        dlg->show();
-        Pump();
-    }
-    sim::SimQx6592Radio& Radio() { return model->Radio(); }
-    CCommandPanel* Panel() const { return dynamic_cast<CCommandPanel*>(dlg->RegisterView()->CommandPanel()); }
-    CMemoryViewPage* Memory() const { return dynamic_cast<CMemoryViewPage*>(dlg->ViewTabs()->ExtraPage(0)); }
-    CQx6592Readouts* Readouts() const { return dynamic_cast<CQx6592Readouts*>(dlg->StatusPanel()->Readouts()); }
-    int StrobeIndex(const char* caption) const
-    {
-        for (int i = 0; i < CStrobeButtons::kCount; ++i)
-            if (std::string_view(kStrobeButtons[static_cast<std::size_t>(i)].caption) == caption)
-                return i;
-        return -1;
-    }
-    // The Vantrel05EB drives RESET_N through an inverter on port 0 bit 1.
-    bool ResetNHigh() const { return (sim->Pins()[0] & 0x02) == 0; }
-    bool VregEnHigh() const { return (sim->Pins()[1] & 0x80) != 0; }
-
-    vnt_dlg_data_t* rec = nullptr;
-    sim::SimQx6592Model* model = nullptr;
-    QPointer<CPluginMainDlg> dlg;
-};
 
 TEST_F(Qx6592WindowTest, OpensPowersTheChipUpAndPollsItsState)
 {

@@ -1,0 +1,58 @@
+#pragma once
+// The QX6592 Normal View's test panels: TX test modes (a carrier or modulated spectrum, on the
+// 802.15.4 transceivers' shared TX test mode controls), and a record keeper for a test tab whose
+// panel the window does not hold, so that its part of the configuration goes round unchanged.
+#include "plugins/ieee802154-transceiver/shared/txtestmodecontrols.h"
+#include "plugins/ieee802154-transceiver2/core/calc/testregisters.h"
+#include "plugins/kit/shell/panelprotocol.h"
+
+namespace vnt::qx6592 {
+
+class CQx6592NormalView;
+
+class CTxTestModesPanel final : public CPluginPanel {
+    Q_OBJECT
+public:
+    CTxTestModesPanel(CPluginMainDlg* window, CQx6592NormalView* normalView, QWidget* parent);
+
+    // Invalid while the Normal View has none. MDMTEST0 starts from the chip's value while the
+    // window is idle, else from its reset value.
+    bool PrepareRegisters() override;
+    void ShowRegisterPreview() override;
+    std::size_t SettingsSize() const override { return ieee802154::kTxTestModeRecordBytes; }
+    vnt::io::Bytes SaveSettings() override { return controls_.SaveSettings(); }
+    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
+    using CPluginPanel::LoadSettings;
+    void EnableControls(int uiState) override { controls_.EnableControls(uiState); }
+    const TxTestRegisters& Registers() const { return registers_; }
+
+    void OnStart();
+    void OnStop();
+
+    const ieee802154::CTxTestModeControls& Controls() const { return controls_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    CQx6592NormalView* normalView_;
+    ieee802154::CTxTestModeControls controls_;
+    TxTestRegisters registers_;
+    std::uint8_t list_[3] = {};
+};
+
+// Holds a test tab's record (its size, its default) where the window has no panel for the tab.
+class CKeptRecordPanel final : public CPluginPanel {
+    Q_OBJECT
+public:
+    CKeptRecordPanel(CPluginMainDlg* window, QWidget* parent, vnt::io::Bytes defaults);
+    std::size_t SettingsSize() const override { return record_.size(); }
+    vnt::io::Bytes SaveSettings() override { return record_; }
+    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
+    using CPluginPanel::LoadSettings;
+
+private:
+    vnt::io::Bytes record_;
+};
+
+} // namespace vnt::qx6592
