@@ -2,6 +2,7 @@
 
 #include "devmgr/devicerecord.h"
 #include "framework/registers/regviewsettings.h"
+#include "plugins/ieee802154-soc/ui/pages/socpackettests.h"
 #include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
 #include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
@@ -18,26 +19,9 @@ namespace vnt::qx6592 {
 
 namespace {
 constexpr std::size_t kMainRecordSize = 8;
-constexpr std::size_t kPacketRxRecordSize = 24;
-constexpr std::size_t kPacketTxRecordSize = 144;
 constexpr std::size_t kRegisterViewRecordSize = 1296;
 constexpr std::size_t kNotesRecordSize = 32768;
 
-// The packet tests' records after a reset of all settings: RX {payload 123, count 100,
-// hexadecimal, two reserved words, no manual init}; TX {payload 30, count 100, random data, no
-// text, no manual init, no sequence number}.
-vnt::io::Bytes PacketRxDefaults()
-{
-    vnt::io::RecordWriter w;
-    w.U32(123).U32(100).U32(1).U32(0).U32(0).U32(0);
-    return w.data();
-}
-vnt::io::Bytes PacketTxDefaults()
-{
-    vnt::io::RecordWriter w;
-    w.U32(30).U32(100).U32(0).Zeros(124).U32(0).U32(0);
-    return w.data();
-}
 } // namespace
 
 CQx6592Family::CQx6592Family()
@@ -66,8 +50,8 @@ CQx6592Family::CQx6592Family()
     d.configRecords = {{ConfigPart::Main, 0, kMainRecordSize},
                        {ConfigPart::NormalView, 0, kNormalViewRecordSize},
                        {ConfigPart::TestPanel, TEST_TAB_TX_MODES, ieee802154::kTxTestModeRecordBytes},
-                       {ConfigPart::TestPanel, TEST_TAB_PACKET_RX, kPacketRxRecordSize},
-                       {ConfigPart::TestPanel, TEST_TAB_PACKET_TX, kPacketTxRecordSize},
+                       {ConfigPart::TestPanel, TEST_TAB_PACKET_RX, ieee802154soc::kPacketRxRecordSize},
+                       {ConfigPart::TestPanel, TEST_TAB_PACKET_TX, ieee802154soc::kPacketTxRecordSize},
                        {ConfigPart::RegisterView, 0, kRegisterViewRecordSize},
                        {ConfigPart::ViewTab, 0, ieee802154::kMemoryViewRecordSize},
                        {ConfigPart::Notes, 0, kNotesRecordSize}};
@@ -104,8 +88,10 @@ void CQx6592Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAc
 CKitNormalView* CQx6592Family::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
 {
     auto* page = new CQx6592NormalView(window, parent);
-    page->SetTestPanel(TEST_TAB_PACKET_RX, new CKeptRecordPanel(window, nullptr, PacketRxDefaults()));
-    page->SetTestPanel(TEST_TAB_PACKET_TX, new CKeptRecordPanel(window, nullptr, PacketTxDefaults()));
+    page->SetTestPanel(TEST_TAB_PACKET_RX,
+                       new ieee802154soc::CSocPacketRxPanel(window, page, Qx6592PacketRadio(), page->RxRegisters()));
+    page->SetTestPanel(TEST_TAB_PACKET_TX,
+                       new ieee802154soc::CSocPacketTxPanel(window, page, Qx6592PacketRadio(), page->TxRegisters()));
     return page;
 }
 
@@ -135,7 +121,8 @@ void CQx6592Family::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& 
     if (CKitNormalView* nv = window.NormalView()) {
         nv->LoadSettings(Encode(NormalViewRecord{}));
         const vnt::io::Bytes tests[kTestTabCount] = {vnt::io::Bytes(ieee802154::kTxTestModeRecordBytes, 0),
-                                                     PacketRxDefaults(), PacketTxDefaults()};
+                                                     ieee802154soc::Encode(ieee802154soc::PacketRxRecord{}),
+                                                     ieee802154soc::Encode(ieee802154soc::PacketTxRecord{})};
         for (int tab = 0; tab < kTestTabCount; ++tab)
             if (CPluginPanel* panel = nv->GetTestPanel(tab))
                 panel->LoadSettings(tests[tab]);

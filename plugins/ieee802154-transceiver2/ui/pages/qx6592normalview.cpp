@@ -16,6 +16,7 @@
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
+#include "sim/simclock.h"
 
 namespace vnt::qx6592 {
 
@@ -191,7 +192,39 @@ bool CQx6592NormalView::CalculateRegisters()
     if (r.hint)
         registers_->setPlainText(QString::fromLatin1(r.hint->c_str()));
     list_ = r.valid ? std::optional<RegisterList>(r.list) : std::nullopt;
+    rxRegisters_.registers =
+        Qx6592PacketRxRegisters(PacketRxTestRegisters(list_, extender_->isChecked()).gpioctrl3).registers;
     return r.valid;
+}
+
+std::optional<int> CQx6592NormalView::BlockChannel() const
+{
+    if (!list_)
+        return std::nullopt;
+    return PacketChannel(*list_);
+}
+
+std::function<void(CChipAccess*)> CQx6592NormalView::PacketStartSequence(ieee802154soc::PacketTest test,
+                                                                         bool manualInit,
+                                                                         const ieee802154soc::RegisterValues&) const
+{
+    if (manualInit || !list_)
+        return [](CChipAccess*) {};
+    const bool extender = extender_->isChecked();
+    const bool rx = test == ieee802154soc::PacketTest::Rx;
+    const auto writes = rx ? PacketRxStartWrites(*list_, extender, PacketRxTestRegisters(list_, extender))
+                           : PacketTxStartWrites(*list_, extender);
+    CBoardAccess* board = window_->GetBoardAccess();
+    return [board, writes, rx](CChipAccess* chip) {
+        if (!chip)
+            return;
+        PowerUpChip(board);
+        // The receiver settles after its power-up before it is set.
+        if (rx)
+            vnt::sim::clock::Sleep(500);
+        for (const RegisterWrite& w : writes)
+            chip->WriteRegister(w.address, w.value);
+    };
 }
 
 void CQx6592NormalView::Recalculate()

@@ -16,6 +16,8 @@
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tabctrlex.h"
+#include "plugins/ieee802154-soc/ui/pages/packettesthost.h"
+#include "plugins/ieee802154-transceiver2/core/calc/packetdata.h"
 #include "plugins/ieee802154-transceiver2/core/calc/testregisters.h"
 #include "plugins/kit/shell/kitnormalview.h"
 
@@ -23,7 +25,7 @@ namespace vnt::qx6592 {
 
 class CTxTestModesPanel;
 
-class CQx6592NormalView final : public CKitNormalView {
+class CQx6592NormalView final : public CKitNormalView, public ieee802154soc::IPacketTestHost {
     Q_OBJECT
 public:
     CQx6592NormalView(CPluginMainDlg* window, QWidget* parent);
@@ -44,6 +46,15 @@ public:
     int GetTestTab() const override { return tabs_->currentIndex(); }
     bool IsOutsideRegisterBlock(std::uint32_t address) const override;
     void CopyToRegisterView() override;
+
+    // --- the packet tests' host ---
+    std::optional<int> BlockChannel() const override;
+    // Unless "Manual init": the power-up, for packet RX a 500 ms pause, then the test's writes.
+    std::function<void(CChipAccess*)> PacketStartSequence(ieee802154soc::PacketTest test, bool manualInit,
+                                                          const ieee802154soc::RegisterValues& panel) const override;
+    // The packet tests' registers; packet RX's GPIOCTRL3 follows the extender.
+    const ieee802154soc::PacketPanelRegisters& RxRegisters() const { return rxRegisters_; }
+    const ieee802154soc::PacketPanelRegisters& TxRegisters() const { return txRegisters_; }
 
     bool CalculateRegisters();
     // CalculateRegisters, then UpdateDisplay when the input is valid.
@@ -98,6 +109,8 @@ private:
     std::array<QWidget*, kTestTabCount> pages_{};
     std::array<CPluginPanel*, kTestTabCount> panels_{};
     std::optional<RegisterList> list_;
+    ieee802154soc::PacketPanelRegisters rxRegisters_ = Qx6592PacketRxRegisters();
+    ieee802154soc::PacketPanelRegisters txRegisters_ = Qx6592PacketTxRegisters();
     int uiState_ = 0;
 };
 

@@ -86,17 +86,4 @@ void CTxTestModesPanel::resizeEvent(QResizeEvent* e)
     controls_.Layout(width(), height());
 }
 
-CKeptRecordPanel::CKeptRecordPanel(CPluginMainDlg* window, QWidget* parent, vnt::io::Bytes defaults)
-    : CPluginPanel(window, parent), record_(std::move(defaults))
-{
-}
-
-bool CKeptRecordPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
-{
-    if (size < record_.size())
-        return false;
-    record_.assign(record, record + record_.size());
-    return true;
-}
-
 } // namespace vnt::qx6592

@@ -1,7 +1,7 @@
 #pragma once
-// The QX6592 Normal View's test panels: TX test modes (a carrier or modulated spectrum, on the
-// 802.15.4 transceivers' shared TX test mode controls), and a record keeper for a test tab whose
-// panel the window does not hold, so that its part of the configuration goes round unchanged.
+// The QX6592 Normal View's TX test modes panel: a carrier or modulated spectrum, on the 802.15.4
+// transceivers' shared TX test mode controls. (The packet RX and TX panels are the shared 802.15.4
+// packet panels over the chip's packet data, core/calc/packetdata.h.)
 #include "plugins/ieee802154-transceiver/shared/txtestmodecontrols.h"
 #include "plugins/ieee802154-transceiver2/core/calc/testregisters.h"
 #include "plugins/kit/shell/panelprotocol.h"
@@ -39,20 +39,6 @@ private:
     ieee802154::CTxTestModeControls controls_;
     TxTestRegisters registers_;
     std::uint8_t list_[3] = {};
-};
-
-// Holds a test tab's record (its size, its default) where the window has no panel for the tab.
-class CKeptRecordPanel final : public CPluginPanel {
-    Q_OBJECT
-public:
-    CKeptRecordPanel(CPluginMainDlg* window, QWidget* parent, vnt::io::Bytes defaults);
-    std::size_t SettingsSize() const override { return record_.size(); }
-    vnt::io::Bytes SaveSettings() override { return record_; }
-    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
-    using CPluginPanel::LoadSettings;
-
-private:
-    vnt::io::Bytes record_;
 };
 
 } // namespace vnt::qx6592

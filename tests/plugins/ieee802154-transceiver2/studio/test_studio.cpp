@@ -13,6 +13,7 @@
 
 #include "boards/koraleb.h"
 #include "framework/controls/tabctrlex.h"
+#include "sim/simclock.h"
 #include "tests/e2e/studiofixture.h"
 
 using vnt::test::StudioTest;
@@ -356,6 +357,113 @@ TEST_F(Qx6592StudioTest, ACalculationWindowReachesNoChip)
     EXPECT_EQ(script_->Messages(), QStringList());
     window->close();
     ASSERT_TRUE(Pump([&] { return calc->pDialog == nullptr; }));
+}
+
+// Packet RX and TX between two QX6592 windows on one simulated air, the simulator's time held by
+// the test.
+class Qx6592PacketStudioTest : public Qx6592StudioTest {
+protected:
+    struct Side {
+        std::shared_ptr<vnt::sim::SimBoard> board;
+        vnt_dlg_data_t* record = nullptr;
+        QWidget* window = nullptr;
+        QWidget* panel = nullptr;
+        QPushButton* Button(const char* text) const { return ByText<QPushButton>(panel, QString::fromLatin1(text)); }
+        QString Status(const char* name) const
+        {
+            return panel->findChild<QPlainTextEdit*>(QString::fromLatin1(name))->toPlainText();
+        }
+    };
+    void TearDown() override
+    {
+        vnt::sim::clock::HoldTime(false);
+        Qx6592StudioTest::TearDown();
+    }
+    // The board's window on test tab 1 (Packet RX) or 2 (Packet TX).
+    Side OpenOn(const BoardKind& kind, std::uint16_t did, int tab)
+    {
+        Side s;
+        s.board = Add(kind, did);
+        s.record = Listed(did);
+        s.window = StartFrom(s.record);
+        auto* tabs = s.window->findChild<CTabCtrlEx*>(QStringLiteral("testTabs6029"));
+        tabs->setCurrentIndex(tab);
+        s.panel = tabs->currentWidget();
+        return s;
+    }
+    // Moves the held simulator time on in steps, letting the receiver empty its FIFO after each.
+    bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 2000)
+    {
+        for (int i = 0; i < steps && !done(); ++i) {
+            vnt::sim::clock::Advance(25);
+            Pump([&] { return !rx.board || Chip(rx.board).Core().RxFifo().empty(); });
+            Pump([] { return false; }, 1);
+        }
+        return done();
+    }
+};
+
+TEST_F(Qx6592PacketStudioTest, FramesCountedWithDropsAndCrcErrors)
+{
+    Side rx = OpenOn(kBoards[1], 1, 1);
+    Side tx = OpenOn(kBoards[0], 2, 2);
+    vnt::sim::clock::HoldTime(true);
+    // 100 frames sent with a sequence number; 3 dropped on the air and 4 corrupted
+    tx.panel->findChild<QLineEdit*>(QStringLiteral("txCount6142"))->setText(QStringLiteral("100"));
+    ByText<QCheckBox>(tx.panel, QStringLiteral("Add sequence number"))->setChecked(true);
+    rx.Button("Start packet RX")->click();
+    EXPECT_EQ(rx.Status("rxStatus6083"), QStringLiteral("Waiting..."));
+    // Send is refused while the test owns the FIFOs
+    CRegisterViewPage* view = ShowRegisterView(rx.window);
+    ASSERT_NE(view, nullptr);
+    const int beeps = script_->Beeps();
+    ByText<QPushButton>(view, QStringLiteral("Send"))->click();
+    EXPECT_EQ(script_->Beeps(), beeps + 1);
+    // the receiver listens once its power-up pause has passed
+    ASSERT_TRUE(RunAir(rx, [&] { return Chip(rx.board).Core().State() == vnt::sim::ieee802154::RadioState::Rx; }));
+    Chip(tx.board).Core().Air().DropNext(3);
+    Chip(tx.board).Core().Air().CorruptNext(4);
+    tx.Button("Start packet TX")->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return tx.Button("Start packet TX")->isEnabled(); }))
+        << tx.Status("txStatus6083").toStdString();
+    EXPECT_EQ(tx.Status("txStatus6083"), QStringLiteral("Transmitted 00100 of 00100 packets"));
+    RunAir(rx, [&] { return rx.Status("rxStatus6083").startsWith(QStringLiteral("Received 97 packets")); });
+    // 93 good, 4 CRC errors, 3 lost of the 100 expected: the run still waits for good frames
+    EXPECT_TRUE(rx.Status("rxStatus6083")
+                    .startsWith(QStringLiteral("Received 97 packets\nLost 3 packets\nCRC errors: 4\nPacket error "
+                                               "rate: 7.00 %\n")))
+        << rx.Status("rxStatus6083").toStdString();
+    rx.Button("Stop RX")->click();
+    ASSERT_TRUE(RunAir({}, [&] { return rx.Button("Start packet RX")->isEnabled(); }));
+    EXPECT_EQ(Chip(rx.board).Strobes().back(), 0x45); // SRFOFF
+    for (const Side* s : {&rx, &tx}) {
+        s->window->close();
+        ASSERT_TRUE(Pump([&] { return s->record->pDialog == nullptr; }));
+    }
+}
+
+TEST_F(Qx6592PacketStudioTest, BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe)
+{
+    Side rx = OpenOn(kBoards[1], 1, 1);
+    Side tx = OpenOn(kBoards[1], 2, 2);
+    vnt::sim::clock::HoldTime(true);
+    rx.Button("Start packet RX")->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return Chip(rx.board).Core().State() == vnt::sim::ieee802154::RadioState::Rx; }));
+    tx.Button("Start packet TX")->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return rx.Status("rxStatus6083").startsWith(QStringLiteral("Received 5 packets")); }));
+    const auto strobes = Chip(rx.board).Strobes().size();
+    rx.board->Unplug();
+    ASSERT_TRUE(Pump([&] { return rx.record->state.load() == VNT_STATE_LOST; }));
+    ASSERT_TRUE(Pump([&] { return !rx.Button("Stop RX")->isEnabled(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rx.Button("Start packet RX")->isEnabled()); // state 0, not 1
+    EXPECT_EQ(Chip(rx.board).Strobes().size(), strobes);
+    tx.Button("Stop packet TX")->click();
+    ASSERT_TRUE(RunAir({}, [&] { return tx.Button("Start packet TX")->isEnabled(); }));
+    for (const Side* s : {&rx, &tx}) {
+        s->window->close();
+        ASSERT_TRUE(Pump([&] { return s->record->pDialog == nullptr; }));
+    }
 }
 
 } // namespace
