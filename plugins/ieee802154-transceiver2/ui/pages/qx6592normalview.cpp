@@ -16,7 +16,6 @@
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
-#include "sim/simclock.h"
 
 namespace vnt::qx6592 {
 
@@ -204,24 +203,24 @@ std::optional<int> CQx6592NormalView::BlockChannel() const
     return PacketChannel(*list_);
 }
 
-std::function<void(CChipAccess*)> CQx6592NormalView::PacketStartSequence(ieee802154soc::PacketTest test,
-                                                                         bool manualInit,
-                                                                         const ieee802154soc::RegisterValues&) const
+ieee802154soc::IPacketTestHost::StartSequence
+CQx6592NormalView::PacketStartSequence(ieee802154soc::PacketTest test, bool manualInit,
+                                       const ieee802154soc::RegisterValues&) const
 {
     if (manualInit || !list_)
-        return [](CChipAccess*) {};
+        return [](CChipAccess*, const PauseFn&) {};
     const bool extender = extender_->isChecked();
     const bool rx = test == ieee802154soc::PacketTest::Rx;
     const auto writes = rx ? PacketRxStartWrites(*list_, extender, PacketRxTestRegisters(list_, extender))
                            : PacketTxStartWrites(*list_, extender);
     CBoardAccess* board = window_->GetBoardAccess();
-    return [board, writes, rx](CChipAccess* chip) {
+    return [board, writes, rx](CChipAccess* chip, const PauseFn& pause) {
         if (!chip)
             return;
         PowerUpChip(board);
         // The receiver settles after its power-up before it is set.
         if (rx)
-            vnt::sim::clock::Sleep(500);
+            pause(500);
         for (const RegisterWrite& w : writes)
             chip->WriteRegister(w.address, w.value);
     };

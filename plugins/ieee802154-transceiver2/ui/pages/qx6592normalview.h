@@ -50,8 +50,8 @@ public:
     // --- the packet tests' host ---
     std::optional<int> BlockChannel() const override;
     // Unless "Manual init": the power-up, for packet RX a 500 ms pause, then the test's writes.
-    std::function<void(CChipAccess*)> PacketStartSequence(ieee802154soc::PacketTest test, bool manualInit,
-                                                          const ieee802154soc::RegisterValues& panel) const override;
+    StartSequence PacketStartSequence(ieee802154soc::PacketTest test, bool manualInit,
+                                      const ieee802154soc::RegisterValues& panel) const override;
     // The packet tests' registers; packet RX's GPIOCTRL3 follows the extender.
     const ieee802154soc::PacketPanelRegisters& RxRegisters() const { return rxRegisters_; }
     const ieee802154soc::PacketPanelRegisters& TxRegisters() const { return txRegisters_; }
