@@ -5,14 +5,14 @@
 #include <string>
 
 #include "framework/regdesc/regdesc.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 
 namespace {
 constexpr std::uint32_t kMarcStateInvalid = 31;
 constexpr std::uint32_t kMarcStateRx = 13;
 } // namespace
 
-CRadioStatusReadouts::CRadioStatusReadouts(CPluginMainDlg* window, CChipStatusPanel* panel,
+CRadioStatusReadouts::CRadioStatusReadouts(IPluginWindow* window, CChipStatusPanel* panel,
                                            const RadioReadoutRegisters& registers, bool checkFirstPoll,
                                            bool receiverRows)
     : CStatusReadouts(window, panel), panel_(panel), registers_(registers), commErrorArmed(checkFirstPoll),
@@ -59,7 +59,7 @@ void CRadioStatusReadouts::SetTestMode(int mode)
 
 void CRadioStatusReadouts::Read()
 {
-    CPluginMainDlg* window = Window();
+    IPluginWindow* window = PluginWindow();
     const RadioReadoutInputs in = Inputs();
 
     obw_->setText(ObwText(in.modulation, in.deviation, in.dataRate));

@@ -35,7 +35,7 @@ public:
     // checkFirstPoll: a radio state the first poll cannot read means the board does not answer;
     // the panel then reports it and the window closes. receiverRows: the frequency offset, RSSI and
     // CRC OK rows are shown and polled (a chip without a receiver has MARCSTATE, OBW and Lock only).
-    CRadioStatusReadouts(CPluginMainDlg* window, CChipStatusPanel* panel, const RadioReadoutRegisters& registers,
+    CRadioStatusReadouts(IPluginWindow* window, CChipStatusPanel* panel, const RadioReadoutRegisters& registers,
                          bool checkFirstPoll, bool receiverRows = true);
 
     int AreaHeight() const override { return kAreaHeight; }

@@ -3,7 +3,7 @@
 #include <QObject>
 
 #include "framework/controls/uiclock.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ namespace {
 // takes its timer with it.
 class ChipSequenceRun : public QObject {
 public:
-    ChipSequenceRun(CPluginMainDlg& window, std::vector<ChipStep> steps, std::function<void()> done)
-        : QObject(&window), window_(window), steps_(std::move(steps)), done_(std::move(done))
+    ChipSequenceRun(IPluginWindow& window, std::vector<ChipStep> steps, std::function<void()> done)
+        : QObject(window.Widget()), window_(window), steps_(std::move(steps)), done_(std::move(done))
     {
     }
 
@@ -36,11 +36,11 @@ private:
             timer_ = vnt::ui::Clock::Current().MakeTimer();
             timer_->timeout = [this] {
                 timer_->Stop();
-                window_.setEnabled(true);
+                window_.Widget()->setEnabled(true);
                 Continue();
             };
         }
-        window_.setEnabled(false);
+        window_.Widget()->setEnabled(false);
         timer_->Start(static_cast<int>(ms));
     }
 
@@ -52,7 +52,7 @@ private:
             done();
     }
 
-    CPluginMainDlg& window_;
+    IPluginWindow& window_;
     std::vector<ChipStep> steps_;
     std::size_t next_ = 0;
     std::function<void()> done_;
@@ -61,7 +61,7 @@ private:
 
 } // namespace
 
-void RunChipSequence(CPluginMainDlg& window, std::vector<ChipStep> steps, std::function<void()> done)
+void RunChipSequence(IPluginWindow& window, std::vector<ChipStep> steps, std::function<void()> done)
 {
     (new ChipSequenceRun(window, std::move(steps), std::move(done)))->Continue();
 }

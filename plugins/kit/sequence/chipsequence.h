@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-class CPluginMainDlg;
+class IPluginWindow;
 
 struct ChipStep {
     std::uint32_t address;
@@ -17,4 +17,4 @@ struct ChipStep {
 };
 
 // done runs on the window's thread once the last step has passed; not when the window is gone.
-void RunChipSequence(CPluginMainDlg& window, std::vector<ChipStep> steps, std::function<void()> done = {});
+void RunChipSequence(IPluginWindow& window, std::vector<ChipStep> steps, std::function<void()> done = {});

@@ -11,21 +11,27 @@
 #include "framework/registers/registertree.h"
 #include "platform/messages.h"
 #include "platform/userdialogs.h"
-#include "plugins/kit/shell/pluginfamily.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 
 namespace {
 constexpr unsigned kWmClose = 0x0010;
 } // namespace
 
-CChipStatusPanel::CChipStatusPanel(CPluginMainDlg* mainDlg, QWidget* parent) : QWidget(parent), mainDlg_(mainDlg)
+CStatusReadouts::CStatusReadouts(IPluginWindow* window, QWidget* parent)
+    : QWidget(parent), pluginWindow_(window), window_(window ? window->Dialog() : nullptr)
+{
+}
+
+CChipStatusPanel::CChipStatusPanel(IPluginWindow* window, QWidget* parent,
+                                   const std::function<CStatusReadouts*(QWidget* parent)>& makeReadouts)
+    : QWidget(parent), window_(window)
 {
     setObjectName(QStringLiteral("CChipStatusPanel"));
     title_ = new QLabel(QStringLiteral("Current chip values:"), this);
     separator_ = new QFrame(this);
     separator_->setFrameShape(QFrame::HLine);
     separator_->setFrameShadow(QFrame::Sunken);
-    readouts_ = mainDlg_->Family().CreateStatusReadouts(mainDlg_, this);
+    readouts_ = makeReadouts ? makeReadouts(this) : nullptr;
     help_ = new CColorMultiLineEdit(this);
     help_->setReadOnly(true);
     tree_ = new CRegisterTree(this);
@@ -37,9 +43,9 @@ CChipStatusPanel::~CChipStatusPanel() = default;
 
 void CChipStatusPanel::OnInitDialog()
 {
-    tree_->Fill(mainDlg_->GetRegisterTable(), help_, mainDlg_->RegisterBase());
+    tree_->Fill(window_->GetRegisterTable(), help_, window_->RegisterBase());
     help_->SetColors(0xF0FFFF, vnt::RGB(0, 0, 0));
-    mainDlg_->RefreshRegisters();
+    window_->RefreshRegisters();
     SetPollTimer(0);
     LayoutPanel();
 }
@@ -89,7 +95,7 @@ void CChipStatusPanel::ReadStatusValues()
 void CChipStatusPanel::ReportBoardNotAnswering()
 {
     SetPollInterval(0);
-    const vnt_dlg_data_t* rec = mainDlg_->Record();
+    const vnt_dlg_data_t* rec = window_->Record();
     // The board the user restarts, by its kind.
     const char* board = rec->ebInfo.ebType == KORAL_EBTYPE_VANTREL04EB ? "Vantrel04EB"
                         : rec->pProbeEb                                ? "QX583Px07x"
@@ -99,7 +105,7 @@ void CChipStatusPanel::ReportBoardNotAnswering()
                                           "manual for detailed description.",
                                           board, board),
                         QStringLiteral("Vantrel\u00AE Studio"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
-    vnt::PostMessage(mainDlg_, kWmClose);
+    vnt::PostMessage(window_->Widget(), kWmClose);
 }
 
 void CChipStatusPanel::resizeEvent(QResizeEvent* e)

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CPluginMainDlg;
+class IPluginWindow;
 class CRegisterTree;
 class CColorMultiLineEdit;
 class QFrame;
@@ -21,7 +23,7 @@ class Timer;
 class CStatusReadouts : public QWidget {
     Q_OBJECT
 public:
-    CStatusReadouts(CPluginMainDlg* window, QWidget* parent) : QWidget(parent), window_(window) {}
+    CStatusReadouts(IPluginWindow* window, QWidget* parent);
 
     // The band's height in pixels.
     virtual int AreaHeight() const = 0;
@@ -34,9 +36,12 @@ public:
     // Whether a new polling interval starts the timer now (the readouts are live).
     virtual bool PollingAllowed() const = 0;
 
+    IPluginWindow* PluginWindow() const { return pluginWindow_; }
+    // The whole window, for a family's readouts that work on more than IPluginWindow gives.
     CPluginMainDlg* Window() const { return window_; }
 
 private:
+    IPluginWindow* pluginWindow_;
     CPluginMainDlg* window_;
 };
 
@@ -46,7 +51,9 @@ public:
     static constexpr int kPollTimerId = 6001;
     static constexpr int kHelpHeight = 100;
 
-    explicit CChipStatusPanel(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    // makeReadouts: the family's readouts band, made with the panel as parent (null: none).
+    CChipStatusPanel(IPluginWindow* window, QWidget* parent,
+                     const std::function<CStatusReadouts*(QWidget* parent)>& makeReadouts);
     ~CChipStatusPanel() override;
 
     // Fills the tree and reads all registers once; polling stays off until EnableControls.
@@ -78,7 +85,7 @@ protected:
 private:
     void LayoutPanel();
 
-    CPluginMainDlg* mainDlg_;
+    IPluginWindow* window_;
     QLabel* title_ = nullptr;
     QFrame* separator_ = nullptr;
     CColorMultiLineEdit* help_ = nullptr;

@@ -1,6 +1,11 @@
 #include "plugins/kit/shell/panelprotocol.h"
 
-CPluginPanel::CPluginPanel(CPluginMainDlg* mainDlg, QWidget* parent) : QWidget(parent), mainDlg_(mainDlg) {}
+#include "plugins/kit/shell/pluginwindow.h"
+
+CPluginPanel::CPluginPanel(IPluginWindow* window, QWidget* parent)
+    : QWidget(parent), pluginWindow_(window), mainDlg_(window ? window->Dialog() : nullptr)
+{
+}
 
 CPluginPanel::~CPluginPanel() = default;
 

@@ -10,6 +10,7 @@
 #include "platform/fileio.h"
 
 class CPluginMainDlg;
+class IPluginWindow;
 
 // The window's UI states.
 enum : int {
@@ -22,8 +23,8 @@ enum : int {
 class CPluginPanel : public QWidget {
     Q_OBJECT
 public:
-    // mainDlg: the window the panel belongs to (it outlives the panel).
-    explicit CPluginPanel(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    // window: the window the panel belongs to (it outlives the panel).
+    explicit CPluginPanel(IPluginWindow* window, QWidget* parent = nullptr);
     ~CPluginPanel() override;
 
     // Computes the values of the registers the panel's test sets from its controls and points
@@ -49,11 +50,14 @@ public:
     // free what they use (the board, its access objects); nothing when no test runs.
     virtual void StopTest() {}
 
+    IPluginWindow* PluginWindow() const { return pluginWindow_; }
+    // The whole window, for a family's pages that work on more than IPluginWindow gives.
     CPluginMainDlg* MainDlg() const { return mainDlg_; }
 
     const std::uint8_t* registerList = nullptr;
     std::size_t registerListSize = 0;
 
 protected:
+    IPluginWindow* pluginWindow_;
     CPluginMainDlg* mainDlg_;
 };

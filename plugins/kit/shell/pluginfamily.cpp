@@ -6,9 +6,7 @@
 #include "boards/koraleb.h"
 #include "boards/probe/toraleb.h"
 #include "devmgr/devicerecord.h"
-#include "plugins/kit/files/filecommands.h"
 #include "plugins/kit/shell/hostaccess.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
 
 void CPluginFamily::PatchRegisterTable(REG_DESC_ITEM*, std::uint32_t) const {}
 
@@ -33,12 +31,6 @@ void CPluginFamily::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAc
         board = std::make_unique<CProbeBoardAccess>(record.pProbeEb);
         chip = std::make_unique<CProbeChipAccess>(record.pProbeEb);
     }
-}
-
-bool CPluginFamily::DeviceUsable(const CPluginMainDlg& window) const
-{
-    CBoardAccess* board = window.GetBoardAccess();
-    return board && (board->GetBoardType() & 0xFFFF) != 0;
 }
 
 CRegisterViewCommandPanel* CPluginFamily::CreateCommandPanel(CPluginMainDlg*, QWidget*) const
@@ -83,12 +75,6 @@ QString CPluginFamily::DeviceIdText(const vnt_dlg_data_t& record) const
     return QString();
 }
 
-void CPluginFamily::ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const
-{
-    if (CBoardAccess* board = window.GetBoardAccess())
-        board->SetSpiSpeed(static_cast<std::uint16_t>(value));
-}
-
 void CPluginFamily::ApplyEm(CPluginMainDlg&, std::uint32_t) const {}
 
 void CPluginFamily::OnWindowOpened(CPluginMainDlg&) const {}
@@ -99,10 +85,5 @@ vnt::io::Bytes CPluginFamily::SaveFamilyRecord(CPluginMainDlg&, int) const
 }
 
 void CPluginFamily::LoadFamilyRecord(CPluginMainDlg&, int, const vnt::io::Bytes&) const {}
-
-void CPluginFamily::OnFileCommand(CPluginMainDlg& window, int commandId) const
-{
-    vnt::pluginfiles::RunFileCommand(window, commandId);
-}
 
 void CPluginFamily::ExportCode(CPluginMainDlg&) const {}

@@ -338,9 +338,11 @@ void CPluginMainDlg::OnInitDialog()
     BuildToolBar();
     BuildStatusBar();
 
-    statusPanel = new CChipStatusPanel(this, this);
+    statusPanel = new CChipStatusPanel(this, this,
+                                       [this](QWidget* parent) { return family_.CreateStatusReadouts(this, parent); });
     viewTabs = new CViewTabDlg(this, this);
-    viewTabs->OnInitDialog();
+    viewTabs->OnInitDialog({[this](QWidget* parent) { return family_.CreateNormalView(this, parent); },
+                            [this](int index, QWidget* parent) { return family_.CreateViewTab(index, this, parent); }});
     statusPanel->OnInitDialog();
     statusPanel->show();
     viewTabs->show();

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "framework/regdesc/regdesc.h"
-#include "framework/registers/registerviewpage.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/panelprotocol.h"
+#include "plugins/kit/shell/pluginwindow.h"
 
 struct vnt_dlg_data_t;
 class CPluginFamily;
@@ -78,7 +78,7 @@ enum : int {
     SETTINGS_POS_SELECT_EM = 3,
 };
 
-class CPluginMainDlg : public QDialog, public IRegisterViewHost {
+class CPluginMainDlg : public QDialog, public IPluginWindow {
     Q_OBJECT
 public:
     static constexpr int kRegisterValueCount = 256;
@@ -90,10 +90,10 @@ public:
     ~CPluginMainDlg() override;
 
     // --- register access for the panels; every call goes through chipAccess ---
-    void ResetChip();
+    void ResetChip() override;
     // TRUE in every case; nothing is written without a chip.
-    bool WriteRegister(std::uint32_t address, std::uint32_t value);
-    bool ReadRegister(std::uint32_t address, std::uint32_t* value);
+    bool WriteRegister(std::uint32_t address, std::uint32_t value) override;
+    bool ReadRegister(std::uint32_t address, std::uint32_t* value) override;
     bool ReadAllRegisters();
     bool RefreshRegisters() override;
     bool WriteRegisterAndRefresh(std::uint32_t address, std::uint32_t value) override;
@@ -104,10 +104,10 @@ public:
     void AttachDevice(vnt_dlg_data_t* record);
     // The whole window's UI state (UI_STATE_*); a window without a usable board (the family's
     // rule) is put in 0.
-    void SetUIState(int state);
-    int GetUIState() const { return uiState_; }
+    void SetUIState(int state) override;
+    int GetUIState() const override { return uiState_; }
     // The family's name for the record's chip ("QX%04X" unless it names it otherwise).
-    std::string GetChipName(std::uint32_t chipId) const;
+    std::string GetChipName(std::uint32_t chipId) const override;
     // The default configuration; panelOnly applies only the command panel part of the Register
     // View record.
     void LoadDefaults(bool panelOnly);
@@ -117,26 +117,28 @@ public:
     bool LoadSettings(const std::uint8_t* record, std::size_t size);
 
     // --- menu settings ---
-    void SetPollingInterval(std::uint32_t ms);
+    void SetPollingInterval(std::uint32_t ms) override;
     void SetPacketTxSpeed(std::uint32_t mode);
-    std::uint32_t GetPacketTxSpeed() const { return packetTxSpeed; }
+    std::uint32_t GetPacketTxSpeed() const override { return packetTxSpeed; }
     void SelectEm(std::uint32_t n);
-    void EnablePacketTxSpeedMenu(bool enable);
+    void EnablePacketTxSpeedMenu(bool enable) override;
     // Runs a menu, toolbar or accelerator command. The file commands (configuration, state,
     // register text, code export) go through the family (CPluginFamily::OnFileCommand).
     void OnCommand(int commandId);
 
     // --- the parts of the window ---
-    vnt_dlg_data_t* Record() const { return record; }
-    const CPluginFamily& Family() const { return family_; }
-    CChipStatusPanel* StatusPanel() const { return statusPanel; }
+    QWidget* Widget() override { return this; }
+    CPluginMainDlg* Dialog() override { return this; }
+    vnt_dlg_data_t* Record() const override { return record; }
+    const CPluginFamily& Family() const override { return family_; }
+    CChipStatusPanel* StatusPanel() const override { return statusPanel; }
     CViewTabDlg* ViewTabs() const { return viewTabs; }
-    CKitNormalView* NormalView() const;
-    CRegisterViewPage* RegisterView() const;
-    CChipAccess* GetChipAccess() const { return chipAccess.get(); }
-    CBoardAccess* GetBoardAccess() const { return boardAccess.get(); }
+    CKitNormalView* NormalView() const override;
+    CRegisterViewPage* RegisterView() const override;
+    CChipAccess* GetChipAccess() const override { return chipAccess.get(); }
+    CBoardAccess* GetBoardAccess() const override { return boardAccess.get(); }
     // The window's chip sequence off the GUI thread (joined with the panels' workers).
-    CWindowJob* Job() const { return job_; }
+    CWindowJob* Job() const override { return job_; }
     REG_DESC_ITEM* RegisterTableCopy() { return registerTable_.data(); }
     QAction* Action(int commandId) const;
     QMenu* SettingsMenu() const { return settingsMenu_; }
@@ -150,7 +152,7 @@ public:
     std::uint32_t GetPollingInterval() const { return pollingInterval; }
     std::uint32_t GetEmNumber() const { return emNumber; }
     // Value index of a register address, and the address of a value index.
-    std::uint32_t RegisterBase() const;
+    std::uint32_t RegisterBase() const override;
     // The chip revision read by the family's rule from the VERSION register.
     int ReadChipRevision();
     // The Normal View shows the revision.

@@ -6,6 +6,8 @@ list(APPEND VANTREL_PLUGINKIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/kitnormalview.h
     ${CMAKE_CURRENT_LIST_DIR}/pluginfamily.h
     ${CMAKE_CURRENT_LIST_DIR}/pluginfamily.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/familyrules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pluginwindow.h
     ${CMAKE_CURRENT_LIST_DIR}/pluginmaindlg.h
     ${CMAKE_CURRENT_LIST_DIR}/pluginmaindlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chipstatuspanel.h

@@ -15,7 +15,7 @@
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/kitnormalview.h"
 #include "plugins/kit/shell/pluginfamily.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const char* const kTabTips[] = {
 
 // --- Notes ---
 
-CNotesPage::CNotesPage(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
+CNotesPage::CNotesPage(IPluginWindow* window, QWidget* parent) : CPluginPanel(window, parent)
 {
     setObjectName(QStringLiteral("CNotesPage"));
     edit_ = new QPlainTextEdit(this);
@@ -109,7 +109,7 @@ void CNotesPage::keyPressEvent(QKeyEvent* e)
 
 // --- view tabs ---
 
-CViewTabDlg::CViewTabDlg(CPluginMainDlg* mainDlg, QWidget* parent) : QWidget(parent), mainDlg_(mainDlg)
+CViewTabDlg::CViewTabDlg(IPluginWindow* window, QWidget* parent) : QWidget(parent), window_(window)
 {
     setObjectName(QStringLiteral("CViewTabDlg"));
 }
@@ -119,18 +119,18 @@ CViewTabDlg::~CViewTabDlg()
     delete tooltip_;
 }
 
-void CViewTabDlg::OnInitDialog()
+void CViewTabDlg::OnInitDialog(const PageMakers& makers)
 {
     tooltip_ = new CToolTipCtrlEx();
     tooltip_->Create(this);
     tabs_ = new CTabCtrlEx(this);
     tabs_->setObjectName(QStringLiteral("tab6023"));
-    normalView_ = mainDlg_->Family().CreateNormalView(mainDlg_, tabs_);
-    registerView_ = new CRegisterViewPage(mainDlg_, tabs_);
-    const std::vector<ViewTabDecl>& extra = mainDlg_->Family().Declaration().extraViewTabs;
+    normalView_ = makers.normalView(tabs_);
+    registerView_ = new CRegisterViewPage(window_, tabs_);
+    const std::vector<ViewTabDecl>& extra = window_->Family().Declaration().extraViewTabs;
     for (std::size_t i = 0; i < extra.size(); ++i)
-        extraPages_.push_back(mainDlg_->Family().CreateViewTab(static_cast<int>(i), mainDlg_, tabs_));
-    notes_ = new CNotesPage(mainDlg_, tabs_);
+        extraPages_.push_back(makers.extraPage ? makers.extraPage(static_cast<int>(i), tabs_) : nullptr);
+    notes_ = new CNotesPage(window_, tabs_);
     tabs_->addTab(normalView_, QStringLiteral("Normal View"));
     tabs_->addTab(registerView_, QStringLiteral("Register View"));
     for (std::size_t i = 0; i < extra.size(); ++i)
@@ -174,8 +174,8 @@ void CViewTabDlg::SetUIState(int state)
 
 void CViewTabDlg::OnSelchangeTab(int tab)
 {
-    if (tab != VIEW_TAB_NORMAL && tab >= 0 && mainDlg_->StatusPanel())
-        mainDlg_->StatusPanel()->SetTestMode(0);
+    if (tab != VIEW_TAB_NORMAL && tab >= 0 && window_->StatusPanel())
+        window_->StatusPanel()->SetTestMode(0);
 }
 
 void CViewTabDlg::LayoutPages()
@@ -221,7 +221,7 @@ void CViewTabDlg::OnMouseMove(QPoint globalPos)
     else if (tab == NotesTab())
         tip = QString::fromUtf8(kTabTips[2]);
     else if (tab > VIEW_TAB_REGISTER && tab < NotesTab())
-        tip = mainDlg_->Family().Declaration().extraViewTabs[static_cast<std::size_t>(tab - VIEW_TAB_NOTES)].tip;
+        tip = window_->Family().Declaration().extraViewTabs[static_cast<std::size_t>(tab - VIEW_TAB_NOTES)].tip;
     if (!tip.isEmpty())
         tooltip_->ShowDelayed(bar, globalPos.x(), globalPos.y(),
                               tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), 400);

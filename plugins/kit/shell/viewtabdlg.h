@@ -7,11 +7,12 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "plugins/kit/shell/panelprotocol.h"
 
-class CPluginMainDlg;
+class IPluginWindow;
 class CKitNormalView;
 class CRegisterViewPage;
 class CTabCtrlEx;
@@ -27,7 +28,7 @@ public:
     static constexpr std::size_t kRecordSize = 32768; // the text with its NUL
     static constexpr int kMaxLength = 32767;
 
-    explicit CNotesPage(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    explicit CNotesPage(IPluginWindow* window, QWidget* parent = nullptr);
 
     std::size_t SettingsSize() const override { return kRecordSize; }
     // The text, single-byte, NUL-terminated and padded with zeros.
@@ -51,11 +52,17 @@ private:
 class CViewTabDlg : public QWidget {
     Q_OBJECT
 public:
-    explicit CViewTabDlg(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    explicit CViewTabDlg(IPluginWindow* window, QWidget* parent = nullptr);
     ~CViewTabDlg() override;
 
+    // The family's pages, each made with the tab control as parent: the Normal View, and the page
+    // of extra tab `index` (null: an empty tab).
+    struct PageMakers {
+        std::function<CKitNormalView*(QWidget* parent)> normalView;
+        std::function<CPluginPanel*(int index, QWidget* parent)> extraPage;
+    };
     // Makes the pages and selects the Normal View.
-    void OnInitDialog();
+    void OnInitDialog(const PageMakers& makers);
     // Tabs are locked while a test runs (states 2 and 3); the views and extra pages get the state.
     void SetUIState(int state);
 
@@ -81,7 +88,7 @@ private:
     void LayoutPages();
     void OnMouseMove(QPoint globalPos);
 
-    CPluginMainDlg* mainDlg_;
+    IPluginWindow* window_;
     CTabCtrlEx* tabs_ = nullptr;
     CKitNormalView* normalView_ = nullptr;
     std::vector<CPluginPanel*> extraPages_;

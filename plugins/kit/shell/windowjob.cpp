@@ -1,9 +1,9 @@
 #include "plugins/kit/shell/windowjob.h"
 
 #include "plugins/kit/shell/chipstatuspanel.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 
-CWindowJob::CWindowJob(CPluginMainDlg* window) : QObject(window), window_(window) {}
+CWindowJob::CWindowJob(IPluginWindow* window) : QObject(window->Widget()), window_(window) {}
 
 CWindowJob::~CWindowJob()
 {
@@ -16,7 +16,7 @@ bool CWindowJob::Start(std::function<void()> work, std::function<void()> done)
     if (worker_.joinable())
         return false;
     done_ = std::move(done);
-    window_->setEnabled(false);
+    window_->Widget()->setEnabled(false);
     // Polling reads the chip on the window's thread; it waits for the worker.
     if (CChipStatusPanel* status = window_->StatusPanel())
         status->SetPollTimer(0);
@@ -50,7 +50,7 @@ void CWindowJob::OnWorkerEnded()
 
 void CWindowJob::Restore()
 {
-    window_->setEnabled(true);
+    window_->Widget()->setEnabled(true);
     if (CChipStatusPanel* status = window_->StatusPanel())
         status->EnableControls(window_->GetUIState());
 }

@@ -8,12 +8,12 @@
 #include <functional>
 #include <thread>
 
-class CPluginMainDlg;
+class IPluginWindow;
 
 class CWindowJob : public QObject {
     Q_OBJECT
 public:
-    explicit CWindowJob(CPluginMainDlg* window);
+    explicit CWindowJob(IPluginWindow* window);
     ~CWindowJob() override;
 
     // False (nothing started) while another job runs.
@@ -30,7 +30,7 @@ private:
     void OnWorkerEnded();
     void Restore();
 
-    CPluginMainDlg* window_;
+    IPluginWindow* window_;
     std::thread worker_;
     std::function<void()> done_;
 };

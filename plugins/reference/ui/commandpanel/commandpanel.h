@@ -87,8 +87,8 @@ private:
     CToolTipCtrlEx* info_ = nullptr;
 };
 
-class CPluginMainDlg;
+class IPluginWindow;
 // The panel as a window's Register View makes it: over the window's chip access.
 CCommandPanel* CreateReferenceCommandPanel(
-    CPluginMainDlg* mainDlg, QWidget* parent,
+    IPluginWindow* mainDlg, QWidget* parent,
     const vnt::commandpanel::CommandPanelDescription& description = vnt::commandpanel::kReferenceCommandPanel);

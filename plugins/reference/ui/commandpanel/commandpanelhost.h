@@ -25,11 +25,12 @@ public:
 };
 
 class CPluginMainDlg;
+class IPluginWindow;
 
-// The host in a plug-in window: the main dialog and its chip access.
+// The host in a plug-in window: the window and its chip access.
 class CWindowCommandPanelHost : public ICommandPanelHost {
 public:
-    explicit CWindowCommandPanelHost(CPluginMainDlg* mainDlg) : mainDlg_(mainDlg) {}
+    explicit CWindowCommandPanelHost(IPluginWindow* window);
 
     void Strobe(std::uint32_t command) override;
     void WriteTxFifo(const std::uint8_t* data, std::uint32_t* length) override;
@@ -42,5 +43,7 @@ public:
     void TurnPollingOff() override;
 
 protected:
+    IPluginWindow* window_;
+    // The whole window, for a family's host that works on more than IPluginWindow gives.
     CPluginMainDlg* mainDlg_;
 };

@@ -98,7 +98,7 @@ void CBitmapButton::paintEvent(QPaintEvent*)
 }
 
 CComponentsPanel::CComponentsPanel(CNormalViewPage* page, QWidget* parent)
-    : CPluginPanel(page->MainDlg(), parent), page_(page), firstId_(page->Description().firstPictureId),
+    : CPluginPanel(page->PluginWindow(), parent), page_(page), firstId_(page->Description().firstPictureId),
       buttonId_(page->Description().firstPictureId + page->Description().picture)
 {
     setObjectName(QStringLiteral("components"));

@@ -6,106 +6,111 @@
 #include "framework/controls/colorcombobox.h"
 #include "framework/registers/registerviewpage.h"
 #include "plugins/kit/shell/hostaccess.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/reference/ui/packettests/packetrxpanel.h"
 #include "plugins/reference/ui/packettests/packettxpanel.h"
 #include "plugins/reference/ui/packettests/pertestpanel.h"
 #include "plugins/reference/ui/simpletests/simpletestpanel.h"
 
+CMainDlgNormalViewHost::CMainDlgNormalViewHost(IPluginWindow* window)
+    : window_(window), mainDlg_(window ? window->Dialog() : nullptr)
+{
+}
+
 std::uint32_t CMainDlgNormalViewHost::GetChipId() const
 {
-    return mainDlg_->Record() != nullptr ? mainDlg_->Record()->chipId : 0;
+    return window_->Record() != nullptr ? window_->Record()->chipId : 0;
 }
 
 QString CMainDlgNormalViewHost::GetChipName() const
 {
-    return QString::fromStdString(mainDlg_->GetChipName(GetChipId()));
+    return QString::fromStdString(window_->GetChipName(GetChipId()));
 }
 
 const REG_DESC_ITEM* CMainDlgNormalViewHost::GetRegisterTable() const
 {
-    return mainDlg_->GetRegisterTable();
+    return window_->GetRegisterTable();
 }
 
 std::uint32_t* CMainDlgNormalViewHost::GetEditedValues()
 {
-    return mainDlg_->GetEditedValues();
+    return window_->GetEditedValues();
 }
 
 void CMainDlgNormalViewHost::SaveRegisterViewSettings(CRegisterViewSettings& record)
 {
-    if (CRegisterViewPage* page = mainDlg_->RegisterView())
+    if (CRegisterViewPage* page = window_->RegisterView())
         page->SaveSettings(record);
 }
 
 void CMainDlgNormalViewHost::LoadRegisterViewSettings(const CRegisterViewSettings& record)
 {
-    if (CRegisterViewPage* page = mainDlg_->RegisterView())
+    if (CRegisterViewPage* page = window_->RegisterView())
         page->LoadSettings(record, false);
 }
 
 void CMainDlgNormalViewHost::RefreshRegisterView()
 {
-    if (CRegisterViewPage* page = mainDlg_->RegisterView())
+    if (CRegisterViewPage* page = window_->RegisterView())
         page->RefreshRows();
 }
 
 void CMainDlgNormalViewHost::ResetChip()
 {
-    mainDlg_->ResetChip();
+    window_->ResetChip();
 }
 
 bool CMainDlgNormalViewHost::WriteRegister(std::uint32_t address, std::uint32_t value)
 {
-    return mainDlg_->WriteRegister(address, value);
+    return window_->WriteRegister(address, value);
 }
 
 bool CMainDlgNormalViewHost::ReadRegister(std::uint32_t address, std::uint32_t& value)
 {
-    return mainDlg_->ReadRegister(address, &value);
+    return window_->ReadRegister(address, &value);
 }
 
 bool CMainDlgNormalViewHost::RefreshRegisters()
 {
-    return mainDlg_->RefreshRegisters();
+    return window_->RefreshRegisters();
 }
 
 void CMainDlgNormalViewHost::WritePaTable(const std::uint8_t paTable[8])
 {
-    if (CChipAccess* chip = mainDlg_->GetChipAccess())
+    if (CChipAccess* chip = window_->GetChipAccess())
         chip->WritePaTable(paTable);
 }
 
 void CMainDlgNormalViewHost::Strobe(std::uint8_t command)
 {
-    if (CChipAccess* chip = mainDlg_->GetChipAccess())
+    if (CChipAccess* chip = window_->GetChipAccess())
         chip->Strobe(command);
 }
 
 bool CMainDlgNormalViewHost::HasBoardAccess() const
 {
-    return mainDlg_->GetBoardAccess() != nullptr;
+    return window_->GetBoardAccess() != nullptr;
 }
 
 void CMainDlgNormalViewHost::SetBoardMode(int mode)
 {
-    if (CBoardAccess* board = mainDlg_->GetBoardAccess())
+    if (CBoardAccess* board = window_->GetBoardAccess())
         board->SetBoardMode(static_cast<std::uint32_t>(mode));
 }
 
 void CMainDlgNormalViewHost::EnablePacketTxSpeedMenu(bool enable)
 {
-    mainDlg_->EnablePacketTxSpeedMenu(enable);
+    window_->EnablePacketTxSpeedMenu(enable);
 }
 
 CPluginPanel* CMainDlgNormalViewHost::CreateTestPanel(int tab, QWidget* page)
 {
     switch (tab) {
-    case 0: return CreateSimpleRxPanel(mainDlg_, page);
-    case 1: return CreateSimpleTxPanel(mainDlg_, page);
-    case 2: return new CPacketRxPanel(mainDlg_, page);
-    case 3: return new CPacketTxPanel(mainDlg_, page);
-    case 4: return new CPerTestPanel(mainDlg_, page);
+    case 0: return CreateSimpleRxPanel(window_, page);
+    case 1: return CreateSimpleTxPanel(window_, page);
+    case 2: return new CPacketRxPanel(window_, page);
+    case 3: return new CPacketTxPanel(window_, page);
+    case 4: return new CPerTestPanel(window_, page);
     default: return nullptr;
     }
 }

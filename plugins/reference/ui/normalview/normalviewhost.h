@@ -55,11 +55,12 @@ public:
 };
 
 class CPluginMainDlg;
+class IPluginWindow;
 
-// The host side over the plug-in's main dialog.
+// The host side over the plug-in window.
 class CMainDlgNormalViewHost : public INormalViewHost {
 public:
-    explicit CMainDlgNormalViewHost(CPluginMainDlg* mainDlg) : mainDlg_(mainDlg) {}
+    explicit CMainDlgNormalViewHost(IPluginWindow* window);
 
     std::uint32_t GetChipId() const override;
     QString GetChipName() const override;
@@ -83,5 +84,7 @@ public:
     QComboBox* PreambleCountList(CPluginPanel* packetTx) const override;
 
 protected:
+    IPluginWindow* window_;
+    // The whole window, for a family's host that works on more than IPluginWindow gives.
     CPluginMainDlg* mainDlg_;
 };

@@ -108,7 +108,7 @@ private:
 
 } // namespace
 
-CNormalViewPage* CNormalViewPage::Create(CPluginMainDlg* mainDlg, QWidget* parent)
+CNormalViewPage* CNormalViewPage::Create(IPluginWindow* mainDlg, QWidget* parent)
 {
     auto host = std::make_unique<CMainDlgNormalViewHost>(mainDlg);
     auto* page = new CNormalViewPage(mainDlg, host.get(), parent);
@@ -116,20 +116,20 @@ CNormalViewPage* CNormalViewPage::Create(CPluginMainDlg* mainDlg, QWidget* paren
     return page;
 }
 
-CNormalViewPage* CNormalViewPage::Create(CPluginMainDlg* mainDlg, QWidget* parent,
-                                         std::unique_ptr<INormalViewHost> host, NormalViewDescription description)
+CNormalViewPage* CNormalViewPage::Create(IPluginWindow* mainDlg, QWidget* parent, std::unique_ptr<INormalViewHost> host,
+                                         NormalViewDescription description)
 {
     auto* page = new CNormalViewPage(mainDlg, host.get(), parent, std::move(description));
     page->ownedHost_ = std::move(host);
     return page;
 }
 
-CNormalViewPage::CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent)
+CNormalViewPage::CNormalViewPage(IPluginWindow* mainDlg, INormalViewHost* host, QWidget* parent)
     : CNormalViewPage(mainDlg, host, parent, ReferenceNormalViewDescription(host->GetChipId()))
 {
 }
 
-CNormalViewPage::CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent,
+CNormalViewPage::CNormalViewPage(IPluginWindow* mainDlg, INormalViewHost* host, QWidget* parent,
                                  NormalViewDescription description)
     : CNormalViewBase(mainDlg, parent), host_(host), desc_(std::move(description))
 {

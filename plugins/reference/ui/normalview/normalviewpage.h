@@ -38,14 +38,14 @@ public:
     static constexpr int kTipWidth = 400;
 
     // The host must outlive the page. Without a description the page is the reference chips'.
-    CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent = nullptr);
-    CNormalViewPage(CPluginMainDlg* mainDlg, INormalViewHost* host, QWidget* parent,
+    CNormalViewPage(IPluginWindow* mainDlg, INormalViewHost* host, QWidget* parent = nullptr);
+    CNormalViewPage(IPluginWindow* mainDlg, INormalViewHost* host, QWidget* parent,
                     vnt::normalview::NormalViewDescription description);
     ~CNormalViewPage() override;
     // The page of a plug-in window, talking to the window through its own host adapter (the
     // reference chips'), or through the given one with a family's description.
-    static CNormalViewPage* Create(CPluginMainDlg* mainDlg, QWidget* parent);
-    static CNormalViewPage* Create(CPluginMainDlg* mainDlg, QWidget* parent, std::unique_ptr<INormalViewHost> host,
+    static CNormalViewPage* Create(IPluginWindow* mainDlg, QWidget* parent);
+    static CNormalViewPage* Create(IPluginWindow* mainDlg, QWidget* parent, std::unique_ptr<INormalViewHost> host,
                                    vnt::normalview::NormalViewDescription description);
 
     // Panel protocol and the operations other parts of the plug-in call.

@@ -55,7 +55,7 @@ void SetList(CColorComboBox* list, vnt::rf::CheckColour c)
 } // namespace
 
 CSettingsCheckPanel::CSettingsCheckPanel(CNormalViewPage* page, QWidget* parent)
-    : CPluginPanel(page->MainDlg(), parent), page_(page)
+    : CPluginPanel(page->PluginWindow(), parent), page_(page)
 {
     setObjectName(QStringLiteral("settingsCheck"));
     edit_ = new CColorMultiLineEdit(this);

@@ -15,13 +15,13 @@
 #include "framework/controls/coloredit.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/hostaccess.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
 
 using namespace vnt::pkt;
 
-CPacketRxPanel::CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
+CPacketRxPanel::CPacketRxPanel(IPluginWindow* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
 {
     auto label = [this](const char* text) {
         auto* l = new QLabel(QString::fromLatin1(text), this);
@@ -138,7 +138,7 @@ bool CPacketRxPanel::PrepareRegisters()
     SaveSettings(s);
     statistics_->SetColors(ButtonFaceColor(), kBlack);
     CNormalViewSettings nv;
-    if (auto* page = ReferenceNormalView(mainDlg_))
+    if (auto* page = ReferenceNormalView(pluginWindow_))
         page->SaveSettings(nv, false);
     const RxCheck c = CheckPacketRx(s, nv.dataRate);
     ApplyLook(length_, c.length);
@@ -231,19 +231,19 @@ bool CPacketRxPanel::IsOutsideRegisterList(std::uint32_t address) const
 void CPacketRxPanel::OnSettingChanged()
 {
     if (!loading_)
-        RecalculateNormalView(mainDlg_);
+        RecalculateNormalView(pluginWindow_);
 }
 
 void CPacketRxPanel::OnStart()
 {
     SaveSettings(settings_);
     CNormalViewSettings nv;
-    CNormalViewBase* page = NormalViewForStart(this, mainDlg_, nv);
+    CNormalViewBase* page = NormalViewForStart(this, pluginWindow_, nv);
     if (!page)
         return;
     JoinWorker(); // a run that ended on its own but whose end has not been handled yet
     Job job;
-    if (!TakeDevice(job, mainDlg_))
+    if (!TakeDevice(job, pluginWindow_))
         return;
     job.manualInit = settings_.manualInit != 0;
     if (!job.manualInit) {
@@ -361,8 +361,8 @@ void CPacketRxPanel::OnWorkerEnded()
     cancelTimer_->stop();
     CloseDump();
     // A board that went during the test leaves the window without a device, never idle.
-    if (mainDlg_)
-        mainDlg_->SetUIState(boardLost_.load() ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
+    if (pluginWindow_)
+        pluginWindow_->SetUIState(boardLost_.load() ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
     Q_EMIT TestEnded();
 }
 

@@ -29,7 +29,7 @@ class CPacketRxPanel : public CPluginPanel {
 public:
     static constexpr int kBufferSize = 260;
 
-    explicit CPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    explicit CPacketRxPanel(IPluginWindow* mainDlg, QWidget* parent = nullptr);
     ~CPacketRxPanel() override;
 
     bool PrepareRegisters() override;

@@ -15,7 +15,7 @@
 #include "framework/controls/coloredit.h"
 #include "framework/regdesc/regdesc.h"
 #include "platform/userdialogs.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
 
@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t kMaxHexBytes = 252;
 }
 
-CPacketTxPanel::CPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
+CPacketTxPanel::CPacketTxPanel(IPluginWindow* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
 {
     auto label = [this](const char* text) { labels_.push_back(new QLabel(QString::fromLatin1(text), this)); };
     label("Preamble count:");
@@ -292,19 +292,19 @@ bool CPacketTxPanel::IsOutsideRegisterList(std::uint32_t address) const
 void CPacketTxPanel::OnSettingChanged()
 {
     if (!loading_)
-        RecalculateNormalView(mainDlg_);
+        RecalculateNormalView(pluginWindow_);
 }
 
 void CPacketTxPanel::OnStart()
 {
     SaveSettings(settings_);
     CNormalViewSettings nv;
-    CNormalViewBase* page = NormalViewForStart(this, mainDlg_, nv);
+    CNormalViewBase* page = NormalViewForStart(this, pluginWindow_, nv);
     if (!page)
         return;
     worker_.Join(); // a run that ended on its own but whose end has not been handled yet
     Job job;
-    if (!TakeDevice(job, mainDlg_))
+    if (!TakeDevice(job, pluginWindow_))
         return;
     job.manualInit = settings_.manualInit != 0;
     if (!job.manualInit) {
@@ -372,7 +372,7 @@ bool CPacketTxPanel::CalibratesAtStart(std::uint16_t chipId, int revision) const
 
 int CPacketTxPanel::PauseMs(std::uint16_t chipId, double dataRateKBaud, int packetLength) const
 {
-    return TxPauseMs(chipId, dataRateKBaud, packetLength, static_cast<int>(mainDlg_->GetPacketTxSpeed()));
+    return TxPauseMs(chipId, dataRateKBaud, packetLength, static_cast<int>(pluginWindow_->GetPacketTxSpeed()));
 }
 
 void CPacketTxPanel::OnStop()
@@ -383,8 +383,8 @@ void CPacketTxPanel::OnStop()
 
 void CPacketTxPanel::OnWorkerEnded()
 {
-    if (mainDlg_)
-        mainDlg_->SetUIState(boardLost_.load() ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
+    if (pluginWindow_)
+        pluginWindow_->SetUIState(boardLost_.load() ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
     Q_EMIT TestEnded();
 }
 

@@ -26,7 +26,7 @@ class QRadioButton;
 class CPacketTxPanel : public CPluginPanel {
     Q_OBJECT
 public:
-    explicit CPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    explicit CPacketTxPanel(IPluginWindow* mainDlg, QWidget* parent = nullptr);
     ~CPacketTxPanel() override;
 
     bool PrepareRegisters() override;

@@ -13,7 +13,7 @@
 #include "framework/controls/uiclock.h"
 #include "framework/registers/regviewsettings.h"
 #include "platform/userdialogs.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
 
@@ -25,7 +25,7 @@ CPerTestPanel::SharedState& CPerTestPanel::Shared()
     return state;
 }
 
-CPerTestPanel::CPerTestPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
+CPerTestPanel::CPerTestPanel(IPluginWindow* mainDlg, QWidget* parent) : CPluginPanel(mainDlg, parent)
 {
     auto label = [this](const char* text) { labels_.push_back(new QLabel(QString::fromLatin1(text), this)); };
     label("Mode:");
@@ -150,7 +150,7 @@ void CPerTestPanel::LoadSettings(const CPerTestSettings& in)
     sync_->setCurrentIndex(std::clamp(in.syncWord, 0, 1));
     fec_->setChecked(in.fec != 0);
     loading_ = false;
-    if (CNormalViewBase* page = ReferenceNormalView(mainDlg_)) {
+    if (CNormalViewBase* page = ReferenceNormalView(pluginWindow_)) {
         page->CalculateRegisters(true);
         page->UpdateDisplay();
     }
@@ -186,24 +186,24 @@ void CPerTestPanel::SetStatus(const std::string& text)
 
 void CPerTestPanel::OnStart()
 {
-    CNormalViewBase* page = ReferenceNormalView(mainDlg_);
+    CNormalViewBase* page = ReferenceNormalView(pluginWindow_);
     if (!page || !page->registerList) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
     CRegisterViewSettings view;
-    if (CRegisterViewPage* rv = mainDlg_->RegisterView())
+    if (CRegisterViewPage* rv = pluginWindow_->RegisterView())
         rv->SaveSettings(view);
     CPerTestSettings s;
     SaveSettings(s);
     CNormalViewSettings nv;
     page->SaveSettings(nv, false);
     status_->clear();
-    const TestDevice d = DeviceOf(mainDlg_);
+    const TestDevice d = DeviceOf(pluginWindow_);
     if (!d.chip)
         return;
 
-    mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
+    pluginWindow_->SetUIState(UI_STATE_PACKET_TEST);
     if (d.board)
         d.board->SetBoardMode(kBoardModePer);
     const int band = PerBandCode(d.chipId, nv.rfFrequency);
@@ -241,9 +241,9 @@ void CPerTestPanel::OnStart()
 
 void CPerTestPanel::OnTimer()
 {
-    const TestDevice d = DeviceOf(mainDlg_);
+    const TestDevice d = DeviceOf(pluginWindow_);
     if (d.BoardLost() || !d.chip) {
-        mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
+        pluginWindow_->SetUIState(UI_STATE_NO_DEVICE);
         timer_->Stop();
         return;
     }
@@ -263,7 +263,7 @@ void CPerTestPanel::OnTimer()
             timer_->Stop();
             shared.failedPolls = 0;
             SetStatus(FormatPerStatus(status, PerPhase::Done, runExpected_));
-            mainDlg_->SetUIState(UI_STATE_IDLE);
+            pluginWindow_->SetUIState(UI_STATE_IDLE);
         }
     } else if (shared.started == 0) {
         if (shared.failedPolls++ < kSearchPolls) {
@@ -279,7 +279,7 @@ void CPerTestPanel::OnTimer()
 void CPerTestPanel::OnStop()
 {
     timer_->Stop();
-    const TestDevice d = DeviceOf(mainDlg_);
+    const TestDevice d = DeviceOf(pluginWindow_);
     PER_TEST_STATUS status{};
     for (int i = 0; i < 10 && d.chip; ++i) {
         if (d.chip->GetPerTestStatus(&status) == 0)
@@ -292,7 +292,7 @@ void CPerTestPanel::OnStop()
         d.chip->Strobe(kStrobeSIDLE);
     if (d.board)
         d.board->SetBoardMode(kBoardModeIdle);
-    mainDlg_->SetUIState(UI_STATE_IDLE);
+    pluginWindow_->SetUIState(UI_STATE_IDLE);
 }
 
 void CPerTestPanel::StopTest()

@@ -30,7 +30,7 @@ public:
     static constexpr int kTimerMs = 100;
     static constexpr int kSearchPolls = 50;
 
-    explicit CPerTestPanel(CPluginMainDlg* mainDlg, QWidget* parent = nullptr);
+    explicit CPerTestPanel(IPluginWindow* mainDlg, QWidget* parent = nullptr);
     ~CPerTestPanel() override;
 
     bool PrepareRegisters() override;

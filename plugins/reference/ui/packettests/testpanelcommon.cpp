@@ -14,7 +14,7 @@
 #include "framework/controls/coloredit.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/panelprotocol.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/reference/core/calc/vcocalibration.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/simpletests/panelhelptips.h"
@@ -128,7 +128,7 @@ void PacketJob::StartOnBoard() const
     device.board->VendorRequest(kRequestPacketTest, 0, 1, 0, nullptr);
 }
 
-bool TakeDevice(PacketJob& job, CPluginMainDlg* mainDlg)
+bool TakeDevice(PacketJob& job, IPluginWindow* mainDlg)
 {
     job.device = DeviceOf(mainDlg);
     mainDlg->SetUIState(UI_STATE_PACKET_TEST);
@@ -139,7 +139,7 @@ bool TakeDevice(PacketJob& job, CPluginMainDlg* mainDlg)
     return true;
 }
 
-CNormalViewBase* NormalViewForStart(CPluginPanel* panel, CPluginMainDlg* mainDlg, CNormalViewSettings& nv)
+CNormalViewBase* NormalViewForStart(CPluginPanel* panel, IPluginWindow* mainDlg, CNormalViewSettings& nv)
 {
     CNormalViewBase* page = ReferenceNormalView(mainDlg);
     if (page)
@@ -151,7 +151,7 @@ CNormalViewBase* NormalViewForStart(CPluginPanel* panel, CPluginMainDlg* mainDlg
     return page;
 }
 
-void RecalculateNormalView(CPluginMainDlg* mainDlg)
+void RecalculateNormalView(IPluginWindow* mainDlg)
 {
     if (CNormalViewBase* page = ReferenceNormalView(mainDlg)) {
         page->CalculateRegisters(true);
@@ -159,7 +159,7 @@ void RecalculateNormalView(CPluginMainDlg* mainDlg)
     }
 }
 
-TestDevice DeviceOf(CPluginMainDlg* mainDlg)
+TestDevice DeviceOf(IPluginWindow* mainDlg)
 {
     TestDevice d;
     if (!mainDlg)

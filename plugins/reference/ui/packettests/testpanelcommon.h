@@ -16,7 +16,7 @@ class CAutoWidthComboBox;
 class CColorEdit;
 class CColorMultiLineEdit;
 class CNormalViewBase;
-class CPluginMainDlg;
+class IPluginWindow;
 class CPluginPanel;
 struct CNormalViewSettings;
 class CPanelHelpTips;
@@ -61,7 +61,7 @@ struct TestDevice {
     void WriteSetup(const RegisterWrites& writes, const std::uint8_t pa[8]) const;
     void CalibrateVco() const;
 };
-TestDevice DeviceOf(CPluginMainDlg* mainDlg);
+TestDevice DeviceOf(IPluginWindow* mainDlg);
 
 // What a packet test's worker sets the board up with, taken on the window's thread at the start.
 struct PacketJob {
@@ -79,13 +79,13 @@ struct PacketJob {
 };
 // The window's device for the job; the window goes to packet-test state, or to no-device state
 // (false) when there is no chip or board.
-bool TakeDevice(PacketJob& job, CPluginMainDlg* mainDlg);
+bool TakeDevice(PacketJob& job, IPluginWindow* mainDlg);
 
 // The Normal View when a test may start: the panel's registers prepared and the view's settings in
 // `nv`. Null, after a beep, when it may not.
-CNormalViewBase* NormalViewForStart(CPluginPanel* panel, CPluginMainDlg* mainDlg, CNormalViewSettings& nv);
+CNormalViewBase* NormalViewForStart(CPluginPanel* panel, IPluginWindow* mainDlg, CNormalViewSettings& nv);
 // A setting of a packet panel changed: the Normal View recalculates its registers and shows them.
-void RecalculateNormalView(CPluginMainDlg* mainDlg);
+void RecalculateNormalView(IPluginWindow* mainDlg);
 // The register addresses of the Normal View's block for the chip.
 const std::uint8_t* BlockAddresses(std::uint32_t chipId);
 

@@ -1,8 +1,8 @@
 #include "plugins/reference/ui/shell/normalviewbase.h"
 
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 
-CNormalViewBase* ReferenceNormalView(const CPluginMainDlg* window)
+CNormalViewBase* ReferenceNormalView(const IPluginWindow* window)
 {
     return window ? static_cast<CNormalViewBase*>(window->NormalView()) : nullptr;
 }

@@ -19,7 +19,7 @@ enum : int {
     TEST_TAB_COUNT = 5,
 };
 
-class CPluginMainDlg;
+class IPluginWindow;
 
 class CNormalViewBase : public CKitNormalView {
     Q_OBJECT
@@ -66,4 +66,4 @@ public:
 
 // The Normal View of a reference-family window (the family makes every page a CNormalViewBase);
 // null without a window or page.
-CNormalViewBase* ReferenceNormalView(const CPluginMainDlg* window);
+CNormalViewBase* ReferenceNormalView(const IPluginWindow* window);

@@ -1,9 +1,9 @@
 #include "plugins/reference/ui/shell/statusreadouts.h"
 
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
 
-CReferenceStatusReadouts::CReferenceStatusReadouts(CPluginMainDlg* window, CChipStatusPanel* panel)
+CReferenceStatusReadouts::CReferenceStatusReadouts(IPluginWindow* window, CChipStatusPanel* panel)
     : CRadioStatusReadouts(window, panel, {kFreqEst, kRssi, kMarcState, kPktStatus}, true)
 {
 }
@@ -16,7 +16,7 @@ QString CReferenceStatusReadouts::ObwText(const CNormalViewSettings& settings)
 RadioReadoutInputs CReferenceStatusReadouts::Inputs() const
 {
     RadioReadoutInputs in;
-    if (auto* page = ReferenceNormalView(Window())) {
+    if (auto* page = ReferenceNormalView(PluginWindow())) {
         CNormalViewSettings nv;
         page->SaveSettings(nv, false);
         in.modulation = nv.modulation;

@@ -17,7 +17,7 @@ public:
     static constexpr std::uint32_t kMarcState = 0x35;
     static constexpr std::uint32_t kPktStatus = 0x38;
 
-    CReferenceStatusReadouts(CPluginMainDlg* window, CChipStatusPanel* panel);
+    CReferenceStatusReadouts(IPluginWindow* window, CChipStatusPanel* panel);
 
     using CRadioStatusReadouts::ObwText;
     static QString ObwText(const CNormalViewSettings& settings);

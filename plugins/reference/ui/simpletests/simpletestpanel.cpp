@@ -68,7 +68,7 @@ const char CSimpleTestPanel::kManualInitHelp[] =
     "Register View\r\n    (remember to press the associated \"Write\" button for\r\n    each of the changed registers "
     "in Register View).\r\n3. Return to Normal View and push the start button.";
 
-CSimpleTestPanel::CSimpleTestPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg, QWidget* parent)
+CSimpleTestPanel::CSimpleTestPanel(ISimpleTestHost* host, IPluginWindow* mainDlg, QWidget* parent)
     : CPluginPanel(mainDlg, parent), host_(host)
 {
     formatLabel_ = new QLabel(QStringLiteral("Data format:"), this);
@@ -184,7 +184,7 @@ void CSimpleTestPanel::Layout()
 // ---------------------------------------------------------------------------------------------
 // Simple RX
 
-CSimpleRxPanel::CSimpleRxPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg, QWidget* parent)
+CSimpleRxPanel::CSimpleRxPanel(ISimpleTestHost* host, IPluginWindow* mainDlg, QWidget* parent)
     : CSimpleTestPanel(host, mainDlg, parent)
 {
     setObjectName(QStringLiteral("simpleRx"));
@@ -291,7 +291,7 @@ void CSimpleRxPanel::OnStart()
 // ---------------------------------------------------------------------------------------------
 // Simple TX
 
-CSimpleTxPanel::CSimpleTxPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg, QWidget* parent)
+CSimpleTxPanel::CSimpleTxPanel(ISimpleTestHost* host, IPluginWindow* mainDlg, QWidget* parent)
     : CSimpleTestPanel(host, mainDlg, parent)
 {
     setObjectName(QStringLiteral("simpleTx"));

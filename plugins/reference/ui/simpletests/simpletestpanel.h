@@ -29,7 +29,7 @@ public:
     static const char kManualInitHelp[];
 
     // host: must outlive the panel. mainDlg: the window, when the panel sits in one.
-    CSimpleTestPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg, QWidget* parent);
+    CSimpleTestPanel(ISimpleTestHost* host, IPluginWindow* mainDlg, QWidget* parent);
     ~CSimpleTestPanel() override;
 
     // Simple TX: "Unmodulated" is checked (the Normal View then takes the panel's DEVIATN).
@@ -79,7 +79,7 @@ protected:
 class CSimpleRxPanel : public CSimpleTestPanel {
     Q_OBJECT
 public:
-    CSimpleRxPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg = nullptr, QWidget* parent = nullptr);
+    CSimpleRxPanel(ISimpleTestHost* host, IPluginWindow* mainDlg = nullptr, QWidget* parent = nullptr);
     using CPluginPanel::LoadSettings;
     using CPluginPanel::SaveSettings;
 
@@ -104,7 +104,7 @@ private:
 class CSimpleTxPanel : public CSimpleTestPanel {
     Q_OBJECT
 public:
-    CSimpleTxPanel(ISimpleTestHost* host, CPluginMainDlg* mainDlg = nullptr, QWidget* parent = nullptr);
+    CSimpleTxPanel(ISimpleTestHost* host, IPluginWindow* mainDlg = nullptr, QWidget* parent = nullptr);
     using CPluginPanel::LoadSettings;
     using CPluginPanel::SaveSettings;
 
@@ -130,8 +130,8 @@ private:
 };
 
 // The panels' host in a window: the window's chip access and Normal View.
-std::unique_ptr<ISimpleTestHost> MakeWindowSimpleTestHost(CPluginMainDlg* mainDlg);
+std::unique_ptr<ISimpleTestHost> MakeWindowSimpleTestHost(IPluginWindow* mainDlg);
 
 // The panels as a window's Normal View makes them: over the window's chip access and Normal View.
-CSimpleRxPanel* CreateSimpleRxPanel(CPluginMainDlg* mainDlg, QWidget* parent);
-CSimpleTxPanel* CreateSimpleTxPanel(CPluginMainDlg* mainDlg, QWidget* parent);
+CSimpleRxPanel* CreateSimpleRxPanel(IPluginWindow* mainDlg, QWidget* parent);
+CSimpleTxPanel* CreateSimpleTxPanel(IPluginWindow* mainDlg, QWidget* parent);

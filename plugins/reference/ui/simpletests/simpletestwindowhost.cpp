@@ -5,7 +5,7 @@
 
 #include "devmgr/devicerecord.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/reference/core/calc/vcocalibration.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
@@ -16,7 +16,7 @@ namespace {
 
 class CWindowSimpleTestHost final : public ISimpleTestHost, private vnt::rf::VcoChipAccess {
 public:
-    explicit CWindowSimpleTestHost(CPluginMainDlg* mainDlg) : mainDlg_(mainDlg) {}
+    explicit CWindowSimpleTestHost(IPluginWindow* mainDlg) : mainDlg_(mainDlg) {}
 
     std::uint32_t GetChipId() const override { return mainDlg_->Record() ? mainDlg_->Record()->chipId : 0; }
     std::string GetChipName() const override { return mainDlg_->GetChipName(GetChipId()); }
@@ -99,17 +99,17 @@ private:
     void WriteRegister(std::uint8_t address, std::uint8_t value) override { mainDlg_->WriteRegister(address, value); }
     void Strobe(std::uint8_t command) override { Strobe(static_cast<std::uint32_t>(command)); }
 
-    CPluginMainDlg* mainDlg_;
+    IPluginWindow* mainDlg_;
 };
 
 } // namespace
 
-std::unique_ptr<ISimpleTestHost> MakeWindowSimpleTestHost(CPluginMainDlg* mainDlg)
+std::unique_ptr<ISimpleTestHost> MakeWindowSimpleTestHost(IPluginWindow* mainDlg)
 {
     return std::make_unique<CWindowSimpleTestHost>(mainDlg);
 }
 
-CSimpleRxPanel* CreateSimpleRxPanel(CPluginMainDlg* mainDlg, QWidget* parent)
+CSimpleRxPanel* CreateSimpleRxPanel(IPluginWindow* mainDlg, QWidget* parent)
 {
     auto host = std::make_unique<CWindowSimpleTestHost>(mainDlg);
     auto* panel = new CSimpleRxPanel(host.get(), mainDlg, parent);
@@ -117,7 +117,7 @@ CSimpleRxPanel* CreateSimpleRxPanel(CPluginMainDlg* mainDlg, QWidget* parent)
     return panel;
 }
 
-CSimpleTxPanel* CreateSimpleTxPanel(CPluginMainDlg* mainDlg, QWidget* parent)
+CSimpleTxPanel* CreateSimpleTxPanel(IPluginWindow* mainDlg, QWidget* parent)
 {
     auto host = std::make_unique<CWindowSimpleTestHost>(mainDlg);
     auto* panel = new CSimpleTxPanel(host.get(), mainDlg, parent);
