@@ -50,6 +50,8 @@ inline ProgramRun RunFor(const QString& program, const QStringList& args, const 
     run.stayedUp = !p.waitForFinished(2000);
     if (run.stayedUp && whileUp)
         whileUp(root);
+    if (run.stayedUp)
+        WaitUntilEndRequestHandled(p.processId());
     p.terminate();
     if (!p.waitForFinished(30000)) {
         p.kill();

@@ -97,6 +97,7 @@ InstalledRun RunInstalled(const QString& program, const QStringList& args, const
         do {
             run.libraries = MappedLibraries(p.processId());
         } while (!run.libraries.count(library.string()) && p.state() == QProcess::Running && t.elapsed() < 30000);
+        vnt::test::WaitUntilEndRequestHandled(p.processId());
         p.terminate();
         if (!p.waitForFinished(30000)) {
             p.kill();

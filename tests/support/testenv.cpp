@@ -1,6 +1,10 @@
 #include "tests/support/testenv.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace vnt::test {
@@ -21,6 +25,22 @@ std::filesystem::path FreshDir(const std::string& name)
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p;
+}
+
+void WaitUntilEndRequestHandled(long long pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const std::string statusPath = "/proc/" + std::to_string(pid) + "/status";
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status(statusPath);
+        if (!status)
+            return; // gone
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("SigCgt:", 0) == 0 && ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1u))
+                return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 std::filesystem::path OutputDir()

@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the tests: a private folder per test process and where rendered images go.
+// Helpers shared by the tests: a private folder per test process, where rendered images go, and
+// waiting for a started program to listen for the request to end.
 #include <filesystem>
 #include <string>
 
@@ -13,5 +14,9 @@ std::filesystem::path FreshDir(const std::string& name);
 
 // Where tests leave files for a reviewer to look at (rendered widgets): <build>/test-output.
 std::filesystem::path OutputDir();
+
+// Waits (at most 30 s, less once the process has gone) until process `pid` catches SIGTERM, so that
+// a program still starting on a loaded machine is asked to end only once it can end cleanly.
+void WaitUntilEndRequestHandled(long long pid);
 
 } // namespace vnt::test
