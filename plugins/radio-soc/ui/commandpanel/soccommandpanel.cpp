@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 #include "plugins/reference/ui/commandpanel/commandpanelhost.h"
 
