@@ -11,8 +11,9 @@ namespace vnt::sim {
 
 class SimRadioBase;
 
-// The kind of radio a packet is for: only radios of the same kind hear it.
-enum class AirPhy : std::uint8_t { Reference, Ieee802154 };
+// The kind of radio a packet is for: only radios of the same kind hear it. Qx6546Fpga: packets the
+// QX6546 board's FPGA sends and collects in its buffered packet mode.
+enum class AirPhy : std::uint8_t { Reference, Ieee802154, Qx6546Fpga };
 
 // One packet on the air: the bytes as they leave the sender's TX FIFO (length byte included in
 // variable-length mode and for 802.15.4 frames) and where it was sent.
@@ -22,6 +23,7 @@ struct AirPacket {
     std::uint8_t channel = 0;        // CHANNR
     std::uint16_t syncWord = 0;      // SYNC1..SYNC0
     int frequencyMhz = 0;            // 802.15.4 radios
+    std::uint32_t longSyncWord = 0;  // the QX6546's SYNCH:SYNCL (its size in `channel`)
     std::vector<std::uint8_t> bytes;
     bool crcOk = true;
     int perUnit = -1; // board-run PER link packet for this unit id; -1 = an ordinary packet

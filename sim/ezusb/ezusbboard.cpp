@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "platform/devicechange.h"
+#include "sim/chips/chipmodels.h"
 #include "sim/chips/qx6546radio.h"
 #include "sim/ezusb/qx6546core.h"
+#include "sim/simclock.h"
 
 namespace vnt::sim {
 
@@ -16,7 +18,34 @@ namespace {
 // A floating data bus reads as ones where the FPGA is not configured.
 constexpr std::uint8_t kUnconfiguredFpgaId = 0xFF;
 
+// The QX6546 registers the FPGA packet path looks at.
+constexpr std::uint8_t kFsdiv = 0x02;
+constexpr std::uint8_t kGrmdm = 0x20;
+constexpr std::uint8_t kPktStatus = 0x22;
+constexpr std::uint8_t kSyncL = 0x2C;
+constexpr std::uint8_t kSyncH = 0x2D;
+constexpr std::uint8_t kStrobeStx = 0x63;
+constexpr std::uint16_t kSyncWordReceived = 0x0400;
+constexpr std::uint16_t kCrcOk = 0x0200;
+constexpr std::uint8_t kModeTx = 0x80;
+constexpr std::uint8_t kModeSend = 0x40;
+
+// How often a timed bulk read looks at the simulator's clock.
+constexpr auto kClockPoll = std::chrono::milliseconds(2);
+
 } // namespace
+
+// The QX6546 board's FPGA as a radio of the air.
+class SimEzUsbBoard::Qx6546AirPort final : public SimRadioBase {
+public:
+    explicit Qx6546AirPort(SimEzUsbBoard* board) : board_(board) { DefaultAir().Attach(this); }
+    ~Qx6546AirPort() override { DefaultAir().Detach(this); }
+    AirPhy Phy() const override { return AirPhy::Qx6546Fpga; }
+    void OnAirPacket(const AirPacket& packet, std::uint8_t) override { board_->OnQx6546Packet(packet); }
+
+private:
+    SimEzUsbBoard* board_;
+};
 
 SimEzUsbBoard::SimEzUsbBoard(const SimEzUsbBoardConfig& config)
     : number_(config.number), kind_(config.kind), stage_(config.stage), controllerRam_(kEzUsbControllerRamSize, 0),
@@ -25,6 +54,8 @@ SimEzUsbBoard::SimEzUsbBoard(const SimEzUsbBoardConfig& config)
     if (kind_ == kEzUsbKindQx6559) {
         memory_[kQx6559DriveAddress] = kQx6559DriveAtPowerUp;
         chip_ = std::make_unique<ieee802154::SimQx6559>();
+    } else {
+        qx6546Air_ = std::make_unique<Qx6546AirPort>(this);
     }
 }
 
@@ -151,11 +182,18 @@ bool SimEzUsbBoard::ReadRegister(std::uint8_t address, std::uint16_t* value)
 bool SimEzUsbBoard::WriteRegister(std::uint8_t address, std::uint16_t value)
 {
     {
-        std::lock_guard lock(lock_);
+        std::unique_lock lock(lock_);
         if (!RadioUp())
             return false;
         if (!chip_) {
             qx6546_->Write(address, value);
+            // TX with the send bit: the FPGA sends the packet of its TX buffer.
+            const std::uint8_t mode = memory_[kQx6546ModeAddress];
+            const bool send = address == kStrobeStx && qx6546_->State() == SimQx6546Core::STATE_TX &&
+                              (mode & (kModeTx | kModeSend)) == (kModeTx | kModeSend);
+            lock.unlock();
+            if (send)
+                SendQx6546Packet();
             return true;
         }
     }
@@ -247,6 +285,16 @@ bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, s
                 std::copy_n(it->second.begin(), std::min<std::size_t>(length, it->second.size()), data);
             else if (!chip_ && request == kQx6546FhStatusRequest) // no network: every node absent
                 std::memset(data, 0xFF, std::min<std::size_t>(length, kQx6546FhStatusSize));
+            else if (!chip_ && request == kQx6546PacketRequest && length > 0 && !qx6546Rx_.empty()) {
+                // The next packet lands in the receive buffer with its status.
+                const Qx6546Packet packet = std::move(qx6546Rx_.front());
+                qx6546Rx_.pop_front();
+                std::fill_n(memory_.begin() + kQx6546RxAddress, kQx6546RxSize, 0);
+                std::copy_n(packet.bytes.begin(), std::min(packet.bytes.size(), kQx6546RxSize),
+                            memory_.begin() + kQx6546RxAddress);
+                qx6546_->Poke(kPktStatus, static_cast<std::uint16_t>(kSyncWordReceived | (packet.crcOk ? kCrcOk : 0)));
+                data[0] = 1;
+            }
         } else {
             c.data.assign(data, data + length);
         }
@@ -256,6 +304,44 @@ bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, s
     if (chip_ && !in && (request == kQx6559CaptureStart || request == kQx6559CaptureStop))
         Capture(request == kQx6559CaptureStart);
     return true;
+}
+
+void SimEzUsbBoard::SendQx6546Packet()
+{
+    AirPacket p;
+    p.phy = AirPhy::Qx6546Fpga;
+    {
+        std::lock_guard lock(lock_);
+        const std::size_t length = memory_[kQx6546TxAddress];
+        p.bytes.assign(memory_.begin() + kQx6546TxAddress, memory_.begin() + kQx6546TxAddress + length);
+        p.frequencyWord = qx6546_->Peek(kFsdiv) & 0x0FFF;
+        p.channel = static_cast<std::uint8_t>((qx6546_->Peek(kGrmdm) >> 5) & 3);
+        p.longSyncWord = static_cast<std::uint32_t>(qx6546_->Peek(kSyncH)) << 16 | qx6546_->Peek(kSyncL);
+    }
+    if (!p.bytes.empty())
+        DefaultAir().Send(qx6546Air_.get(), std::move(p));
+}
+
+void SimEzUsbBoard::OnQx6546Packet(const AirPacket& packet)
+{
+    std::lock_guard lock(lock_);
+    // A receiver listens 1 MHz below the sender (its FSDIV lowered by one for the IF), with the
+    // same sync word and sync word size, in RX with the FPGA's receive running.
+    if (!RadioUp() || qx6546_->State() != SimQx6546Core::STATE_RX ||
+        memory_[kQx6546ModeAddress] != kQx6546ModeRxRunning ||
+        ((qx6546_->Peek(kFsdiv) + 1) & 0x0FFF) != packet.frequencyWord ||
+        ((qx6546_->Peek(kGrmdm) >> 5) & 3) != packet.channel ||
+        (static_cast<std::uint32_t>(qx6546_->Peek(kSyncH)) << 16 | qx6546_->Peek(kSyncL)) != packet.longSyncWord)
+        return;
+    if (qx6546Rx_.size() >= kQx6546RxQueue)
+        return;
+    qx6546Rx_.push_back({packet.bytes, packet.crcOk});
+}
+
+std::size_t SimEzUsbBoard::Qx6546PacketsWaiting() const
+{
+    std::lock_guard lock(lock_);
+    return qx6546Rx_.size();
 }
 
 void SimEzUsbBoard::Capture(bool on)
@@ -301,10 +387,13 @@ std::uint32_t SimEzUsbBoard::ReadBulk(std::uint32_t pipe, std::uint8_t* buffer, 
     auto done = [&] { return !p.in.empty() || p.aborts != aborts || !ControllerUp(); };
     ++pendingReads_;
     pipeWake_.notify_all();
-    if (timeoutMs > 0)
-        pipeWake_.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
-    else
+    if (timeoutMs > 0) {
+        const std::uint64_t end = clock::NowMs() + static_cast<std::uint64_t>(timeoutMs);
+        while (!pipeWake_.wait_for(lock, kClockPoll, done) && clock::NowMs() < end) {
+        }
+    } else {
         pipeWake_.wait(lock, done);
+    }
     --pendingReads_;
     if (p.in.empty() || p.aborts != aborts || !ControllerUp())
         return 0;
@@ -321,10 +410,18 @@ std::uint32_t SimEzUsbBoard::ReadBulk(std::uint32_t pipe, std::uint8_t* buffer, 
 
 std::uint32_t SimEzUsbBoard::WriteBulk(std::uint32_t pipe, const std::uint8_t* buffer, std::uint32_t length)
 {
-    std::lock_guard lock(lock_);
+    std::unique_lock lock(lock_);
     if (pipe >= kEzUsbPipeCount || !ControllerUp() || (length && !buffer))
         return 0;
-    pipes_[pipe].out.insert(pipes_[pipe].out.end(), buffer, buffer + length);
+    Pipe& p = pipes_[pipe];
+    const std::uint64_t aborts = p.aborts;
+    ++pendingWrites_;
+    pipeWake_.notify_all();
+    pipeWake_.wait(lock, [&] { return !p.held || p.aborts != aborts || !ControllerUp(); });
+    --pendingWrites_;
+    if (p.aborts != aborts || !ControllerUp())
+        return 0;
+    p.out.insert(p.out.end(), buffer, buffer + length);
     return length;
 }
 
@@ -432,6 +529,21 @@ int SimEzUsbBoard::PendingReads() const
 {
     std::lock_guard lock(lock_);
     return pendingReads_;
+}
+
+int SimEzUsbBoard::PendingWrites() const
+{
+    std::lock_guard lock(lock_);
+    return pendingWrites_;
+}
+
+void SimEzUsbBoard::HoldPipe(std::uint32_t pipe, bool held)
+{
+    std::lock_guard lock(lock_);
+    if (pipe >= kEzUsbPipeCount)
+        return;
+    pipes_[pipe].held = held;
+    pipeWake_.notify_all();
 }
 
 void SimEzUsbBoard::SetAnswering(bool answering)

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/chips/air.h"
 #include "sim/ieee802154/qx6559.h"
 
 namespace vnt::sim {
@@ -45,6 +46,18 @@ inline constexpr std::size_t kQx6559CaptureRecord = 45; // 44 data bytes and a s
 // The QX6546 board's frequency-hopping status report: 36 bytes, a node absent reads 0xFF.
 inline constexpr std::uint8_t kQx6546FhStatusRequest = 0xC9;
 inline constexpr std::size_t kQx6546FhStatusSize = 36;
+// The QX6546 board's FPGA packet path: the mode byte (0x20 RX set-up, 0x60 RX running, 0x80 + 2 x
+// FIFO threshold TX, + 0x40 to send on the next STX), the TX header and payload, the received
+// packet (length, counter high, counter low, payload; 255 bytes) and the request that answers
+// nonzero once per received packet, having put it at 0x3800.
+inline constexpr std::uint16_t kQx6546ModeAddress = 0x3002;
+inline constexpr std::uint16_t kQx6546TxAddress = 0x3A00;
+inline constexpr std::uint16_t kQx6546RxAddress = 0x3800;
+inline constexpr std::size_t kQx6546RxSize = 255;
+inline constexpr std::uint8_t kQx6546PacketRequest = 0xC6;
+inline constexpr std::uint8_t kQx6546ModeRxRunning = 0x60;
+// Packets the FPGA holds until they are fetched; more are lost.
+inline constexpr std::size_t kQx6546RxQueue = 64;
 // USB ids of the bare controller and, once its firmware runs, of the board (product = kind).
 inline constexpr std::uint16_t kEzUsbVendorId = 0x5654;
 inline constexpr std::uint16_t kEzUsbBareProductId = 0x0E00;
@@ -107,9 +120,13 @@ public:
     bool Execute(std::uint8_t request, bool in, std::uint8_t* data, std::uint16_t value, std::uint16_t index,
                  std::uint16_t length);
     // Blocks until the pipe has a transfer, the pipe is aborted, the board goes or, with a positive
-    // time-out, the time is up. Returns the bytes moved (0 for all but the first).
+    // time-out, the time is up on the simulator's clock. Returns the bytes moved (0 for all but the
+    // first).
     std::uint32_t ReadBulk(std::uint32_t pipe, std::uint8_t* buffer, std::uint32_t length, int timeoutMs);
+    // Blocks while the firmware holds the pipe (flow control); an abort or the board going ends it
+    // short (0 bytes).
     std::uint32_t WriteBulk(std::uint32_t pipe, const std::uint8_t* buffer, std::uint32_t length);
+    // Ends the reads and writes blocked on the pipe.
     bool AbortPipe(std::uint32_t pipe);
     // The board was unplugged: every blocked read returns.
     void Detach();
@@ -132,8 +149,13 @@ public:
     // board's status report 0xC9 reads every node absent).
     void SetExecuteReply(std::uint8_t request, std::vector<std::uint8_t> reply);
     std::vector<EzUsbCommand> Commands() const;
-    // Blocked bulk reads right now.
+    // Blocked bulk reads right now, and writes.
     int PendingReads() const;
+    int PendingWrites() const;
+    // Flow control of an OUT pipe: while held, writes to it block.
+    void HoldPipe(std::uint32_t pipe, bool held);
+    // The QX6546 board's FPGA: packets waiting to be fetched with 0xC6.
+    std::size_t Qx6546PacketsWaiting() const;
     // Faults: the board stops answering at all; the FPGA refuses every image.
     void SetAnswering(bool answering);
     void SetFpgaRefuses(bool refuses);
@@ -152,6 +174,15 @@ private:
     void DrivePins(std::uint8_t drive);
     void Capture(bool on);
     bool CaptureFrame(const std::vector<std::uint8_t>& frame);
+    // The QX6546 board's FPGA on the air: a packet sent on STX with the send bit, and one heard.
+    class Qx6546AirPort;
+    friend class Qx6546AirPort;
+    void SendQx6546Packet(); // lock not held
+    void OnQx6546Packet(const AirPacket& packet);
+    struct Qx6546Packet {
+        std::vector<std::uint8_t> bytes;
+        bool crcOk = true;
+    };
 
     const int number_;
     const std::uint16_t kind_;
@@ -168,15 +199,19 @@ private:
         std::deque<std::vector<std::uint8_t>> in;
         std::vector<std::uint8_t> out;
         std::uint64_t aborts = 0;
+        bool held = false;
     };
     Pipe pipes_[kEzUsbPipeCount];
     int pendingReads_ = 0;
+    int pendingWrites_ = 0;
+    std::deque<Qx6546Packet> qx6546Rx_;
     std::map<std::uint8_t, std::vector<std::uint8_t>> replies_;
     std::vector<EzUsbCommand> commands_;
     CaptureFault captureFault_ = CaptureFault::None;
     std::unique_ptr<SimQx6546Core> qx6546_;
-    // Last, so that it leaves the air before the pipes it captures to go.
+    // Last, so that they leave the air before the pipes and memory they deliver to go.
     std::unique_ptr<ieee802154::SimQx6559> chip_;
+    std::unique_ptr<Qx6546AirPort> qx6546Air_;
 };
 
 // The boards by board number. One per process.

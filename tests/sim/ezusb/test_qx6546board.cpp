@@ -1,13 +1,19 @@
 // The QX6546 radio on its simulated board through the EZ-USB board library: the state machine by
 // strobes, LOCK_STATUS, chip reset, read-only status bits, the FIFO in 16-bit words, whole-image
-// transfers that leave 0x60-0x7F alone, and the hop generator.
+// transfers that leave 0x60-0x7F alone, the hop generator, the FPGA packet path between two boards,
+// bulk reads timed on the simulator's clock and pipe writes held by flow control.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/qxezusb/qxezusb.h"
+#include "sim/chips/chipmodels.h"
 #include "sim/ezusb/ezusbboard.h"
+#include "sim/simclock.h"
 
 namespace {
 
@@ -166,3 +172,155 @@ TEST_F(Qx6546BoardTest, StatusReportShowsEveryNodeAbsent)
 }
 
 } // namespace
+
+// Two boards on one air: the sender's FPGA packet reaches a receiver listening 1 MHz below with the
+// same sync word and size, in RX with the receive running; each packet is fetched once with 0xC6.
+class Qx6546PacketPathTest : public Qx6546BoardTest {
+protected:
+    void SetUp() override
+    {
+        Qx6546BoardTest::SetUp();
+        rx_ = SimEzUsbBus::Instance().Add({4, 0x6546, vnt::sim::EzUsbStage::Ready});
+    }
+    static void WriteOn(int board, std::uint8_t address, std::uint16_t value)
+    {
+        EXPECT_EQ(QX6546RegAccess(&value, address, 0, board), 1);
+    }
+    static void Map(int board, std::uint16_t address, std::uint8_t value)
+    {
+        EXPECT_EQ(QX6546WriteMemMap(&value, address, 1, board), 1);
+    }
+    void Receive(std::uint16_t fsdiv, std::uint16_t grmdm)
+    {
+        WriteOn(4, FSDIV, fsdiv);
+        WriteOn(4, GRMDM, grmdm);
+        for (std::uint8_t s : {SXOSCON, SFSON, SRX})
+            WriteOn(4, s, 0);
+        Map(4, 0x3002, 0x60);
+    }
+    // Sends one packet of `payload` with counter `n` from board 3 on FSDIV 2433.
+    void Send(std::uint16_t n, const std::vector<std::uint8_t>& payload, std::uint16_t grmdm = 0x0DF0)
+    {
+        WriteOn(3, FSDIV, 2433);
+        WriteOn(3, GRMDM, grmdm);
+        std::vector<std::uint8_t> tx = {static_cast<std::uint8_t>(payload.size() + 3),
+                                        static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+        tx.insert(tx.end(), payload.begin(), payload.end());
+        ASSERT_EQ(QX6546WriteMemMap(tx.data(), 0x3A00, static_cast<std::uint16_t>(tx.size()), 3), 1);
+        for (std::uint8_t s : {SXOSCON, SFSON})
+            WriteOn(3, s, 0);
+        Map(3, 0x3002, 0xB0);
+        Map(3, 0x3002, 0xF0);
+        WriteOn(3, STX, 0);
+    }
+    static int Fetch(std::vector<std::uint8_t>* packet = nullptr)
+    {
+        std::uint8_t flag = 0xAA;
+        EXPECT_EQ(Execute(0xC6, true, &flag, 0, 0, 1, 4), 1);
+        if (flag != 0 && packet) {
+            packet->assign(255, 0);
+            EXPECT_EQ(QX6546ReadMemMap(packet->data(), 0x3800, 255, 4), 1);
+        }
+        return flag;
+    }
+    static std::uint16_t PktStatus()
+    {
+        std::uint16_t v = 0;
+        QX6546RegAccess(&v, 0x22, 1, 4);
+        return v;
+    }
+
+    static constexpr std::uint8_t GRMDM = 0x20;
+    std::shared_ptr<vnt::sim::SimEzUsbBoard> rx_;
+};
+
+TEST_F(Qx6546PacketPathTest, ReachesAMatchingReceiverOncePerPacket)
+{
+    Receive(2432, 0x0DF0);
+    Send(7, {'a', 'b', 'c'});
+    std::vector<std::uint8_t> p;
+    ASSERT_NE(Fetch(&p), 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(p.begin(), p.begin() + 6), (std::vector<std::uint8_t>{6, 0, 7, 'a', 'b', 'c'}));
+    EXPECT_EQ(PktStatus(), 0x0600); // SYNC_WORD_RECEIVED and CRC_OK
+    EXPECT_EQ(Fetch(), 0);
+
+    // Injected faults on the air: a CRC error, then a lost packet.
+    vnt::sim::DefaultAir().CorruptNext(1);
+    Send(8, {1});
+    ASSERT_NE(Fetch(), 0);
+    EXPECT_EQ(PktStatus(), 0x0400);
+    vnt::sim::DefaultAir().DropNext(1);
+    Send(9, {1});
+    EXPECT_EQ(Fetch(), 0);
+}
+
+TEST_F(Qx6546PacketPathTest, MismatchedReceiversHearNothing)
+{
+    const struct {
+        const char* what;
+        std::uint16_t fsdiv;
+        std::uint16_t grmdm;
+        std::uint16_t senderGrmdm;
+        bool rxRunning;
+    } cases[] = {
+        {"same FSDIV as the sender", 2433, 0x0DF0, 0x0DF0, true},
+        {"other sync word size", 2432, 0x0DD0, 0x0DF0, true},
+        {"receive not running", 2432, 0x0DF0, 0x0DF0, false},
+    };
+    for (const auto& c : cases) {
+        Receive(c.fsdiv, c.grmdm);
+        if (!c.rxRunning)
+            Map(4, 0x3002, 0x20);
+        Send(1, {1, 2}, c.senderGrmdm);
+        EXPECT_EQ(Fetch(), 0) << c.what;
+        EXPECT_EQ(rx_->Qx6546PacketsWaiting(), 0u) << c.what;
+    }
+    // Without the send bit STX sends nothing.
+    Receive(2432, 0x0DF0);
+    Map(3, 0x3002, 0xB0);
+    WriteOn(3, STX, 0);
+    EXPECT_EQ(Fetch(), 0);
+}
+
+TEST_F(Qx6546BoardTest, BulkReadTimesOutOnTheSimulatorsClock)
+{
+    vnt::sim::clock::UseVirtualTime(true);
+    std::atomic<std::uint32_t> result{99};
+    std::thread reader([&] {
+        std::uint8_t buffer[64];
+        result = ReadBulk(5, buffer, sizeof buffer, 3, 1);
+    });
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 30000 && board_->PendingReads() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return board_->PendingReads() == 1;
+    }());
+    vnt::sim::clock::Advance(999);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(board_->PendingReads(), 1); // a second of the simulator's time has not passed
+    vnt::sim::clock::Advance(1);
+    reader.join();
+    EXPECT_EQ(result.load(), 0u);
+    vnt::sim::clock::UseVirtualTime(false);
+}
+
+TEST_F(Qx6546BoardTest, HeldPipeBlocksAWriteUntilAborted)
+{
+    board_->HoldPipe(4, true);
+    std::atomic<std::uint32_t> result{99};
+    std::thread writer([&] {
+        const std::uint8_t frame[64] = {1};
+        result = WriteBulk(4, frame, sizeof frame, 3, 1);
+    });
+    for (int i = 0; i < 30000 && board_->PendingWrites() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(board_->PendingWrites(), 1);
+    EXPECT_EQ(AbortPipe(4, 3), 1);
+    writer.join();
+    EXPECT_EQ(result.load(), 0u);
+    EXPECT_TRUE(board_->TakeBulkOut(4).empty());
+
+    board_->HoldPipe(4, false);
+    const std::uint8_t frame[64] = {2};
+    EXPECT_EQ(WriteBulk(4, frame, sizeof frame, 3, 1), 64u);
+}

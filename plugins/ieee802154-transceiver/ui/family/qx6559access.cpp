@@ -9,56 +9,6 @@
 
 namespace vnt::qx6559 {
 
-int CQx6559ChipAccess::WriteRegister(std::uint32_t address, std::uint32_t value)
-{
-    return board_.Qx6559WriteRegister(static_cast<std::uint8_t>(address), static_cast<std::uint16_t>(value));
-}
-
-std::uint32_t CQx6559ChipAccess::ReadRegister(std::uint32_t address)
-{
-    std::uint16_t value = 0;
-    board_.Qx6559ReadRegister(static_cast<std::uint8_t>(address), &value);
-    return value;
-}
-
-void CQx6559ChipAccess::WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values)
-{
-    // The library writes the whole image: registers outside the range go as zeros.
-    std::uint16_t image[256] = {};
-    for (std::uint32_t a = first; a <= last && a < 256; ++a)
-        image[a] = static_cast<std::uint16_t>(values[a - first]);
-    board_.Qx6559WriteAllRegs(image);
-}
-
-void CQx6559ChipAccess::ReadRegisterRange(std::uint32_t first, std::uint32_t last, std::uint32_t* values)
-{
-    std::uint16_t image[256] = {};
-    if (board_.Qx6559ReadAllRegs(image) != 0)
-        std::copy(std::begin(image), std::end(image), lastImage_.begin());
-    for (std::uint32_t a = first; a <= last && a < 256; ++a)
-        values[a - first] = lastImage_[a];
-}
-
-void CQx6559ChipAccess::ReadPaTable(std::uint8_t* table)
-{
-    std::fill(table, table + 8, 0);
-}
-
-void CQx6559ChipAccess::WriteTxFifo(const std::uint8_t*, std::uint32_t* length)
-{
-    *length = 0;
-}
-
-void CQx6559ChipAccess::ReadRxFifo(std::uint8_t*, std::uint32_t* length)
-{
-    *length = 0;
-}
-
-std::uint16_t CQx6559BoardAccess::GetBoardType()
-{
-    return board_.IsAlive() != 0 ? 0x6559 : 0;
-}
-
 ezusb::CEzUsbAccess BoardOf(const CPluginMainDlg& window)
 {
     return ezusb::CEzUsbAccess(window.Record());

@@ -13,6 +13,7 @@
 #include "plugins/ieee802154-transceiver/core/calc/qx6559calc.h"
 #include "plugins/ieee802154-transceiver/core/calc/qx6559records.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
+#include "plugins/ieee802154-transceiver/ezusb/ezusbchipaccess.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
 #include "plugins/ieee802154-transceiver/ui/pages/memoryviewpage.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559commandpanel.h"
@@ -104,8 +105,8 @@ void CQx6559Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAc
 {
     if (record.calcOnly != 0)
         return;
-    chip = std::make_unique<CQx6559ChipAccess>(&record);
-    board = std::make_unique<CQx6559BoardAccess>(&record);
+    chip = std::make_unique<ezusb::CEzUsbChipAccess>(&record, ezusb::kQx6559Calls);
+    board = std::make_unique<ezusb::CEzUsbBoardAccess>(&record, ezusb::kQx6559Calls);
 }
 
 CKitNormalView* CQx6559Family::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
