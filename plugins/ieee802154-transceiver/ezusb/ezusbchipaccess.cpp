@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devmgr/devicerecord.h"
+
 namespace vnt::ezusb {
 
 const EzUsbChipCalls kQx6546Calls = {&CEzUsbAccess::Qx6546ReadRegister, &CEzUsbAccess::Qx6546WriteRegister,
@@ -51,6 +53,16 @@ std::uint16_t CEzUsbBoardAccess::GetBoardType()
 {
     const auto hold = Hold();
     return board_.IsAlive() != 0 ? calls_.boardType : 0;
+}
+
+void AttachEzUsbBoard(vnt_dlg_data_t& record, const EzUsbChipCalls& calls, std::unique_ptr<CChipAccess>& chip,
+                      std::unique_ptr<CBoardAccess>& board)
+{
+    if (record.calcOnly != 0)
+        return;
+    chip = std::make_unique<CEzUsbChipAccess>(&record, calls);
+    board = std::make_unique<CEzUsbBoardAccess>(&record, calls);
+    board->ShareLock(chip->Lock());
 }
 
 } // namespace vnt::ezusb

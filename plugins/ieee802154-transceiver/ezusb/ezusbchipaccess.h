@@ -7,6 +7,7 @@
 // kit's fixed values.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "plugins/ieee802154-transceiver/ezusb/ezusbaccess.h"
 #include "plugins/kit/shell/hostaccess.h"
@@ -72,5 +73,10 @@ private:
     CEzUsbAccess board_;
     const EzUsbChipCalls& calls_;
 };
+
+// The kit's attach rule for a board reached by the record's board number: both access objects over
+// one lock; none in a calculation window.
+void AttachEzUsbBoard(vnt_dlg_data_t& record, const EzUsbChipCalls& calls, std::unique_ptr<CChipAccess>& chip,
+                      std::unique_ptr<CBoardAccess>& board);
 
 } // namespace vnt::ezusb

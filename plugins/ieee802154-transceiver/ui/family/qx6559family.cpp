@@ -103,10 +103,7 @@ std::string CQx6559Family::ChipName(const vnt_dlg_data_t&) const
 void CQx6559Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                                  std::unique_ptr<CBoardAccess>& board) const
 {
-    if (record.calcOnly != 0)
-        return;
-    chip = std::make_unique<ezusb::CEzUsbChipAccess>(&record, ezusb::kQx6559Calls);
-    board = std::make_unique<ezusb::CEzUsbBoardAccess>(&record, ezusb::kQx6559Calls);
+    ezusb::AttachEzUsbBoard(record, ezusb::kQx6559Calls, chip, board);
 }
 
 CKitNormalView* CQx6559Family::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
