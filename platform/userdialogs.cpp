@@ -75,14 +75,25 @@ void Script::TakeBeep(unsigned type)
     shown_.push_back({Shown::Beep, {}, {}, type});
 }
 
-std::optional<QString> Script::TakeFile(bool save, const QString& title, const QString& filter)
+std::optional<QString> Script::NextFileAnswer()
 {
-    shown_.push_back({save ? Shown::SaveFile : Shown::OpenFile, title, filter, 0});
     if (fileAnswers_.empty())
         return std::nullopt;
     auto a = fileAnswers_.front();
     fileAnswers_.pop_front();
     return a;
+}
+
+std::optional<QString> Script::TakeFile(bool save, const QString& title, const QString& filter)
+{
+    shown_.push_back({save ? Shown::SaveFile : Shown::OpenFile, title, filter, 0});
+    return NextFileAnswer();
+}
+
+std::optional<QString> Script::TakeFolder(const QString& title)
+{
+    shown_.push_back({Shown::Folder, title, QString(), 0});
+    return NextFileAnswer();
 }
 
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type)
@@ -162,6 +173,16 @@ std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, co
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().front();
+}
+
+std::optional<QString> GetExistingDirectory(QWidget* parent, const QString& title)
+{
+    if (Script* s = CurrentScript())
+        return s->TakeFolder(title);
+    const QString path = QFileDialog::getExistingDirectory(parent, title);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }
 
 } // namespace vnt::ui

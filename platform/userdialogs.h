@@ -39,9 +39,13 @@ std::optional<QString> GetOpenFileName(QWidget* parent, const QString& title, co
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
                                        const QString& defaultSuffix = QString());
 
+// Asks for an existing folder (the shell's folder browser). Returns it, or nothing when the user
+// cancels. Tests answer it like a file dialog.
+std::optional<QString> GetExistingDirectory(QWidget* parent, const QString& title);
+
 // What a dialog showed, for tests.
 struct Shown {
-    enum Kind { Message, Beep, OpenFile, SaveFile } kind;
+    enum Kind { Message, Beep, OpenFile, SaveFile, Folder } kind;
     QString text;    // message text, or the file dialog's title
     QString caption; // message caption, or the file filter
     unsigned type = 0;
@@ -69,8 +73,11 @@ public:
     int TakeMessage(const QString& text, const QString& caption, unsigned type);
     void TakeBeep(unsigned type);
     std::optional<QString> TakeFile(bool save, const QString& title, const QString& filter);
+    std::optional<QString> TakeFolder(const QString& title);
 
 private:
+    std::optional<QString> NextFileAnswer();
+
     std::deque<int> messageAnswers_;
     std::deque<std::optional<QString>> fileAnswers_;
     std::vector<Shown> shown_;

@@ -8,6 +8,7 @@
 #include "platform/devicechange.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/chips/qx6546radio.h"
+#include "sim/ezusb/fhnetwork.h"
 #include "sim/ezusb/qx6546core.h"
 #include "sim/simclock.h"
 
@@ -283,7 +284,10 @@ bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, s
             std::memset(data, 0, length);
             if (it != replies_.end())
                 std::copy_n(it->second.begin(), std::min<std::size_t>(length, it->second.size()), data);
-            else if (!chip_ && request == kQx6546FhStatusRequest) // no network: every node absent
+            else if (!chip_ && request == kQx6546FhStatusRequest && SimFhNetwork::Instance().NodeOf(number_) >= 0) {
+                const auto report = SimFhNetwork::Instance().Report(number_);
+                std::copy_n(report.begin(), std::min<std::size_t>(length, report.size()), data);
+            } else if (!chip_ && request == kQx6546FhStatusRequest) // off line: every node absent
                 std::memset(data, 0xFF, std::min<std::size_t>(length, kQx6546FhStatusSize));
             else if (!chip_ && request == kQx6546PacketRequest && length > 0 && !qx6546Rx_.empty()) {
                 // The next packet lands in the receive buffer with its status.
@@ -297,6 +301,13 @@ bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, s
             }
         } else {
             c.data.assign(data, data + length);
+            if (!chip_ && request == kQx6546NetworkOnline) {
+                SimFhNetwork::Instance().Online(number_, index & 7);
+            } else if (!chip_ && request == kQx6546NetworkOffline) {
+                SimFhNetwork::Instance().Offline(number_);
+                networkOut_.clear();
+                pipeWake_.notify_all();
+            }
         }
         commands_.push_back(std::move(c));
     }
@@ -415,13 +426,21 @@ std::uint32_t SimEzUsbBoard::WriteBulk(std::uint32_t pipe, const std::uint8_t* b
         return 0;
     Pipe& p = pipes_[pipe];
     const std::uint64_t aborts = p.aborts;
+    // On line, pipe 4 feeds the network firmware, which holds a few frames for its slots.
+    const bool network = !chip_ && pipe == kQx6546NetworkPipe && SimFhNetwork::Instance().NodeOf(number_) >= 0;
     ++pendingWrites_;
     pipeWake_.notify_all();
-    pipeWake_.wait(lock, [&] { return !p.held || p.aborts != aborts || !ControllerUp(); });
+    pipeWake_.wait(lock, [&] {
+        return (!p.held && (!network || networkOut_.size() < SimFhNetwork::kSlotQueue)) || p.aborts != aborts ||
+               !ControllerUp();
+    });
     --pendingWrites_;
     if (p.aborts != aborts || !ControllerUp())
         return 0;
-    p.out.insert(p.out.end(), buffer, buffer + length);
+    if (network)
+        networkOut_.emplace_back(buffer, buffer + length);
+    else
+        p.out.insert(p.out.end(), buffer, buffer + length);
     return length;
 }
 
@@ -439,6 +458,41 @@ void SimEzUsbBoard::Detach()
 {
     std::lock_guard lock(lock_);
     attached_ = false;
+    SimFhNetwork::Instance().Offline(number_);
+    pipeWake_.notify_all();
+}
+
+void SimEzUsbBoard::NetworkSlot()
+{
+    std::vector<std::uint8_t> frame;
+    {
+        std::lock_guard lock(lock_);
+        if (networkOut_.empty() || !ControllerUp())
+            return;
+        frame = std::move(networkOut_.front());
+        networkOut_.pop_front();
+        pipeWake_.notify_all();
+    }
+    SimFhNetwork& net = SimFhNetwork::Instance();
+    const int source = net.NodeOf(number_);
+    const auto d = frame.empty() ? SimFhNetwork::Delivery{} : net.Route(number_, frame[0]);
+    net.CountSlot(number_, d.destinationBoard < 0);
+    if (d.destinationBoard < 0)
+        return;
+    if (const auto to = SimEzUsbBus::Instance().Find(d.destinationBoard))
+        to->NetworkDeliver(frame, source, d.crcOk);
+}
+
+void SimEzUsbBoard::NetworkDeliver(const std::vector<std::uint8_t>& frame, int sourceNode, bool crcOk)
+{
+    std::lock_guard lock(lock_);
+    if (!ControllerUp() || SimFhNetwork::Instance().NodeOf(number_) < 0)
+        return;
+    SimFhNetwork::Instance().CountReceived(number_, sourceNode, crcOk);
+    // A frame with a CRC error is counted, not handed over.
+    if (!crcOk)
+        return;
+    pipes_[kQx6546NetworkInPipe].in.push_back(frame);
     pipeWake_.notify_all();
 }
 

@@ -56,6 +56,11 @@ inline constexpr std::uint16_t kQx6546RxAddress = 0x3800;
 inline constexpr std::size_t kQx6546RxSize = 255;
 inline constexpr std::uint8_t kQx6546PacketRequest = 0xC6;
 inline constexpr std::uint8_t kQx6546ModeRxRunning = 0x60;
+// The frequency-hopping network: on line (index = node), off line, and the pipes its frames take.
+inline constexpr std::uint8_t kQx6546NetworkOnline = 0xC7;
+inline constexpr std::uint8_t kQx6546NetworkOffline = 0xC8;
+inline constexpr std::uint32_t kQx6546NetworkPipe = 4;
+inline constexpr std::uint32_t kQx6546NetworkInPipe = 5;
 // Packets the FPGA holds until they are fetched; more are lost.
 inline constexpr std::size_t kQx6546RxQueue = 64;
 // USB ids of the bare controller and, once its firmware runs, of the board (product = kind).
@@ -156,6 +161,10 @@ public:
     void HoldPipe(std::uint32_t pipe, bool held);
     // The QX6546 board's FPGA: packets waiting to be fetched with 0xC6.
     std::size_t Qx6546PacketsWaiting() const;
+    // The frequency-hopping network (fhnetwork.h): one slot of this board's firmware (its first
+    // held frame sent), and a frame arriving from a node.
+    void NetworkSlot();
+    void NetworkDeliver(const std::vector<std::uint8_t>& frame, int sourceNode, bool crcOk);
     // Faults: the board stops answering at all; the FPGA refuses every image.
     void SetAnswering(bool answering);
     void SetFpgaRefuses(bool refuses);
@@ -205,6 +214,8 @@ private:
     int pendingReads_ = 0;
     int pendingWrites_ = 0;
     std::deque<Qx6546Packet> qx6546Rx_;
+    // Frames the network firmware holds for its next slots.
+    std::deque<std::vector<std::uint8_t>> networkOut_;
     std::map<std::uint8_t, std::vector<std::uint8_t>> replies_;
     std::vector<EzUsbCommand> commands_;
     CaptureFault captureFault_ = CaptureFault::None;

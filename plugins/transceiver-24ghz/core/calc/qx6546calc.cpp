@@ -399,6 +399,28 @@ std::string AfcText(std::uint16_t freqest)
     return CFormat("AFC: %1.1f kHz", AfcKhz(freqest));
 }
 
+std::string CodeExportSummary(const NormalViewInputs& in)
+{
+    static constexpr const char* kDataRates[3] = {"1 Mbps", "250 kbps", "10 kbps"};
+    static constexpr int kDeviationsKhz[3] = {250, 250, 125};
+    static constexpr const char* kBandwidths[3] = {"1 MHz", "1 MHz", "500 kHz"};
+    static constexpr double kPowersDbm[8] = {0, -1.7, -3.4, -5.2, -7.5, -10, -15, -25};
+    const auto preset = static_cast<std::size_t>(std::clamp(in.preset, 0, 2));
+    long frequency = 0;
+    ParseDigits(in.frequencyText, frequency);
+    return CFormat(
+        "Brelund\r\nProduct = QX6546\r\nCrystal accuracy = %d ppm\r\nRF frequency = %d MHz\r\nRF data rate = "
+        "%s\r\nRF output power = %.1f dBm\r\nRF deviation = %d kHz\r\nRF bandwidth = %s\r\nRF data format = "
+        "%s\r\nRF modulation = %s\r\nGIO1 configuration = %s\r\nGIO6 configuration = %s",
+        kCrystalAccuracyPpm[preset], static_cast<int>(frequency), kDataRates[preset],
+        kPowersDbm[std::clamp(in.powerIndex, 0, 7)], kDeviationsKhz[preset], kBandwidths[preset],
+        GetFieldOptionText(kRegisterTable, REG_GRMDM, "DATA_FORMAT", static_cast<std::uint32_t>(in.dataFormat & 3))
+            .c_str(),
+        in.modulation == 1 ? "GFSK" : "FSK",
+        GetFieldOptionText(kRegisterTable, REG_IOCFG, "GIO1_CFG", static_cast<std::uint32_t>(in.gio1 & 63)).c_str(),
+        GetFieldOptionText(kRegisterTable, REG_IOCFG, "GIO6_CFG", static_cast<std::uint32_t>(in.gio6 & 63)).c_str());
+}
+
 std::uint8_t PinModeByte(int pinMode, bool dio, bool rxPin, bool txPin)
 {
     return static_cast<std::uint8_t>((pinMode & 3) * 64 | (dio ? 32 : 0) | (rxPin ? 8 : 0) | (txPin ? 4 : 0));

@@ -189,6 +189,12 @@ std::string RssiText(std::uint16_t rssi);
 double AfcKhz(std::uint16_t freqest);
 std::string AfcText(std::uint16_t freqest);
 
+// ---- Code export ----
+
+// The summary of the Normal View's settings the code export shows ("FSK" or "GFSK" for the
+// modulation).
+std::string CodeExportSummary(const NormalViewInputs& in);
+
 // ---- Board pin bytes ----
 
 std::uint8_t PinModeByte(int pinMode, bool dio, bool rxPin, bool txPin);

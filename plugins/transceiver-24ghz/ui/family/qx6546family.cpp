@@ -2,8 +2,11 @@
 
 #include "devmgr/devicerecord.h"
 #include "framework/registers/regviewsettings.h"
+#include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver/ezusb/ezusbchipaccess.h"
+#include "plugins/kit/codeexport/exportfeed.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
 #include "plugins/transceiver-24ghz/core/regtable/qx6546regtable.h"
 #include "plugins/transceiver-24ghz/ui/family/qx6546board.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546commandpanel.h"
@@ -149,6 +152,41 @@ void CQx6546Family::ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) 
 void CQx6546Family::ApplyEm(CPluginMainDlg& window, std::uint32_t em) const
 {
     WriteMapBytes(BoardOf(window), {{MAP_EM, static_cast<std::uint8_t>(em)}});
+}
+
+void CQx6546Family::ExportCode(CPluginMainDlg& window) const
+{
+    CQx6546NormalView* nv = NormalViewOf(window);
+    if (!nv)
+        return;
+    const bool valid = nv->PrepareRegisters();
+    std::array<std::uint32_t, 256> values{};
+    if (window.Record()->calcOnly != 0 || !window.GetChipAccess()) {
+        // Without a board the values are the Normal View's; invalid inputs leave nothing to export.
+        if (!valid) {
+            vnt::ui::MessageBeep(0xFFFFFFFF);
+            return;
+        }
+        for (const RegisterWrite& w : NormalViewWrites(*nv->Block(), nv->Block()->grmdm))
+            values[w.address] = w.value;
+    } else {
+        if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
+            window.WriteAllRegisters();
+        } else {
+            nv->ResetAndWrite();
+            window.ReadAllRegisters();
+        }
+        std::copy(window.readValues.begin(), window.readValues.end(), values.begin());
+    }
+    const REG_DESC_ITEM* table = window.GetRegisterTable();
+    pluginexport::ExportFeed feed;
+    for (const std::uint8_t address : {REG_FSDIV, REG_MANAND, REG_MDMCTRL, REG_MDMTST0, REG_MDMTST1, REG_FSMTC,
+                                       REG_FREND, REG_IOCFG, REG_GRMDM, REG_GRDEC, REG_LMTST})
+        feed.registers.push_back({GetRegisterName(table, address), GetRegisterHelp(table, address), address, 1,
+                                  values[address] & 0xFFFF, 2});
+    feed.summary = CodeExportSummary(nv->Inputs());
+    feed.chipType = "6546";
+    pluginexport::RunCodeExport(feed);
 }
 
 QString CQx6546Family::RevisionChips() const

@@ -27,6 +27,9 @@ public:
     // Memory-map byte 0x300E (the SPI divider) and 0x3000 (the evaluation module).
     void ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const override;
     void ApplyEm(CPluginMainDlg& window, std::uint32_t em) const override;
+    // The eleven Normal View registers read back from the chip (a calculation window: the Normal
+    // View's block; invalid inputs there beep) and the settings summary.
+    void ExportCode(CPluginMainDlg& window) const override;
     QString RevisionChips() const override;
     std::vector<RevisionBlock> RevisionHistory() const override;
 

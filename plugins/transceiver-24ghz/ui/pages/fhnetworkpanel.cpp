@@ -1,17 +1,39 @@
-// FH Network: the own node, the destination folder for received files and the node list.
+// FH Network: takes the board on line as a node of the boards' frequency-hopping network, sends one
+// file at a time to another node and rebuilds the files the others send into the destination
+// folder. A send worker streams the file into pipe 4 and a receive worker takes pipe 5; both take
+// the board number when they start and hand what they find to the window's thread, which owns the
+// node records and polls the firmware's status every 500 ms.
+#include <QFile>
 #include <QLabel>
 #include <cstring>
+#include <sys/stat.h>
 
+#include "devmgr/devicerecord.h"
 #include "framework/controls/clamp.h"
 #include "framework/controls/listctrlex.h"
+#include "framework/controls/uiclock.h"
+#include "platform/userdialogs.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/transceiver-24ghz/core/net/fhreceiver.h"
+#include "plugins/transceiver-24ghz/core/net/fhsender.h"
+#include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546testpanels.h"
 
 namespace vnt::qx6546 {
 
 namespace {
-constexpr int kNodes = 8;
+
+constexpr int kNodes = fh::kNodeCount;
+constexpr std::uint32_t kSendPipe = 4;
+constexpr std::uint32_t kReceivePipe = 5;
+constexpr std::uint8_t kCmdOnline = 0xC7;
+constexpr std::uint8_t kCmdStatus = 0xC9;
+constexpr int kStatusMs = 500;
+// One second of the board library's wait.
+constexpr int kPipeWait = 1;
+const QString kProduct = QStringLiteral("Vantrel\u00AE Studio");
+
 } // namespace
 
 CFhNetworkPanel::CFhNetworkPanel(CPluginMainDlg* window, CQx6546NormalView* normalView, QWidget* parent)
@@ -20,13 +42,15 @@ CFhNetworkPanel::CFhNetworkPanel(CPluginMainDlg* window, CQx6546NormalView* norm
       enable_(new QCheckBox(QStringLiteral("Enable"), this)),
       label_(
           new QLabel(QStringLiteral("Register settings are hardcoded into the USB microcontroller firmware! "), this)),
-      nodes_(new CListCtrlEx(this))
+      nodes_(new CListCtrlEx(this)), statusTimer_(vnt::ui::Clock::Current().MakeTimer()), sendJob_(this),
+      receiveJob_(this)
 {
     preview_->hide();
     (new QLabel(QStringLiteral("Select node:"), this))->setGeometry(0, 4, 90, 22);
     for (int n = 0; n < kNodes; ++n)
         node_->addItem(QString::number(n));
     folder_->setObjectName(QStringLiteral("folder6114"));
+    nodes_->setObjectName(QStringLiteral("nodes"));
     folder_->setReadOnly(true);
     const std::pair<const char*, int> columns[] = {
         {"ID", 24}, {"Status", 100}, {"Progress", 120}, {"Link quality", 120}, {"File Name", 180}};
@@ -37,9 +61,32 @@ CFhNetworkPanel::CFhNetworkPanel(CPluginMainDlg* window, CQx6546NormalView* norm
     chooseFolder_->setToolTip(
         QStringLiteral("Click this button to set the folder in which received files should be "
                        "stored.\r\nPlease note that old files will be overwritten without notice!"));
+    enable_->setToolTip(QStringLiteral(
+        "Enables the frequency hopping file sharing network, where 2 to 8 nodes can transfer one file each to another "
+        "node in the network (simultaneously). To transfer a file: Double-click on the destination node. The "
+        "transmission progress will be displayed in your own list entry, which is colored yellow."));
+    node_->setToolTip(QStringLiteral(
+        "The number that corresponds to this unit's transmission time slot in the FH Network (there are 8 slots, one "
+        "for each node).\r\nThis number MUST be unique for each node in the network.\r\nThe default/reset value is the "
+        "board index (see the Vantrel Studio title bar / LED indicators)"));
     folder_->setToolTip(QStringLiteral("The currently selected destination folder"));
-    // Going on line comes with the network's file transfer.
-    enable_->setEnabled(false);
+    nodes_->setToolTip(
+        QStringLiteral("Displays the status for the FH Network. Double-click on an ONLINE node to open a "
+                       "file selection dialog, and then transmit the file automatically."));
+    connect(chooseFolder_, &QPushButton::clicked, this, [this] { OnChooseFolder(); });
+    connect(enable_, &QCheckBox::clicked, this, [this] { OnOnline(); });
+    connect(nodes_, &CListCtrlEx::notification, this, [this](int code) {
+        if (code == CListCtrlEx::kLeftDoubleClick)
+            OnSendFile();
+        else if (code == CListCtrlEx::kRightDoubleClick)
+            OnAbortSend();
+    });
+    statusTimer_->timeout = [this] { OnTimer(); };
+}
+
+CFhNetworkPanel::~CFhNetworkPanel()
+{
+    StopWorkers();
 }
 
 bool CFhNetworkPanel::PrepareRegisters()
@@ -87,6 +134,245 @@ void CFhNetworkPanel::EnableControls(int uiState)
 {
     node_->setEnabled(uiState == UI_STATE_IDLE);
     chooseFolder_->setEnabled(uiState == UI_STATE_IDLE);
+    enable_->setEnabled(uiState != UI_STATE_NO_DEVICE);
+    if (uiState == UI_STATE_NO_DEVICE && online_)
+        GoOffline(false);
+}
+
+void CFhNetworkPanel::StopTest()
+{
+    if (online_)
+        GoOffline(false);
+    StopWorkers();
+}
+
+void CFhNetworkPanel::OnChooseFolder()
+{
+    const auto chosen = vnt::ui::GetExistingDirectory(this, QStringLiteral("Destination folder"));
+    if (!chosen || chosen->isEmpty())
+        return;
+    std::string path = QFile::encodeName(*chosen).toStdString();
+    if (path.back() != '/')
+        path += '/';
+    // A folder the record cannot hold whole is refused.
+    if (path.size() > kFolderSize - 1) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    folderPath_ = path;
+    folder_->setText(QString::fromLocal8Bit(folderPath_.c_str()));
+}
+
+void CFhNetworkPanel::OnOnline()
+{
+    if (mainDlg_->Record()->state.load() == VNT_STATE_LOST) {
+        enable_->setChecked(online_);
+        return;
+    }
+    if (!enable_->isChecked()) {
+        if (online_)
+            GoOffline(true);
+        return;
+    }
+    // Without a folder or a node of its own the board stays off line.
+    if (folderPath_.empty() || node_->currentIndex() < 0) {
+        enable_->setChecked(false);
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    ownNode_ = node_->currentIndex();
+    board_ = BoardOf(*mainDlg_).Board();
+    for (fh::NodeRecord& r : records_) {
+        r = fh::NodeRecord{};
+        r.state = fh::NODE_IDLE;
+    }
+    online_ = true;
+    nodes_->SetItemColor(ownNode_, true, kWarnYellow);
+    mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
+    const auto board = ezusb::CEzUsbAccess::ForBoard(board_);
+    board.Execute(kCmdOnline, false, nullptr, 0, static_cast<std::uint16_t>(ownNode_), 0);
+
+    receiveJob_.SetCancel([board] { board.AbortPipe(kReceivePipe); });
+    receiveJob_.Start([this, board, folder = std::filesystem::path(folderPath_),
+                       own = ownNode_](const vnt::kit::TestJob::Context& ctx) {
+        fh::FhReceiver receiver(folder, own);
+        fh::Frame frame{};
+        while (!ctx.Stopping()) {
+            const std::uint32_t n = board.ReadBulk(kReceivePipe, frame.data(), fh::kFrameSize, kPipeWait);
+            if (n == fh::kFrameSize) {
+                const int source = receiver.OnFrame(frame);
+                if (source >= 0)
+                    ctx.Post([this, source, r = receiver.Record(source)] { OnReceived(source, r); });
+                continue;
+            }
+            // A read that timed out reads again while the board answers.
+            if (ctx.Stopping() || board.IsAlive() == 0)
+                break;
+        }
+        receiver.CloseAll();
+    });
+    statusTimer_->Start(kStatusMs);
+    ShowRows();
+}
+
+void CFhNetworkPanel::GoOffline(bool userAsked)
+{
+    statusTimer_->Stop();
+    if (ownNode_ >= 0)
+        nodes_->SetItemColor(ownNode_, false, 0);
+    StopWorkers();
+    online_ = false;
+    enable_->setChecked(false);
+    // The firmware leaves the network unless the board is gone.
+    if (board_ >= 0 && mainDlg_->Record()->state.load() != VNT_STATE_LOST)
+        ezusb::CEzUsbAccess::ForBoard(board_).Execute(kCmdNetworkOffline, false, nullptr, 0, 0, 0);
+    for (fh::NodeRecord& r : records_)
+        r.state = fh::NODE_OFFLINE;
+    ShowRows();
+    if (userAsked)
+        mainDlg_->SetUIState(UI_STATE_IDLE);
+}
+
+void CFhNetworkPanel::StopWorkers()
+{
+    abortSend_ = true;
+    // The jobs' cancels abort the pipes until the workers have returned.
+    sendJob_.StopAndJoin();
+    receiveJob_.StopAndJoin();
+}
+
+void CFhNetworkPanel::OnSendFile()
+{
+    if (!online_)
+        return;
+    const int destination = nodes_->GetCurSel();
+    fh::NodeRecord& own = records_[static_cast<std::size_t>(ownNode_)];
+    if (own.state != fh::NODE_IDLE || sendJob_.IsRunning() || destination < 0 || destination >= kNodes ||
+        records_[static_cast<std::size_t>(destination)].state == fh::NODE_OFFLINE || destination == ownNode_) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    const auto chosen =
+        vnt::ui::GetOpenFileName(this, QStringLiteral("Open"), QString(), QStringLiteral("All files (*)"));
+    if (!chosen)
+        return;
+    if (chosen->isEmpty()) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    const std::string path = QFile::encodeName(*chosen).toStdString();
+    // An unreadable file sends nothing at all.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    struct stat st {};
+    if (!file || ::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (file)
+            std::fclose(file);
+        vnt::ui::MessageBox(this, QStringLiteral("Could not open the specified file for read access!"), kProduct,
+                            vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+        return;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size >= fh::kFileLimit) {
+        std::fclose(file);
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    own.state = fh::NODE_DATA;
+    own.total = size;
+    own.done = 0;
+    own.name = path;
+    own.destination = destination;
+    own.counterB = 1;
+    own.counterA = 0;
+    sendDone_ = 0;
+    abortSend_ = false;
+    const auto board = ezusb::CEzUsbAccess::ForBoard(board_);
+    sendJob_.SetCancel([board] { board.AbortPipe(kSendPipe); });
+    sendJob_.Start([this, board, file, size, path, own = ownNode_, destination](const vnt::kit::TestJob::Context& ctx) {
+        fh::FhSender sender(file, size, path, own, destination);
+        bool ok = true;
+        while (auto frame = sender.Next()) {
+            if (abortSend_.load() || ctx.Stopping()) {
+                const fh::Frame abort = sender.Abort();
+                board.WriteBulk(kSendPipe, abort.data(), fh::kFrameSize, kPipeWait);
+                ok = false;
+                break;
+            }
+            if (board.WriteBulk(kSendPipe, frame->data(), fh::kFrameSize, kPipeWait) != fh::kFrameSize) {
+                ok = false;
+                break;
+            }
+            sendDone_ += fh::kPayloadMax;
+        }
+        std::fclose(file);
+        if (sender.Failed())
+            ok = false;
+        ctx.Post([this, ok] { OnSent(ok); });
+    });
+}
+
+void CFhNetworkPanel::OnAbortSend()
+{
+    if (!online_)
+        return;
+    records_[static_cast<std::size_t>(ownNode_)].state = fh::NODE_ABORTED;
+    abortSend_ = true;
+    if (sendJob_.IsRunning())
+        ezusb::CEzUsbAccess::ForBoard(board_).AbortPipe(kSendPipe);
+}
+
+void CFhNetworkPanel::OnSent(bool ok)
+{
+    records_[static_cast<std::size_t>(ownNode_)].state = ok ? fh::NODE_FINISHED : fh::NODE_ABORTED;
+}
+
+void CFhNetworkPanel::OnReceived(int source, const fh::NodeRecord& received)
+{
+    fh::NodeRecord& r = records_[static_cast<std::size_t>(source)];
+    r.state = received.state;
+    r.total = received.total;
+    r.done = received.done;
+    r.name = received.name;
+}
+
+void CFhNetworkPanel::OnTimer()
+{
+    std::uint8_t report[36] = {};
+    // A failed status request leaves the rows as they were.
+    if (ezusb::CEzUsbAccess::ForBoard(board_).Execute(kCmdStatus, true, report, 0, 0, sizeof report) == 0)
+        return;
+    for (int n = 0; n < kNodes; ++n) {
+        fh::NodeRecord& r = records_[static_cast<std::size_t>(n)];
+        if (n == ownNode_) {
+            r.counterB += report[34];
+            r.counterA += report[35];
+            r.done = sendDone_.load();
+            continue;
+        }
+        if (report[10 + n] == 0xFF)
+            r.state = fh::NODE_OFFLINE;
+        else if (r.state == fh::NODE_OFFLINE)
+            r.state = fh::NODE_IDLE;
+        r.counterB += report[18 + n];
+        r.counterA += report[26 + n];
+    }
+    ShowRows();
+    // Aborted and finished are shown once.
+    for (fh::NodeRecord& r : records_)
+        if (r.state == fh::NODE_ABORTED || r.state == fh::NODE_FINISHED)
+            r.state = fh::NODE_IDLE;
+}
+
+void CFhNetworkPanel::ShowRows()
+{
+    for (int n = 0; n < kNodes; ++n) {
+        const fh::NodeRecord& r = records_[static_cast<std::size_t>(n)];
+        const bool own = n == ownNode_;
+        nodes_->SetItemText(QString::fromStdString(fh::StatusText(r, own)), n, 1);
+        nodes_->SetItemText(QString::fromStdString(fh::ProgressText(r)), n, 2);
+        nodes_->SetItemText(QString::fromStdString(fh::LinkText(r, own)), n, 3);
+        nodes_->SetItemText(QString::fromLocal8Bit(r.name.c_str()), n, 4);
+    }
 }
 
 void CFhNetworkPanel::resizeEvent(QResizeEvent* e)

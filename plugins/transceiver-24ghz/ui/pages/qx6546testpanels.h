@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "plugins/kit/jobs/testjob.h"
 #include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/transceiver-24ghz/core/calc/qx6546calc.h"
+#include "plugins/transceiver-24ghz/core/net/fhframes.h"
 #include "plugins/transceiver-24ghz/ui/family/qx6546board.h"
 
 class CListCtrlEx;
@@ -227,25 +229,48 @@ public:
     static constexpr std::size_t kFolderSize = 302;
 
     CFhNetworkPanel(CPluginMainDlg* window, CQx6546NormalView* normalView, QWidget* parent);
+    ~CFhNetworkPanel() override;
+    // No registers: a null list.
     bool PrepareRegisters() override;
     std::size_t SettingsSize() const override { return kRecordSize; }
     vnt::io::Bytes SaveSettings() override;
     bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
     using CPluginPanel::LoadSettings;
+    // State 0 takes the board off line (0xC8 unless it is lost).
     void EnableControls(int uiState) override;
     bool IsOutsideRegisterList(std::uint32_t) const override { return true; }
     std::optional<std::vector<RegisterWrite>> PanelWrites(std::uint16_t) const override { return std::nullopt; }
+    // On line the window does not close.
+    bool IsStopped() const override { return !online_; }
+    void StopTest() override;
 
     // The default record: the board number as the own node when it is one, an empty folder.
     static vnt::io::Bytes DefaultRecord(int boardNumber);
 
+    void OnChooseFolder();
+    void OnOnline();
+    void OnSendFile();
+    void OnAbortSend();
+    const fh::NodeRecord& Node(int node) const { return records_[static_cast<std::size_t>(node & 7)]; }
+
     QComboBox* NodeList() const { return node_; }
     CColorEdit* FolderEdit() const { return folder_; }
+    QCheckBox* EnableBox() const { return enable_; }
+    CListCtrlEx* Nodes() const { return nodes_; }
+    bool SendRunning() const { return sendJob_.IsRunning(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void GoOffline(bool userAsked);
+    // Stops both workers: their pipes aborted until they have returned, then joined.
+    void StopWorkers();
+    void OnSent(bool ok);
+    void OnReceived(int source, const fh::NodeRecord& received);
+    void OnTimer();
+    void ShowRows();
+
     QComboBox* node_;
     QPushButton* chooseFolder_;
     CColorEdit* folder_;
@@ -253,6 +278,17 @@ private:
     QLabel* label_;
     CListCtrlEx* nodes_;
     std::string folderPath_;
+    std::unique_ptr<vnt::ui::Timer> statusTimer_;
+    // Window thread only.
+    std::array<fh::NodeRecord, fh::kNodeCount> records_{};
+    int ownNode_ = -1;
+    int board_ = -1;
+    bool online_ = false;
+    // Shared with the send worker.
+    std::atomic<bool> abortSend_{false};
+    std::atomic<std::uint64_t> sendDone_{0};
+    vnt::kit::TestJob sendJob_;
+    vnt::kit::TestJob receiveJob_;
 };
 
 class CHopSequencePanel final : public CQx6546TestPanel {

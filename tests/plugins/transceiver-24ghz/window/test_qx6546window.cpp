@@ -7,9 +7,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "framework/controls/listctrlex.h"
 #include "framework/registers/registerrow.h"
 #include "framework/registers/registerviewpage.h"
 #include "sim/chips/chipmodels.h"
+#include "sim/ezusb/fhnetwork.h"
 #include "sim/simclock.h"
 #include "tests/support/ezusbwindowtest.h"
 #include "tests/support/testenv.h"
@@ -36,6 +38,22 @@ protected:
     static QString Text(QObject* parent, const char* name)
     {
         return Named<QPlainTextEdit>(parent, name)->toPlainText();
+    }
+    static CListCtrlEx* NodeList(QWidget* panel) { return panel->findChild<CListCtrlEx*>(QStringLiteral("nodes")); }
+    // Takes a window's FH Network panel on line with a destination folder.
+    QWidget* GoOnline(QWidget* window, const std::filesystem::path& folder)
+    {
+        QWidget* panel = ShowTab(window, QStringLiteral("FH Network"));
+        script_->AnswerFile(QString::fromStdString(folder.string()));
+        Button(panel, QStringLiteral("Set destination folder:"))->click();
+        Box(panel, QStringLiteral("Enable"))->click();
+        return panel;
+    }
+    void SendTo(QWidget* panel, int node, const std::filesystem::path& file)
+    {
+        script_->AnswerFile(QString::fromStdString(file.string()));
+        NodeList(panel)->SetCurSel(node);
+        Q_EMIT NodeList(panel)->notification(CListCtrlEx::kLeftDoubleClick);
     }
     // The window takes input again once its job (a board sequence with pauses) has ended.
     static bool Settled(QWidget* window)
@@ -387,5 +405,113 @@ TEST_F(Qx6546WindowTest, SimpleRxWithInvalidInputStaysUntilStop)
     EXPECT_EQ(board->Memory(0x300C), 0x11);
     EXPECT_EQ(board->Qx6546Strobes().back(), 0x62);
     stop->click();
+    window->close();
+}
+
+TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
+{
+    MakeDialog();
+    auto boardA = AddBoard(0);
+    auto boardB = AddBoard(1);
+    vnt_dlg_data_t* ra = Listed(0);
+    QWidget* a = Start(ra);
+    QWidget* b = Start(Listed(1));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const auto root = vnt::test::FreshDir("qx6546_fh");
+    std::filesystem::create_directories(root / "a");
+    std::filesystem::create_directories(root / "b");
+    std::filesystem::create_directories(root / "out");
+    QWidget* fa = GoOnline(a, root / "a");
+    QWidget* fb = GoOnline(b, root / "b");
+    ASSERT_TRUE(Box(fa, QStringLiteral("Enable"))->isChecked());
+    ASSERT_TRUE(Run([&] { return NodeList(fa)->GetItemText(1).contains(QStringLiteral("ONLINE")); }, 100));
+    ASSERT_TRUE(Run([&] { return NodeList(fb)->GetItemText(0).contains(QStringLiteral("ONLINE")); }, 100));
+    // The firmware's first report shows the nodes that are absent.
+    clock_->Advance(500);
+    EXPECT_TRUE(NodeList(fa)->GetItemText(2).contains(QStringLiteral("Offline")));
+
+    // On line the window does not close.
+    const int beeps = script_->Beeps();
+    a->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(script_->Beeps(), beeps + 1);
+    EXPECT_NE(ra->pDialog, nullptr);
+
+    auto send = [&](QWidget* from, int to, const std::filesystem::path& folder, std::size_t size) {
+        std::string data(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            data[i] = static_cast<char>(i * 13 + size);
+        const auto name = "f" + std::to_string(size) + ".bin";
+        std::ofstream(root / "out" / name, std::ios::binary) << data;
+        SendTo(from, to, root / "out" / name);
+        const int own = to == 1 ? 0 : 1;
+        EXPECT_TRUE(Run(
+            [&] {
+                return NodeList(from)->GetItemText(own).contains(QStringLiteral("ONLINE")) &&
+                       std::filesystem::exists(folder / name);
+            },
+            100))
+            << size;
+        EXPECT_EQ(ReadText(folder / name), data) << size;
+    };
+    for (const std::size_t size : {0u, 1u, 61u, 3904u, 3905u, 12000u})
+        send(fa, 1, root / "b", size);
+    send(fb, 0, root / "a", 5000);
+
+    // An unreadable file is said so and puts nothing on the pipe.
+    SendTo(fa, 1, root / "missing.bin");
+    EXPECT_EQ(script_->Messages().back(), QStringLiteral("Could not open the specified file for read access!"));
+    clock_->Advance(500);
+    EXPECT_TRUE(NodeList(fa)->GetItemText(0).contains(QStringLiteral("ONLINE")));
+
+    // A send held by the firmware ends when the board goes off line; both workers are joined.
+    boardA->HoldPipe(4, true);
+    std::ofstream(root / "out" / "held.bin") << std::string(500, 'h');
+    SendTo(fa, 1, root / "out" / "held.bin");
+    ASSERT_TRUE(Pump([&] { return boardA->PendingWrites() == 1; }));
+    Box(fa, QStringLiteral("Enable"))->click();
+    EXPECT_EQ(boardA->PendingWrites(), 0);
+    EXPECT_EQ(boardA->PendingReads(), 0);
+    EXPECT_EQ(boardA->Commands().back().request, 0xC8);
+    EXPECT_FALSE(std::filesystem::exists(root / "b" / "held.bin"));
+    EXPECT_TRUE(Button(a, QStringLiteral("Start buffered RX"))->isEnabled());
+    boardA->HoldPipe(4, false);
+
+    // A board unplugged while on line leaves no device and no worker.
+    vnt::sim::SimEzUsbBus::Instance().Remove(1);
+    ASSERT_TRUE(Pump([&] { return !Box(fb, QStringLiteral("Enable"))->isChecked(); }));
+    EXPECT_EQ(boardB->PendingReads(), 0);
+    a->close();
+    b->close();
+}
+
+TEST_F(Qx6546WindowTest, AHostilePeerFrameIsRefused)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    QWidget* window = Start(Listed(0));
+    ASSERT_NE(window, nullptr);
+    const auto root = vnt::test::FreshDir("qx6546_peer");
+    std::filesystem::create_directories(root / "in");
+    QWidget* panel = GoOnline(window, root / "in");
+    ASSERT_TRUE(Pump([&] { return board->PendingReads() == 1; }));
+    // A peer on node 3 (present on the network) sends "../x".
+    vnt::sim::SimFhNetwork::Instance().Online(9, 3);
+    auto frame = [](std::uint8_t type, std::string payload) {
+        std::vector<std::uint8_t> f(64, 0);
+        f[0] = 3 << 3;
+        f[1] = type;
+        f[2] = static_cast<std::uint8_t>(payload.size());
+        std::copy(payload.begin(), payload.end(), f.begin() + 3);
+        return f;
+    };
+    for (auto f : {frame(2, ""), frame(3, "../x"), frame(4, std::string("\3\0\0\0", 4)), frame(5, "abc"), frame(7, "")})
+        board->PushBulkIn(5, f);
+    ASSERT_TRUE(Run([&] { return NodeList(panel)->GetItemText(3).contains(QStringLiteral("RX aborted")); }, 100));
+    EXPECT_FALSE(std::filesystem::exists(root / "x"));
+    EXPECT_TRUE(std::filesystem::is_empty(root / "in"));
+    vnt::sim::SimFhNetwork::Instance().Offline(9);
+    Box(panel, QStringLiteral("Enable"))->click();
     window->close();
 }

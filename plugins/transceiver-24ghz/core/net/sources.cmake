@@ -1,0 +1,2 @@
+list(APPEND VANTREL_QX6546_CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/fhframes.cpp ${CMAKE_CURRENT_LIST_DIR}/fhreceiver.cpp
+     ${CMAKE_CURRENT_LIST_DIR}/fhsender.cpp)
