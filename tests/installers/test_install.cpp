@@ -50,6 +50,9 @@ std::set<std::string> MappedLibraries(qint64 pid)
         if (slash == std::string::npos)
             continue;
         const std::string path = line.substr(slash);
+        // The loader maps its cache while it looks a library up; that file is no library.
+        if (path == "/etc/ld.so.cache")
+            continue;
         if (path.find(".so") != std::string::npos && path.rfind("/usr/", 0) != 0 && path.rfind("/lib", 0) != 0)
             out.insert(path);
     }
