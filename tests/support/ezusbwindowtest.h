@@ -2,14 +2,17 @@
 // The device manager's dialog over simulated EZ-USB boards of one kind, opening the real plug-in of
 // that kind from the program folder; the window's timers run on a manual clock.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -138,6 +141,21 @@ protected:
                     return tabs->widget(i);
                 }
         return nullptr;
+    }
+
+    // The texts of the About dialog Help > "About Vantrel Studio" runs, closed again.
+    static QString AboutText(QObject* window)
+    {
+        QString about;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                for (QLabel* l : d->findChildren<QLabel*>())
+                    about += l->text() + QLatin1Char('\n');
+                d->reject();
+            }
+        });
+        MenuItem(window, QStringLiteral("About Vantrel Studio"))->trigger();
+        return about;
     }
 
     const std::uint16_t kind_;

@@ -10,10 +10,16 @@
 
 void CPluginFamily::PatchRegisterTable(REG_DESC_ITEM*, std::uint32_t) const {}
 
+std::uint32_t CPluginFamily::ChipId(const vnt_dlg_data_t& record) const
+{
+    const std::uint32_t declared = Declaration().chipId;
+    return declared != 0 ? declared : record.chipId;
+}
+
 std::string CPluginFamily::ChipName(const vnt_dlg_data_t& record) const
 {
     char text[16];
-    std::snprintf(text, sizeof text, "QX%04X", record.chipId & 0xFFFFu);
+    std::snprintf(text, sizeof text, "QX%04X", ChipId(record) & 0xFFFFu);
     return text;
 }
 

@@ -66,6 +66,11 @@ struct ViewTabDecl {
 };
 
 struct FamilyDeclaration {
+    // --- chip ---
+    // The family's one chip, for families whose device records do not name it (the EZ-USB board
+    // page's records carry the plug-in's kind, 0, as their chip id); 0: the record names the chip.
+    std::uint32_t chipId = 0;
+
     // --- registers ---
     // Value index i of the window's register values (read, edited, Register View, tree, state
     // file) is the register at address registerBase + i.
@@ -160,8 +165,11 @@ public:
     // chip variant.
     virtual const REG_DESC_ITEM* RegisterTable() const = 0;
     virtual void PatchRegisterTable(REG_DESC_ITEM* table, std::uint32_t chipId) const;
-    // The chip's name in titles, menus and file dialogs: "QX%04X" of the record's chip id unless
-    // the family names its chips otherwise.
+    // The chip a window shows (its title, menus, file dialogs and About): the declaration's chip
+    // when it has one, else the record's chip id.
+    std::uint32_t ChipId(const vnt_dlg_data_t& record) const;
+    // The chip's name in titles, menus and file dialogs: "QX%04X" of ChipId unless the family
+    // names its chips otherwise.
     virtual std::string ChipName(const vnt_dlg_data_t& record) const;
 
     // --- board ---

@@ -710,7 +710,7 @@ void CPluginMainDlg::OnCommand(int id)
         break;
     }
     case ID_HELP_ABOUT: {
-        CAboutDlg dlg(record->chipId, this);
+        CAboutDlg dlg(family_.ChipId(*record), this);
         dlg.exec();
         break;
     }

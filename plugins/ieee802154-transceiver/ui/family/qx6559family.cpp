@@ -51,6 +51,8 @@ CQx6559NormalView* NormalView(CPluginMainDlg& window)
 CQx6559Family::CQx6559Family()
 {
     FamilyDeclaration& d = declaration_;
+    // The board page's records carry the plug-in's kind, not the chip.
+    d.chipId = 0x6559;
     d.registerBase = 0x00;
     d.firstRegister = 0x00;
     d.lastRegister = 0x7F;
@@ -93,11 +95,6 @@ QString CQx6559Family::ModuleName() const
 const REG_DESC_ITEM* CQx6559Family::RegisterTable() const
 {
     return kRegisterTable;
-}
-
-std::string CQx6559Family::ChipName(const vnt_dlg_data_t&) const
-{
-    return "QX6559";
 }
 
 void CQx6559Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
@@ -165,14 +162,6 @@ void CQx6559Family::OnWindowOpened(CPluginMainDlg& window) const
     for (int n = 0; n < 8; ++n) {
         if (QAction* a = window.Action(ID_EM_0 + n))
             QObject::connect(a, &QAction::triggered, &window, [w = &window, n] { WriteEm(*w, n); });
-    }
-    // The record's chip id is the board page's plug-in kind, not the chip: About names the chip.
-    if (QAction* about = window.Action(ID_HELP_ABOUT)) {
-        about->disconnect(&window);
-        QObject::connect(about, &QAction::triggered, &window, [w = &window] {
-            CAboutDlg dlg(0x6559, w);
-            dlg.exec();
-        });
     }
     WriteEm(window, 0);
     SetSpiDivider(window, 4);

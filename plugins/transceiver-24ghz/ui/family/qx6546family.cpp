@@ -39,6 +39,8 @@ CQx6546NormalView* NormalViewOf(CPluginMainDlg& window)
 CQx6546Family::CQx6546Family()
 {
     FamilyDeclaration& d = declaration_;
+    // The board page's records carry the plug-in's kind, not the chip.
+    d.chipId = 0x6546;
     d.registerBase = 0x00;
     d.firstRegister = 0x00;
     d.lastRegister = 0x7F;
@@ -88,11 +90,6 @@ QString CQx6546Family::ModuleName() const
 const REG_DESC_ITEM* CQx6546Family::RegisterTable() const
 {
     return kRegisterTable;
-}
-
-std::string CQx6546Family::ChipName(const vnt_dlg_data_t&) const
-{
-    return "QX6546";
 }
 
 QString CQx6546Family::DeviceTitle(const vnt_dlg_data_t& record) const

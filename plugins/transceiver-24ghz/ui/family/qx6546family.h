@@ -13,8 +13,6 @@ public:
     const FamilyDeclaration& Declaration() const override { return declaration_; }
     QString ModuleName() const override;
     const REG_DESC_ITEM* RegisterTable() const override;
-    // "QX6546" whatever the record's chip id (the board page keeps its plug-in kind there).
-    std::string ChipName(const vnt_dlg_data_t& record) const override;
     // The board number in decimal, read from the record whenever the title is made.
     QString DeviceTitle(const vnt_dlg_data_t& record) const override;
     QString DeviceIdText(const vnt_dlg_data_t& record) const override;

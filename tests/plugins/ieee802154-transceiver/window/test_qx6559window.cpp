@@ -157,16 +157,8 @@ TEST_F(Qx6559WindowTest, CalculationWindowReachesNoBoard)
     EXPECT_TRUE(board->Commands().empty());
 
     // About names the chip, not the page's plug-in kind the record carries as its chip id.
-    QString about;
-    QTimer::singleShot(0, [&] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            for (QLabel* l : d->findChildren<QLabel*>())
-                about += l->text() + QLatin1Char('\n');
-            d->reject();
-        }
-    });
-    MenuItem(window, QStringLiteral("About Vantrel Studio"))->trigger();
-    EXPECT_TRUE(about.contains(QStringLiteral("QX6559"))) << about.toStdString();
+    const QString about = AboutText(window);
+    EXPECT_TRUE(about.contains(QStringLiteral("Vantrel Studio for QX6559\n"))) << about.toStdString();
     window->close();
 }
 

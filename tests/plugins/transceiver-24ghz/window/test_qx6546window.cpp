@@ -88,6 +88,9 @@ TEST_F(Qx6546WindowTest, OpensFromThePageDrivesItsBoardAndFollowsReattach)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("0 - QX6546") + kProduct);
     EXPECT_EQ(PaneText(window, QStringLiteral("Device ID")), QStringLiteral("Device ID: 0000"));
+    // About names the chip, not the page's plug-in kind the record carries as its chip id.
+    const QString about = AboutText(window);
+    EXPECT_TRUE(about.contains(QStringLiteral("Vantrel Studio for QX6546\n"))) << about.toStdString();
     EXPECT_EQ(board->Memory(0x3000), 0);
     EXPECT_EQ(board->Memory(0x300E), 4);
 
