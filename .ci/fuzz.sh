@@ -12,7 +12,7 @@ if [ ! -f "$DIR/build.ninja" ]; then
     -DVANTREL_BUILD_FUZZ=ON "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"
 fi
-cmake --build "$DIR" --target vantrel_fuzzers
+cmake --build "$DIR" -j "${VANTREL_JOBS:-$(nproc)}" --target vantrel_fuzzers
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1"
 status=0
 for corpus in fuzz/corpus/*/; do

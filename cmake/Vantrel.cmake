@@ -2,10 +2,15 @@
 
 add_library(vantrel_warnings INTERFACE)
 target_compile_options(vantrel_warnings INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
+    -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Wcast-align
     -Wimplicit-fallthrough -Wformat=2
-    -Wno-maybe-uninitialized  # gcc 12 reports false positives inside std::optional and Qt containers
+    # gcc 12 reports false positives inside std::optional and Qt containers
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
     $<$<BOOL:${VANTREL_WERROR}>:-Werror>)
+# How long one test binary may run before it counts as hung (the sanitizer builds raise it), and
+# which test binaries are built and run (a build that checks only some of them).
+set(VANTREL_TEST_TIMEOUT 600 CACHE STRING "Seconds one test binary may run")
+set(VANTREL_TESTS_MATCHING "" CACHE STRING "Regular expression: only the tests whose names match are built")
 # Every program and library carries a version record (read by the file versions dialog).
 configure_file(${CMAKE_SOURCE_DIR}/cmake/versioninfo.cpp.in ${CMAKE_BINARY_DIR}/vantrel_versioninfo.cpp @ONLY)
 target_sources(vantrel_warnings INTERFACE ${CMAKE_BINARY_DIR}/vantrel_versioninfo.cpp)
@@ -56,10 +61,18 @@ function(vantrel_test name)
   vantrel_autogen_follows_sources(${name})
   target_link_libraries(${name} PRIVATE vantrel_warnings vantrel_testmain ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(NOT name MATCHES "${VANTREL_TESTS_MATCHING}")
+    # Left out of this build: made only on demand, never run.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
+  # Labelled with its folder below tests/ ("boards", "gui", "plugins"), for ctest -L and -LE.
+  file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" _folder "${_folder}")
   add_test(NAME ${name} COMMAND ${A_WRAPPER} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
-      TIMEOUT 600)
+      TIMEOUT ${VANTREL_TEST_TIMEOUT} LABELS "${_folder}")
 endfunction()
 
 # vantrel_bench(name SOURCES ... LIBS ...): a Google Benchmark binary, never run as a test.

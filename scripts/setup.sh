@@ -11,6 +11,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   srecord locales xvfb xauth
   umockdev libumockdev-dev
+  # The sanitizer and fuzzing builds: clang with its sanitizer and libFuzzer runtimes, and the
+  # symbolizer that turns their reports' addresses into source lines.
+  clang libclang-rt-dev llvm
 )
 
 missing=()
