@@ -47,6 +47,6 @@ SYMBOLIZER="$(command -v llvm-symbolizer || true)"
 # preloaded beside them.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:verify_asan_link_order=0:external_symbolizer_path=$SYMBOLIZER"
 export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/.ci/ubsan.supp"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/.ci/tsan.supp:external_symbolizer_path=$SYMBOLIZER"
 ctest --test-dir "$DIR" --output-on-failure -j "$JOBS" -LE '^gui$' "$@"
