@@ -174,36 +174,59 @@ std::optional<Bytes> ReadFile(const std::filesystem::path& path, std::size_t max
     return out;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, const void* data, std::size_t size)
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path)
+    : target_(path.string()), tmp_(target_ + ".XXXXXX")
 {
-    const std::string target = path.string();
-    std::string tmp = target + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
+    fd_ = ::mkstemp(tmp_.data());
+    ok_ = fd_ >= 0;
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tmp_.c_str());
+    }
+}
+
+bool AtomicFileWriter::Write(const void* data, std::size_t size)
+{
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        const ssize_t n = ::write(fd, p + done, size - done);
+    while (ok_ && done < size) {
+        const ssize_t n = ::write(fd_, p + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            ok_ = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    return ok_;
+}
+
+bool AtomicFileWriter::Commit()
+{
+    if (fd_ < 0)
+        return false;
+    bool ok = ok_ && ::fsync(fd_) == 0;
     // Keep the usual permissions of a new user file rather than mkstemp's 0600.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ok = ::fchmod(fd, 0666 & ~mask) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) == 0)
+    ok = ::fchmod(fd_, 0666 & ~mask) == 0 && ok;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    if (ok && ::rename(tmp_.c_str(), target_.c_str()) == 0)
         return true;
-    ::unlink(tmp.c_str());
+    ::unlink(tmp_.c_str());
     return false;
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, const void* data, std::size_t size)
+{
+    AtomicFileWriter file(path);
+    file.Write(data, size);
+    return file.Commit();
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines)

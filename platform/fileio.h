@@ -65,6 +65,29 @@ private:
 // Reads a whole file; nothing when it cannot be read or is larger than maxBytes.
 std::optional<Bytes> ReadFile(const std::filesystem::path& path, std::size_t maxBytes = 64u << 20);
 
+// A file written in pieces that replaces its target only as a whole: the pieces go to a temporary
+// file beside the target, which Commit flushes to disk and renames over it. Without a successful
+// Commit (a failed write, a full disk, no Commit at all) the temporary file is removed and the
+// previous file is left as it was.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::filesystem::path& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once anything has failed; later pieces are dropped then.
+    bool Write(const void* data, std::size_t size);
+    // True when the whole file now stands at the target.
+    bool Commit();
+
+private:
+    std::string target_;
+    std::string tmp_;
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
 // Writes a whole file safely: to a temporary file beside it, checked, flushed, then renamed over
 // the target. On any failure the previous file is left as it was and false is returned.
 bool WriteFileAtomic(const std::filesystem::path& path, const void* data, std::size_t size);

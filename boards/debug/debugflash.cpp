@@ -172,7 +172,7 @@ int CKoralDebugIf::ReadFlash(CHexImage* image, ProgressFunc progress)
             static_cast<int>(pageSize))
             return DBGERR_COMM_FAILURE;
         for (std::uint32_t i = 0; i < pageSize; ++i) {
-            CHexImage::Cell& cell = image->GetCell(flat + i);
+            CHexImage::Cell cell = image->GetCell(flat + i);
             cell.value = m_pPageBuffer[i];
             cell.set = 1;
         }

@@ -64,26 +64,29 @@ private:
     std::size_t end_ = 0;
 };
 
+// The two upper-case hexadecimal digits of every byte value.
+constexpr std::array<std::array<char, 2>, 256> MakeHexPairs()
+{
+    std::array<std::array<char, 2>, 256> t{};
+    for (int v = 0; v < 256; ++v)
+        t[v] = {kUpperHex[v >> 4], kUpperHex[v & 0x0F]};
+    return t;
+}
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = MakeHexPairs();
+
 char* PutHexByte(char* p, std::uint8_t v)
 {
-    p[0] = kUpperHex[v >> 4];
-    p[1] = kUpperHex[v & 0x0F];
+    std::memcpy(p, kHexPairs[v].data(), 2);
     return p + 2;
 }
 
-void AppendHexByte(std::string& out, std::uint8_t v)
-{
-    char two[2];
-    PutHexByte(two, v);
-    out.append(two, 2);
-}
+// The longest record the writer makes: ":" count offset type, 16 data bytes, checksum, line end.
+constexpr std::size_t kMaxRecordText = 1 + 8 + 2 * 16 + 2 + 1;
 
-// ":" count offset 00 data checksum, built in one line buffer.
-void WriteDataRecord(std::string& out, std::uint16_t offset, const std::uint8_t* data, int count)
+// ":" count offset 00 data checksum.
+char* PutDataRecord(char* p, std::uint16_t offset, const std::uint8_t* data, int count)
 {
-    char line[1 + 8 + 2 * 16 + 2 + 1];
     std::uint8_t sum = static_cast<std::uint8_t>(count + (offset >> 8) + (offset & 0xFF));
-    char* p = line;
     *p++ = ':';
     p = PutHexByte(p, static_cast<std::uint8_t>(count));
     p = PutHexByte(p, static_cast<std::uint8_t>(offset >> 8));
@@ -96,24 +99,23 @@ void WriteDataRecord(std::string& out, std::uint16_t offset, const std::uint8_t*
     }
     p = PutHexByte(p, static_cast<std::uint8_t>(-sum));
     *p++ = '\n';
-    out.append(line, static_cast<std::size_t>(p - line));
+    return p;
 }
 
-void WriteExtendedLinearAddressRecord(std::string& out, std::uint32_t base)
+char* PutExtendedLinearAddressRecord(char* p, std::uint32_t base)
 {
     const auto hi = static_cast<std::uint8_t>(base >> 24);
     const auto lo = static_cast<std::uint8_t>(base >> 16);
-    out += ":02000004";
-    AppendHexByte(out, hi);
-    AppendHexByte(out, lo);
-    AppendHexByte(out, static_cast<std::uint8_t>(-(6 + hi + lo)));
-    out += '\n';
+    std::memcpy(p, ":02000004", 9);
+    p += 9;
+    p = PutHexByte(p, hi);
+    p = PutHexByte(p, lo);
+    p = PutHexByte(p, static_cast<std::uint8_t>(-(6 + hi + lo)));
+    *p++ = '\n';
+    return p;
 }
 
-void WriteEndRecord(std::string& out)
-{
-    out += ":00000001FF\n";
-}
+constexpr char kEndRecord[] = ":00000001FF\n";
 
 } // namespace
 
@@ -129,41 +131,42 @@ CHexImage::~CHexImage() = default;
 void CHexImage::Clear()
 {
     pages_.clear();
-    lastCells_ = nullptr;
+    lastData_ = nullptr;
     extendedAddressSeen = 0;
 }
 
-const CHexImage::Cell* CHexImage::FindPage(std::uint32_t page) const
+const std::uint8_t* CHexImage::FindPage(std::uint32_t page) const
 {
     const auto it = pages_.find(page);
     return it == pages_.end() ? nullptr : it->second.get();
 }
 
-CHexImage::Cell* CHexImage::Page(std::uint32_t page)
+std::uint8_t* CHexImage::Page(std::uint32_t page)
 {
-    if (lastCells_ && lastPage_ == page)
-        return lastCells_;
-    auto& slot = pages_[page];
-    if (!slot)
-        slot = std::make_unique<Cell[]>(GetPageSize());
+    if (lastData_ && lastPage_ == page)
+        return lastData_;
+    PageData& slot = pages_[page];
+    if (!slot) {
+        const std::uint32_t size = GetPageSize();
+        slot.reset(new std::uint8_t[size + FlagBytes()]);
+        std::memset(slot.get(), 0xFF, size);
+        std::memset(slot.get() + size, 0, FlagBytes());
+    }
     lastPage_ = page;
-    lastCells_ = slot.get();
-    return lastCells_;
+    lastData_ = slot.get();
+    return lastData_;
 }
 
-bool CHexImage::PageHasSetCell(const Cell* cells) const
+bool CHexImage::PageHasSetCell(const std::uint8_t* data) const
 {
-    const std::uint32_t n = GetPageSize();
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (cells[i].set)
-            return true;
-    return false;
+    const std::uint8_t* flags = data + GetPageSize();
+    return std::any_of(flags, flags + FlagBytes(), [](std::uint8_t b) { return b != 0; });
 }
 
 int CHexImage::FirstUsedPage() const
 {
-    for (const auto& [page, cells] : pages_)
-        if (PageHasSetCell(cells.get()))
+    for (const auto& [page, data] : pages_)
+        if (PageHasSetCell(data.get()))
             return static_cast<int>(page);
     return -1;
 }
@@ -180,14 +183,14 @@ int CHexImage::IsPageUsed(int page) const
 {
     if (page < 0)
         return 0;
-    const Cell* cells = FindPage(static_cast<std::uint32_t>(page));
-    return cells && PageHasSetCell(cells) ? 1 : 0;
+    const std::uint8_t* data = FindPage(static_cast<std::uint32_t>(page));
+    return data && PageHasSetCell(data) ? 1 : 0;
 }
 
 int CHexImage::IsSet(std::uint32_t address) const
 {
-    const Cell* cells = FindPage(address >> shift_);
-    return cells && cells[address & (GetPageSize() - 1)].set ? 1 : 0;
+    const std::uint8_t* data = FindPage(address >> shift_);
+    return data && CellSet(data + GetPageSize(), address & (GetPageSize() - 1)) ? 1 : 0;
 }
 
 int CHexImage::IsAnySet(std::uint32_t first, std::uint32_t last) const
@@ -200,8 +203,9 @@ int CHexImage::IsAnySet(std::uint32_t first, std::uint32_t last) const
     for (auto it = pages_.lower_bound(first >> shift_); it != pages_.end() && it->first <= lastPage; ++it) {
         const std::uint32_t from = it->first == (first >> shift_) ? first & mask : 0;
         const std::uint32_t to = it->first == lastPage ? last & mask : mask;
+        const std::uint8_t* flags = it->second.get() + GetPageSize();
         for (std::uint32_t i = from; i <= to; ++i)
-            if (it->second[i].set)
+            if (CellSet(flags, i))
                 return 1;
     }
     return 0;
@@ -209,8 +213,8 @@ int CHexImage::IsAnySet(std::uint32_t first, std::uint32_t last) const
 
 std::uint8_t CHexImage::GetByte(std::uint32_t address) const
 {
-    const Cell* cells = FindPage(address >> shift_);
-    return cells ? cells[address & (GetPageSize() - 1)].value : 0xFF;
+    const std::uint8_t* data = FindPage(address >> shift_);
+    return data ? data[address & (GetPageSize() - 1)] : 0xFF;
 }
 
 void CHexImage::ReadBytes(std::uint32_t address, std::uint32_t count, std::uint8_t* buffer) const
@@ -219,12 +223,10 @@ void CHexImage::ReadBytes(std::uint32_t address, std::uint32_t count, std::uint8
     while (count > 0) {
         const std::uint32_t at = address & (size - 1);
         const std::uint32_t n = std::min(count, size - at);
-        if (const Cell* cells = FindPage(address >> shift_)) {
-            for (std::uint32_t i = 0; i < n; ++i)
-                buffer[i] = cells[at + i].value;
-        } else {
+        if (const std::uint8_t* data = FindPage(address >> shift_))
+            std::memcpy(buffer, data + at, n);
+        else
             std::memset(buffer, 0xFF, n);
-        }
         buffer += n;
         address += n;
         count -= n;
@@ -233,14 +235,32 @@ void CHexImage::ReadBytes(std::uint32_t address, std::uint32_t count, std::uint8
 
 void CHexImage::SetByte(std::uint32_t address, std::uint8_t value)
 {
-    Cell& c = GetCell(address);
-    c.value = value;
-    c.set = 1;
+    StoreBytes(address, &value, 1);
 }
 
-CHexImage::Cell& CHexImage::GetCell(std::uint32_t address)
+void CHexImage::StoreBytes(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count)
 {
-    return Page(address >> shift_)[address & (GetPageSize() - 1)];
+    const std::uint32_t size = GetPageSize();
+    while (count > 0) {
+        const std::uint32_t at = address & (size - 1);
+        const std::uint32_t n = std::min(count, size - at);
+        std::uint8_t* data = Page(address >> shift_);
+        std::memcpy(data + at, bytes, n);
+        std::uint8_t* flags = data + size;
+        for (std::uint32_t i = at; i < at + n; ++i)
+            flags[i >> 3] = static_cast<std::uint8_t>(flags[i >> 3] | (1u << (i & 7)));
+        bytes += n;
+        // The address wraps past 0xFFFFFFFF as the cells do.
+        address += n;
+        count -= n;
+    }
+}
+
+CHexImage::Cell CHexImage::GetCell(std::uint32_t address)
+{
+    const std::uint32_t i = address & (GetPageSize() - 1);
+    std::uint8_t* data = Page(address >> shift_);
+    return Cell{data[i], Cell::Flag(data + GetPageSize() + (i >> 3), static_cast<std::uint8_t>(1u << (i & 7)))};
 }
 
 int CHexImage::LoadHexFile(const char* path)
@@ -281,8 +301,7 @@ int CHexImage::LoadHexFile(const char* path)
         switch (type) {
         case 0: {
             const std::uint32_t base = linearBase + segmentBase + (static_cast<std::uint32_t>(offHi) << 8 | offLo);
-            for (int i = 0; i < count; ++i)
-                SetByte(base + static_cast<std::uint32_t>(i), data[i]);
+            StoreBytes(base, data, count);
             total += count;
             break;
         }
@@ -312,11 +331,16 @@ int CHexImage::LoadHexFile(const char* path)
     return static_cast<int>(std::min<long long>(total, INT_MAX));
 }
 
-std::string CHexImage::FormatHex(int* dataBytes) const
+int CHexImage::WriteHexFile(const char* path)
 {
-    std::string out;
-    // Room for full 16-byte records of every allocated cell: one allocation for a dense image.
-    out.reserve(pages_.size() * GetPageSize() * 45 / 16 + 64);
+    if (!path || !*path || pages_.empty())
+        return 0;
+    vnt::io::AtomicFileWriter file(path);
+    // Records are put into a buffer that goes to the file whenever it fills.
+    std::vector<char> buffer(1u << 20);
+    char* const begin = buffer.data();
+    char* const limit = begin + buffer.size() - 2 * kMaxRecordText;
+    char* p = begin;
     std::uint32_t linearBase = 0;
     std::uint8_t record[16];
     int n = 0;
@@ -324,49 +348,69 @@ std::string CHexImage::FormatHex(int* dataBytes) const
     long long total = 0;
     const auto flush = [&] {
         if (n > 0)
-            WriteDataRecord(out, static_cast<std::uint16_t>(recordStart & 0xFFFF), record, n);
+            p = PutDataRecord(p, static_cast<std::uint16_t>(recordStart & 0xFFFF), record, n);
         n = 0;
+        if (p >= limit) {
+            file.Write(begin, static_cast<std::size_t>(p - begin));
+            p = begin;
+        }
     };
+    // Pages in rising order, runs of set cells in rising order; a record ends at 16 bytes, at a gap
+    // and at a 64 KiB boundary, where an extended linear address record follows.
     const std::uint32_t size = GetPageSize();
-    for (const auto& [page, cells] : pages_) {
+    for (const auto& [page, data] : pages_) {
         const std::uint32_t pageBase = page << shift_;
-        for (std::uint32_t i = 0; i < size; ++i) {
-            if (!cells[i].set) {
-                flush();
+        const std::uint8_t* flags = data.get() + size;
+        std::uint32_t i = 0;
+        while (i < size) {
+            // Whole bytes of flags, all clear or all set, are passed over at once.
+            if ((i & 7) == 0 && i + 8 <= size && flags[i >> 3] == 0) {
+                i += 8;
                 continue;
             }
-            const std::uint32_t a = pageBase + i;
-            if ((a >> 16) != (linearBase >> 16)) {
-                flush();
-                linearBase = a & 0xFFFF0000u;
-                WriteExtendedLinearAddressRecord(out, linearBase);
+            if (!CellSet(flags, i)) {
+                ++i;
+                continue;
             }
+            std::uint32_t end = i + 1;
+            while (end < size) {
+                if ((end & 7) == 0 && end + 8 <= size && flags[end >> 3] == 0xFF)
+                    end += 8;
+                else if (CellSet(flags, end))
+                    ++end;
+                else
+                    break;
+            }
+            std::uint32_t a = pageBase + i;
             if (n > 0 && recordStart + static_cast<std::uint32_t>(n) != a)
                 flush();
-            if (n == 0)
-                recordStart = a;
-            record[n++] = cells[i].value;
-            ++total;
-            if (n == 16)
-                flush();
+            total += end - i;
+            while (i < end) {
+                if ((a >> 16) != (linearBase >> 16)) {
+                    flush();
+                    linearBase = a & 0xFFFF0000u;
+                    p = PutExtendedLinearAddressRecord(p, linearBase);
+                }
+                if (n == 0)
+                    recordStart = a;
+                const std::uint32_t take =
+                    std::min({end - i, 16u - static_cast<std::uint32_t>(n), 0x10000u - (a & 0xFFFFu)});
+                std::memcpy(record + n, data.get() + i, take);
+                n += static_cast<int>(take);
+                i += take;
+                a += take;
+                if (n == 16)
+                    flush();
+            }
         }
     }
     flush();
-    WriteEndRecord(out);
-    if (dataBytes)
-        *dataBytes = static_cast<int>(std::min<long long>(total, INT_MAX));
-    return out;
-}
-
-int CHexImage::WriteHexFile(const char* path)
-{
-    if (!path || !*path || pages_.empty())
-        return 0;
-    int written = 0;
-    const std::string text = FormatHex(&written);
+    std::memcpy(p, kEndRecord, sizeof kEndRecord - 1);
+    p += sizeof kEndRecord - 1;
+    file.Write(begin, static_cast<std::size_t>(p - begin));
     // The file is replaced only once the whole text is on disk, so a failed write never leaves a
     // truncated image behind that a later update would take for a good one.
-    if (!vnt::io::WriteFileAtomic(path, std::string_view(text)))
+    if (!file.Commit())
         return 0;
-    return written;
+    return static_cast<int>(std::min<long long>(total, INT_MAX));
 }

@@ -2,18 +2,33 @@
 // A sparse byte image of a memory (board firmware, chip flash), read from and written to Intel HEX
 // files. Memory is held in pages of 2^shift cells; only touched pages exist, kept in a map ordered
 // by page number, so an image costs memory in proportion to the pages it holds whatever addresses
-// they lie at.
+// they lie at. A page keeps its values as bytes and its set flags as bits (9/8 byte per cell).
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
 
 class CHexImage {
 public:
-    // One byte of the image: its value and whether anything stored it.
+    // One byte of the image as GetCell hands it out: its value and whether anything stored it,
+    // both writable, valid while the image keeps the page.
     struct Cell {
-        std::uint8_t value = 0xFF;
-        std::uint8_t set = 0;
+        // The set flag: one bit of the page's flags.
+        class Flag {
+        public:
+            Flag(std::uint8_t* byte, std::uint8_t mask) : byte_(byte), mask_(mask) {}
+            operator std::uint8_t() const { return (*byte_ & mask_) ? 1 : 0; }
+            Flag& operator=(int on)
+            {
+                *byte_ = static_cast<std::uint8_t>(on ? (*byte_ | mask_) : (*byte_ & ~mask_));
+                return *this;
+            }
+
+        private:
+            std::uint8_t* byte_;
+            std::uint8_t mask_;
+        };
+        std::uint8_t& value;
+        Flag set;
     };
 
     // A new empty image with pages of 2^shift cells; null for a shift above 24.
@@ -40,7 +55,7 @@ public:
     void ReadBytes(std::uint32_t address, std::uint32_t count, std::uint8_t* buffer) const;
     void SetByte(std::uint32_t address, std::uint8_t value);
     // The cell of an address, its page allocated first; the caller may change value and flag.
-    Cell& GetCell(std::uint32_t address);
+    Cell GetCell(std::uint32_t address);
     std::uint32_t GetPageSize() const { return 1u << shift_; }
     void Clear();
 
@@ -48,15 +63,22 @@ public:
     std::uint32_t extendedAddressSeen = 0;
 
 private:
+    // A page's storage: 2^shift values, then their set flags, one bit each (bit i & 7 of byte
+    // i >> 3), rounded up to whole bytes.
+    using PageData = std::unique_ptr<std::uint8_t[]>;
+
     explicit CHexImage(std::uint32_t shift) : shift_(shift) {}
-    std::string FormatHex(int* dataBytes) const;
-    const Cell* FindPage(std::uint32_t page) const;
-    Cell* Page(std::uint32_t page);
-    bool PageHasSetCell(const Cell* cells) const;
+    const std::uint8_t* FindPage(std::uint32_t page) const;
+    std::uint8_t* Page(std::uint32_t page);
+    std::uint32_t FlagBytes() const { return (GetPageSize() + 7) / 8; }
+    bool PageHasSetCell(const std::uint8_t* data) const;
+    static bool CellSet(const std::uint8_t* flags, std::uint32_t i) { return (flags[i >> 3] >> (i & 7)) & 1; }
+    // Stores `count` bytes from `address` on (a loaded data record), page by page.
+    void StoreBytes(std::uint32_t address, const std::uint8_t* data, std::uint32_t count);
 
     std::uint32_t shift_;
-    std::map<std::uint32_t, std::unique_ptr<Cell[]>> pages_;
+    std::map<std::uint32_t, PageData> pages_;
     // The page last reached for writing: loading touches one page many times in a row.
     std::uint32_t lastPage_ = 0;
-    Cell* lastCells_ = nullptr;
+    std::uint8_t* lastData_ = nullptr;
 };

@@ -87,6 +87,29 @@ TEST(TextFiles, FailedSaveKeepsThePreviousFile)
     EXPECT_FALSE(ReadFile(target, 2)) << "a file larger than allowed is not read";
 }
 
+TEST(TextFiles, FileWrittenInPiecesAppearsOnlyWhenCommitted)
+{
+    const auto dir = vnt::test::FreshDir("atomic-pieces");
+    const auto target = dir / "image.hex";
+    ASSERT_TRUE(WriteFileAtomic(target, std::string_view("old")));
+    {
+        AtomicFileWriter file(target);
+        EXPECT_TRUE(file.Write("new ", 4));
+        EXPECT_EQ(ReadFile(target)->size(), 3u) << "the target is untouched while pieces are written";
+        // Abandoned without Commit: the pieces vanish and the old file stays.
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(ReadFile(target)->size(), 3u);
+
+    AtomicFileWriter file(target);
+    EXPECT_TRUE(file.Write("new ", 4));
+    EXPECT_TRUE(file.Write("text", 4));
+    EXPECT_TRUE(file.Commit());
+    const auto bytes = ReadFile(target);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "new text");
+    EXPECT_FALSE(file.Commit()) << "a writer commits once";
+}
+
 TEST(Numbers, CLocaleWhateverTheUserLocale)
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);

@@ -99,9 +99,10 @@ void LoadOurs(benchmark::State& state)
             static_cast<double>(after.uordblks + after.hblkhd) - static_cast<double>(before.uordblks + before.hblkhd);
         benchmark::DoNotOptimize(img.get());
     }
-    // Heap held by the loaded image.
+    // Heap held by the loaded image, in all and per data byte.
     state.counters["image_heap"] =
         benchmark::Counter(heapBytes, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["heap_per_byte"] = heapBytes / static_cast<double>(size);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 

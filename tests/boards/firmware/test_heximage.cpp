@@ -158,7 +158,7 @@ TEST(HexImageOps, UnsetAndUnallocatedCells)
     EXPECT_EQ(img->IsAnySet(0, 0xFFFFFFFFu), 0);
 
     // A cell reached through GetCell allocates its page but is not set until the caller says so.
-    CHexImage::Cell& c = img->GetCell(0x800);
+    CHexImage::Cell c = img->GetCell(0x800);
     EXPECT_EQ(c.value, 0xFF);
     EXPECT_EQ(c.set, 0);
     EXPECT_EQ(img->IsPageUsed(2), 0);
@@ -316,6 +316,32 @@ TEST(HexImageWrite, RandomSparseImagesRoundTrip)
                 ASSERT_FALSE(back->IsAnySet(it->first + 1, next->first - 1)) << std::hex << it->first;
             }
     }
+}
+
+TEST(HexImageWrite, TextLongerThanTheWriteBufferRoundTrips)
+{
+    // About 4 MB of text with a gap on every page: the writer hands the file several full buffers,
+    // and a record cut or repeated at a buffer's end would break a checksum or a byte here.
+    const fs::path dir = vnt::test::FreshDir("hex-long");
+    std::mt19937 rng(77);
+    auto img = Make(10);
+    std::vector<std::uint8_t> want(0x180000);
+    for (std::uint32_t a = 0; a < want.size(); ++a) {
+        want[a] = static_cast<std::uint8_t>(rng());
+        if ((a & 0x3FF) != 0x3F7)
+            img->SetByte(0x40000000u + a, want[a]);
+    }
+    const int count = static_cast<int>(want.size() - want.size() / 1024);
+    ASSERT_EQ(img->WriteHexFile((dir / "long.hex").c_str()), count);
+    auto back = Make(12);
+    ASSERT_EQ(back->LoadHexFile((dir / "long.hex").c_str()), count);
+    std::vector<std::uint8_t> got(want.size());
+    back->ReadBytes(0x40000000u, static_cast<std::uint32_t>(got.size()), got.data());
+    for (std::uint32_t a = 0x3F7; a < want.size(); a += 0x400) {
+        EXPECT_FALSE(back->IsSet(0x40000000u + a));
+        want[a] = 0xFF;
+    }
+    EXPECT_EQ(got, want);
 }
 
 // ---- Against srec_cat ------------------------------------------------------------------------------
