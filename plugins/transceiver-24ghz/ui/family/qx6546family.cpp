@@ -71,6 +71,7 @@ CQx6546Family::CQx6546Family()
                        {ConfigPart::Notes, 0, 32768}};
     d.stateWords = 128;
     d.stateWordBytes = 2;
+    d.stateFileWhole = true;
     d.registerText = RegisterTextForm::Addr8Value16;
     d.configSuffix = QStringLiteral("vnts6546");
     d.stateSuffix = QStringLiteral("stat6546");

@@ -1,9 +1,6 @@
 // The QX6559 plug-in window end to end: the device manager's EZ-USB page opens the real
 // VNTS6559.so on simulated boards; what the user does reaches the boards.
-#include <QApplication>
-#include <QDialog>
 #include <QStatusBar>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +15,7 @@
 #include "sim/chips/chipmodels.h"
 #include "sim/ieee802154/radio154.h"
 #include "tests/plugins/ieee802154-transceiver/window/qx6559fixture.h"
+#include "tests/support/codeexportcapture.h"
 #include "tests/support/testenv.h"
 
 using vnt::test::Qx6559WindowTest;
@@ -507,19 +505,9 @@ TEST_F(Qx6559WindowTest, CodeExportGetsFsctrlAndTxctrlWithTwoValueBytes)
     Q_EMIT frequency->textEdited(frequency->text());
     board->SetRegister(0x18, 0);
 
-    std::vector<CodeExportRegister> seen;
-    std::string chip;
-    QTimer drive;
-    drive.setSingleShot(true);
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        if (CCodeExportDlg* d = GetCodeExportDlg()) {
-            seen = d->Registers();
-            chip = d->ChipType();
-            d->reject();
-        }
-    });
-    drive.start(0);
-    MenuItem(window, QStringLiteral("Export QX6559 code..."))->trigger();
+    const vnt::test::CodeExportCapture exported =
+        vnt::test::CaptureCodeExport([&] { MenuItem(window, QStringLiteral("Export QX6559 code..."))->trigger(); });
+    const std::vector<CodeExportRegister>& seen = exported.registers;
     // The Normal View's settings were written to the chip and read back first.
     EXPECT_EQ(board->Register(0x18), 0x41B0);
     ASSERT_EQ(seen.size(), 2u);
@@ -530,7 +518,7 @@ TEST_F(Qx6559WindowTest, CodeExportGetsFsctrlAndTxctrlWithTwoValueBytes)
     EXPECT_EQ(seen[0].valueBytes, 2);
     EXPECT_EQ(seen[1].name, "TXCTRL");
     EXPECT_EQ(seen[1].value, 0xA0FFu);
-    EXPECT_EQ(chip, "6559");
+    EXPECT_EQ(exported.chipType, "6559");
     window->close();
 }
 

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "codeexport/codeexport.h"
 #include "framework/registers/regviewsettings.h"
@@ -13,6 +12,7 @@
 #include "plugins/ieee802154-transceiver2/core/calc/normalviewcalc.h"
 #include "plugins/ieee802154-transceiver2/core/calc/testregisters.h"
 #include "tests/plugins/ieee802154-transceiver2/window/qx6592fixture.h"
+#include "tests/support/codeexportcapture.h"
 
 using namespace vnt::qx6592;
 
@@ -153,19 +153,9 @@ TEST_F(Qx6592FilesTest, CodeExportListsTheExtenderAndPacketRxRegisters)
     OpenCalculation();
     CQx6592NormalView* nv = Normal();
     nv->LoadSettings(Encode(NormalViewRecord{2450, 1, 10, TEST_TAB_PACKET_RX, 1, 1}));
-    std::vector<CodeExportRegister> seen;
-    std::string chip;
-    QTimer drive;
-    drive.setSingleShot(true);
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        if (CCodeExportDlg* d = GetCodeExportDlg()) {
-            seen = d->Registers();
-            chip = d->ChipType();
-            d->reject();
-        }
-    });
-    drive.start(0);
-    dlg->OnCommand(ID_FILE_EXPORT_CODE);
+    const vnt::test::CodeExportCapture exported =
+        vnt::test::CaptureCodeExport([&] { dlg->OnCommand(ID_FILE_EXPORT_CODE); });
+    const std::vector<CodeExportRegister>& seen = exported.registers;
     ASSERT_EQ(seen.size(), 20u);
     EXPECT_EQ(seen[0].name, "FREQCTRL");
     EXPECT_EQ(seen[0].value, 0x38u);
@@ -174,15 +164,12 @@ TEST_F(Qx6592FilesTest, CodeExportListsTheExtenderAndPacketRxRegisters)
     EXPECT_EQ(seen[18].name, "GPIOCTRL3");
     EXPECT_EQ(seen[18].value, 0x7Fu);
     EXPECT_EQ(seen[19].name, "CCACTRL0");
-    EXPECT_EQ(chip, "6592");
+    EXPECT_EQ(exported.chipType, "6592");
 
     // no register list in a calculation window: only a beep
     nv->FrequencyEdit()->setText(QStringLiteral("2600"));
     Q_EMIT nv->FrequencyEdit()->textEdited(QStringLiteral("2600"));
-    drive.start(0);
-    seen.clear();
-    dlg->OnCommand(ID_FILE_EXPORT_CODE);
-    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(vnt::test::CaptureCodeExport([&] { dlg->OnCommand(ID_FILE_EXPORT_CODE); }).opened);
     EXPECT_EQ(script->Beeps(), 1);
 }
 
