@@ -462,13 +462,13 @@ void SimEzUsbBoard::Detach()
     pipeWake_.notify_all();
 }
 
-void SimEzUsbBoard::NetworkSlot()
+bool SimEzUsbBoard::NetworkSlot()
 {
     std::vector<std::uint8_t> frame;
     {
         std::lock_guard lock(lock_);
         if (networkOut_.empty() || !ControllerUp())
-            return;
+            return false;
         frame = std::move(networkOut_.front());
         networkOut_.pop_front();
         pipeWake_.notify_all();
@@ -478,9 +478,10 @@ void SimEzUsbBoard::NetworkSlot()
     const auto d = frame.empty() ? SimFhNetwork::Delivery{} : net.Route(number_, frame[0]);
     net.CountSlot(number_, d.destinationBoard < 0);
     if (d.destinationBoard < 0)
-        return;
+        return true;
     if (const auto to = SimEzUsbBus::Instance().Find(d.destinationBoard))
         to->NetworkDeliver(frame, source, d.crcOk);
+    return true;
 }
 
 void SimEzUsbBoard::NetworkDeliver(const std::vector<std::uint8_t>& frame, int sourceNode, bool crcOk)

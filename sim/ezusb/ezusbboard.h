@@ -162,8 +162,8 @@ public:
     // The QX6546 board's FPGA: packets waiting to be fetched with 0xC6.
     std::size_t Qx6546PacketsWaiting() const;
     // The frequency-hopping network (fhnetwork.h): one slot of this board's firmware (its first
-    // held frame sent), and a frame arriving from a node.
-    void NetworkSlot();
+    // held frame sent; false when it held none), and a frame arriving from a node.
+    bool NetworkSlot();
     void NetworkDeliver(const std::vector<std::uint8_t>& frame, int sourceNode, bool crcOk);
     // Faults: the board stops answering at all; the FPGA refuses every image.
     void SetAnswering(bool answering);

@@ -135,6 +135,7 @@ void SimFhNetwork::EnsureSlots()
     slotsRunning_ = true;
     // The slots run while any node is on line; the thread ends with the last one.
     std::thread([this] {
+        bool moved = false;
         for (;;) {
             std::map<int, int> nodes;
             std::uint32_t ms = 0;
@@ -147,13 +148,16 @@ void SimFhNetwork::EnsureSlots()
                 nodes = nodes_;
                 ms = slotMs_;
             }
+            // Without slot timing the next slot follows at once while frames move, and waits a
+            // little while none do.
             if (ms > 0)
                 clock::Sleep(ms);
-            else
+            else if (!moved)
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
+            moved = false;
             for (const auto& [node, board] : nodes)
                 if (const auto b = SimEzUsbBus::Instance().Find(board))
-                    b->NetworkSlot();
+                    moved = b->NetworkSlot() || moved;
         }
     }).detach();
 }

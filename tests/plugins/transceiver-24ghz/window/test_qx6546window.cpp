@@ -518,3 +518,70 @@ TEST_F(Qx6546WindowTest, AHostilePeerFrameIsRefused)
     Box(panel, QStringLiteral("Enable"))->click();
     window->close();
 }
+
+TEST_F(Qx6546WindowTest, ThreeBoardsSendAtOnceAndEachFileArrivesWhole)
+{
+    MakeDialog();
+    std::shared_ptr<vnt::sim::SimEzUsbBoard> boards[3];
+    QWidget* windows[3] = {};
+    QWidget* panels[3] = {};
+    const auto root = vnt::test::FreshDir("qx6546_fh3");
+    for (int n = 0; n < 3; ++n) {
+        boards[n] = AddBoard(n);
+        windows[n] = Start(Listed(static_cast<std::uint32_t>(n)));
+        ASSERT_NE(windows[n], nullptr);
+        std::filesystem::create_directories(root / std::to_string(n));
+    }
+    std::filesystem::create_directories(root / "out");
+    for (int n = 0; n < 3; ++n)
+        panels[n] = GoOnline(windows[n], root / std::to_string(n));
+    // Each sees the other two.
+    ASSERT_TRUE(Run(
+        [&] {
+            for (int n = 0; n < 3; ++n)
+                for (int other = 0; other < 3; ++other)
+                    if (other != n && !NodeList(panels[n])->GetItemText(other).contains(QStringLiteral("ONLINE")))
+                        return false;
+            return true;
+        },
+        100));
+
+    // Node 2 receives from 0 and 1 at once while it sends to 0.
+    struct Send {
+        int from, to;
+        std::size_t size;
+        std::string data;
+        std::filesystem::path arrives;
+    };
+    Send sends[] = {{0, 2, 7000, {}, {}}, {1, 2, 3905, {}, {}}, {2, 0, 4100, {}, {}}};
+    for (Send& s : sends) {
+        s.data.resize(s.size);
+        for (std::size_t i = 0; i < s.size; ++i)
+            s.data[i] = static_cast<char>(i * 7 + s.from * 31);
+        const std::string name = "from" + std::to_string(s.from) + ".bin";
+        std::ofstream(root / "out" / name, std::ios::binary) << s.data;
+        s.arrives = root / std::to_string(s.to) / name;
+        SendTo(panels[s.from], s.to, root / "out" / name);
+    }
+    ASSERT_TRUE(Run(
+        [&] {
+            for (const Send& s : sends)
+                if (!std::filesystem::exists(s.arrives) ||
+                    !NodeList(panels[s.from])->GetItemText(s.from).contains(QStringLiteral("ONLINE")))
+                    return false;
+            return true;
+        },
+        100));
+    for (const Send& s : sends)
+        EXPECT_EQ(ReadText(s.arrives), s.data) << s.from << " to " << s.to;
+    // Nothing else arrived: node 1 received nothing, no temporary file is left anywhere.
+    EXPECT_TRUE(std::filesystem::is_empty(root / "1"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "2"), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "0"), {}), 1);
+
+    for (int n = 0; n < 3; ++n) {
+        Box(panels[n], QStringLiteral("Enable"))->click();
+        EXPECT_EQ(boards[n]->PendingReads(), 0);
+        windows[n]->close();
+    }
+}
