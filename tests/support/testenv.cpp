@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -17,6 +18,12 @@ std::filesystem::path TempRoot()
         return p;
     }();
     return root;
+}
+
+std::string ReadFileText(const std::filesystem::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 std::filesystem::path FreshDir(const std::string& name)

@@ -12,6 +12,9 @@ std::filesystem::path TempRoot();
 // A fresh empty folder below TempRoot() for one test.
 std::filesystem::path FreshDir(const std::string& name);
 
+// The whole file as bytes (empty when it cannot be read).
+std::string ReadFileText(const std::filesystem::path& path);
+
 // Where tests leave files for a reviewer to look at (rendered widgets): <build>/test-output.
 std::filesystem::path OutputDir();
 

@@ -1,7 +1,12 @@
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 
+#include "boards/debug/koraldebugif.h"
+#include "boards/koraleb.h"
+#include "devmgr/devicerecord.h"
+#include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/core/regtable/regtable.h"
+#include "plugins/reference/ui/packettests/testpanelcommon.h"
 
 namespace vnt::radiosoc {
 
@@ -17,6 +22,33 @@ const std::vector<ChipStep> kWriteAllPrologue = {{kClkcon, 0x00, 100}};
 void RunClockSetUp(CPluginMainDlg& window, std::function<void()> done)
 {
     RunChipSequence(window, kClockSetUp, std::move(done));
+}
+
+void RunClockSetUpOn(CChipAccess& chip, const std::function<bool()>& stopping)
+{
+    for (const ChipStep& step : kClockSetUp) {
+        chip.WriteRegister(step.address, step.value);
+        if (step.pauseMs > 0)
+            pkt::WaitMsUnless(step.pauseMs, stopping);
+    }
+}
+
+void DebugReset(CChipAccess& chip, const vnt_dlg_data_t& record)
+{
+    if (record.pEb == nullptr)
+        return;
+    const auto hold = chip.Hold();
+    if (auto* debugIf = dynamic_cast<CKoralDebugIf*>(record.pEb->GetChip()))
+        debugIf->Reset(1);
+}
+
+void WriteSetUpOn(CChipAccess& chip, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& writes,
+                  const std::uint8_t pa[8])
+{
+    for (const auto& [offset, value] : writes)
+        chip.WriteRegister(kRegisterBase + offset, value);
+    for (std::uint32_t i = 0; i < 8; ++i)
+        chip.WriteRegister(kPaTable0 - i, pa[i]);
 }
 
 void WritePaTable(CPluginMainDlg& window, const std::uint8_t bytes[8])

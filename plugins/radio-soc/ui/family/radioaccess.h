@@ -7,7 +7,9 @@
 
 #include "plugins/kit/sequence/chipsequence.h"
 
+class CChipAccess;
 class CPluginMainDlg;
+struct vnt_dlg_data_t;
 
 namespace vnt::radiosoc {
 
@@ -23,6 +25,16 @@ extern const std::vector<ChipStep> kWriteAllPrologue;
 // Runs the clock set-up on the window (without a chip the writes do nothing, the pause passes),
 // then done.
 void RunClockSetUp(CPluginMainDlg& window, std::function<void()> done = {});
+
+// The same on a test's worker, straight to the chip; the pause ends early once `stopping` says so.
+void RunClockSetUpOn(CChipAccess& chip, const std::function<bool()>& stopping);
+// A reset into debug mode, in which the radio's registers can be written (the chip object of these
+// chips is its debug interface too); nothing without a board.
+void DebugReset(CChipAccess& chip, const vnt_dlg_data_t& record);
+// A test's set-up straight to the chip: the writes (radio offsets) in order, then the PATABLE,
+// PA_TABLE0 first.
+void WriteSetUpOn(CChipAccess& chip, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& writes,
+                  const std::uint8_t pa[8]);
 
 // PA_TABLE0 first: entry i to 0xDF2E - i, each write followed by a register refresh.
 void WritePaTable(CPluginMainDlg& window, const std::uint8_t bytes[8]);

@@ -1,6 +1,5 @@
 #include "plugins/radio-soc/ui/normalview/socnormalview.h"
 
-#include "boards/debug/koraldebugif.h"
 #include "boards/koralchip.h"
 #include "boards/koraleb.h"
 #include "devmgr/devicerecord.h"
@@ -11,6 +10,7 @@
 #include "plugins/radio-soc/core/regtable/regtable.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 #include "plugins/radio-soc/ui/normalview/soctestpanels.h"
+#include "plugins/radio-soc/ui/packettests/socpackettests.h"
 #include "plugins/reference/ui/normalview/normalviewhelp.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 
@@ -129,12 +129,8 @@ void CSocNormalViewHost::ResetChip()
 {
     CChipAccess* chip = mainDlg_->GetChipAccess();
     vnt_dlg_data_t* record = mainDlg_->Record();
-    if (chip == nullptr || record == nullptr || record->pEb == nullptr)
-        return;
-    const auto hold = chip->Hold();
-    // The chip object of these chips is its debug interface too.
-    if (auto* debugIf = dynamic_cast<CKoralDebugIf*>(record->pEb->GetChip()))
-        debugIf->Reset(1);
+    if (chip != nullptr && record != nullptr)
+        vnt::radiosoc::DebugReset(*chip, *record);
 }
 
 void CSocNormalViewHost::AfterReset(std::function<void()> then)
@@ -153,8 +149,8 @@ CPluginPanel* CSocNormalViewHost::CreateTestPanel(int tab, QWidget* page)
     switch (tab) {
     case 0: return new CSocTestPanel(mainDlg_, page, Kind::SimpleRx);
     case 1: return new CSocTestPanel(mainDlg_, page, Kind::SimpleTx);
-    case 2: return new CSocTestPanel(mainDlg_, page, Kind::PacketRx);
-    case 3: return new CSocTestPanel(mainDlg_, page, Kind::PacketTx);
+    case 2: return new CSocPacketRxPanel(mainDlg_, page);
+    case 3: return new CSocPacketTxPanel(mainDlg_, page);
     case 4: return new CPerRecordPanel(mainDlg_, page);
     default: return nullptr;
     }
@@ -164,14 +160,4 @@ bool CSocNormalViewHost::IsUnmodulated(CPluginPanel* simpleTx) const
 {
     const auto* tx = dynamic_cast<const CSocTestPanel*>(simpleTx);
     return tx != nullptr && tx->IsUnmodulated();
-}
-
-QCheckBox* CSocNormalViewHost::FecCheck(CPluginPanel*) const
-{
-    return nullptr;
-}
-
-QComboBox* CSocNormalViewHost::PreambleCountList(CPluginPanel*) const
-{
-    return nullptr;
 }

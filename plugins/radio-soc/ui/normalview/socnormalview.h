@@ -34,6 +34,4 @@ public:
     void WritePaTable(const std::uint8_t paTable[8]) override;
     CPluginPanel* CreateTestPanel(int tab, QWidget* page) override;
     bool IsUnmodulated(CPluginPanel* simpleTx) const override;
-    QCheckBox* FecCheck(CPluginPanel* packetPanel) const override;
-    QComboBox* PreambleCountList(CPluginPanel* packetTx) const override;
 };

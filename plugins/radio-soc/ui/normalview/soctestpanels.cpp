@@ -13,13 +13,7 @@ namespace {
 
 std::vector<std::uint8_t> DefaultRecord(CSocTestPanel::Kind kind)
 {
-    switch (kind) {
-    case CSocTestPanel::Kind::SimpleRx: return DefaultSimpleRxRecord();
-    case CSocTestPanel::Kind::SimpleTx: return DefaultSimpleTxRecord();
-    case CSocTestPanel::Kind::PacketRx: return DefaultPacketRxRecord();
-    case CSocTestPanel::Kind::PacketTx: break;
-    }
-    return DefaultPacketTxRecord();
+    return kind == CSocTestPanel::Kind::SimpleRx ? DefaultSimpleRxRecord() : DefaultSimpleTxRecord();
 }
 
 } // namespace
@@ -37,15 +31,10 @@ bool CSocTestPanel::IsUnmodulated() const
 bool CSocTestPanel::PrepareRegisters()
 {
     const auto* nv = dynamic_cast<const CNormalViewPage*>(MainDlg() != nullptr ? MainDlg()->NormalView() : nullptr);
-    PanelRegisters p;
-    switch (kind_) {
-    case Kind::SimpleRx: p = SimpleRxRegisters(); break;
-    case Kind::SimpleTx:
-        p = SimpleTxRegisters(IsUnmodulated(), nv != nullptr ? nv->GetRegisterBlock() : nullptr, vnt::rf::reg::DEVIATN);
-        break;
-    case Kind::PacketRx: p = PacketRxRegisters(record_, nv != nullptr ? nv->Entered().dataRate : 0.0); break;
-    case Kind::PacketTx: p = PacketTxRegisters(record_); break;
-    }
+    const PanelRegisters p = kind_ == Kind::SimpleRx
+                                 ? SimpleRxRegisters()
+                                 : SimpleTxRegisters(IsUnmodulated(), nv != nullptr ? nv->GetRegisterBlock() : nullptr,
+                                                     vnt::rf::reg::DEVIATN);
     values_ = p.values;
     message_ = p.message;
     registerList = p.valid ? values_.data() : nullptr;
@@ -56,11 +45,5 @@ bool CSocTestPanel::PrepareRegisters()
 bool CSocTestPanel::IsOutsideRegisterList(std::uint32_t address) const
 {
     auto outside = [address](const auto& list) { return std::find(list.begin(), list.end(), address) == list.end(); };
-    switch (kind_) {
-    case Kind::SimpleRx: return outside(kSimpleRxList);
-    case Kind::SimpleTx: return outside(kSimpleTxList);
-    case Kind::PacketRx: return outside(kPacketRxList);
-    case Kind::PacketTx: break;
-    }
-    return address == 0 || outside(kPacketTxList);
+    return kind_ == Kind::SimpleRx ? outside(kSimpleRxList) : outside(kSimpleTxList);
 }

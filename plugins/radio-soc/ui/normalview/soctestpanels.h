@@ -1,8 +1,7 @@
 #pragma once
-// The radio-SoC test panels as the Normal View sees them: each keeps its record of the
-// configuration file and gives the registers its test sets (simple RX, simple TX, packet RX,
-// packet TX), so that the calculation merges them, the buttons write them and the code export
-// hands them over.
+// The radio-SoC simple test panels as the Normal View sees them: each keeps its record of the
+// configuration file and gives the registers its test sets, so that the calculation merges them,
+// the buttons write them and the code export hands them over.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -12,7 +11,7 @@
 class CSocTestPanel : public CRecordPanel {
     Q_OBJECT
 public:
-    enum class Kind { SimpleRx, SimpleTx, PacketRx, PacketTx };
+    enum class Kind { SimpleRx, SimpleTx };
 
     CSocTestPanel(CPluginMainDlg* mainDlg, QWidget* parent, Kind kind);
 

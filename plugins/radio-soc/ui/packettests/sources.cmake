@@ -1,2 +1,5 @@
 list(APPEND VANTREL_RADIOSOC_UI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/socpackets.cpp)
+list(APPEND VANTREL_RADIOSOC_UI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/socpackettests.h
+    ${CMAKE_CURRENT_LIST_DIR}/socpackettests.cpp)

@@ -247,11 +247,10 @@ void CPacketRxPanel::OnStart()
         return;
     job.manualInit = settings_.manualInit != 0;
     if (!job.manualInit) {
-        job.writes = PacketTestSetup(page->registerList, BlockAddresses(job.device.chipId), registers_[0],
-                                     registers_[1], PacketRxOwnRegisters(registers_));
+        job.writes = StartWrites(*page, job.device.chipId);
         std::copy_n(page->GetPaTable(), 8, job.pa);
     }
-    job.calibrate = job.device.chipId == 0x8203 && nv.revision == 1;
+    job.calibrate = CalibratesAtStart(job.device.chipId, nv.revision);
     job.channel = job.manualInit ? -1 : nv.channelNumber;
     job.rssiOffset = page->GetRssiOffset();
     job.packetCount = settings_.packetCount;
@@ -275,7 +274,7 @@ void CPacketRxPanel::OnStart()
 void CPacketRxPanel::ReceiveLoop(const Job& job, const vnt::kit::TestJob::Context& run)
 {
     const TestDevice& d = job.device;
-    job.StartOnBoard();
+    StartOnBoard(job);
 
     RxStatistics stats;
     bool boardLost = false;
@@ -285,22 +284,12 @@ void CPacketRxPanel::ReceiveLoop(const Job& job, const vnt::kit::TestJob::Contex
             boardLost = true;
             break;
         }
-        int length = 0;
-        std::uint8_t status = 0;
-        int result;
-        if (d.chipId == 0x8217) {
-            length = 65;
-            result = d.chip->ReceivePacketDirect(job.channel, buffer, &length, &status);
-        } else {
-            d.chip->StartPacketRx(job.channel, 5000);
-            length = 256;
-            result = d.chip->ReceivePacket(buffer, &length, 1100, &status);
-        }
-        const RxOutcome outcome = ClassifyReceive(result, length);
-        const double rssi = outcome == RxOutcome::Good ? RssiDbm(status, job.rssiOffset) : 0.0;
+        const ReceivedFrame frame = ReceiveStep(job, buffer);
+        const RxOutcome outcome = frame.outcome;
+        const double rssi = outcome == RxOutcome::Good ? RssiDbm(frame.rssi, job.rssiOffset) : 0.0;
         stats.Count(outcome, rssi);
         if (outcome == RxOutcome::Good) {
-            const int n = std::clamp(length, 0, 256);
+            const int n = std::clamp(frame.length, 0, 256);
             std::vector<std::uint8_t> payload(buffer, buffer + n);
             run.Post(
                 [this, payload = std::move(payload)] { OnPacket(payload.data(), static_cast<int>(payload.size())); });
@@ -311,10 +300,41 @@ void CPacketRxPanel::ReceiveLoop(const Job& job, const vnt::kit::TestJob::Contex
     }
     // The stop steps run here, on the thread that uses the board, whoever asked for the stop.
     stopped_ = true;
-    d.board->SetBoardMode(kBoardModeIdle);
-    d.chip->Strobe(kStrobeSIDLE);
-    d.board->SetBoardMode(kBoardModeIdle);
+    StopOnBoard(d);
     boardLost_ = boardLost;
+}
+
+RegisterWrites CPacketRxPanel::StartWrites(const CNormalViewBase& page, std::uint16_t chipId) const
+{
+    return PacketTestSetup(page.registerList, BlockAddresses(chipId), registers_[0], registers_[1],
+                           PacketRxOwnRegisters(registers_));
+}
+
+bool CPacketRxPanel::CalibratesAtStart(std::uint16_t chipId, int revision) const
+{
+    return chipId == 0x8203 && revision == 1;
+}
+
+ReceivedFrame CPacketRxPanel::ReceiveStep(const PacketJob& job, std::uint8_t* buffer)
+{
+    const TestDevice& d = job.device;
+    ReceivedFrame frame;
+    int result;
+    if (d.chipId == 0x8217) {
+        frame.length = 65;
+        result = d.chip->ReceivePacketDirect(job.channel, buffer, &frame.length, &frame.rssi);
+    } else {
+        d.chip->StartPacketRx(job.channel, 5000);
+        frame.length = 256;
+        result = d.chip->ReceivePacket(buffer, &frame.length, 1100, &frame.rssi);
+    }
+    frame.outcome = ClassifyReceive(result, frame.length);
+    return frame;
+}
+
+void CPacketRxPanel::StopOnBoard(const TestDevice& d) const
+{
+    d.LeaveIdle();
 }
 
 void CPacketRxPanel::OnPacket(const std::uint8_t* payload, int length)

@@ -78,6 +78,19 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
+    // What a family's packet RX does differently; the reference chips' by default. The set-up
+    // written at the start from the Normal View's page (its block and register addresses).
+    virtual vnt::pkt::RegisterWrites StartWrites(const CNormalViewBase& page, std::uint16_t chipId) const;
+    // Whether the chip runs the synthesizer calibration before the packet engine starts.
+    virtual bool CalibratesAtStart(std::uint16_t chipId, int revision) const;
+    // On the worker: the board set up for the run (the set-up writes unless "Manual init").
+    virtual void StartOnBoard(const vnt::pkt::PacketJob& job) const { job.StartOnBoard(); }
+    // On the worker: waits for one packet into buffer (kBufferSize bytes). Nothing when the wait
+    // ended without one (a stop, a lost board, a timeout).
+    virtual vnt::pkt::ReceivedFrame ReceiveStep(const vnt::pkt::PacketJob& job, std::uint8_t* buffer);
+    // On the worker, after the last packet or a stop: the radio and the board left idle.
+    virtual void StopOnBoard(const vnt::pkt::TestDevice& device) const;
+
 private:
     struct Job : vnt::pkt::PacketJob {
         int rssiOffset = 0;

@@ -67,7 +67,8 @@ std::int32_t ReadListNumber(std::string_view text, std::int32_t none)
 }
 
 RegisterWrites PacketTestSetup(const std::uint8_t b[rf::reg::kCount], const std::uint8_t* blockAddress,
-                               std::uint8_t mdmcfg2Bits, std::uint8_t mdmcfg1Bits, RegisterWrites own)
+                               std::uint8_t mdmcfg2Bits, std::uint8_t mdmcfg1Bits, RegisterWrites own, bool fscal1,
+                               bool fifothr)
 {
     using namespace rf::reg;
     simpletest::StandardSetup setup;
@@ -75,7 +76,8 @@ RegisterWrites PacketTestSetup(const std::uint8_t b[rf::reg::kCount], const std:
     setup.mdmcfg1 = static_cast<std::uint8_t>((b[MDMCFG1] & 0x0F) | mdmcfg1Bits);
     setup.deviatn = b[DEVIATN];
     setup.ownRegisters = std::move(own);
-    setup.fifothr = true;
+    setup.fscal1 = fscal1;
+    setup.fifothr = fifothr;
     return simpletest::StandardSetupWrites(b, blockAddress, setup);
 }
 
@@ -96,7 +98,7 @@ RxCheck CheckPacketRx(const CPacketRxSettings& s, double dataRateKBaud)
     }
     if (s.addressConfig != 0) {
         c.address = FieldLook::Normal;
-        if (s.address > 255) {
+        if (s.address > 255 || s.address < 0) {
             c.address = FieldLook::Flagged;
             c.message = "Invalid packet address: Use values < 255";
             c.valid = false;
@@ -186,12 +188,12 @@ std::string FormatPacketLine(const std::uint8_t* payload, int length, int viewFo
 
 // ---- Packet TX ----
 
-TxCheck CheckPacketTx(const CPacketTxSettings& s)
+TxCheck CheckPacketTx(const CPacketTxSettings& s, int maxLength)
 {
     TxCheck c;
-    if (s.packetLength > 61 || s.packetLength < 1) {
+    if (s.packetLength > maxLength || s.packetLength < 1) {
         c.length = FieldLook::Flagged;
-        c.message = "Packet size: Use values between 1 and 61!";
+        c.message = CFormat("Packet size: Use values between 1 and %d!", maxLength);
         c.valid = false;
     }
     if (s.packetCount < 1) {
@@ -201,7 +203,7 @@ TxCheck CheckPacketTx(const CPacketTxSettings& s)
     }
     if (s.addressEnable != 0) {
         c.address = FieldLook::Normal;
-        if (s.address > 255) {
+        if (s.address > 255 || s.address < 0) {
             c.address = FieldLook::Flagged;
             c.message = "Invalid packet address: Use values < 255";
             c.valid = false;
@@ -249,6 +251,19 @@ std::string PayloadText(const CPacketTxSettings& s)
 {
     const auto* p = s.payloadText.data();
     return std::string(reinterpret_cast<const char*>(p), std::find(p, p + s.payloadText.size(), std::uint8_t{0}) - p);
+}
+
+std::int32_t RunTxSeries(std::int32_t count, const std::function<bool()>& stopped, const std::function<bool()>& place,
+                         const std::function<void(std::int32_t)>& placed)
+{
+    std::int32_t sent = 0;
+    while (sent < count && !stopped()) {
+        if (!place())
+            break;
+        ++sent;
+        placed(sent);
+    }
+    return sent;
 }
 
 std::vector<std::uint8_t> BuildTxPacket(const CPacketTxSettings& s, const std::array<std::uint8_t, 256>& random,

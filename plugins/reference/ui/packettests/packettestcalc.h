@@ -4,6 +4,7 @@
 // and packet, the PER test's preset, timing words, band code and report texts.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +45,11 @@ inline constexpr std::uint8_t kRequestPacketTest = 0xCC;
 using vnt::simpletest::RegisterWrites;
 
 // The standard register set-up of a packet test: the Normal View's block (values and addresses)
-// with the panel's MDMCFG2 and MDMCFG1 bits merged, its own registers after FREND0, no FSCAL1,
-// FIFOTHR last.
+// with the panel's MDMCFG2 and MDMCFG1 bits merged, its own registers after FREND0, FSCAL1 and
+// FIFOTHR (last) where the family writes them; entries the chip lacks are skipped.
 RegisterWrites PacketTestSetup(const std::uint8_t block[rf::reg::kCount], const std::uint8_t* blockAddress,
-                               std::uint8_t mdmcfg2Bits, std::uint8_t mdmcfg1Bits, RegisterWrites own);
+                               std::uint8_t mdmcfg2Bits, std::uint8_t mdmcfg1Bits, RegisterWrites own,
+                               bool fscal1 = false, bool fifothr = true);
 
 // ---- Packet RX ----
 
@@ -101,13 +103,21 @@ struct TxCheck {
     // MDMCFG2 bits, MDMCFG1 bits, PKTCTRL1, PKTCTRL0, IOCFG0, IOCFG2, PKTLEN
     std::array<std::uint8_t, 7> registers{};
 };
-TxCheck CheckPacketTx(const CPacketTxSettings& s);
+// maxLength: the longest packet the family's packet engine takes (the length byte not counted).
+TxCheck CheckPacketTx(const CPacketTxSettings& s, int maxLength = 61);
 std::string PacketTxPreview(const std::array<std::uint8_t, 7>& registers);
 RegisterWrites PacketTxOwnRegisters(const std::array<std::uint8_t, 7>& registers);
 
 // Milliseconds between two packets. speedMode is the main dialog's packet TX speed (1: pacing for
 // the receiver module; anything else normal).
 int TxPauseMs(std::uint16_t chipId, double dataRateKBaud, int packetLength, int speedMode);
+
+// A transmit series: `place` hands one packet to the chip and says whether it was placed; after
+// each placed packet `placed` gets the count so far. The series ends after `count` placed packets,
+// at the first packet not placed, or when `stopped` says so before a packet. Returns the count of
+// placed packets.
+std::int32_t RunTxSeries(std::int32_t count, const std::function<bool()>& stopped, const std::function<bool()>& place,
+                         const std::function<void(std::int32_t)>& placed);
 
 // The bytes of every packet of a run: the address byte when enabled, then packetLength - 1 (or
 // packetLength) bytes of the random data, the text padded with zeros, or the hex bytes padded

@@ -137,7 +137,8 @@ void CPacketTxPanel::UpdatePacketLength()
         const int n = ParseHexBytes(text, hexData_.data(), kMaxHexBytes);
         hexData_.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), kMaxHexBytes));
         length = n + a;
-        if (!text.empty() && n == 0)
+        hexOverflow_ = n > static_cast<int>(kMaxHexBytes);
+        if ((!text.empty() && n == 0) || hexOverflow_)
             payload_->SetColors(kBadBackground, kWhite);
         else
             payload_->SetColors(kWhite, kBlack);
@@ -193,7 +194,7 @@ bool CPacketTxPanel::PrepareRegisters()
     CPacketTxSettings s;
     SaveSettings(s);
     status_->SetColors(ButtonFaceColor(), kBlack);
-    const TxCheck c = CheckPacketTx(s);
+    const TxCheck c = CheckPacketTx(s, limits_.maxPacketLength);
     ApplyLook(length_, c.length);
     ApplyLook(count_, c.count);
     ApplyLook(address_, c.address);
@@ -223,9 +224,8 @@ void CPacketTxPanel::SaveSettings(CPacketTxSettings& s) const
     s.packetLength = ReadDecimal(length_->text().toStdString());
     s.packetCount = ReadDecimal(count_->text().toStdString());
     s.payloadKind = payloadKind;
-    const QByteArray text = payload_->toPlainText().toLatin1().left(CPacketTxSettings::kPayloadTextMax - 1);
-    std::copy(text.begin(), text.end(), s.payloadText.begin());
-    s.payloadText[static_cast<std::size_t>(text.size())] = 0;
+    s.textLimit = limits_.textLimit;
+    s.SetPayloadText(payload_->toPlainText().toLatin1().toStdString());
 }
 
 vnt::io::Bytes CPacketTxPanel::SaveSettings()
@@ -238,6 +238,7 @@ vnt::io::Bytes CPacketTxPanel::SaveSettings()
 bool CPacketTxPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
 {
     CPacketTxSettings s;
+    s.textLimit = limits_.textLimit;
     if (!record || !s.FromBytes(record, size))
         return false;
     LoadSettings(s);
@@ -257,7 +258,7 @@ void CPacketTxPanel::LoadSettings(const CPacketTxSettings& in)
     length_->setText(QString::number(in.packetLength));
     lengthBase = in.packetLength;
     CPacketTxSettings cut = in;
-    cut.payloadText[CPacketTxSettings::kPayloadTextMax - 1] = 0;
+    cut.payloadText[std::min(limits_.loadedTextEnd, CPacketTxSettings::kPayloadAreaSize - 1)] = 0;
     payload_->setPlainText(QString::fromLatin1(PayloadText(cut).c_str()));
     SetPayloadKind(in.payloadKind);
     length_->setReadOnly(in.payloadKind == 1 || in.payloadKind == 2);
@@ -265,6 +266,7 @@ void CPacketTxPanel::LoadSettings(const CPacketTxSettings& in)
         hexData_.assign(kMaxHexBytes, 0);
         const int n = ParseHexBytes(PayloadText(cut), hexData_.data(), kMaxHexBytes);
         hexData_.resize(static_cast<std::size_t>(std::clamp<int>(n, 0, kMaxHexBytes)));
+        hexOverflow_ = n > static_cast<int>(kMaxHexBytes);
     }
     addressBox_->setChecked(in.addressEnable != 0);
     address_->setText(in.addressEnable != 0 ? QString::number(in.address) : QString());
@@ -297,6 +299,11 @@ void CPacketTxPanel::OnSettingChanged()
 
 void CPacketTxPanel::OnStart()
 {
+    // Hex bytes beyond what a packet takes would not be sent.
+    if (hex_->isChecked() && hexOverflow_) {
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+        return;
+    }
     SaveSettings(settings_);
     CNormalViewSettings nv;
     CNormalViewBase* page = NormalViewForStart(this, pluginWindow_, nv);
@@ -321,7 +328,7 @@ void CPacketTxPanel::OnStart()
     const QByteArray text = payload_->toPlainText().toLatin1().left(CPacketTxSettings::kPayloadAreaSize - 1);
     packetSource.payloadText.fill(0);
     std::copy(text.begin(), text.end(), packetSource.payloadText.begin());
-    job.packet = BuildTxPacket(packetSource, randomData_, hexData_);
+    job.packet = BuildPacket(packetSource);
 
     stopped_ = false;
     stop_->setEnabled(true);
@@ -333,30 +340,49 @@ void CPacketTxPanel::OnStart()
 void CPacketTxPanel::TransmitLoop(const Job& job, const vnt::kit::TestJob::Context& run)
 {
     const TestDevice& d = job.device;
-    job.StartOnBoard();
+    StartOnBoard(job);
 
     bool boardLost = false;
-    std::int32_t sent = 0;
-    while (sent < job.packetCount && !stopped_.load()) {
-        if (d.BoardLost()) {
-            boardLost = true;
-            break;
-        }
-        auto length = static_cast<std::uint32_t>(job.packet.size());
-        d.chip->TransmitPacket(job.packet.data(), &length, job.channel, 0, 0);
-        run.Wait(static_cast<std::uint32_t>(job.pauseMs));
-        ++sent;
-        run.Post([this, text = vnt::io::CFormat("Transmitted %d of %d packets", sent, job.packetCount)] {
-            SetPreviewText(status_, text);
+    auto stopping = [&] {
+        boardLost = boardLost || d.BoardLost();
+        return boardLost || stopped_.load();
+    };
+    RunTxSeries(
+        job.packetCount, stopping,
+        [&] {
+            if (!TransmitStep(d, job.packet, job.channel))
+                return false;
+            // Stop cuts the pause short.
+            WaitMsUnless(static_cast<std::uint32_t>(job.pauseMs), [this] { return stopped_.load(); });
+            return true;
+        },
+        [&](std::int32_t sent) {
+            run.Post([this, text = vnt::io::CFormat("Transmitted %d of %d packets", sent, job.packetCount)] {
+                SetPreviewText(status_, text);
+            });
         });
-    }
     if (job.endPauseMs > 0)
         run.Wait(job.endPauseMs);
     stopped_ = true;
-    d.board->SetBoardMode(kBoardModeIdle);
-    d.chip->Strobe(kStrobeSIDLE);
-    d.board->SetBoardMode(kBoardModeIdle);
+    StopOnBoard(d);
     boardLost_ = boardLost;
+}
+
+std::vector<std::uint8_t> CPacketTxPanel::BuildPacket(const CPacketTxSettings& s) const
+{
+    return BuildTxPacket(s, randomData_, hexData_);
+}
+
+bool CPacketTxPanel::TransmitStep(const TestDevice& d, const std::vector<std::uint8_t>& packet, int channel) const
+{
+    auto length = static_cast<std::uint32_t>(packet.size());
+    d.chip->TransmitPacket(packet.data(), &length, channel, 0, 0);
+    return true;
+}
+
+void CPacketTxPanel::StopOnBoard(const TestDevice& d) const
+{
+    d.LeaveIdle();
 }
 
 RegisterWrites CPacketTxPanel::StartWrites(const CNormalViewBase& page, std::uint16_t chipId) const

@@ -70,6 +70,7 @@ public:
     QPushButton* StartButton() const { return start_; }
     QPushButton* StopButton() const { return stop_; }
     const std::array<std::uint8_t, 256>& RandomData() const { return randomData_; }
+    CPanelHelpTips* Help() const { return help_; }
 
 Q_SIGNALS:
     void TestEnded();
@@ -86,6 +87,27 @@ protected:
     // The pause after each packet, and the one before the board is set idle after the last.
     virtual int PauseMs(std::uint16_t chipId, double dataRateKBaud, int packetLength) const;
     virtual std::uint32_t EndPauseMs() const { return 400; }
+    // The bytes handed to the chip for each packet of the run.
+    virtual std::vector<std::uint8_t> BuildPacket(const CPacketTxSettings& s) const;
+    // On the worker: the board set up for the run (the set-up writes unless "Manual init").
+    virtual void StartOnBoard(const vnt::pkt::PacketJob& job) const { job.StartOnBoard(); }
+    // On the worker: one packet handed to the chip and sent; false when the chip could not place
+    // it (the run ends there).
+    virtual bool TransmitStep(const vnt::pkt::TestDevice& device, const std::vector<std::uint8_t>& packet,
+                              int channel) const;
+    // On the worker, after the last packet or a stop: the radio and the board left idle.
+    virtual void StopOnBoard(const vnt::pkt::TestDevice& device) const;
+
+    // What a family's packet engine takes: the longest packet, and the characters of payload
+    // text the record keeps (a loaded text ends at loadedTextEnd at the latest).
+    struct Limits {
+        int maxPacketLength = 61;
+        std::size_t textLimit = CPacketTxSettings::kPayloadTextMax - 1;
+        std::size_t loadedTextEnd = CPacketTxSettings::kPayloadTextMax - 1;
+    };
+    void SetLimits(const Limits& limits) { limits_ = limits; }
+    const std::array<std::uint8_t, 256>& RandomBytes() const { return randomData_; }
+    const std::vector<std::uint8_t>& HexBytes() const { return hexData_; }
 
 private:
     struct Job : vnt::pkt::PacketJob {
@@ -125,7 +147,9 @@ private:
     int payloadKind = -1;
     std::array<std::uint8_t, 256> randomData_{};
     std::vector<std::uint8_t> hexData_;
+    bool hexOverflow_ = false; // more hex bytes than a packet takes
     int lengthBase = 10;
+    Limits limits_;
     std::array<std::uint8_t, 7> registers_{};
     CPacketTxSettings settings_;
 

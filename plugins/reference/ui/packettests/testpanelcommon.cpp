@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "devmgr/devicerecord.h"
 #include "framework/controls/colorcombobox.h"
@@ -118,6 +119,13 @@ void TestDevice::CalibrateVco() const
     rf::CalibrateVco(access);
 }
 
+void TestDevice::LeaveIdle() const
+{
+    board->SetBoardMode(kBoardModeIdle);
+    chip->Strobe(kStrobeSIDLE);
+    board->SetBoardMode(kBoardModeIdle);
+}
+
 void PacketJob::StartOnBoard() const
 {
     device.board->SetBoardMode(kBoardModePacket);
@@ -181,6 +189,16 @@ const std::uint8_t* BlockAddresses(std::uint32_t chipId)
 void WaitMs(std::uint32_t ms)
 {
     sim::clock::Sleep(ms);
+}
+
+void WaitMsUnless(std::uint32_t ms, const std::function<bool()>& stopping)
+{
+    constexpr std::uint32_t kSlice = 5;
+    while (ms > 0 && !stopping()) {
+        const std::uint32_t step = std::min(ms, kSlice);
+        sim::clock::Sleep(step);
+        ms -= step;
+    }
 }
 
 } // namespace vnt::pkt

@@ -60,6 +60,8 @@ struct TestDevice {
     // Reset, the registers in order, the PA bytes.
     void WriteSetup(const RegisterWrites& writes, const std::uint8_t pa[8]) const;
     void CalibrateVco() const;
+    // Board mode idle, SIDLE, board mode idle: the end of every packet test.
+    void LeaveIdle() const;
 };
 TestDevice DeviceOf(IPluginWindow* mainDlg);
 
@@ -91,5 +93,15 @@ const std::uint8_t* BlockAddresses(std::uint32_t chipId);
 
 // Waits on the simulator's clock (real time unless a test runs the simulator in virtual time).
 void WaitMs(std::uint32_t ms);
+// The same wait, cut short once `stopping` says so (asked every few milliseconds).
+void WaitMsUnless(std::uint32_t ms, const std::function<bool()>& stopping);
+
+// What one receive step of a packet RX worker brought: the payload (the address byte included)
+// in the caller's buffer, and the RSSI byte of a good packet.
+struct ReceivedFrame {
+    RxOutcome outcome = RxOutcome::Nothing;
+    int length = 0;
+    std::uint8_t rssi = 0;
+};
 
 } // namespace vnt::pkt

@@ -88,6 +88,7 @@ TEST(PacketRxCalc, ChecksAndRegisterValues)
         {256, 5, 0, 0, "Maximum packet size: Use values between 1 and 255!"},
         {61, 0, 0, 0, "Maximum packet count: Use values 1+"},
         {61, 5, 1, 256, "Invalid packet address: Use values < 255"},
+        {61, 5, 1, -1, "Invalid packet address: Use values < 255"},
         // Several failures: the last one's message.
         {0, 0, 1, 300, "Invalid packet address: Use values < 255"},
     };
@@ -217,7 +218,8 @@ TEST(PacketTxCalc, ChecksRegistersAndOwnWrites)
     } bad[] = {{62, 1, 0, 0, "Packet size: Use values between 1 and 61!"},
                {0, 1, 0, 0, "Packet size: Use values between 1 and 61!"},
                {10, 0, 0, 0, "Packet count: Use values 1+"},
-               {10, 1, 1, 256, "Invalid packet address: Use values < 255"}};
+               {10, 1, 1, 256, "Invalid packet address: Use values < 255"},
+               {10, 1, 1, -1, "Invalid packet address: Use values < 255"}};
     for (const auto& b : bad) {
         CPacketTxSettings t;
         t.packetLength = b.length;
@@ -228,6 +230,13 @@ TEST(PacketTxCalc, ChecksRegistersAndOwnWrites)
         EXPECT_FALSE(c.valid);
         EXPECT_EQ(c.message, b.message);
     }
+    // A family whose packet engine takes longer packets gives its limit.
+    CPacketTxSettings longest;
+    longest.packetLength = 255;
+    EXPECT_TRUE(CheckPacketTx(longest, 255).valid);
+    longest.packetLength = 256;
+    EXPECT_EQ(CheckPacketTx(longest, 255).message, "Packet size: Use values between 1 and 255!");
+
     const auto own = PacketTxOwnRegisters(CheckPacketTx(CPacketTxSettings{}).registers);
     EXPECT_EQ(own, (RegisterWrites{{0x08, 0x05}, {0x02, 0x06}, {0x06, 0xFF}}));
     EXPECT_EQ(PacketTxPreview(CheckPacketTx(CPacketTxSettings{}).registers)
@@ -275,6 +284,26 @@ TEST(PacketTxCalc, PacketBytesByPayloadKind)
     EXPECT_EQ(BuildTxPacket(s, random, {0x10, 0x20}), (std::vector<std::uint8_t>{0x10, 0x20, 0}));
     s.packetLength = 0;
     EXPECT_TRUE(BuildTxPacket(s, random, {0x10}).empty());
+}
+
+TEST(PacketTxCalc, SeriesCountsPlacedPacketsAndEndsAtTheFirstNotPlaced)
+{
+    struct Case {
+        std::int32_t count;
+        int placeable; // packets the chip takes before it refuses one
+        int stopAfter; // stop asked after this many attempts (-1 never)
+        std::int32_t sent;
+    } cases[] = {{5, 99, -1, 5}, {5, 2, -1, 2}, {5, 0, -1, 0}, {5, 99, 3, 3}, {1, 99, -1, 1}};
+    for (const auto& c : cases) {
+        int attempts = 0;
+        std::vector<std::int32_t> reported;
+        const std::int32_t sent = RunTxSeries(
+            c.count, [&] { return c.stopAfter >= 0 && attempts >= c.stopAfter; },
+            [&] { return attempts++ < c.placeable; }, [&](std::int32_t n) { reported.push_back(n); });
+        EXPECT_EQ(sent, c.sent) << c.count << "/" << c.placeable << "/" << c.stopAfter;
+        EXPECT_EQ(reported.size(), static_cast<std::size_t>(c.sent));
+        EXPECT_LE(attempts, c.sent + 1); // nothing tried after the first packet not placed
+    }
 }
 
 TEST(PerCalc, BandCodesCountExponentsAndTimingWords)

@@ -6,8 +6,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <fstream>
-#include <sstream>
 
 #include "boards/probe/qx583helper.h"
 #include "framework/controls/colorcombobox.h"
@@ -59,14 +57,6 @@ std::vector<std::pair<int, int>> LastRequests(const TestWindow& w, std::size_t n
 std::string Text(const CColorMultiLineEdit* box)
 {
     return box->toPlainText().toStdString();
-}
-
-std::string ReadAll(const std::filesystem::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 std::string StatisticsOf(int received, int lost, int crc, double per, double rssi, double average)
@@ -122,7 +112,7 @@ TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown)
     std::string lines;
     for (int i = 0; i < 12; ++i)
         lines += "00 01 02 03 04 05 06 07 08 09 \n";
-    EXPECT_EQ(ReadAll(dump), lines);
+    EXPECT_EQ(ReadFileText(dump), lines);
     std::filesystem::create_directories(OutputDir());
     rx.Rx()->grab().save(QString::fromStdString((OutputDir() / "packet_rx_panel_received.png").string()));
 
@@ -136,7 +126,7 @@ TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown)
     // Text view of the last packet; the dump closed with the test takes nothing more.
     rx.Rx()->ViewFormatList()->setCurrentIndex(0);
     EXPECT_EQ(Text(rx.Rx()->DataBox()), ""); // the random pattern starts with a zero byte
-    EXPECT_EQ(ReadAll(dump), lines);
+    EXPECT_EQ(ReadFileText(dump), lines);
 }
 
 // With "Manual Init" the registers are the user's: nothing is written, the rest of the start runs
