@@ -149,8 +149,8 @@ CPluginPanel* CSocNormalViewHost::CreateTestPanel(int tab, QWidget* page)
     switch (tab) {
     case 0: return new CSocTestPanel(mainDlg_, page, Kind::SimpleRx);
     case 1: return new CSocTestPanel(mainDlg_, page, Kind::SimpleTx);
-    case 2: return new CSocPacketRxPanel(mainDlg_, page);
-    case 3: return new CSocPacketTxPanel(mainDlg_, page);
+    case 2: return new CRadioSocPacketRxPanel(mainDlg_, page);
+    case 3: return new CRadioSocPacketTxPanel(mainDlg_, page);
     case 4: return new CPerRecordPanel(mainDlg_, page);
     default: return nullptr;
     }

@@ -73,7 +73,7 @@ bool InList(std::span<const std::uint16_t> list, std::uint32_t address)
 
 // ---- Packet RX ----
 
-CSocPacketRxPanel::CSocPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPacketRxPanel(mainDlg, parent)
+CRadioSocPacketRxPanel::CRadioSocPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPacketRxPanel(mainDlg, parent)
 {
     for (QLineEdit* edit : {static_cast<QLineEdit*>(PacketCountEdit()), static_cast<QLineEdit*>(PacketLengthEdit())})
         edit->blockSignals(true);
@@ -86,7 +86,7 @@ CSocPacketRxPanel::CSocPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) :
                       "The maximum packet size. The default value (255) should always be used.");
 }
 
-bool CSocPacketRxPanel::PrepareRegisters()
+bool CRadioSocPacketRxPanel::PrepareRegisters()
 {
     const bool valid = CPacketRxPanel::PrepareRegisters();
     const CNormalViewPage* nv = SocNormalView(MainDlg());
@@ -94,27 +94,27 @@ bool CSocPacketRxPanel::PrepareRegisters()
                  values_);
 }
 
-void CSocPacketRxPanel::ShowRegisterPreview()
+void CRadioSocPacketRxPanel::ShowRegisterPreview()
 {
     vnt::pkt::SetPreviewText(StatisticsBox(), PacketRxPreview(values_));
 }
 
-bool CSocPacketRxPanel::IsOutsideRegisterList(std::uint32_t address) const
+bool CRadioSocPacketRxPanel::IsOutsideRegisterList(std::uint32_t address) const
 {
     return !InList(kPacketRxList, address);
 }
 
-RegisterWrites CSocPacketRxPanel::StartWrites(const CNormalViewBase& page, std::uint16_t) const
+RegisterWrites CRadioSocPacketRxPanel::StartWrites(const CNormalViewBase& page, std::uint16_t) const
 {
     return SetupOf(page, values_, PacketRxOwnWrites(values_));
 }
 
-void CSocPacketRxPanel::StartOnBoard(const PacketJob& job) const
+void CRadioSocPacketRxPanel::StartOnBoard(const PacketJob& job) const
 {
     StartTest(job, [this] { return IsStopped(); });
 }
 
-ReceivedFrame CSocPacketRxPanel::ReceiveStep(const PacketJob& job, std::uint8_t* buffer)
+ReceivedFrame CRadioSocPacketRxPanel::ReceiveStep(const PacketJob& job, std::uint8_t* buffer)
 {
     const TestDevice& d = job.device;
     std::uint32_t none = 0;
@@ -140,57 +140,57 @@ ReceivedFrame CSocPacketRxPanel::ReceiveStep(const PacketJob& job, std::uint8_t*
     return r;
 }
 
-void CSocPacketRxPanel::StopOnBoard(const TestDevice& d) const
+void CRadioSocPacketRxPanel::StopOnBoard(const TestDevice& d) const
 {
     d.chip->Strobe(kStrobeSidle);
 }
 
 // ---- Packet TX ----
 
-CSocPacketTxPanel::CSocPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPacketTxPanel(mainDlg, parent)
+CRadioSocPacketTxPanel::CRadioSocPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPacketTxPanel(mainDlg, parent)
 {
     SetLimits({kMaxPacketLength, kTxTextLimit, kTxLoadedTextEnd});
     vnt::pkt::AddHelp(Help(), PacketLengthEdit(),
                       "The length of the transmitted packet. This value must be between 1 and 255.");
 }
 
-bool CSocPacketTxPanel::PrepareRegisters()
+bool CRadioSocPacketTxPanel::PrepareRegisters()
 {
     const bool valid = CPacketTxPanel::PrepareRegisters();
     return Adopt(*this, valid, PacketTxRegisters(SaveSettings()), values_);
 }
 
-void CSocPacketTxPanel::ShowRegisterPreview()
+void CRadioSocPacketTxPanel::ShowRegisterPreview()
 {
     vnt::pkt::SetPreviewText(StatusBox(), PacketTxPreview(values_));
 }
 
-bool CSocPacketTxPanel::IsOutsideRegisterList(std::uint32_t address) const
+bool CRadioSocPacketTxPanel::IsOutsideRegisterList(std::uint32_t address) const
 {
     return !InList(kPacketTxList, address);
 }
 
-RegisterWrites CSocPacketTxPanel::StartWrites(const CNormalViewBase& page, std::uint16_t) const
+RegisterWrites CRadioSocPacketTxPanel::StartWrites(const CNormalViewBase& page, std::uint16_t) const
 {
     return SetupOf(page, values_, PacketTxOwnWrites(values_));
 }
 
-int CSocPacketTxPanel::PauseMs(std::uint16_t, double dataRateKBaud, int packetLength) const
+int CRadioSocPacketTxPanel::PauseMs(std::uint16_t, double dataRateKBaud, int packetLength) const
 {
     return SocTxPauseMs(dataRateKBaud, packetLength);
 }
 
-std::vector<std::uint8_t> CSocPacketTxPanel::BuildPacket(const CPacketTxSettings& s) const
+std::vector<std::uint8_t> CRadioSocPacketTxPanel::BuildPacket(const CPacketTxSettings& s) const
 {
     return SocTxPacket(s, RandomBytes(), HexBytes());
 }
 
-void CSocPacketTxPanel::StartOnBoard(const PacketJob& job) const
+void CRadioSocPacketTxPanel::StartOnBoard(const PacketJob& job) const
 {
     StartTest(job, [this] { return IsStopped(); });
 }
 
-bool CSocPacketTxPanel::TransmitStep(const TestDevice& d, const std::vector<std::uint8_t>& packet, int) const
+bool CRadioSocPacketTxPanel::TransmitStep(const TestDevice& d, const std::vector<std::uint8_t>& packet, int) const
 {
     auto length = static_cast<std::uint32_t>(packet.size());
     d.chip->WriteTxFifo(packet.data(), &length);
@@ -200,7 +200,7 @@ bool CSocPacketTxPanel::TransmitStep(const TestDevice& d, const std::vector<std:
     return true;
 }
 
-void CSocPacketTxPanel::StopOnBoard(const TestDevice& d) const
+void CRadioSocPacketTxPanel::StopOnBoard(const TestDevice& d) const
 {
     d.chip->Strobe(kStrobeSidle);
 }

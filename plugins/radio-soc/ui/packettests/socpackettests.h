@@ -12,10 +12,10 @@
 
 class CPluginMainDlg;
 
-class CSocPacketRxPanel : public CPacketRxPanel {
+class CRadioSocPacketRxPanel : public CPacketRxPanel {
     Q_OBJECT
 public:
-    CSocPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent);
+    CRadioSocPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent);
 
     bool PrepareRegisters() override;
     void ShowRegisterPreview() override;
@@ -34,10 +34,10 @@ private:
     std::array<std::uint8_t, 6> values_{};
 };
 
-class CSocPacketTxPanel : public CPacketTxPanel {
+class CRadioSocPacketTxPanel : public CPacketTxPanel {
     Q_OBJECT
 public:
-    CSocPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent);
+    CRadioSocPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent);
 
     bool PrepareRegisters() override;
     void ShowRegisterPreview() override;
