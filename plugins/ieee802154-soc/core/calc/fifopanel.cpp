@@ -19,7 +19,7 @@ int TxFifoByteCount(std::string_view text)
     return ParseHexBytes(FirstLine(text), nullptr, 0);
 }
 
-std::optional<std::vector<std::uint8_t>> TxFifoBytes(std::string_view text, bool insertLength)
+std::optional<std::vector<std::uint8_t>> TxFifoBytes(std::string_view text, bool insertLength, int lengthExtra)
 {
     // One byte beyond the FIFO: room for the length byte before 128 data bytes.
     std::array<std::uint8_t, kFifoSize + 1> buffer{};
@@ -28,7 +28,7 @@ std::optional<std::vector<std::uint8_t>> TxFifoBytes(std::string_view text, bool
     if (n == 0 || n + 1 > kFifoSize)
         return std::nullopt;
     if (insertLength)
-        buffer[0] = static_cast<std::uint8_t>(n);
+        buffer[0] = static_cast<std::uint8_t>(n + lengthExtra);
     return std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(first) + n);
 }
 

@@ -16,10 +16,11 @@ inline constexpr int kFifoSize = 128;
 std::string_view FirstLine(std::string_view text);
 // The number of hex bytes of the first line, 0 when a token is bad.
 int TxFifoByteCount(std::string_view text);
-// The bytes written for the text: with insertLength a length byte n before the n data bytes. None
+// The bytes written for the text: with insertLength a length byte n + lengthExtra before the n data
+// bytes (lengthExtra: the bytes the radio appends that the length counts). None
 // (a beep, nothing written) for no bytes, a bad token, or more than the FIFO takes with the length
 // byte counted (127 data bytes are written, 128 are refused, with or without the length byte).
-std::optional<std::vector<std::uint8_t>> TxFifoBytes(std::string_view text, bool insertLength);
+std::optional<std::vector<std::uint8_t>> TxFifoBytes(std::string_view text, bool insertLength, int lengthExtra = 0);
 // "Written to TX FIFO:..." information tip for the bytes written.
 std::string TxFifoWrittenTip(const std::vector<std::uint8_t>& bytes);
 // Bytes to read for the chip's RXFIFOCNT.

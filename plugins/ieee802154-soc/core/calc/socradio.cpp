@@ -11,6 +11,9 @@ constexpr PowerEntry kNoExtender[] = {
 constexpr PowerEntry kQx7385[] = {{"11", 0xFF}, {"10", 0x5F}, {"5", 0x13}, {"-3", 0x87}, {"-13", 0x63}};
 constexpr PowerEntry kQx7386[] = {{"19", 0xFF}, {"18", 0x5F}, {"15", 0x17}, {"13", 0x13}, {"0", 0x06}};
 
+// Both clock SFRs to 0, the oscillator's start-up, then CLKCON and SLEEP to their running values.
+constexpr ClockStep kQx6583Clock[] = {{0xC6, 0x00, 0}, {0xBE, 0x00, 700}, {0xC6, 0x80, 0}, {0xBE, 0x04, 0}};
+
 constexpr SocRadio kQx6583{
     .registerBase = 0xDF02,
     .lastRegister = 0xDF62,
@@ -56,6 +59,8 @@ constexpr SocRadio kQx6583{
     .rssiOffset = -45,
     .chips = "QX6583/QX6586",
     .powerLists = {PowerList{kNoExtender, 16, 5}, PowerList{kQx7385, 5, 0}, PowerList{kQx7386, 5, 0}},
+    .clockStartup = kQx6583Clock,
+    .txLengthExtra = 0,
 };
 
 } // namespace

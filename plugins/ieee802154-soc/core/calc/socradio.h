@@ -4,6 +4,7 @@
 // QX6583/QX6586 fill one; a chip family with the same radio at other addresses fills its own.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace vnt::ieee802154soc {
@@ -17,6 +18,13 @@ struct PowerList {
     const PowerEntry* entries;
     int count;
     int defaultEntry;
+};
+
+// One write of a chip's clock start-up and the pause after it.
+struct ClockStep {
+    std::uint16_t address;
+    std::uint8_t value;
+    int pauseMs;
 };
 
 // Range extender in front of the chip.
@@ -52,6 +60,10 @@ struct SocRadio {
     // The chip's name pair in texts ("QX6583/QX6586").
     std::string_view chips;
     std::array<PowerList, 3> powerLists; // by RangeExtender
+    // The clock start-up the window runs when it opens, after a chip reset and before "write all".
+    std::span<const ClockStep> clockStartup;
+    // What the FIFO panel's length byte counts beyond the bytes written (the FCS the radio adds).
+    int txLengthExtra = 0;
 };
 
 const SocRadio& Qx6583Radio();

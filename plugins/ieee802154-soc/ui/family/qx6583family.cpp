@@ -16,6 +16,7 @@
 #include "plugins/ieee802154-soc/core/calc/normalviewcalc.h"
 #include "plugins/ieee802154-soc/core/regtable/qx6583regtable.h"
 #include "plugins/ieee802154-soc/ui/family/socaccess.h"
+#include "plugins/ieee802154-soc/ui/family/socregisterview.h"
 #include "plugins/ieee802154-soc/ui/pages/socfifopanel.h"
 #include "plugins/ieee802154-soc/ui/pages/socnormalview.h"
 #include "plugins/ieee802154-soc/ui/pages/socpackettests.h"
@@ -30,54 +31,13 @@
 namespace vnt::qx6583 {
 
 namespace {
-// The record holds a value slot for every register offset, not only the kit's first 64.
-constexpr std::size_t kHeadValues = 256;
-
 ieee802154soc::CSocNormalView* NormalView(CPluginMainDlg& window)
 {
     return dynamic_cast<ieee802154soc::CSocNormalView*>(window.NormalView());
 }
 } // namespace
 
-CQx6583Family::CQx6583Family()
-{
-    const ieee802154soc::SocRadio& radio = Radio();
-    FamilyDeclaration& d = declaration_;
-    d.registerBase = radio.registerBase;
-    d.firstRegister = radio.registerBase;
-    d.lastRegister = radio.lastRegister;
-    d.wideAddresses = true;
-    d.valueCount = 256;
-    // The Register View keeps a value for every offset: 0xDF02-0xE101 in files and imports.
-    d.registerViewValues = 256;
-    d.registerViewRecordSize = kRegisterViewRecordSize;
-    d.splitterStart = 250;
-    d.commandAreaHeight = 200;
-    d.packetSpeedTitle = QStringLiteral("Packet RX/TX speed");
-    d.packetSpeeds = {{50, QStringLiteral("Max 20 packets / second")},
-                      {100, QStringLiteral("Max 10 packets / second")},
-                      {200, QStringLiteral("Max 5 packets / second")},
-                      {500, QStringLiteral("Max 2 packets / second")}};
-    d.startPacketSpeed = 100;
-    d.spiSpeedMenu = true;
-    d.selectEmMenu = true;
-    d.configRecords = {{ConfigPart::Main, 0, kMainRecordSize},
-                       {ConfigPart::NormalView, 0, ieee802154soc::kNormalViewRecordSize},
-                       {ConfigPart::TestPanel, ieee802154soc::TEST_TAB_TX_MODES, kTxTestModeRecordSize},
-                       {ConfigPart::TestPanel, ieee802154soc::TEST_TAB_PACKET_RX, kPacketRxRecordSize},
-                       {ConfigPart::TestPanel, ieee802154soc::TEST_TAB_PACKET_TX, kPacketTxRecordSize},
-                       {ConfigPart::Family, 0, kRegisterViewRecordSize},
-                       {ConfigPart::Notes, 0, kNotesRecordSize}};
-    // "Write all registers" starts the radio's clock first.
-    d.writeAllPrologue = {{radio.clkcon, 0, 0},
-                          {radio.sleepSfr, 0, static_cast<std::uint32_t>(radio.clockPauseMs)},
-                          {radio.clkcon, radio.clkconRun, 0},
-                          {radio.sleepSfr, radio.sleepRun, 0}};
-    d.stateWords = 64;
-    d.stateWordBytes = 4;
-    d.registerText = RegisterTextForm::Addr16Value8;
-    d.registerTextTabs = 1;
-}
+CQx6583Family::CQx6583Family() : CSocFamily(ieee802154soc::Qx6583Radio(), ieee802154soc::kNormalViewRecordSize) {}
 
 const CQx6583Family& CQx6583Family::Instance()
 {
@@ -93,25 +53,6 @@ QString CQx6583Family::ModuleName() const
 const REG_DESC_ITEM* CQx6583Family::RegisterTable() const
 {
     return kRegisterTable;
-}
-
-void CQx6583Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
-                                 std::unique_ptr<CBoardAccess>& board) const
-{
-    if (!record.pEb)
-        return;
-    board = std::make_unique<CUsbBoardAccess>(record.pEb);
-    chip = std::make_unique<CUsbChipAccess>(record.pEb->GetChip());
-    board->SetBoardMode(0);
-    // The debug interface starts at its slow speed; the Settings menu shows it so.
-    board->SetSpiSpeed(0x100);
-    if (CKoralDebugIf* debug = ieee802154soc::DebugIfOf(chip.get())) {
-        debug->SetLogFile((vnt::paths::StateDir() / "VantrelStudio.log").string().c_str());
-        debug->Reset(1);
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "Vantrel Studio\n    DID %04X", record.ebInfo.deviceId);
-    board->SetDisplayText(text);
 }
 
 CKitNormalView* CQx6583Family::CreateNormalView(CPluginMainDlg* window, QWidget* parent) const
@@ -153,60 +94,9 @@ void CQx6583Family::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings&)
 
 void CQx6583Family::OnWindowOpened(CPluginMainDlg& window) const
 {
-    if (QAction* slow = window.Action(ID_SPI_SLOW))
-        slow->setChecked(true);
-    if (QAction* fast = window.Action(ID_SPI_FAST))
-        fast->setChecked(false);
+    ieee802154soc::TickSlowSpiSpeed(window);
     if (ieee802154soc::CSocNormalView* nv = NormalView(window))
         nv->OnWindowOpened();
-}
-
-vnt::io::Bytes CQx6583Family::SaveFamilyRecord(CPluginMainDlg& window, int) const
-{
-    CRegisterViewSettings rv;
-    if (CRegisterViewPage* page = window.RegisterView())
-        page->SaveSettings(rv);
-    io::RecordWriter w;
-    for (std::uint32_t s : rv.selected)
-        w.U32(s);
-    const std::uint32_t* edited = window.GetEditedValues();
-    for (std::size_t i = 0; i < kHeadValues; ++i)
-        w.U32(edited[i]);
-    w.I32(rv.firstShown);
-    w.FixedString(rv.txFifoText, CRegisterViewSettings::kTxTextSize);
-    w.FixedString(rv.lengthText, CRegisterViewSettings::kLengthTextSize);
-    w.Zeros(3);
-    w.U32(rv.insertLength);
-    // RESET_N and VREG_EN: the panel keeps both on.
-    w.U32(1).U32(1);
-    return w.data();
-}
-
-void CQx6583Family::LoadFamilyRecord(CPluginMainDlg& window, int, const vnt::io::Bytes& record) const
-{
-    if (record.size() < kRegisterViewRecordSize)
-        return;
-    io::RecordReader r(record.data(), record.size());
-    CRegisterViewSettings rv;
-    for (std::uint32_t& s : rv.selected)
-        r.U32(s);
-    std::array<std::uint32_t, kHeadValues> values{};
-    for (std::uint32_t& v : values)
-        r.U32(v);
-    std::uint32_t first = 0;
-    r.U32(first);
-    rv.firstShown = static_cast<std::int32_t>(first);
-    std::copy_n(values.begin(), rv.edited.size(), rv.edited.begin());
-    std::uint8_t unused[3];
-    r.FixedString(rv.txFifoText, CRegisterViewSettings::kTxTextSize) &&
-        r.FixedString(rv.lengthText, CRegisterViewSettings::kLengthTextSize) && r.Raw(unused, sizeof unused) &&
-        r.U32(rv.insertLength);
-    CRegisterViewPage* page = window.RegisterView();
-    if (!page)
-        return;
-    page->LoadSettings(rv, false);
-    std::copy(values.begin(), values.end(), window.GetEditedValues());
-    page->RefreshRows();
 }
 
 namespace {

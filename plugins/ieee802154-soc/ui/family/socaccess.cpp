@@ -1,8 +1,15 @@
 #include "plugins/ieee802154-soc/ui/family/socaccess.h"
 
+#include <QAction>
+#include <cstdio>
+
 #include "boards/debug/koraldebugif.h"
 #include "boards/koralchip.h"
+#include "boards/koraleb.h"
 #include "boards/soc/koraldebugchannel.h"
+#include "devmgr/devicerecord.h"
+#include "platform/paths.h"
+#include "platform/userdialogs.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
@@ -19,18 +26,42 @@ CKoralDebugIf* DebugIfOf(CChipAccess* chip)
 
 void RunClockStartup(CChipAccess* chip, const SocRadio& radio, const std::function<void(std::uint32_t ms)>& pause)
 {
-    if (chip) {
-        chip->WriteRegister(radio.clkcon, 0);
-        chip->WriteRegister(radio.sleepSfr, 0);
+    for (const ClockStep& step : radio.clockStartup) {
+        if (chip)
+            chip->WriteRegister(step.address, step.value);
+        if (step.pauseMs <= 0)
+            continue;
+        if (pause)
+            pause(static_cast<std::uint32_t>(step.pauseMs));
+        else
+            vnt::sim::clock::Sleep(static_cast<std::uint32_t>(step.pauseMs));
     }
-    if (pause)
-        pause(static_cast<std::uint32_t>(radio.clockPauseMs));
-    else
-        vnt::sim::clock::Sleep(static_cast<std::uint32_t>(radio.clockPauseMs));
-    if (chip) {
-        chip->WriteRegister(radio.clkcon, radio.clkconRun);
-        chip->WriteRegister(radio.sleepSfr, radio.sleepRun);
+}
+
+void AttachSocBoard(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip, std::unique_ptr<CBoardAccess>& board)
+{
+    if (!record.pEb)
+        return;
+    board = std::make_unique<CUsbBoardAccess>(record.pEb);
+    chip = std::make_unique<CUsbChipAccess>(record.pEb->GetChip());
+    board->SetBoardMode(0);
+    // The debug interface starts at its slow speed; the Settings menu shows it so.
+    board->SetSpiSpeed(0x100);
+    if (CKoralDebugIf* debug = DebugIfOf(chip.get())) {
+        debug->SetLogFile((vnt::paths::StateDir() / "VantrelStudio.log").string().c_str());
+        debug->Reset(1);
     }
+    char text[64];
+    std::snprintf(text, sizeof text, "Vantrel Studio\n    DID %04X", record.ebInfo.deviceId);
+    board->SetDisplayText(text);
+}
+
+void TickSlowSpiSpeed(CPluginMainDlg& window)
+{
+    if (QAction* slow = window.Action(ID_SPI_SLOW))
+        slow->setChecked(true);
+    if (QAction* fast = window.Action(ID_SPI_FAST))
+        fast->setChecked(false);
 }
 
 bool StartClockStartupJob(CPluginMainDlg& window, const SocRadio& radio)
@@ -38,6 +69,30 @@ bool StartClockStartupJob(CPluginMainDlg& window, const SocRadio& radio)
     CChipAccess* chip = window.GetChipAccess();
     return window.Job()->Start([chip, &radio] { RunClockStartup(chip, radio); },
                                [w = &window] { w->RefreshRegisters(); });
+}
+
+bool StartResetAndWriteJob(CPluginMainDlg& window, const SocRadio& radio, RegisterValues writes, bool testValid,
+                           std::function<void()> then)
+{
+    CChipAccess* chip = window.GetChipAccess();
+    return window.Job()->Start(
+        [chip, &radio, writes = std::move(writes)] {
+            if (CKoralDebugIf* debug = DebugIfOf(chip))
+                debug->Reset(1);
+            RunClockStartup(chip, radio);
+            if (!chip)
+                return;
+            for (const auto& [address, value] : writes)
+                chip->WriteRegister(address, value);
+        },
+        [w = &window, testValid, then = std::move(then)] {
+            if (!testValid)
+                vnt::ui::MessageBeep(0xFFFFFFFF);
+            else
+                w->RefreshRegisters();
+            if (then)
+                then();
+        });
 }
 
 } // namespace vnt::ieee802154soc

@@ -4,9 +4,13 @@
 // run on a worker of the window's job.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "plugins/ieee802154-soc/core/calc/socradio.h"
+#include "plugins/ieee802154-soc/core/packet/packetrecords.h"
 
+struct vnt_dlg_data_t;
+class CBoardAccess;
 class CChipAccess;
 class CKoralDebugIf;
 class CPluginMainDlg;
@@ -16,13 +20,27 @@ namespace vnt::ieee802154soc {
 // The debug interface of the chip behind the access object; null without one.
 CKoralDebugIf* DebugIfOf(CChipAccess* chip);
 
-// Both clock SFRs to 0, the radio's pause, then both to their running values. Without a chip only
-// the pause happens. `pause` replaces the plain wait on the simulator's clock (a test worker's
+// The radio's clock start-up: its writes in order with their pauses. Without a chip only the pauses
+// happen. `pause` replaces the plain wait on the simulator's clock (a test worker's
 // pause that ends on a stop).
 void RunClockStartup(CChipAccess* chip, const SocRadio& radio, const std::function<void(std::uint32_t ms)>& pause = {});
+
+// The attach rule of the 802.15.4 SoC windows: board mode 0, the debug interface at its slow speed,
+// the debug reset with its trace file VantrelStudio.log in the state folder, the board's display
+// text. Nothing without a board.
+void AttachSocBoard(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip, std::unique_ptr<CBoardAccess>& board);
+// The Settings menu shows the slow speed the attach chose.
+void TickSlowSpiSpeed(CPluginMainDlg& window);
 
 // The clock start-up as the window's job; `done` runs on the window's thread after the views are
 // refreshed. False while another job runs.
 bool StartClockStartupJob(CPluginMainDlg& window, const SocRadio& radio);
+
+// "Reset and write settings" as the window's job: the debug reset, the clock start-up, then the
+// writes in order. On the window's thread afterwards: a beep when the active test refused its input
+// (its registers were left out), else the views are refreshed; then `then`. False while another
+// job runs.
+bool StartResetAndWriteJob(CPluginMainDlg& window, const SocRadio& radio, RegisterValues writes, bool testValid,
+                           std::function<void()> then);
 
 } // namespace vnt::ieee802154soc

@@ -118,7 +118,7 @@ void CSocFifoPanel::OnWriteTxFifo()
     Command(writeTx_);
     const QByteArray text = txFifo_->toPlainText().toLatin1();
     const auto bytes = TxFifoBytes(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                   insertLength_->isChecked());
+                                   insertLength_->isChecked(), radio_.txLengthExtra);
     if (!bytes) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
     } else {

@@ -329,26 +329,7 @@ bool CSocNormalView::ResetAndWrite(std::function<void()> then)
         const auto more = panel->PanelRegisters();
         writes.insert(writes.end(), more.begin(), more.end());
     }
-    CChipAccess* chip = window_->GetChipAccess();
-    const SocRadio& radio = radio_;
-    return window_->Job()->Start(
-        [chip, &radio, writes] {
-            if (CKoralDebugIf* debug = DebugIfOf(chip))
-                debug->Reset(1);
-            RunClockStartup(chip, radio);
-            if (!chip)
-                return;
-            for (const auto& [address, value] : writes)
-                chip->WriteRegister(address, value);
-        },
-        [w = window_, panelValid, then] {
-            if (!panelValid)
-                vnt::ui::MessageBeep(0xFFFFFFFF);
-            else
-                w->RefreshRegisters();
-            if (then)
-                then();
-        });
+    return StartResetAndWriteJob(*window_, radio_, std::move(writes), panelValid, std::move(then));
 }
 
 std::optional<int> CSocNormalView::BlockChannel() const

@@ -1,3 +1,3 @@
 list(APPEND VANTREL_IEEE802154_CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/capture.cpp ${CMAKE_CURRENT_LIST_DIR}/channel.cpp
-     ${CMAKE_CURRENT_LIST_DIR}/fifo.cpp ${CMAKE_CURRENT_LIST_DIR}/packetcheck.cpp
+     ${CMAKE_CURRENT_LIST_DIR}/fifo.cpp ${CMAKE_CURRENT_LIST_DIR}/normalview.cpp ${CMAKE_CURRENT_LIST_DIR}/packetcheck.cpp ${CMAKE_CURRENT_LIST_DIR}/status.cpp
      ${CMAKE_CURRENT_LIST_DIR}/txframe.cpp)

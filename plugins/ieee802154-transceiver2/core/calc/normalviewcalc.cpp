@@ -74,28 +74,17 @@ int PowerRowInUse(bool extender, int position)
 NormalViewResult CalculateRegisters(const NormalViewInputs& in)
 {
     NormalViewResult r;
-    const int f = ieee802154::LeadingDecimal(in.frequencyText);
-    if (in.frequencyText.size() != 4) {
-        r.channelItem = 0;
-        r.hint = io::CFormat("RF frequency: 4 digits, Min=%d, Max=%d", kMinFrequency, kMaxFrequency);
+    const ieee802154::FrequencyCheck check = ieee802154::CheckFrequency(
+        in.frequencyText, {kMinFrequency, kMaxFrequency, kFirstGridFrequency, kLastGridFrequency});
+    r.channelItem = check.channelItem;
+    r.frequencyColour = check.frequencyColour;
+    r.channelColour = check.channelColour;
+    r.registerBoxWarning = check.registerBoxWarning;
+    r.hint = check.hint;
+    if (!check.valid)
         return r;
-    }
-    if (f < kMinFrequency || f > kMaxFrequency) {
-        r.frequencyColour = r.channelColour = InputColour::Rejected;
-        r.hint = io::CFormat("RF frequency: Min=%d, Max=%d", kMinFrequency, kMaxFrequency);
-        return r;
-    }
-    if (f < kFirstGridFrequency || f > kLastGridFrequency) {
-        r.frequencyColour = r.channelColour = InputColour::Warning;
-        r.registerBoxWarning = true;
-    } else if (const int channel = ieee802154::ChannelOfFrequency(f); channel != 0) {
-        r.channelItem = ieee802154::ChannelListItem(channel);
-    } else {
-        r.frequencyColour = r.channelColour = InputColour::Warning;
-        r.registerBoxWarning = true;
-        r.channelItem = 0;
-    }
     r.valid = true;
+    const int f = check.mhz;
     // The register's own definition: the frequency is 2394 MHz plus FREQ.
     r.list[LIST_FREQCTRL] = static_cast<std::uint8_t>(f - kMinFrequency);
     r.list[LIST_TXPOWER] =
@@ -161,29 +150,12 @@ std::uint8_t ChannelCode(int channelItem)
 
 io::Bytes Encode(const NormalViewRecord& r)
 {
-    io::RecordWriter w;
-    w.I32(r.frequency).I32(r.powerRow).I32(r.channelItem).I32(r.testTab).I32(r.extender).I32(r.highGain);
-    return w.data();
+    return ieee802154::EncodeNormalViewRecord(r);
 }
 
 std::optional<NormalViewRecord> DecodeNormalViewRecord(const std::uint8_t* data, std::size_t size)
 {
-    io::RecordReader rd(data, size);
-    NormalViewRecord r;
-    rd.I32(r.frequency);
-    rd.I32(r.powerRow);
-    rd.I32(r.channelItem);
-    rd.I32(r.testTab);
-    rd.I32(r.extender);
-    rd.I32(r.highGain);
-    if (!rd.ok())
-        return std::nullopt;
-    r.powerRow = std::clamp(r.powerRow, 0, 8);
-    r.channelItem = std::clamp(r.channelItem, 0, ieee802154::kChannelListItems - 1);
-    r.testTab = std::clamp(r.testTab, 0, kTestTabCount - 1);
-    r.extender = r.extender != 0 ? 1 : 0;
-    r.highGain = r.highGain != 0 ? 1 : 0;
-    return r;
+    return ieee802154::DecodeNormalViewRecord<NormalViewRecord>(data, size, static_cast<int>(PowerTable(false).size()));
 }
 
 } // namespace vnt::qx6592

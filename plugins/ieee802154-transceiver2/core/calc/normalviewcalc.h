@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/fileio.h"
+#include "plugins/ieee802154-transceiver/core/ieee802154/normalview.h"
 
 namespace vnt::qx6592 {
 
@@ -73,7 +74,7 @@ struct NormalViewInputs {
     bool highGain = true;
 };
 
-enum class InputColour { Normal, Warning, Rejected };
+using InputColour = ieee802154::InputColour;
 
 struct NormalViewResult {
     bool valid = false;
@@ -99,7 +100,7 @@ bool IsNotOwnRegister(bool extender, std::uint32_t address);
 std::uint8_t ChannelCode(int channelItem);
 
 // The Normal View record (24 bytes).
-inline constexpr std::size_t kNormalViewRecordSize = 24;
+using ieee802154::kNormalViewRecordSize;
 struct NormalViewRecord {
     std::int32_t frequency = 2405;
     std::int32_t powerRow = 4;

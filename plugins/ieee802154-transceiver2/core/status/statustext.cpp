@@ -1,5 +1,6 @@
 #include "plugins/ieee802154-transceiver2/core/status/statustext.h"
 
+#include "plugins/ieee802154-transceiver/core/ieee802154/status.h"
 #include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
 
 namespace vnt::qx6592 {
@@ -13,10 +14,7 @@ std::string FsmStateText(const REG_DESC_ITEM* table, std::uint8_t fsmstat0)
 
 std::string RssiText(std::uint8_t rssistat, std::uint8_t rssi, bool dBm)
 {
-    if ((rssistat & 0x01) == 0)
-        return "RSSI: NV";
-    const int level = static_cast<std::int8_t>(rssi);
-    return dBm ? "RSSI: " + std::to_string(level - kRssiOffset) + " dBm" : "RSSI: " + std::to_string(level);
+    return ieee802154::RssiStatusText(rssistat, rssi, dBm, -kRssiOffset);
 }
 
 } // namespace vnt::qx6592

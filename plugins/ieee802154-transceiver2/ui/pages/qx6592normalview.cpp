@@ -11,6 +11,7 @@
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver/core/ieee802154/channel.h"
 #include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
+#include "plugins/ieee802154-transceiver/shared/normalviewrecord.h"
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592testpanels.h"
 #include "plugins/kit/shell/hostaccess.h"
@@ -242,14 +243,8 @@ void CQx6592NormalView::UpdateDisplay()
 
 NormalViewRecord CQx6592NormalView::Record() const
 {
-    NormalViewRecord r;
-    r.frequency = ieee802154::LeadingDecimal(frequency_->text().toStdString());
-    r.powerRow = power_->currentIndex();
-    r.channelItem = channel_->currentIndex();
-    r.testTab = GetTestTab();
-    r.extender = extender_->isChecked() ? 1 : 0;
-    r.highGain = highGain_->isChecked() ? 1 : 0;
-    return r;
+    return ieee802154::ReadNormalViewRecord<NormalViewRecord>(*frequency_, *power_, *channel_, GetTestTab(), *extender_,
+                                                              *highGain_);
 }
 
 vnt::io::Bytes CQx6592NormalView::SaveSettings()
