@@ -1,0 +1,2 @@
+list(APPEND VANTREL_QX6593_CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/normalviewcalc.cpp ${CMAKE_CURRENT_LIST_DIR}/gpio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/testpanels.cpp ${CMAKE_CURRENT_LIST_DIR}/codeexport.cpp ${CMAKE_CURRENT_LIST_DIR}/radio.cpp)

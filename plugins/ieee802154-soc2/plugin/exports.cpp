@@ -1,0 +1,15 @@
+// The plug-in's two exports, found by the host by their plain names.
+#include "plugins/ieee802154-soc2/ui/family/qx6593family.h"
+#include "plugins/kit/shell/pluginentry.h"
+
+#define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
+
+VNTS_EXPORT void StartVNTS6593SecThread(vnt_dlg_data_t* record)
+{
+    RunPluginWindow(record, vnt::qx6593::CQx6593Family::Instance());
+}
+
+VNTS_EXPORT void StartVNTS6593(vnt_dlg_data_t* record)
+{
+    StartPluginThread(record, vnt::qx6593::CQx6593Family::Instance());
+}

@@ -1,0 +1,5 @@
+list(APPEND VANTREL_QX6593_UI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/qx6593family.h
+    ${CMAKE_CURRENT_LIST_DIR}/qx6593family.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qx6593codeexport.h
+    ${CMAKE_CURRENT_LIST_DIR}/qx6593codeexport.cpp)

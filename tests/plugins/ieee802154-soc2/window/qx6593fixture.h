@@ -1,0 +1,53 @@
+#pragma once
+// The QX6593/QX6597 windows through the device manager, on the 802.15.4 SoC windows' fixture: the
+// chips on Vantrel05EB boards.
+#include <QDialog>
+
+#include "sim/ieee802154/radio154.h"
+#include "sim/ieee802154/socradio154.h"
+#include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
+
+namespace vnt::test {
+
+class Qx6593WindowTest : public Qx6583WindowTest {
+public:
+    static sim::ieee802154::SimIeee802154Radio& RadioOf(const std::shared_ptr<sim::SimBoard>& board)
+    {
+        return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*SocOf(board).Radio()).Radio();
+    }
+
+protected:
+    std::shared_ptr<sim::SimBoard> AddChip(std::uint16_t chip, std::uint16_t did)
+    {
+        // Both boards run the 05 family's firmware.
+        return AddBoard(0x0005, chip, did, 0x0500, 1);
+    }
+    // Opens the record's window from the list of the 05 boards (which the QX6593 and QX6597 boards
+    // and their calculation entries are on) and waits until its start-up sequence has ended.
+    QWidget* Start(vnt_dlg_data_t* r)
+    {
+        Page()->ShowList(Page()->m_tab05);
+        return Qx6583WindowTest::Start(r);
+    }
+    QWidget* Open(std::uint16_t chip, std::uint16_t did)
+    {
+        AddChip(chip, did);
+        if (!dlg_)
+            MakeDialog();
+        return Start(Listed(did));
+    }
+    // The "Register values:" box, its lines ended by CR LF as the page writes them.
+    static QString RegisterText(QWidget* window)
+    {
+        return Named<QPlainTextEdit>(window, "registers6083")->toPlainText().replace('\n', "\r\n");
+    }
+    // Types a frequency as the user does: only edits recalculate.
+    static void TypeFrequency(QWidget* window, const QString& text)
+    {
+        auto* frequency = Named<QLineEdit>(window, "frequency6037");
+        frequency->setText(text);
+        Q_EMIT frequency->textEdited(text);
+    }
+};
+
+} // namespace vnt::test

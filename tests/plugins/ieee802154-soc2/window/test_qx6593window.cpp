@@ -1,0 +1,200 @@
+// The QX6593/QX6597 window through the device manager on simulated boards: the attach with its
+// debug reset and clock start-up, the Normal View's registers, range extender and port settings,
+// the General Purpose I/O dialog, the Register View's writes, the strobes, the readouts, and a
+// calculation window that reaches no board.
+#include <QAbstractButton>
+
+#include "boards/koraleb.h"
+#include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
+
+namespace vnt::test {
+namespace {
+
+constexpr std::uint8_t SLEEP = 0xBE, P0 = 0x80, P1 = 0x90, P0DIR = 0xFD, P1DIR = 0xFE;
+
+TEST_F(Qx6593WindowTest, BothChipsOpenWithTheDebugResetClockAndPortPresets)
+{
+    for (std::uint16_t chip : {0x6593, 0x6597}) {
+        SCOPED_TRACE(chip);
+        const std::uint16_t did = chip == 0x6593 ? 1 : 2;
+        auto board = AddChip(chip, did);
+        MakeDialog();
+        vnt_dlg_data_t* r = Listed(did);
+        ASSERT_NE(r, nullptr);
+        const int resets = Soc(board).DebugResets();
+        QWidget* window = Start(r);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(
+            window->windowTitle(),
+            QString::fromUtf8("0x%1 - QX%2 - Vantrel\u00AE Studio").arg(did, 4, 16, QLatin1Char('0')).arg(chip, 0, 16));
+        EXPECT_EQ(board->Mode(), 0u);
+        EXPECT_EQ(Soc(board).DebugResets(), resets + 1);
+        EXPECT_EQ(r->pEb->GetSpiSpeed(), KORAL_SPI_SLOW);
+        EXPECT_TRUE(MenuItem(window, "Slow speed")->isChecked());
+        EXPECT_EQ(Soc(board).Sfr(SLEEP), 0x04);
+        EXPECT_NE(MenuItem(window, QString::asprintf("Export QX%x code...", chip)), nullptr);
+
+        EXPECT_EQ(Named<QLineEdit>(window, "frequency6037")->text(), "2405");
+        EXPECT_EQ(Named<QComboBox>(window, "channel6168")->currentText(), "0B");
+        EXPECT_EQ(Named<QComboBox>(window, "power6134")->currentText(), "1");
+        EXPECT_EQ(RegisterText(window),
+                  "FREQCTRL = 0x0B\r\nTXPOWER = 0xD5\r\nFSCAL1 = 0x00\r\nAGCCTRL1 = 0x15\r\nTXFILTCFG = 0x09\r\n");
+        // The extender-off presets: P0.7, P1.1 and P1.4 outputs driven low.
+        EXPECT_EQ(Soc(board).Sfr(P0DIR) & 0x80, 0x80);
+        EXPECT_EQ(Soc(board).Sfr(P0) & 0x80, 0x00);
+        EXPECT_EQ(Soc(board).Sfr(P1DIR) & 0x12, 0x12);
+        EXPECT_EQ(Soc(board).Sfr(P1) & 0x12, 0x00);
+
+        // The readouts poll once the window is idle; the radio is idle after its reset.
+        auto* state = Named<QLabel>(window, "state6166");
+        clock_->Advance(100);
+        ASSERT_TRUE(Pump([&] { return state->text().startsWith("FSM state:\n"); }));
+        EXPECT_EQ(state->text(), "FSM state:\n( 0) IDLE");
+        EXPECT_EQ(Named<QLabel>(window, "rssi6074")->text(), "RSSI: NV");
+
+        window->close();
+        ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
+        dlg_.reset();
+        board->Unplug();
+    }
+}
+
+TEST_F(Qx6593WindowTest, RegisterViewWriteAndStrobesReachTheChip)
+{
+    auto board = AddChip(0x6593, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QObject* row = ChildOfClass(window, "CRegisterRow");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(row, "WriteRequest", Q_ARG(std::uint32_t, 0x6190), Q_ARG(std::uint32_t, 0xF5)));
+    EXPECT_EQ(Soc(board).Xdata(0x6190), 0xF5);
+    clock_->Advance(100);
+    ASSERT_TRUE(Pump([&] {
+        QLabel* pane = PaneStartingWith(window, "Last executed command: ");
+        return pane && pane->text().contains("Write");
+    }));
+    EXPECT_EQ(PaneStartingWith(window, "Last executed command: ")->text(),
+              "Last executed command: Write TXPOWER (0x6190) = 0xF5");
+
+    // The strobe buttons write their codes to the strobe SFR: the radio follows.
+    ByText<QPushButton>(window, "SRXON")->click();
+    EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
+    ByText<QPushButton>(window, "SRFOFF")->click();
+    EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Idle);
+    // "Insert length" counts the two FCS bytes the radio appends.
+    auto* txFifo = Named<QPlainTextEdit>(window, "txFifo6124");
+    txFifo->setPlainText("01 02 03");
+    ByText<QCheckBox>(window, "Insert length")->setChecked(true);
+    ByText<QPushButton>(window, "Write TX FIFO")->click();
+    EXPECT_EQ(RadioOf(board).TxFifo(), (std::vector<std::uint8_t>{0x05, 0x01, 0x02, 0x03}));
+}
+
+TEST_F(Qx6593WindowTest, FrequencyExtenderAndTestTabPresets)
+{
+    auto board = AddChip(0x6593, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    auto* power = Named<QComboBox>(window, "power6134");
+    auto* channel = Named<QComboBox>(window, "channel6168");
+    auto* tabs = Named<QTabWidget>(window, "testTabs6029");
+    auto* extender = Named<QCheckBox>(window, "extender6322");
+    auto* highGain = Named<QCheckBox>(window, "highGain6323");
+
+    TypeFrequency(window, "2407");
+    EXPECT_EQ(channel->currentText(), "Invalid");
+    EXPECT_TRUE(RegisterText(window).startsWith("FREQCTRL = 0x0B\r\n"));
+    TypeFrequency(window, "245");
+    EXPECT_EQ(RegisterText(window), "RF frequency: 4 digits, Min=2400, Max=2500");
+    channel->setCurrentIndex(16);
+    Q_EMIT channel->activated(16);
+    EXPECT_EQ(Named<QLineEdit>(window, "frequency6037")->text(), "2480");
+    EXPECT_TRUE(RegisterText(window).startsWith("FREQCTRL = 0x56\r\n"));
+
+    extender->click();
+    EXPECT_EQ(power->currentText(), "20");
+    EXPECT_TRUE(RegisterText(window).contains("TXPOWER = 0xE5"));
+    // Packet RX with High Gain Mode: P0.7 high for the LNA's gain, P1.4 for the receive path.
+    tabs->setCurrentIndex(1);
+    EXPECT_TRUE(highGain->isEnabled());
+    EXPECT_TRUE(RegisterText(window).contains("P0 = 0x80\r\nP0DIR = 0x80\r\nP1 = 0x10\r\nP1DIR = 0x12\r\n"));
+    EXPECT_EQ(Soc(board).Sfr(P0) & 0x80, 0x80);
+    EXPECT_EQ(Soc(board).Sfr(P1) & 0x12, 0x10);
+    highGain->click();
+    EXPECT_EQ(Soc(board).Sfr(P0) & 0x80, 0x00);
+    extender->click();
+    EXPECT_EQ(power->currentText(), "1");
+}
+
+TEST_F(Qx6593WindowTest, GpioDialogIsModalToItsWindowAndAppliedOnRecalculation)
+{
+    auto board = AddChip(0x6593, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QAction* item = MenuItem(window, "General Purpose I/O...");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* dialog = window->findChild<QDialog*>(QStringLiteral("gpioDialog6198"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Pump([&] { return dialog->isVisible(); }));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->parentWidget(), window);
+    // The extender-off presets as the dialog shows them: port 0 pin 7 an output set Low.
+    auto* enable0 = ByText<QCheckBox>(dialog, "Enable setting of Port 0");
+    auto* enable1 = ByText<QCheckBox>(dialog, "Enable setting of Port 1");
+    ASSERT_NE(enable0, nullptr);
+    EXPECT_TRUE(enable0->isChecked());
+    const auto pin = [&](QWidget* d, const char* kind, int port, int n) {
+        return d->findChild<QAbstractButton*>(QString::asprintf("port%d%s%d", port, kind, n));
+    };
+    EXPECT_TRUE(pin(dialog, "Out", 0, 7)->isChecked());
+    EXPECT_TRUE(pin(dialog, "Low", 0, 7)->isChecked());
+    // Pin 7 of port 0 an output set High, pin 0 an input set High (its latch bit is cleared); port 1
+    // no longer applied.
+    pin(dialog, "High", 0, 7)->click();
+    pin(dialog, "High", 0, 0)->click();
+    enable1->click();
+    Soc(board).SetSfr(P0, 0x01);
+    Soc(board).SetSfr(P0DIR, 0x00);
+    Soc(board).SetSfr(P1, 0xFF);
+    ByText<QPushButton>(dialog, "OK")->click();
+    ASSERT_TRUE(Pump([&] { return window->findChild<QDialog*>(QStringLiteral("gpioDialog6198")) == nullptr; }));
+    // Nothing reaches the chip until the next recalculation.
+    EXPECT_EQ(Soc(board).Sfr(P0DIR), 0x00);
+    TypeFrequency(window, "2410");
+    EXPECT_EQ(Soc(board).Sfr(P0DIR), 0x80);
+    EXPECT_EQ(Soc(board).Sfr(P0), 0x80);
+    // Port 1 no longer applied; its masks are kept for the next time the dialog opens.
+    EXPECT_EQ(Soc(board).Sfr(P1), 0xFF);
+    item->trigger();
+    dialog = window->findChild<QDialog*>(QStringLiteral("gpioDialog6198"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(ByText<QCheckBox>(dialog, "Enable setting of Port 1")->isChecked());
+    EXPECT_TRUE(pin(dialog, "Out", 1, 4)->isChecked());
+    ByText<QPushButton>(dialog, "Cancel")->click();
+}
+
+TEST_F(Qx6593WindowTest, CalculationWindowReachesNoBoard)
+{
+    auto board = AddChip(0x6593, 1);
+    MakeDialog();
+    ASSERT_NE(Listed(1), nullptr);
+    vnt_dlg_data_t* calc = CalculationEntry(0x6593);
+    ASSERT_NE(calc, nullptr);
+    const int batches = Soc(board).BatchCount();
+    QWidget* window = Start(calc);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Calculation Window - QX6593 - Vantrel\u00AE Studio"));
+    EXPECT_FALSE(ByText<QPushButton>(window, "Reset QX6593 and write settings")->isEnabled());
+    // The ports are computed from zero: P0 = direction AND level, P0DIR = direction.
+    Named<QCheckBox>(window, "extender6322")->click();
+    Named<QTabWidget>(window, "testTabs6029")->setCurrentIndex(1);
+    EXPECT_TRUE(RegisterText(window).contains("P0 = 0x80\r\nP0DIR = 0x80\r\nP1 = 0x10\r\nP1DIR = 0x12\r\n"));
+    EXPECT_EQ(Soc(board).BatchCount(), batches);
+}
+
+} // namespace
+} // namespace vnt::test
