@@ -1,5 +1,7 @@
 #include "plugins/radio-soc/core/settings/panelregisters.h"
 
+#include <cstdio>
+
 namespace vnt::radiosoc {
 namespace {
 
@@ -38,6 +40,35 @@ PanelRegisters SimpleTxRegisters(bool unmodulated, const std::uint8_t* normalVie
     p.values = {0x22, static_cast<std::uint8_t>(unmodulated ? 0x30 : 0x00),
                 static_cast<std::uint8_t>(unmodulated ? 0x00 : normalViewBlock[deviatnIndex])};
     return p;
+}
+
+std::string SimpleRxPreview(const std::array<std::uint8_t, 6>& v)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "MDMCFG2 = 0x%02X\r\n   Sync mode -> SYNC_MODE[2:0]\r\n"
+                  "PKTCTRL1 = 0x%02X\r\n   Preamble quality threshold -> PQT[2:0] = %d\r\n   Address check -> "
+                  "ADR_CHK[1:0] = %d\r\n"
+                  "PKTCTRL0 = 0x%02X\r\n   Format of RX/TX data -> PKT_FORMAT[1:0] = %d\r\n   CRC operation -> "
+                  "CRC_EN = %d\r\n   Length configuration -> LENGTH_CONFIG[1:0] = %d\r\n",
+                  v[2], v[1], v[1] >> 5, v[1] & 3, v[0], (v[0] >> 4) & 3, (v[0] >> 2) & 1, v[0] & 3);
+    return text;
+}
+
+std::string SimpleTxPreview(const std::array<std::uint8_t, 6>& v, bool unmodulated)
+{
+    char text[512];
+    int n = std::snprintf(text, sizeof text,
+                          "\r\nMDMCFG2 = 0x%02X\r\n   Sync mode -> SYNC_MODE[2:0]%s\r\n"
+                          "PKTCTRL0 = 0x%02X\r\n   Format of RX/TX data -> PKT_FORMAT[1:0]\r\n   CRC operation -> "
+                          "CRC_EN\r\n   Length configuration -> LENGTH_CONFIG\r\n",
+                          v[1], unmodulated ? "\r\n   Modulation -> MOD_FORMAT[2:0]" : "", v[0]);
+    if (unmodulated)
+        std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
+                      "DEVIATN = 0x%02X\r\n   Frequency dev. (exponent) -> DEVIATN_E\r\n   Frequency dev. (mantissa) "
+                      "-> DEVIATN_M\r\n",
+                      v[2]);
+    return text;
 }
 
 PanelRegisters PacketRxRegisters(std::span<const std::uint8_t> record, double rate)

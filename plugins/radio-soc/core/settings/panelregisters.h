@@ -29,6 +29,10 @@ PanelRegisters PacketRxRegisters(std::span<const std::uint8_t> record, double ra
 // IOCFG0, PKTLEN.
 PanelRegisters PacketTxRegisters(std::span<const std::uint8_t> record);
 
+// The simple panels' previews of their values.
+std::string SimpleRxPreview(const std::array<std::uint8_t, 6>& values);
+std::string SimpleTxPreview(const std::array<std::uint8_t, 6>& values, bool unmodulated);
+
 // The registers' addresses in each list (0 for the unused byte of the packet TX list).
 inline constexpr std::array<std::uint16_t, 3> kSimpleRxList = {0xDF04, 0xDF03, 0xDF0E};
 inline constexpr std::array<std::uint16_t, 3> kSimpleTxList = {0xDF04, 0xDF0E, 0xDF11};

@@ -9,19 +9,6 @@
 
 using namespace vnt::radiosoc;
 
-CRecordPanel::CRecordPanel(CPluginMainDlg* mainDlg, QWidget* parent, std::vector<std::uint8_t> defaults)
-    : CPluginPanel(mainDlg, parent), record_(std::move(defaults))
-{
-}
-
-bool CRecordPanel::LoadSettings(const std::uint8_t* record, std::size_t size)
-{
-    if (record == nullptr || size < record_.size())
-        return false;
-    std::copy_n(record, record_.size(), record_.begin());
-    return true;
-}
-
 vnt::io::Bytes CPerRecordPanel::SaveSettings()
 {
     const auto bytes = record_.Save();

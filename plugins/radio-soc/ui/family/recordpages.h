@@ -1,6 +1,6 @@
 #pragma once
-// The radio-SoC window's record pages: a test panel's record kept byte for byte, the PER record
-// with its list rules, and the status readouts over the family's status registers.
+// The radio-SoC window's record pages: the PER record with its list rules, and the status readouts
+// over the family's status registers.
 #include <cstdint>
 #include <vector>
 
@@ -17,21 +17,6 @@ enum : int {
     RADIOSOC_TAB_PACKET_TX = 3,
     RADIOSOC_PANEL_PER = 4,
     RADIOSOC_PANEL_COUNT = 5,
-};
-
-// A test panel's record, kept byte for byte.
-class CRecordPanel : public CPluginPanel {
-    Q_OBJECT
-public:
-    CRecordPanel(CPluginMainDlg* mainDlg, QWidget* parent, std::vector<std::uint8_t> defaults);
-
-    std::size_t SettingsSize() const override { return record_.size(); }
-    vnt::io::Bytes SaveSettings() override { return record_; }
-    bool LoadSettings(const std::uint8_t* record, std::size_t size) override;
-    using CPluginPanel::LoadSettings;
-
-protected:
-    vnt::io::Bytes record_;
 };
 
 // The PER test's record: its lists' rules apply on loading.

@@ -9,8 +9,9 @@
 #include "plugins/radio-soc/core/profile/socprofiles.h"
 #include "plugins/radio-soc/core/regtable/regtable.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
-#include "plugins/radio-soc/ui/normalview/soctestpanels.h"
+#include "plugins/radio-soc/ui/family/recordpages.h"
 #include "plugins/radio-soc/ui/packettests/socpackettests.h"
+#include "plugins/radio-soc/ui/simpletests/socsimpletests.h"
 #include "plugins/reference/ui/normalview/normalviewhelp.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 
@@ -145,10 +146,9 @@ void CSocNormalViewHost::WritePaTable(const std::uint8_t paTable[8])
 
 CPluginPanel* CSocNormalViewHost::CreateTestPanel(int tab, QWidget* page)
 {
-    using Kind = CSocTestPanel::Kind;
     switch (tab) {
-    case 0: return new CSocTestPanel(mainDlg_, page, Kind::SimpleRx);
-    case 1: return new CSocTestPanel(mainDlg_, page, Kind::SimpleTx);
+    case 0: return new CRadioSocSimpleRxPanel(mainDlg_, page);
+    case 1: return new CRadioSocSimpleTxPanel(mainDlg_, page);
     case 2: return new CRadioSocPacketRxPanel(mainDlg_, page);
     case 3: return new CRadioSocPacketTxPanel(mainDlg_, page);
     case 4: return new CPerRecordPanel(mainDlg_, page);
@@ -156,8 +156,3 @@ CPluginPanel* CSocNormalViewHost::CreateTestPanel(int tab, QWidget* page)
     }
 }
 
-bool CSocNormalViewHost::IsUnmodulated(CPluginPanel* simpleTx) const
-{
-    const auto* tx = dynamic_cast<const CSocTestPanel*>(simpleTx);
-    return tx != nullptr && tx->IsUnmodulated();
-}

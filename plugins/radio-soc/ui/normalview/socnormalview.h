@@ -33,5 +33,4 @@ public:
     void AfterReset(std::function<void()> then) override;
     void WritePaTable(const std::uint8_t paTable[8]) override;
     CPluginPanel* CreateTestPanel(int tab, QWidget* page) override;
-    bool IsUnmodulated(CPluginPanel* simpleTx) const override;
 };

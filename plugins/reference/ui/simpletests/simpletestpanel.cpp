@@ -106,7 +106,7 @@ void CSimpleTestPanel::AdoptHost(std::unique_ptr<ISimpleTestHost> host)
 
 void CSimpleTestPanel::OnStop()
 {
-    host_->Strobe(kStrobeSidle);
+    host_->Strobe(idleStrobe_);
     host_->SetUIState(kUiIdle);
 }
 

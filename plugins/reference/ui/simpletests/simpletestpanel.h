@@ -62,6 +62,8 @@ protected:
     void Layout();
     // The control placed left of "Manual init" on the top row (TX: "Unmodulated").
     QWidget* extraTopControl_ = nullptr;
+    // The strobe Stop sends (a family whose radio numbers its strobes apart sets its own).
+    std::uint32_t idleStrobe_ = vnt::simpletest::kStrobeSidle;
 
     ISimpleTestHost* host_;
     QLabel* formatLabel_ = nullptr;
