@@ -1,11 +1,14 @@
 #include "plugins/radio-soc/ui/commandpanel/soccommandpanel.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <array>
 #include <memory>
 
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 #include "plugins/reference/ui/commandpanel/commandpanelhost.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 
 namespace vnt::radiosoc {
 namespace {
@@ -46,12 +49,31 @@ public:
 
 } // namespace
 
+const char kBufferNote[] =
+    "Note that QX8238/7318/7319/8241 has no built-in RF FIFO, so buffered\r\nmode is implemented by allocating a "
+    "buffer inside the QX8238/7318/7319/8241\r\nMCU memory and then associating this (by DMA) with a "
+    "dedicated\r\nQX8238/7318/7319/8241 RF register.";
+
 const vnt::commandpanel::CommandPanelDescription kSocCommandPanel{
     kSocStrobeButtons, 4, true, true, 2, true, "Write TX Buffer", "Read RX Buffer", "TX buffer"};
 
 CCommandPanel* CreateSocCommandPanel(CPluginMainDlg* window, QWidget* parent)
 {
-    return new CCommandPanel(std::make_unique<CSocCommandPanelHost>(window), parent, kSocCommandPanel);
+    auto* panel = new CCommandPanel(std::make_unique<CSocCommandPanelHost>(window), parent, kSocCommandPanel);
+    // The buffer controls' help ends with the note on the chip's buffers.
+    const struct {
+        QWidget* control;
+        const char* text;
+    } buffers[] = {
+        {panel->ReadRxButton(), "Read n bytes from the RX FIFO.\r\n"},
+        {panel->WriteTxButton(), "Write n bytes to the TX buffer.\r\nThe byte count is updated automatically as you "
+                                 "type.\r\n"},
+        {panel->RxDataEdit(), "The content of the RX buffer.\r\n"},
+        {panel->TxDataEdit(), "Edit TX buffer.\r\n"},
+    };
+    for (const auto& b : buffers)
+        panel->HelpTips()->Add(b.control, QString::fromLatin1(b.text) + QString::fromLatin1(kBufferNote));
+    return panel;
 }
 
 } // namespace vnt::radiosoc

@@ -9,6 +9,8 @@ class CPluginMainDlg;
 namespace vnt::radiosoc {
 
 extern const vnt::commandpanel::CommandPanelDescription kSocCommandPanel;
+// Ends the help of the buffer controls: the chip has no RF FIFO.
+extern const char kBufferNote[];
 
 CCommandPanel* CreateSocCommandPanel(CPluginMainDlg* window, QWidget* parent);
 

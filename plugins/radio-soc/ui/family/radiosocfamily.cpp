@@ -182,8 +182,16 @@ int CRadioSocFamily::LostRevision(std::uint32_t chipId) const
 
 void CRadioSocFamily::OnWindowOpened(CPluginMainDlg& window) const
 {
-    if (window.Record()->calcOnly || window.GetChipAccess() != nullptr)
+    if (window.Record()->calcOnly)
         return;
+    if (window.GetChipAccess() != nullptr) {
+        // The Normal View's start and the command panel's each run the clock set-up; the window
+        // takes no input while their pauses pass.
+        std::vector<ChipStep> steps = kClockSetUp;
+        steps.insert(steps.end(), kClockSetUp.begin(), kClockSetUp.end());
+        RunChipSequence(window, std::move(steps));
+        return;
+    }
     window.SetUIState(UI_STATE_NO_DEVICE);
     vnt::PostMessage(&window, kWmClose);
 }

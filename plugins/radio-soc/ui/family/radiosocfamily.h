@@ -25,7 +25,8 @@ public:
     // The whole VERSION value; without it the family's default (D for the sub-GHz chips, else E).
     int ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const override;
     int LostRevision(std::uint32_t chipId) const override;
-    // A window whose attach found no usable chip closes itself as soon as it runs.
+    // A window whose attach found no usable chip closes itself as soon as it runs; one with a chip
+    // starts the radio's clock (twice: the Normal View's and the command panel's start).
     void OnWindowOpened(CPluginMainDlg& window) const override;
     // The reference export sequence over the family's content: the radio registers and the
     // selected test's packet registers.

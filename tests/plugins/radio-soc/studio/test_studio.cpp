@@ -33,6 +33,8 @@ protected:
         list->SetCurSel(Page()->RowOfRecord(r));
         Page()->OnStart();
         Pump([&] { return r->pDialog != nullptr && r->pDialog->isVisible(); });
+        // The radio's clock start (two set-ups of 700 ms) passes; the window takes input again.
+        clock_->Advance(1400);
         return r->pDialog;
     }
 

@@ -9,6 +9,7 @@
 #include "framework/controls/coloredit.h"
 #include "framework/registers/registerviewpage.h"
 #include "plugins/radio-soc/ui/commandpanel/soccommandpanel.h"
+#include "plugins/reference/ui/simpletests/panelhelptips.h"
 #include "tests/plugins/radio-soc/window/windowfixture.h"
 
 namespace vnt::test {
@@ -64,6 +65,27 @@ TEST_F(RadioSocCommandPanelTest, StrobesBetweenTwoBoardsAndTheRxBuffer)
     EXPECT_EQ(script->Beeps(), beeps + 1);
     rx->close();
     tx->close();
+}
+
+TEST_F(RadioSocCommandPanelTest, BufferHelpEndsWithTheNoteOnTheChipsBuffers)
+{
+    CPluginMainDlg* w = Open(CalcRecord(0x7319));
+    CCommandPanel& p = Panel(w);
+    const struct {
+        QWidget* control;
+        const char* start;
+    } cases[] = {{p.ReadRxButton(), "Read n bytes from the RX FIFO.\r\nNote that QX8238/7318/7319/8241 has"},
+                 {p.WriteTxButton(), "Write n bytes to the TX buffer.\r\nThe byte count is updated automatically"},
+                 {p.RxDataEdit(), "The content of the RX buffer.\r\nNote"},
+                 {p.TxDataEdit(), "Edit TX buffer.\r\nNote"}};
+    for (const auto& c : cases) {
+        const QString text = p.HelpTips()->TextOf(c.control);
+        EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.start))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("with a dedicated\r\nQX8238/7318/7319/8241 RF register.")));
+    }
+    EXPECT_EQ(p.HelpTips()->TextOf(p.LengthEdit()),
+              QStringLiteral("The number of bytes to read / write. Must be a number between 1 and 64."));
+    w->close();
 }
 
 TEST_F(RadioSocCommandPanelTest, PaTableGoesByRadioRegistersAndAShortWriteFillsZeros)

@@ -13,6 +13,7 @@
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tabctrlex.h"
 #include "platform/messages.h"
+#include "plugins/radio-soc/ui/packettests/socpackets.h"
 #include "plugins/radio-soc/ui/packettests/socpackettests.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
 #include "sim/chips/chipmodels.h"
@@ -79,6 +80,7 @@ protected:
             w->radio = &dynamic_cast<sim::SimSocPacketRadio&>(*w->soc->Radio()).Radio();
         w->dlg = new CPluginMainDlg(w->record, family);
         w->dlg->show();
+        clock->Advance(kClockStartMs);
         w->View().TestTabs()->setCurrentIndex(tab);
         SocWindow* p = w.get();
         if (tab == 2)
@@ -196,6 +198,33 @@ TEST_F(RadioSocPacketPanelsTest, CrcErrorsAreCountedButNeitherShownNorDumped)
     EXPECT_TRUE(Text(rx.Rx()->StatisticsBox()).starts_with("Received 5 packets\nLost 0 packets\nCRC errors: 2\n"))
         << Text(rx.Rx()->StatisticsBox());
     EXPECT_EQ(ReadFileText(dump), "41 42 \n41 42 \n41 42 \n");
+}
+
+// Stop during the pause after a packet ends the sender at once, not when the pause would have
+// passed: with the time held, one slice of it is enough.
+TEST_F(RadioSocPacketPanelsTest, StopCutsTheSendersPauseShort)
+{
+    SocWindow& rx = OpenSoc(1, 2);
+    SocWindow& tx = OpenSoc(2, 3);
+    tx.Tx()->PacketCountEdit()->setText(QStringLiteral("5"));
+    rx.Rx()->PacketCountEdit()->setText(QStringLiteral("5"));
+    sim::clock::HoldTime(true);
+    rx.Rx()->StartButton()->click();
+    ASSERT_TRUE(UntilListening(rx));
+    tx.Tx()->StartButton()->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return Text(rx.Rx()->StatisticsBox()).starts_with("Received 1 packets"); }));
+    // The pause after a 10-byte packet at the default rate is far longer than a slice.
+    CNormalViewSettings nv;
+    tx.View().SaveSettings(nv, false);
+    ASSERT_GE(vnt::radiosoc::SocTxPauseMs(nv.dataRate, 10), 150);
+    tx.Tx()->StopButton()->click();
+    sim::clock::Advance(10);
+    ASSERT_TRUE(PumpUntil([&] { return tx.ended == 1; }));
+    EXPECT_EQ(tx.dlg->GetUIState(), UI_STATE_IDLE);
+    EXPECT_TRUE(Text(tx.Tx()->StatusBox()).starts_with("Transmitted 1 of 5")) << Text(tx.Tx()->StatusBox());
+    rx.Rx()->StopButton()->click();
+    sim::clock::HoldTime(false);
+    ASSERT_TRUE(PumpUntil([&] { return rx.ended == 1; }));
 }
 
 // The receiver waits for a packet that never comes: Stop ends the wait and the test with SIDLE from

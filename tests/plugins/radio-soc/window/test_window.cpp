@@ -298,6 +298,25 @@ TEST_F(RadioSocWindowTest, LossAndReattachRunTheDebugAttachAgain)
     w->close();
 }
 
+// The Normal View's start and the command panel's each run the clock set-up: the window takes no
+// input while their pauses pass, and the radio's clock runs at the end.
+TEST_F(RadioSocWindowTest, TheRadioClockStartsWhenTheWindowOpens)
+{
+    auto* w = new CPluginMainDlg(BoardRecord(0x7318), CRadioSocFamily::Instance());
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Soc().Sfr(0xC6), 0x00);
+    EXPECT_FALSE(w->isEnabled());
+    clock->Advance(700);
+    EXPECT_EQ(Soc().Sfr(0xC6), 0x00) << "the second set-up stops it again";
+    EXPECT_FALSE(w->isEnabled());
+    clock->Advance(700);
+    EXPECT_EQ(Soc().Sfr(0xC6), 0x80);
+    EXPECT_EQ(Soc().Sfr(0xBE), 0x04);
+    EXPECT_TRUE(w->isEnabled());
+    w->close();
+}
+
 TEST_F(RadioSocWindowTest, ACalculationWindowTouchesNoChipAndStaysOpen)
 {
     QPointer<CPluginMainDlg> w = Open(CalcRecord(0x8238));
@@ -307,6 +326,7 @@ TEST_F(RadioSocWindowTest, ACalculationWindowTouchesNoChipAndStaysOpen)
     EXPECT_EQ(w->GetUIState(), UI_STATE_NO_DEVICE);
     EXPECT_EQ(NormalView(w).Entered().revision, 3);
     EXPECT_EQ(script->Messages(), QStringList());
+    EXPECT_TRUE(w->isEnabled()) << "no clock to start";
     w->close();
 }
 

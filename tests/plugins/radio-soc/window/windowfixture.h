@@ -15,12 +15,17 @@ namespace vnt::test {
 
 class RadioSocWindowTest : public PluginWindowTest {
 protected:
+    // The two clock set-ups a window on a board runs when it opens.
+    static constexpr int kClockStartMs = 1400;
+
     // The window for the record, shown; it deletes itself when closed.
     CPluginMainDlg* Open(vnt_dlg_data_t* rec)
     {
         auto* w = new CPluginMainDlg(rec, CRadioSocFamily::Instance());
         w->show();
         QCoreApplication::processEvents();
+        // The radio's clock start at opening passes before the test goes on.
+        clock->Advance(kClockStartMs);
         return w;
     }
     // The simulated chip of the last board record.
