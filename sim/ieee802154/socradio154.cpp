@@ -1,5 +1,7 @@
 #include "sim/ieee802154/socradio154.h"
 
+#include <mutex>
+
 #include "sim/chips/chipmodels.h"
 
 namespace vnt::sim::ieee802154 {
@@ -24,10 +26,18 @@ bool SimSoc154Radio::WriteSfr(std::uint8_t address, std::uint8_t value)
         return true;
     }
     if (address == kStrobeSfr) {
+        const std::lock_guard lock(radio_.Air().Lock());
+        strobes_.push_back(value);
         radio_.Strobe(value); // a code the radio does not know does nothing
         return true;
     }
     return false;
+}
+
+std::vector<std::uint8_t> SimSoc154Radio::Strobes() const
+{
+    const std::lock_guard lock(radio_.Air().Lock());
+    return strobes_;
 }
 
 bool SimSoc154Radio::ReadXdata(std::uint16_t address, std::uint8_t& value)

@@ -4,6 +4,7 @@
 // QX6593/QX6597), command strobes written to SFR 0xE1, the FIFOs through the radio data SFR 0xD9
 // (a write goes to the TX FIFO, a read takes a byte from the RX FIFO).
 #include <cstdint>
+#include <vector>
 
 #include "sim/ieee802154/radio154.h"
 #include "sim/soc/socradio.h"
@@ -19,6 +20,8 @@ public:
     SimSoc154Radio(const Profile& profile, std::uint16_t xdataBase, SimAir* air = nullptr);
 
     SimIeee802154Radio& Radio() { return radio_; }
+    // Every code written to the strobe SFR, in order.
+    std::vector<std::uint8_t> Strobes() const;
 
     void Attached(SimSocRadioHost&) override {}
     std::recursive_mutex& Lock() override { return radio_.Air().Lock(); }
@@ -33,6 +36,7 @@ private:
 
     SimIeee802154Radio radio_;
     const std::uint16_t base_;
+    std::vector<std::uint8_t> strobes_; // under the air's lock
 };
 
 } // namespace vnt::sim::ieee802154

@@ -13,11 +13,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 
+#include "codeexport/codeexport.h"
 #include "devmgr/devicemanagerdlg.h"
 #include "devmgr/devicerecord.h"
 #include "devmgr/usbboardpage.h"
@@ -25,6 +30,7 @@
 #include "framework/controls/uiclock.h"
 #include "platform/userdialogs.h"
 #include "sim/ieee802154/socradio154.h"
+#include "sim/simclock.h"
 #include "sim/soc/simsoc.h"
 #include "tests/boards/simfixture.h"
 
@@ -130,6 +136,66 @@ protected:
             if (qstrcmp(o->metaObject()->className(), className) == 0)
                 return o;
         return nullptr;
+    }
+
+    // --- packets on the simulated air ---
+    static sim::ieee802154::SimSoc154Radio& RadioMappingOf(const std::shared_ptr<sim::SimBoard>& board)
+    {
+        return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*SocOf(board).Radio());
+    }
+    // Moves the held simulator time on in steps, letting the receiver (if any) empty its FIFO after
+    // each, until done() or the steps run out.
+    bool RunHeldAir(const std::shared_ptr<sim::SimBoard>& rxBoard, const std::function<bool()>& done, int steps)
+    {
+        for (int i = 0; i < steps && !done(); ++i) {
+            sim::clock::Advance(25);
+            Pump([&] { return !rxBoard || RadioMappingOf(rxBoard).Radio().RxFifo().empty(); });
+            Pump([] { return false; }, 1);
+        }
+        return done();
+    }
+
+    // --- files and code export ---
+    static std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static std::uint32_t U32At(const std::string& data, std::size_t at)
+    {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<std::uint8_t>(data[at + static_cast<std::size_t>(i)]);
+        return v;
+    }
+    // Runs a File menu item whose file dialog answers `path`.
+    void Trigger(QWidget* window, const QString& item, const std::filesystem::path& path)
+    {
+        script_->AnswerFile(QString::fromStdString(path.string()));
+        MenuItem(window, item)->trigger();
+        ASSERT_TRUE(Idle(window));
+    }
+    // The registers the code export (menu item `item`) hands the library, and its chip type.
+    std::vector<CodeExportRegister> ExportCode(QWidget* window, const QString& item, std::string* chip = nullptr)
+    {
+        std::vector<CodeExportRegister> seen;
+        bool opened = false;
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (CCodeExportDlg* d = GetCodeExportDlg()) {
+                seen = d->Registers();
+                if (chip)
+                    *chip = d->ChipType();
+                opened = true;
+                d->reject();
+            }
+        });
+        drive.start(1);
+        MenuItem(window, item)->trigger();
+        EXPECT_TRUE(Pump([&] { return opened; }));
+        return seen;
     }
 
     std::unique_ptr<CDeviceManagerDlg> dlg_;

@@ -2,11 +2,6 @@
 // configuration file (34,272 bytes, every page restored, a cut file refused), the state file
 // (64 words; loading writes only what the file holds), the register text and its import, and what
 // the code export hands the library in a calculation window and with a board.
-#include <QTimer>
-#include <fstream>
-#include <sstream>
-
-#include "codeexport/codeexport.h"
 #include "framework/controls/tabctrlex.h"
 #include "platform/fileio.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
@@ -14,22 +9,6 @@
 
 namespace vnt::test {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::uint32_t U32At(const std::string& data, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | static_cast<std::uint8_t>(data[at + static_cast<std::size_t>(i)]);
-    return v;
-}
 
 class Qx6583FilesTest : public Qx6583WindowTest {
 protected:
@@ -44,31 +23,9 @@ protected:
         MakeDialog();
         return Start(CalculationEntry(0x6583));
     }
-    void Trigger(QWidget* window, const QString& item, const std::filesystem::path& path)
-    {
-        script_->AnswerFile(QString::fromStdString(path.string()));
-        MenuItem(window, item)->trigger();
-        ASSERT_TRUE(Idle(window));
-    }
-    // The registers the code export hands the library, the chip type as its last entry's name.
     std::vector<CodeExportRegister> Export(QWidget* window, std::string* chip = nullptr)
     {
-        std::vector<CodeExportRegister> seen;
-        bool opened = false;
-        QTimer drive;
-        QObject::connect(&drive, &QTimer::timeout, [&] {
-            if (CCodeExportDlg* d = GetCodeExportDlg()) {
-                seen = d->Registers();
-                if (chip)
-                    *chip = d->ChipType();
-                opened = true;
-                d->reject();
-            }
-        });
-        drive.start(1);
-        MenuItem(window, "Export QX6583 code...")->trigger();
-        EXPECT_TRUE(Pump([&] { return opened; }));
-        return seen;
+        return ExportCode(window, "Export QX6583 code...", chip);
     }
 
     std::shared_ptr<sim::SimBoard> board_;

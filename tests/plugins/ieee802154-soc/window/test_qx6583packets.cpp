@@ -20,14 +20,6 @@ sim::ieee802154::SimIeee802154Radio& RadioOf(const std::shared_ptr<sim::SimBoard
     return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*Qx6583WindowTest::SocOf(board).Radio()).Radio();
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Qx6583PacketTest : public Qx6583WindowTest {
 protected:
     struct Side {
@@ -60,16 +52,9 @@ protected:
         return s;
     }
 
-    // Moves the held simulator time on in steps, letting the receiver empty its FIFO after each,
-    // until done() or the steps run out.
     bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 5000)
     {
-        for (int i = 0; i < steps && !done(); ++i) {
-            sim::clock::Advance(25);
-            Pump([&] { return !rx.board || RadioOf(rx.board).RxFifo().empty(); });
-            Pump([] { return false; }, 1);
-        }
-        return done();
+        return RunHeldAir(rx.board, done, steps);
     }
 };
 

@@ -2,26 +2,38 @@
 // The QX6593/QX6597 windows through the device manager, on the 802.15.4 SoC windows' fixture: the
 // chips on Vantrel05EB boards.
 #include <QDialog>
+#include <map>
 
 #include "sim/ieee802154/radio154.h"
 #include "sim/ieee802154/socradio154.h"
+#include "sim/simclock.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
 
 namespace vnt::test {
 
 class Qx6593WindowTest : public Qx6583WindowTest {
 public:
+    static sim::ieee802154::SimSoc154Radio& MappingOf(const std::shared_ptr<sim::SimBoard>& board)
+    {
+        return RadioMappingOf(board);
+    }
     static sim::ieee802154::SimIeee802154Radio& RadioOf(const std::shared_ptr<sim::SimBoard>& board)
     {
-        return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*SocOf(board).Radio()).Radio();
+        return RadioMappingOf(board).Radio();
     }
 
 protected:
+    void TearDown() override
+    {
+        Qx6583WindowTest::TearDown();
+        board_.clear();
+    }
     std::shared_ptr<sim::SimBoard> AddChip(std::uint16_t chip, std::uint16_t did)
     {
         // Both boards run the 05 family's firmware.
-        return AddBoard(0x0005, chip, did, 0x0500, 1);
+        return board_[did] = AddBoard(0x0005, chip, did, 0x0500, 1);
     }
+    std::map<std::uint16_t, std::shared_ptr<sim::SimBoard>> board_;
     // Opens the record's window from the list of the 05 boards (which the QX6593 and QX6597 boards
     // and their calculation entries are on) and waits until its start-up sequence has ended.
     QWidget* Start(vnt_dlg_data_t* r)
@@ -47,6 +59,43 @@ protected:
         auto* frequency = Named<QLineEdit>(window, "frequency6037");
         frequency->setText(text);
         Q_EMIT frequency->textEdited(text);
+    }
+};
+
+// Packet tests: windows on one simulated air with the simulator's time held by the test.
+class Qx6593PacketTest : public Qx6593WindowTest {
+protected:
+    struct Side {
+        std::shared_ptr<sim::SimBoard> board;
+        vnt_dlg_data_t* record = nullptr;
+        QWidget* window = nullptr;
+        QWidget* panel = nullptr;
+        QPushButton* Button(const char* text) const { return ByText<QPushButton>(panel, QString::fromLatin1(text)); }
+        QString Status(const char* name) const { return Named<QPlainTextEdit>(panel, name)->toPlainText(); }
+        QLineEdit* Field(const char* name) const { return Named<QLineEdit>(panel, name); }
+    };
+
+    void TearDown() override
+    {
+        sim::clock::HoldTime(false);
+        Qx6593WindowTest::TearDown();
+    }
+
+    // The chip's window on a test tab (1 Packet RX, 2 Packet TX).
+    Side OpenOn(std::uint16_t chip, std::uint16_t did, int tab)
+    {
+        Side s;
+        s.window = Open(chip, did);
+        s.record = Page()->FindRecord(did);
+        s.board = board_[did];
+        auto* tabs = Named<QTabWidget>(s.window, "testTabs6029");
+        tabs->setCurrentIndex(tab);
+        s.panel = tabs->currentWidget();
+        return s;
+    }
+    bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 5000)
+    {
+        return RunHeldAir(rx.board, done, steps);
     }
 };
 

@@ -1,0 +1,135 @@
+// Packet RX and TX and the TX test modes of QX6593 windows on one simulated air, through the
+// device manager and the real module, with the simulator's time held by the test: 100 frames counted
+// with injected drops, CRC errors and an RX FIFO overflow, a board unplugged mid-run, the TX test
+// mode's writes and strobes, and frames from a QX6592 window on the same air.
+#include "framework/controls/tabctrlex.h"
+#include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
+#include "tests/support/testenv.h"
+
+namespace vnt::test {
+namespace {
+
+constexpr std::uint8_t kSrfoff = 0xEF, kStxon = 0xE9;
+
+TEST_F(Qx6593PacketTest, HundredFramesCountedWithDropsCrcErrorsAndOverflow)
+{
+    Side rx = OpenOn(0x6593, 1, 1);
+    Side tx = OpenOn(0x6597, 2, 2);
+    sim::clock::HoldTime(true);
+    struct Case {
+        unsigned drop, corrupt;
+        bool overflow;
+        int sent;
+        const char* statistics;
+    } cases[] = {
+        // 90 good, 4 CRC errors and 6 lost of the 100 expected: the run waits for good frames.
+        {6, 4, false, 100, "Received 94 packets\nLost 6 packets\nCRC errors: 4\nPacket error rate: 10.00 %\n"},
+        // A frame may be flushed with the overflow; one more is sent so that 100 arrive.
+        {0, 0, true, 101, "Received 100 packets\nLost 0 packets\nCRC errors: 0\nPacket error rate: 0.00 %\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statistics);
+        tx.Field("txCount6142")->setText(QString::number(c.sent));
+        rx.Button("Start packet RX")->click();
+        EXPECT_EQ(rx.Status("rxStatus6083"), "Waiting...");
+        ASSERT_TRUE(RunAir(rx, [&] { return RadioOf(rx.board).State() == sim::ieee802154::RadioState::Rx; }));
+        RadioOf(tx.board).Air().DropNext(c.drop);
+        RadioOf(tx.board).Air().CorruptNext(c.corrupt);
+        if (c.overflow)
+            RadioOf(rx.board).OverflowNext();
+        tx.Button("Start packet TX")->click();
+        ASSERT_TRUE(RunAir(rx, [&] { return tx.Button("Start packet TX")->isEnabled(); }))
+            << tx.Status("txStatus6083").toStdString();
+        EXPECT_EQ(tx.Status("txStatus6083"), QString::asprintf("Transmitted %05d of %05d packets", c.sent, c.sent));
+        RunAir(rx, [&] { return rx.Status("rxStatus6083").startsWith(QString::fromLatin1(c.statistics).left(20)); });
+        const QString stats = rx.Status("rxStatus6083");
+        EXPECT_TRUE(stats.startsWith(QString::fromLatin1(c.statistics))) << stats.toStdString();
+        EXPECT_EQ(stats.endsWith("RXFIFO OVERFLOW!"), c.overflow);
+        if (rx.Button("Stop RX")->isEnabled())
+            rx.Button("Stop RX")->click();
+        ASSERT_TRUE(RunAir({}, [&] { return rx.Button("Start packet RX")->isEnabled(); }));
+        // Both radios are switched off again and the windows idle.
+        EXPECT_EQ(MappingOf(rx.board).Strobes().back(), kSrfoff);
+        EXPECT_EQ(MappingOf(tx.board).Strobes().back(), kSrfoff);
+        EXPECT_TRUE(ByText<QPushButton>(rx.window, "Reset QX6593 and write settings")->isEnabled());
+    }
+    rx.window->grab().save(QString::fromStdString((OutputDir() / "qx6593_packet_rx.png").string()));
+}
+
+TEST_F(Qx6593PacketTest, BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe)
+{
+    Side rx = OpenOn(0x6593, 1, 1);
+    Side tx = OpenOn(0x6593, 2, 2);
+    sim::clock::HoldTime(true);
+    rx.Button("Start packet RX")->click();
+    tx.Button("Start packet TX")->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return rx.Status("rxStatus6083").startsWith("Received 5 packets"); }));
+    const auto strobes = MappingOf(rx.board).Strobes().size();
+    rx.board->Unplug();
+    ASSERT_TRUE(Pump([&] { return rx.record->state.load() == VNT_STATE_LOST; }));
+    ASSERT_TRUE(Pump([&] { return !rx.Button("Stop RX")->isEnabled(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rx.Button("Start packet RX")->isEnabled()); // state 0, not 1
+    EXPECT_EQ(MappingOf(rx.board).Strobes().size(), strobes);
+    tx.Button("Stop packet TX")->click();
+    ASSERT_TRUE(RunAir({}, [&] { return tx.Button("Start packet TX")->isEnabled(); }));
+    for (const Side* s : {&rx, &tx}) {
+        s->window->close();
+        ASSERT_TRUE(Pump([&] { return s->record->pDialog == nullptr; }));
+    }
+}
+
+TEST_F(Qx6593PacketTest, TxTestModeWritesItsRegistersThenStxonAndStopsWithSrfoff)
+{
+    Side s = OpenOn(0x6593, 1, 0);
+    auto& soc = Soc(s.board);
+    const int resets = soc.DebugResets();
+    s.Button("Start TX test")->click();
+    EXPECT_FALSE(s.Button("Start TX test")->isEnabled());
+    ASSERT_TRUE(Idle(s.window));
+    ASSERT_TRUE(
+        Pump([&] { return !MappingOf(s.board).Strobes().empty() && MappingOf(s.board).Strobes().back() == kStxon; }));
+    EXPECT_EQ(soc.DebugResets(), resets + 1);
+    EXPECT_EQ(soc.Xdata(0x6189), 0x43); // FRMCTRL0: TX_MODE 3
+    EXPECT_EQ(soc.Xdata(0x61B9), 0x18); // MDMTEST1: unmodulated carrier
+    EXPECT_EQ(soc.Xdata(0x61FA), 0x09); // TXFILTCFG
+    EXPECT_EQ(soc.Xdata(0x6190), 0xD5); // TXPOWER
+    EXPECT_EQ(RadioOf(s.board).State(), sim::ieee802154::RadioState::TxEndless);
+    s.Button("Stop TX test")->click();
+    EXPECT_EQ(MappingOf(s.board).Strobes().back(), kSrfoff);
+    EXPECT_TRUE(s.Button("Start TX test")->isEnabled());
+
+    // Started with a frequency the Normal View refuses: a beep, and the test stays "running"
+    // until Stop.
+    TypeFrequency(s.window, "2600");
+    const int beeps = script_->Beeps();
+    s.Button("Start TX test")->click();
+    EXPECT_EQ(script_->Beeps(), beeps + 1);
+    EXPECT_TRUE(s.Button("Stop TX test")->isEnabled());
+    s.Button("Stop TX test")->click();
+    EXPECT_TRUE(s.Button("Start TX test")->isEnabled());
+}
+
+// Across the second generation: a QX6592 window sends on channel 11 and the QX6593 window counts its
+// frames (the QX6592's frames carry no packet number unless asked; the counts do not need one).
+TEST_F(Qx6593PacketTest, FramesFromAQx6592WindowAreCounted)
+{
+    Side rx = OpenOn(0x6593, 1, 1);
+    Side tx = OpenOn(0x6592, 2, 2);
+    rx.Field("rxCount6094")->setText("20");
+    tx.Field("txCount6142")->setText("20");
+    sim::clock::HoldTime(true);
+    rx.Button("Start packet RX")->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return RadioOf(rx.board).State() == sim::ieee802154::RadioState::Rx; }));
+    tx.Button("Start packet TX")->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return rx.Button("Start packet RX")->isEnabled(); }))
+        << rx.Status("rxStatus6083").toStdString() << "\n"
+        << tx.Status("txStatus6083").toStdString();
+    EXPECT_TRUE(rx.Status("rxStatus6083").startsWith("Received 20 packets\nLost 0 packets\nCRC errors: 0"))
+        << rx.Status("rxStatus6083").toStdString();
+    ASSERT_TRUE(RunAir({}, [&] { return tx.Button("Start packet TX")->isEnabled(); }));
+    EXPECT_EQ(tx.Status("txStatus6083"), "Transmitted 00020 of 00020 packets");
+}
+
+} // namespace
+} // namespace vnt::test
