@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -288,6 +289,55 @@ TEST_F(RadioSocPacketPanelsTest, PacketTheChipCannotPlaceEndsTheRun)
     tx.Tx()->StartButton()->click();
     ASSERT_TRUE(PumpUntil([&] { return tx.ended == 1; }));
     EXPECT_EQ(Text(tx.Tx()->StatusBox()).find("Transmitted"), std::string::npos) << Text(tx.Tx()->StatusBox());
+}
+
+// The packet TX text keeps 253 characters; a loaded record's text ends at record byte 298. More
+// than 252 hex bytes turn the data field red and Start only beeps.
+TEST_F(RadioSocPacketPanelsTest, TextAndHexLimitsOfThePacketTxPanel)
+{
+    SocWindow& tx = OpenSoc(2, 3);
+    CPacketTxPanel* t = tx.Tx();
+    vnt::io::Bytes record = t->SaveSettings();
+    ASSERT_EQ(record.size(), 344u);
+    std::fill(record.begin() + 44, record.end(), 'y'); // no NUL anywhere in the text area
+    record[40] = 1;                                    // text mode
+    ASSERT_TRUE(t->LoadSettings(record));
+    EXPECT_EQ(t->PayloadEdit()->toPlainText().size(), 254);
+    const vnt::io::Bytes saved = t->SaveSettings();
+    EXPECT_EQ(std::count(saved.begin() + 44, saved.end(), 'y'), 253);
+    EXPECT_EQ(saved[44 + 253], 0);
+
+    t->HexButton()->click();
+    QString hex;
+    for (int i = 0; i < 253; ++i)
+        hex += QStringLiteral("AB ");
+    t->PayloadEdit()->setPlainText(hex);
+    EXPECT_EQ(t->PayloadEdit()->GetBkColor(), vnt::RGB(160, 0, 0));
+    const int beeps = script->Beeps();
+    t->StartButton()->click();
+    EXPECT_EQ(script->Beeps(), beeps + 1);
+    EXPECT_EQ(tx.dlg->GetUIState(), UI_STATE_IDLE);
+    hex.chop(3);
+    t->PayloadEdit()->setPlainText(hex);
+    EXPECT_EQ(t->PayloadEdit()->GetBkColor(), vnt::RGB(255, 255, 255));
+    EXPECT_EQ(t->PacketLengthEdit()->text(), QStringLiteral("252"));
+}
+
+// With "Manual init" only the clock set-up runs: no debug reset, the registers stay the user's.
+TEST_F(RadioSocPacketPanelsTest, ManualInitOnlyStartsTheClock)
+{
+    SocWindow& rx = OpenSoc(1, 2);
+    rx.Rx()->ManualInitBox()->click();
+    rx.Soc().SetXdata(0xDF05, 0x42);
+    rx.Soc().SetSfr(0xC6, 0x00);
+    const int resets = rx.Soc().DebugResets();
+    rx.Rx()->StartButton()->click();
+    ASSERT_TRUE(PumpUntil([&] { return rx.Listening(); }));
+    EXPECT_EQ(rx.Soc().DebugResets(), resets);
+    EXPECT_EQ(rx.Soc().Xdata(0xDF05), 0x42);
+    EXPECT_EQ(rx.Soc().Sfr(0xC6), 0x80);
+    rx.Rx()->StopButton()->click();
+    ASSERT_TRUE(PumpUntil([&] { return rx.ended == 1; }));
 }
 
 TEST_F(RadioSocPacketPanelsTest, ReferenceQx7302WindowReceivesWhatAQx7318WindowSends)
