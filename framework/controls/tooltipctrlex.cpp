@@ -42,8 +42,6 @@ CToolTipCtrlEx::CToolTipCtrlEx()
 CToolTipCtrlEx::~CToolTipCtrlEx()
 {
     StopWatching();
-    if (QWidget::mouseGrabber() == this)
-        releaseMouse();
 }
 
 bool CToolTipCtrlEx::Create(QWidget* owner)
@@ -82,8 +80,6 @@ void CToolTipCtrlEx::ShowNow(int x, int y, const QString& text, int maxWidth, bo
 
 void CToolTipCtrlEx::Hide()
 {
-    if (QWidget::mouseGrabber() == this)
-        releaseMouse();
     StopWatching();
     hide();
     timer_->Stop();
@@ -110,7 +106,6 @@ void CToolTipCtrlEx::OnTimer()
     Place(cursor);
     show();
     raise();
-    grabMouse();
     StartWatching();
 }
 
@@ -171,21 +166,23 @@ void CToolTipCtrlEx::paintEvent(QPaintEvent*)
     p.drawText(textRect_.translated(kBorder + kMarginX, kBorder + kMarginY), kTextFlags, Displayed(text_));
 }
 
-void CToolTipCtrlEx::mouseMoveEvent(QMouseEvent* e)
+bool CToolTipCtrlEx::HasLeft(QPoint g) const
 {
     if (keep_ || !isVisible())
-        return;
+        return false;
+    if (regionMode_)
+        return !QRect(mapToGlobal(textRect_.topLeft() + QPoint(kBorder + kMarginX, kBorder + kMarginY)),
+                      textRect_.size())
+                    .contains(g);
+    return !(currentTool_ && currentTool_->isVisible() &&
+             QRect(currentTool_->mapToGlobal(QPoint(0, 0)), currentTool_->size()).contains(g));
+}
+
+void CToolTipCtrlEx::mouseMoveEvent(QMouseEvent* e)
+{
+    // A move over the tip itself belongs to the window under it.
     const QPoint g = e->globalPosition().toPoint();
-    bool inside;
-    if (regionMode_) {
-        inside =
-            QRect(mapToGlobal(textRect_.topLeft() + QPoint(kBorder + kMarginX, kBorder + kMarginY)), textRect_.size())
-                .contains(g);
-    } else {
-        inside = currentTool_ && currentTool_->isVisible() &&
-                 QRect(currentTool_->mapToGlobal(QPoint(0, 0)), currentTool_->size()).contains(g);
-    }
-    if (inside)
+    if (!HasLeft(g))
         return;
     dismissedTool_ = nullptr;
     Hide();
@@ -217,13 +214,24 @@ void CToolTipCtrlEx::mousePressEvent(QMouseEvent* e)
 
 bool CToolTipCtrlEx::eventFilter(QObject* watched, QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::KeyPress:
-    case QEvent::ApplicationDeactivate:
-        // The key still goes where it was going.
+    // The tip never takes the mouse from the windows below it: it watches what they get, so a
+    // press always reaches the control under the cursor whole, press and release alike.
+    if (watched != this && watched->isWidgetType()) {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            if (HasLeft(static_cast<QMouseEvent*>(e)->globalPosition().toPoint())) {
+                dismissedTool_ = nullptr;
+                Hide();
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel: Hide(); break;
+        default: break;
+        }
+    } else if (e->type() == QEvent::ApplicationDeactivate) {
         Hide();
-        break;
-    default: break;
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The framework's own tooltip popup: delayed help texts over a control and immediate information
-// texts, word-wrapped to a maximum width. While shown it holds the mouse: moving off the tool
-// hides it, and a click or a key hides it and still reaches the control it was meant for.
+// texts, word-wrapped to a maximum width. While shown it watches the application's input: moving
+// off the tool hides it, and a click or a key hides it and still reaches the control it was meant for.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -61,6 +61,8 @@ private:
     void StartWatching();
     void StopWatching();
     QWidget* TargetAt(QPoint global) const;
+    // True when a shown, not kept tip must go for a cursor at this screen point.
+    bool HasLeft(QPoint global) const;
 
     vnt::ui::Clock& clock_;
     std::unique_ptr<vnt::ui::Timer> timer_;

@@ -824,13 +824,14 @@ void CPluginMainDlg::OnMouseMove(QPoint globalPos)
         return;
     if (!tooltip->IsTracking())
         tooltip->SetTracking(true);
-    if (!(tooltip->isVisible() && tooltip->GetCurrentTool() == child))
+    // Each button is a tool of its own, so that its own text is laid out and moving to another
+    // button takes the tip down.
+    const int pos = child == toolbar ? toolbar->HitTestScreen(globalPos) : -1;
+    QWidget* tool = pos >= 0 ? toolbar->widgetForAction(toolbar->actions().value(pos)) : child;
+    if (!(tooltip->isVisible() && tooltip->GetCurrentTool() == tool))
         tooltip->Hide();
-    if (child == toolbar) {
-        const int pos = toolbar->HitTestScreen(globalPos);
-        if (pos >= 0 && pos < static_cast<int>(std::size(kToolbarTips)))
-            tooltip->ShowDelayed(toolbar, globalPos.x(), globalPos.y(), Tip(kToolbarTips[pos]), 400);
-    }
+    if (tool && pos >= 0 && pos < static_cast<int>(std::size(kToolbarTips)))
+        tooltip->ShowDelayed(tool, globalPos.x(), globalPos.y(), Tip(kToolbarTips[pos]), 400);
     lastUnderCursor_ = child;
 }
 

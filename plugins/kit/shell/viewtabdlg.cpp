@@ -212,9 +212,10 @@ void CViewTabDlg::OnMouseMove(QPoint globalPos)
     if (!tooltip_->IsTracking())
         tooltip_->SetTracking(true);
     QWidget* bar = tabs_->tabBar();
-    if (!(tooltip_->isVisible() && tooltip_->GetCurrentTool() == bar))
-        tooltip_->Hide();
     const int tab = tabs_->HitTestScreen(globalPos);
+    // The tabs share one window: each tab is a region of its own, so each shows its own text.
+    if (!(tooltip_->isVisible() && tooltip_->GetRegionId() == tab))
+        tooltip_->Hide();
     QString tip;
     if (tab == VIEW_TAB_NORMAL || tab == VIEW_TAB_REGISTER)
         tip = QString::fromUtf8(kTabTips[tab]);
@@ -224,6 +225,6 @@ void CViewTabDlg::OnMouseMove(QPoint globalPos)
         tip = window_->Family().Declaration().extraViewTabs[static_cast<std::size_t>(tab - VIEW_TAB_NOTES)].tip;
     if (!tip.isEmpty())
         tooltip_->ShowDelayed(bar, globalPos.x(), globalPos.y(),
-                              tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), 400);
+                              tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), 400, true, tab);
     lastUnderCursor_ = bar;
 }

@@ -27,14 +27,11 @@ struct TipFixture : ::testing::Test {
         tip.Create(&window);
     }
     QPoint Inside(QWidget* w, int dx = 5, int dy = 5) const { return w->mapToGlobal(QPoint(dx, dy)); }
+    // The cursor moves over the window, as the platform reports it (the tip takes no input).
     void MoveTo(QPoint g)
     {
         clock.SetCursorPos(g);
-        if (tip.isVisible()) {
-            QMouseEvent e(QEvent::MouseMove, QPointF(tip.mapFromGlobal(g)), QPointF(g), Qt::NoButton, Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(&tip, &e);
-        }
+        QTest::mouseMove(window.windowHandle(), window.mapFromGlobal(g));
     }
     void DelayedOver(QWidget* tool, const QString& text)
     {
@@ -51,12 +48,10 @@ TEST_F(TipFixture, DelayedTipAppearsAfterTheDelayOnlyWhenTheCursorRests)
     EXPECT_FALSE(tip.isVisible());
     clock.Advance(1);
     EXPECT_TRUE(tip.isVisible());
-    EXPECT_EQ(QWidget::mouseGrabber(), &tip);
     EXPECT_FALSE(tip.IsTimerActive());
 
     tip.Hide();
     EXPECT_FALSE(tip.isVisible());
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 
     // The cursor moved one pixel during the delay: no tip, and the timer is done.
     DelayedOver(left, QStringLiteral("help"));
@@ -123,7 +118,6 @@ TEST_F(TipFixture, LeavingTheToolHidesAndPassesTheMoveOn)
     tip.SetDismissedTool(right);
     MoveTo(Inside(right));
     EXPECT_FALSE(tip.isVisible());
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(tip.GetDismissedTool(), nullptr);
 }
 
@@ -145,20 +139,26 @@ TEST_F(TipFixture, KeptTipStaysOnMovesAndGoesOnAKey)
 TEST_F(TipFixture, AClickHidesTheTipAndReachesTheControlUnderIt)
 {
     QSignalSpy clicked(right, &QPushButton::clicked);
+    const QPoint g = Inside(right, 20, 10);
+    for (int round = 0; round < 2; ++round) {
+        DelayedOver(right, QStringLiteral("help"));
+        clock.Advance(750);
+        ASSERT_TRUE(tip.isVisible());
+        // Press and release come from the platform back to back, before the program runs again.
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(g));
+        EXPECT_FALSE(tip.isVisible());
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(g));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(right->isDown());
+        EXPECT_EQ(clicked.count(), round + 1);
+    }
+
+    // A press on the tip itself hides it and goes to the window under it.
     DelayedOver(right, QStringLiteral("help"));
     clock.Advance(750);
     ASSERT_TRUE(tip.isVisible());
-    const QPoint g = Inside(right, 20, 10);
-    // Delivered as the platform does: the tip holds the mouse, so the press arrives at its window;
-    // the tip is gone by the release, which arrives at the window under the cursor.
-    QTest::mousePress(tip.windowHandle(), Qt::LeftButton, {}, tip.mapFromGlobal(g));
+    QTest::mousePress(tip.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(tip.isVisible());
-    QCoreApplication::processEvents(); // the passed-on press
-    ASSERT_TRUE(right->isDown());
-    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(g));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(right->isDown());
-    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST_F(TipFixture, TextWrapsAtTheMaximumWidthAndTipStaysOnScreen)

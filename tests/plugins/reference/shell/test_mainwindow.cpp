@@ -527,30 +527,49 @@ TEST_F(MainWindowTest, SplitterMovesTheBorderBetweenThePanes)
     EXPECT_EQ(dlg->Splitter()->GetMax(), dlg->width() - 10);
 }
 
-TEST_F(MainWindowTest, ToolbarButtonsAndTabsShowTheirHelpAfterTheDelay)
+TEST_F(MainWindowTest, ToolbarButtonsAndTabsShowTheirOwnHelpAfterTheDelay)
 {
     vnt_dlg_data_t* rec = CalcRecord(0x7302);
     Open(rec);
+    // The cursor rests on `w` at `local` until the delay has passed.
+    auto restOn = [this](QWidget* w, QPoint local) {
+        const QPoint at = w->mapToGlobal(local);
+        clock->SetCursorPos(at);
+        QMouseEvent move(QEvent::MouseMove, local, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+        clock->Advance(CToolTipCtrlEx::kDelayMs);
+    };
     CToolBarCtrlEx* toolbar = dlg->ToolBar();
-    QWidget* button = toolbar->widgetForAction(toolbar->actions().at(4));
-    ASSERT_NE(button, nullptr);
-    const QPoint at = button->mapToGlobal(button->rect().center());
-    clock->SetCursorPos(at);
-    QMouseEvent move(QEvent::MouseMove, button->rect().center(), at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &move);
-    clock->Advance(CToolTipCtrlEx::kDelayMs);
-    EXPECT_EQ(dlg->ToolTip()->GetText(),
-              QStringLiteral("This command will read the latest register values from the\nchip and update the status "
-                             "display accordingly."));
+    // One after the other, as a person moves along the toolbar: each button shows its own text.
+    const struct {
+        int position;
+        const char* text;
+    } buttons[] = {
+        {4, "This command will read the latest register values from the\nchip and update the status display "
+            "accordingly."},
+        {0, "This command will reset all parameter fields in Vantrel\u00AE Studio!"},
+        {5, "This command will write all the register values, entered\nin Register View, into the corresponding "
+            "chip registers."},
+    };
+    for (const auto& b : buttons) {
+        QWidget* button = toolbar->widgetForAction(toolbar->actions().at(b.position));
+        ASSERT_NE(button, nullptr);
+        restOn(button, button->rect().center());
+        EXPECT_TRUE(dlg->ToolTip()->isVisible()) << b.position;
+        EXPECT_EQ(dlg->ToolTip()->GetText(), QString::fromUtf8(b.text)) << b.position;
+    }
 
     QTabBar* tabs = dlg->ViewTabs()->TabCtrl()->tabBar();
-    const QPoint onNotes = tabs->mapToGlobal(tabs->tabRect(VIEW_TAB_NOTES).center());
-    clock->SetCursorPos(onNotes);
-    QMouseEvent tabMove(QEvent::MouseMove, tabs->mapFromGlobal(onNotes), onNotes, Qt::NoButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(tabs, &tabMove);
-    clock->Advance(CToolTipCtrlEx::kDelayMs);
-    EXPECT_EQ(dlg->ViewTabs()->ToolTip()->GetText(), QStringLiteral("Text editor."));
+    const struct {
+        int tab;
+        const char* start;
+    } tabTips[] = {{VIEW_TAB_NOTES, "Text editor."},
+                   {VIEW_TAB_NORMAL, "System configuration parameters."},
+                   {VIEW_TAB_REGISTER, "This view allows manual access"}};
+    for (const auto& t : tabTips) {
+        restOn(tabs, tabs->tabRect(t.tab).center());
+        EXPECT_TRUE(dlg->ViewTabs()->ToolTip()->GetText().startsWith(QString::fromUtf8(t.start))) << t.tab;
+    }
 }
 
 TEST_F(MainWindowTest, EscapeNeverClosesTheWindow)
