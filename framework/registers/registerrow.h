@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The wheel scrolls the bars; it never picks another option behind the user's back.
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
 
 private:
     CRegisterRow* owner_;

@@ -1,7 +1,9 @@
 #include "framework/registers/registerviewpage.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/fileio.h"
@@ -42,6 +44,13 @@ CRegisterViewPage::CRegisterViewPage(IRegisterViewHost* host, QWidget* parent) :
 }
 
 CRegisterViewPage::~CRegisterViewPage() = default;
+
+void CRegisterViewPage::wheelEvent(QWheelEvent* e)
+{
+    if (scroll_->isEnabled())
+        QCoreApplication::sendEvent(scroll_, e);
+    e->accept();
+}
 
 int CRegisterViewPage::RegisterCount() const
 {

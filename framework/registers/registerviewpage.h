@@ -73,6 +73,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // The wheel anywhere over the bars scrolls them.
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void OnWriteRequest(std::uint32_t address, std::uint32_t value);

@@ -1,6 +1,8 @@
+#include <QComboBox>
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,32 @@ TEST_F(PageFixture, SizingShowsTheBarsThatFitAndScrollsByThem)
     Size(1200); // everything fits
     EXPECT_EQ(page->GetVisibleBarCount(), 12);
     EXPECT_EQ(sb->maximum(), 49 - 12);
+}
+
+TEST_F(PageFixture, TheWheelScrollsTheBarsAndLeavesTheFieldsAlone)
+{
+    Size(1200);
+    dialog.show();
+    // Returns whether `w` took the turn (one not taken goes on to the parents, up to the page).
+    auto wheel = [](QWidget* w) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent e(at, QPointF(w->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+        return e.isAccepted();
+    };
+    const QList<QComboBox*> combos = page->Bar(0)->findChildren<QComboBox*>();
+    ASSERT_FALSE(combos.isEmpty());
+    const std::uint32_t pending = host.edited[page->Bar(0)->GetSelectedRegister()];
+    for (QComboBox* combo : combos) {
+        const int index = combo->currentIndex();
+        EXPECT_FALSE(wheel(combo));
+        EXPECT_EQ(combo->currentIndex(), index);
+    }
+    EXPECT_EQ(host.edited[page->Bar(0)->GetSelectedRegister()], pending);
+    EXPECT_FALSE(wheel(page->Bar(3)));
+    EXPECT_TRUE(wheel(page));
+    EXPECT_GT(page->ScrollBar()->value(), 0);
 }
 
 TEST_F(PageFixture, WriteGoesThroughTheMainDialogAndNamesTheFirstHeader)
