@@ -15,6 +15,7 @@
 #include "devmgr/legacypages.h"
 #include "devmgr/probeboardpage.h"
 #include "devmgr/usbboardpage.h"
+#include "framework/controls/listctrlex.h"
 #include "framework/controls/tabctrlex.h"
 #include "platform/devicechange.h"
 #include "platform/settings.h"
@@ -221,7 +222,7 @@ void CDeviceManagerDlg::OnDeviceChange()
 void CDeviceManagerDlg::OnFileVersions()
 {
     CFileVersionsDlg dlg(this);
-    dlg.exec();
+    vnt::ui::RunModal(dlg);
 }
 
 void CDeviceManagerDlg::OnCancel()
@@ -243,6 +244,17 @@ void CDeviceManagerDlg::keyPressEvent(QKeyEvent* e)
     // Escape never closes the dialog; only the close box does.
     if (e->key() == Qt::Key_Escape)
         return;
+    // Enter on a device list starts its selected row, as a double click and Start do (the dialog
+    // would otherwise press its default button).
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        if (auto* list = qobject_cast<CListCtrlEx*>(focusWidget())) {
+            if (auto* page = qobject_cast<CBoardPage*>(list->parentWidget()))
+                page->OnStart();
+            else if (auto* legacy = qobject_cast<CLegacyDkPage*>(list->parentWidget()))
+                legacy->OnStart();
+            return;
+        }
+    }
     QDialog::keyPressEvent(e);
 }
 

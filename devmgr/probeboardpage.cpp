@@ -187,7 +187,7 @@ void CProbeBoardPage::OnProbeFwUpdate()
     // No listing runs while the update dialog has probes open.
     m_refreshRunning = true;
     CProbeFwUpdateDlg dlg(this);
-    const int answer = dlg.exec();
+    const int answer = vnt::ui::RunModal(dlg);
     m_refreshRunning = false;
     if (answer == QDialog::Accepted)
         RefreshList();

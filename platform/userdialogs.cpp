@@ -30,6 +30,12 @@ int FirstButton(unsigned type)
 
 } // namespace
 
+int RunModal(QDialog& dialog)
+{
+    dialog.setWindowModality(dialog.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    return dialog.exec();
+}
+
 Script::Script()
 {
     std::lock_guard lock(g_scriptMutex);
@@ -133,7 +139,7 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, uns
         set |= b.button;
     box.setStandardButtons(set);
     box.setDefaultButton(buttons.front().button);
-    const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
+    const auto chosen = static_cast<QMessageBox::StandardButton>(RunModal(box));
     for (const Button& b : buttons)
         if (b.button == chosen)
             return b.id;
@@ -154,10 +160,12 @@ std::optional<QString> GetOpenFileName(QWidget* parent, const QString& title, co
 {
     if (Script* s = CurrentScript())
         return s->TakeFile(false, title, filter);
-    const QString path = QFileDialog::getOpenFileName(parent, title, dir, filter);
-    if (path.isEmpty())
+    QFileDialog dlg(parent, title, dir, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
-    return path;
+    return dlg.selectedFiles().front();
 }
 
 std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
@@ -170,7 +178,7 @@ std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, co
     dlg.setFileMode(QFileDialog::AnyFile);
     if (!defaultSuffix.isEmpty())
         dlg.setDefaultSuffix(defaultSuffix);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().front();
 }

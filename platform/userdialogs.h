@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace vnt::ui {
@@ -25,6 +26,11 @@ enum : unsigned {
     MB_ICONINFORMATION = 0x40,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// Runs a dialog modally for its own window only: a dialog with a parent blocks that parent's
+// window (the other windows of the program, which share its thread, still take input); one
+// without blocks the whole program. Returns exec()'s result.
+int RunModal(QDialog& dialog);
 
 // Shows a message box; returns the answer (IDOK, IDYES, ...).
 int MessageBox(QWidget* parent, const QString& text, const QString& caption = QString(), unsigned type = MB_OK);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "codeexport/codeexport.h"
 #include "codeexport/dialog/helptext.h"
@@ -275,7 +276,17 @@ void CCodeExportDlg::ResetRegisters()
 int CCodeExportDlg::DoModal()
 {
     OnInitDialog();
-    return exec();
+    // Made without a parent by the export functions: it belongs to the window the export was
+    // chosen in and blocks that window alone (that window does not own it, so closing it never
+    // deletes the dialog under its caller).
+    QWidget* owner = parentWidget() ? nullptr : QApplication::activeWindow();
+    if (owner && owner != this && owner->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(owner->windowHandle());
+        setWindowModality(Qt::WindowModal);
+        return exec();
+    }
+    return vnt::ui::RunModal(*this);
 }
 
 void CCodeExportDlg::OnInitDialog()

@@ -19,5 +19,7 @@ list(APPEND VANTREL_FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/hexeditctrl.h
     ${CMAKE_CURRENT_LIST_DIR}/hexeditctrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/clamp.h
+    ${CMAKE_CURRENT_LIST_DIR}/windowplacement.h
+    ${CMAKE_CURRENT_LIST_DIR}/windowplacement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controls.qrc
 )

@@ -108,7 +108,7 @@ QDialog* CTornelLauncherDlg::CreateAboutDialog(QWidget* parent)
 void CTornelLauncherDlg::OnAbout()
 {
     std::unique_ptr<QDialog> dlg(CreateAboutDialog(this));
-    dlg->exec();
+    vnt::ui::RunModal(*dlg);
 }
 
 CTornelLauncherDlg::~CTornelLauncherDlg() = default;

@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "devmgr/devicerecord.h"
@@ -119,6 +121,35 @@ TEST_F(DevMgrTest, EscapeDoesNotCloseTheDialog)
     EXPECT_TRUE(dlg->isVisible());
     dlg->OnCancel();
     EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(DevMgrTest, EnterOnADeviceRowStartsIt)
+{
+    auto* dlg = MakeDialog();
+    dlg->show();
+    CListCtrlEx* list = Page()->List04();
+    const int row = FindRow(list, "Calculation Window - QX8255");
+    ASSERT_GE(row, 0);
+    vnt_dlg_data_t* r = Page()->RecordOfRow(list, row);
+    list->SetCurSel(row);
+    list->setFocus();
+    ASSERT_EQ(dlg->focusWidget(), list);
+    // The dialog's default button (File versions) must not be pressed; if it is, its dialog is
+    // closed again so that the test goes on.
+    bool versionsPressed = false;
+    QObject::connect(dlg->FileVersionsButton(), &QPushButton::pressed, [&versionsPressed] {
+        versionsPressed = true;
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &enter);
+    EXPECT_FALSE(versionsPressed);
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_OPEN; }));
+    r->pDialog->close();
+    ASSERT_TRUE(Pump([&] { return !r->pDialog; }));
 }
 
 TEST_F(DevMgrTest, TabTipsNameTheKitsChips)

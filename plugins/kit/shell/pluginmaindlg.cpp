@@ -22,6 +22,7 @@
 #include "framework/controls/tabctrlex.h"
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/controls/uiclock.h"
+#include "framework/controls/windowplacement.h"
 #include "platform/messages.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
@@ -77,6 +78,7 @@ CPluginMainDlg::CPluginMainDlg(vnt_dlg_data_t* rec, const CPluginFamily& family,
     job_ = new CWindowJob(this);
     AttachDevice(record);
     OnInitDialog();
+    vnt::ui::PlaceCascaded(this);
 }
 
 CPluginMainDlg::~CPluginMainDlg()
@@ -701,17 +703,17 @@ void CPluginMainDlg::OnCommand(int id)
     }
     case ID_HELP_REVISIONS: {
         CRevisionHistoryDlg dlg(family_.RevisionChips(), family_.ModuleName(), family_.RevisionHistory(), this);
-        dlg.exec();
+        vnt::ui::RunModal(dlg);
         break;
     }
     case ID_HELP_CONTACT: {
         CContactDlg dlg(this);
-        dlg.exec();
+        vnt::ui::RunModal(dlg);
         break;
     }
     case ID_HELP_ABOUT: {
         CAboutDlg dlg(family_.ChipId(*record), this);
-        dlg.exec();
+        vnt::ui::RunModal(dlg);
         break;
     }
     default: // the accelerators: taken, nothing done
