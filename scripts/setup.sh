@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libusb-1.0-0-dev libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  srecord locales xvfb xauth
+  srecord locales xvfb xauth openbox libx11-dev libxtst-dev qt6-qpa-plugins
   umockdev libumockdev-dev
   # The sanitizer and fuzzing builds: clang with its sanitizer and libFuzzer runtimes, and the
   # symbolizer that turns their reports' addresses into source lines.

@@ -1,0 +1,255 @@
+// A test agent loaded into a real program of the studio as a Qt generic plug-in
+// (QT_QPA_GENERIC_PLUGINS=vantrelguiagent), so that a test driving the program with real input
+// can ask where a control is on the screen and what it shows. It answers one request per line on
+// the local socket named by VANTREL_GUI_AGENT; it never changes anything in the program.
+//
+// Requests (fields separated by TAB):
+//   windows                   one line per visible top-level window: title, x y w h (frame)
+//   rect WINDOW SELECTOR      the control's rectangle on the screen: "x y w h", or "none"
+//   text WINDOW SELECTOR      the control's text (line edit, label, combo box, button, text box)
+//   state WINDOW SELECTOR     "enabled|disabled visible|hidden down|up"
+//   tip                       the text of the tooltip window shown now, or "" when none is shown
+//   requests DID              the simulated board's logged vendor requests: "dir request value index
+//                             hex-bytes", one per line
+//   clearlog DID              empties that log
+// WINDOW is the start of a window title. SELECTOR is a path of steps separated by '/', each
+// searched among the visible descendants of the previous one: name:OBJECTNAME, button:TEXT-START,
+// class:CLASSNAME[:N], tab:TEXT, toolbutton:N, row:TEXT-START. Replies end with a line ".".
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGenericPlugin>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <optional>
+
+#include "framework/controls/listctrlex.h"
+#include "framework/controls/tooltipctrlex.h"
+#include "sim/simbus.h"
+
+namespace {
+
+struct Target {
+    QWidget* widget = nullptr;
+    QRect rect; // screen coordinates
+};
+
+QRect ScreenRect(const QWidget* w, const QRect& local)
+{
+    return QRect(w->mapToGlobal(local.topLeft()), local.size());
+}
+
+QString PlainText(QString s)
+{
+    return s.remove(u'&');
+}
+
+QList<QWidget*> VisibleDescendants(QWidget* root)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisible())
+            out << w;
+    return out;
+}
+
+std::optional<Target> Step(const Target& from, const QString& step)
+{
+    const int colon = step.indexOf(u':');
+    const QString kind = step.left(colon);
+    const QString arg = step.mid(colon + 1);
+    const QList<QWidget*> all = VisibleDescendants(from.widget);
+    if (kind == u"name") {
+        for (QWidget* w : all)
+            if (w->objectName() == arg)
+                return Target{w, ScreenRect(w, w->rect())};
+    } else if (kind == u"button") {
+        for (QWidget* w : all)
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && PlainText(b->text()).startsWith(arg))
+                return Target{w, ScreenRect(w, w->rect())};
+    } else if (kind == u"class") {
+        const QStringList parts = arg.split(u':');
+        int n = parts.size() > 1 ? parts[1].toInt() : 0;
+        for (QWidget* w : all)
+            if (w->inherits(parts[0].toLatin1().constData()) && n-- == 0)
+                return Target{w, ScreenRect(w, w->rect())};
+    } else if (kind == u"tab") {
+        for (QWidget* w : all)
+            if (auto* bar = qobject_cast<QTabBar*>(w))
+                for (int i = 0; i < bar->count(); ++i)
+                    if (PlainText(bar->tabText(i)) == arg)
+                        return Target{bar, ScreenRect(bar, bar->tabRect(i))};
+    } else if (kind == u"toolbutton") {
+        for (QWidget* w : all)
+            if (auto* bar = qobject_cast<QToolBar*>(w)) {
+                const QList<QAction*> actions = bar->actions();
+                const int i = arg.toInt();
+                if (i < 0 || i >= actions.size())
+                    return std::nullopt;
+                if (QWidget* b = bar->widgetForAction(actions[i]))
+                    return Target{b, ScreenRect(b, b->rect())};
+            }
+    } else if (kind == u"row") {
+        for (QWidget* w : all)
+            if (auto* list = qobject_cast<CListCtrlEx*>(w))
+                for (int row = 0; row < list->GetItemCount(); ++row)
+                    if (list->GetItemText(row).startsWith(arg)) {
+                        const QRect cell = list->CellRect(row, 0);
+                        QWidget* vp = list->viewport();
+                        return Target{vp, ScreenRect(vp, QRect(0, cell.top(), vp->width(), cell.height()))};
+                    }
+    }
+    return std::nullopt;
+}
+
+std::optional<Target> Find(const QString& window, const QString& selector)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->windowTitle().startsWith(window))
+            continue;
+        std::optional<Target> t = Target{top, top->frameGeometry()};
+        for (const QString& step : selector.split(u'/', Qt::SkipEmptyParts)) {
+            t = Step(*t, step);
+            if (!t)
+                break;
+        }
+        if (t)
+            return t;
+    }
+    return std::nullopt;
+}
+
+QString TextOf(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        return t->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(w))
+        return t->toPlainText();
+    return w->windowTitle();
+}
+
+QString Answer(const QString& line)
+{
+    const QStringList f = line.split(u'\t');
+    const QString& what = f[0];
+    if (what == u"windows") {
+        QStringList out;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !top->windowTitle().isEmpty()) {
+                const QRect r = top->frameGeometry();
+                out << QStringLiteral("%1\t%2 %3 %4 %5")
+                           .arg(top->windowTitle())
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height());
+            }
+        return out.join(u'\n');
+    }
+    if ((what == u"rect" || what == u"text" || what == u"state") && f.size() == 3) {
+        const std::optional<Target> t = Find(f[1], f[2]);
+        if (!t)
+            return QStringLiteral("none");
+        if (what == u"rect")
+            return QStringLiteral("%1 %2 %3 %4")
+                .arg(t->rect.x())
+                .arg(t->rect.y())
+                .arg(t->rect.width())
+                .arg(t->rect.height());
+        if (what == u"text")
+            return TextOf(t->widget).replace(u'\n', QStringLiteral("\\n"));
+        auto* b = qobject_cast<QAbstractButton*>(t->widget);
+        return QStringLiteral("%1 %2 %3")
+            .arg(t->widget->isEnabled() ? u"enabled" : u"disabled")
+            .arg(t->widget->isVisible() ? u"visible" : u"hidden")
+            .arg(b && b->isDown() ? u"down" : u"up");
+    }
+    if (what == u"tip") {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* tip = qobject_cast<CToolTipCtrlEx*>(top); tip && tip->isVisible())
+                return tip->GetText().replace(u'\n', QStringLiteral("\\n")).remove(u'\r');
+        return QString();
+    }
+    if ((what == u"requests" || what == u"clearlog") && f.size() == 2) {
+        const auto did = static_cast<std::uint16_t>(f[1].toUInt(nullptr, 16));
+        QStringList out;
+        for (const auto& board : vnt::sim::SimBus::Instance().Boards()) {
+            if (board->Config().deviceId != did)
+                continue;
+            if (what == u"clearlog") {
+                board->ClearLog();
+                continue;
+            }
+            for (const auto& r : board->Requests()) {
+                QString bytes;
+                for (std::uint8_t b : r.data)
+                    bytes += QString::asprintf("%02X", b);
+                out << QString::asprintf("%s %02X %04X %04X ", r.dir == vnt::usb::Direction::In ? "in" : "out",
+                                         r.request, r.value, r.index) +
+                           bytes;
+            }
+        }
+        return out.join(u'\n');
+    }
+    return QStringLiteral("error: ") + line;
+}
+
+class GuiAgent : public QObject {
+public:
+    explicit GuiAgent(const QString& name)
+    {
+        QTimer::singleShot(0, this, [this, name] {
+            QLocalServer::removeServer(name);
+            server_.listen(name);
+            connect(&server_, &QLocalServer::newConnection, this, [this] {
+                while (QLocalSocket* s = server_.nextPendingConnection()) {
+                    connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+                    connect(s, &QLocalSocket::readyRead, s, [s] {
+                        while (s->canReadLine()) {
+                            const QString line = QString::fromUtf8(s->readLine()).chopped(1);
+                            QString reply = Answer(line);
+                            if (!reply.isEmpty())
+                                reply += u'\n';
+                            s->write((reply + QStringLiteral(".\n")).toUtf8());
+                        }
+                    });
+                }
+            });
+        });
+    }
+
+private:
+    QLocalServer server_;
+};
+
+} // namespace
+
+class GuiAgentPlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "guiagent.json")
+public:
+    QObject* create(const QString& key, const QString&) override
+    {
+        const QString name = qEnvironmentVariable("VANTREL_GUI_AGENT");
+        if (key != QLatin1String("vantrelguiagent") || name.isEmpty())
+            return nullptr;
+        return new GuiAgent(name);
+    }
+};
+
+#include "guiagent.moc"

@@ -1,0 +1,151 @@
+#include "tests/gui/guiprogram.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+
+#include "tests/support/testenv.h"
+
+namespace vnt::test {
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+std::optional<QRect> ParseRect(const QString& s)
+{
+    const QStringList f = s.split(u' ');
+    if (f.size() != 4)
+        return std::nullopt;
+    return QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+}
+
+} // namespace
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > kWaitMs)
+            return done();
+        QThread::msleep(40);
+    }
+    return true;
+}
+
+GuiProgram::GuiProgram(const XSession& x, const QString& program, const QStringList& args, const QString& kit,
+                       const std::string& dirName)
+{
+    static std::atomic<int> counter{0};
+    agentName_ = QStringLiteral("vantrel-gui-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    const std::filesystem::path root = FreshDir(dirName);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.DisplayName());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VANTREL_GUI_AGENT_DIR));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vantrelguiagent"));
+    env.insert(QStringLiteral("VANTREL_GUI_AGENT"), agentName_);
+    env.insert(QStringLiteral("VANTREL_SIM"), kit);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const std::filesystem::path dir = root / var;
+        std::filesystem::create_directories(dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        env.insert(QString::fromLatin1(var), QString::fromStdString(dir.string()));
+    }
+    process_.setProcessEnvironment(env);
+    process_.start(QCoreApplication::applicationDirPath() + u'/' + program, args);
+    process_.waitForStarted(kWaitMs);
+}
+
+GuiProgram::~GuiProgram()
+{
+    socket_.abort();
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(kWaitMs)) {
+            process_.kill();
+            process_.waitForFinished(kWaitMs);
+        }
+    }
+}
+
+std::optional<int> GuiProgram::WaitForExit()
+{
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(kWaitMs))
+        return std::nullopt;
+    if (process_.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return process_.exitCode();
+}
+
+QString GuiProgram::Errors()
+{
+    return QString::fromLocal8Bit(process_.readAllStandardError());
+}
+
+std::optional<QString> GuiProgram::Ask(const QString& request)
+{
+    if (socket_.state() != QLocalSocket::ConnectedState) {
+        socket_.abort();
+        socket_.connectToServer(agentName_);
+        if (!socket_.waitForConnected(2000))
+            return std::nullopt;
+    }
+    socket_.write((request + u'\n').toUtf8());
+    socket_.waitForBytesWritten(kWaitMs);
+    QStringList lines;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kWaitMs) {
+        while (socket_.canReadLine()) {
+            const QString line = QString::fromUtf8(socket_.readLine()).chopped(1);
+            if (line == u".")
+                return lines.join(u'\n');
+            lines << line;
+        }
+        if (!socket_.waitForReadyRead(1000) && socket_.state() != QLocalSocket::ConnectedState)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> GuiProgram::Rect(const QString& window, const QString& selector)
+{
+    std::optional<QRect> rect;
+    WaitUntil([&] {
+        const std::optional<QString> reply = Ask(QStringLiteral("rect\t%1\t%2").arg(window, selector));
+        rect = reply ? ParseRect(*reply) : std::nullopt;
+        return rect.has_value() || !Running();
+    });
+    return rect;
+}
+
+QString GuiProgram::Text(const QString& window, const QString& selector)
+{
+    return Ask(QStringLiteral("text\t%1\t%2").arg(window, selector)).value_or(QString());
+}
+
+QString GuiProgram::Tip()
+{
+    return Ask(QStringLiteral("tip")).value_or(QString());
+}
+
+QStringList GuiProgram::Windows()
+{
+    QStringList titles;
+    for (const QString& line : Ask(QStringLiteral("windows")).value_or(QString()).split(u'\n', Qt::SkipEmptyParts))
+        titles << line.section(u'\t', 0, 0);
+    return titles;
+}
+
+std::optional<QRect> GuiProgram::Frame(const QString& window)
+{
+    for (const QString& line : Ask(QStringLiteral("windows")).value_or(QString()).split(u'\n', Qt::SkipEmptyParts))
+        if (line.startsWith(window))
+            return ParseRect(line.section(u'\t', 1, 1));
+    return std::nullopt;
+}
+
+} // namespace vnt::test

@@ -1,0 +1,51 @@
+#pragma once
+// A real program of the studio started on the test's X session, with private settings, state,
+// data and runtime folders, a simulated kit, and the test agent loaded into it, so that the test
+// can ask where a control is and what it shows (agent/guiagent.cpp) while it drives the program
+// with real input only.
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "tests/gui/xsession.h"
+
+namespace vnt::test {
+
+class GuiProgram {
+public:
+    GuiProgram(const XSession& x, const QString& program, const QStringList& args, const QString& kit,
+               const std::string& dirName);
+    ~GuiProgram();
+
+    bool Running() const { return process_.state() == QProcess::Running; }
+    // Waits for the program to end by itself; its exit code, or nothing when it did not end.
+    std::optional<int> WaitForExit();
+    QString Errors();
+
+    // One request to the agent (see agent/guiagent.cpp); the reply without its end line, or
+    // nothing when the program does not answer.
+    std::optional<QString> Ask(const QString& request);
+    // Where a control lies on the screen, once the window and the control show.
+    std::optional<QRect> Rect(const QString& window, const QString& selector);
+    QString Text(const QString& window, const QString& selector);
+    QString Tip();
+    // The titles of the visible windows.
+    QStringList Windows();
+    // A visible window's frame on the screen.
+    std::optional<QRect> Frame(const QString& window);
+
+private:
+    QProcess process_;
+    QLocalSocket socket_;
+    QString agentName_;
+};
+
+// Waits (up to 30 s of wall time) until `done` holds; returns done().
+bool WaitUntil(const std::function<bool()>& done);
+
+} // namespace vnt::test

@@ -1,0 +1,320 @@
+// The studio as a person uses it: the real programs on a virtual X server with a window manager,
+// driven by real pointer and key input only. What a test reads back (where a control is, what it
+// shows, the simulated board's requests) comes from the agent loaded into the program.
+#include <QDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "tests/gui/guiprogram.h"
+#include "tests/gui/xsession.h"
+#include "tests/support/testenv.h"
+
+namespace vnt::test {
+namespace {
+
+const QString kStudio = QStringLiteral("Vantrel\u00AE Studio");
+const QString kBoardWindow = QStringLiteral("0x0001 - QX7302 - ");
+const QString kCalcWindow = QStringLiteral("Calculation Window - QX7302 - ");
+
+// Texts of the plug-in window's tips, as the tip window shows them.
+const char* const kReadTip =
+    "This command will read the latest register values from the\\nchip and update the status display accordingly.";
+const char* const kWriteAllTip = "This command will write all the register values, entered\\nin Register View, into "
+                                 "the corresponding chip registers.";
+const char* const kRegisterTabTip = "This view allows manual access to the chip registers";
+
+QPoint Centre(const QRect& r)
+{
+    return r.center();
+}
+
+class PersonTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { session_ = XSession::Start(&why_).release(); }
+    static void TearDownTestSuite()
+    {
+        delete session_;
+        session_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!session_)
+            GTEST_SKIP() << "No X server for the person's path: " << why_.toStdString();
+    }
+    void TearDown() override
+    {
+        if (session_ && HasFailure()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const QString file =
+                QString::fromStdString((OutputDir() / (std::string("gui_") + info->name() + "_failed.png")).string());
+            session_->Screenshot().save(file);
+            for (auto* p : {program_.get(), second_.get()})
+                if (p)
+                    ADD_FAILURE() << "program's errors: " << p->Errors().toStdString() << " (screenshot "
+                                  << file.toStdString() << ")";
+        }
+        second_.reset();
+        program_.reset();
+    }
+
+    XSession& X() { return *session_; }
+    GuiProgram& Start(const QString& program, const QStringList& args, const QString& kit)
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        program_ = std::make_unique<GuiProgram>(*session_, program, args, kit, std::string("gui_") + info->name());
+        return *program_;
+    }
+
+    // Moves the pointer onto the control and clicks it; false when it does not show.
+    bool ClickOn(const QString& window, const QString& selector, bool twice = false)
+    {
+        const std::optional<QRect> r = program_->Rect(window, selector);
+        if (!r)
+            return false;
+        X().GlideTo(Centre(*r));
+        twice ? X().DoubleClick() : X().Click();
+        return true;
+    }
+    // Rests the pointer on the control until a tip shows; returns the tip's text ("" if none came).
+    QString RestOn(const QString& window, const QString& selector)
+    {
+        const std::optional<QRect> r = program_->Rect(window, selector);
+        if (!r)
+            return QString();
+        X().GlideTo(Centre(*r) + QPoint(1, 0));
+        X().MoveTo(Centre(*r));
+        QString tip;
+        WaitUntil([&] { return !(tip = program_->Tip()).isEmpty(); });
+        return tip;
+    }
+    // Clicks the close box in the window's title bar (the window manager's frame).
+    bool CloseFromTitleBar(const QString& window)
+    {
+        const std::optional<QRect> frame = program_->Frame(window);
+        if (!frame)
+            return false;
+        X().GlideTo(QPoint(frame->right() - kCloseBoxFromRight, frame->top() + kCloseBoxFromTop));
+        X().Click();
+        return true;
+    }
+    bool WindowShows(const QString& title)
+    {
+        return WaitUntil([&] {
+            for (const QString& t : program_->Windows())
+                if (t.startsWith(title))
+                    return true;
+            return false;
+        });
+    }
+    bool WindowGone(const QString& title)
+    {
+        return WaitUntil([&] {
+            for (const QString& t : program_->Windows())
+                if (t.startsWith(title))
+                    return false;
+            return true;
+        });
+    }
+    // The simulated board's requests since the log was last cleared.
+    QStringList Requests(const QString& did = QStringLiteral("1"))
+    {
+        return program_->Ask(QStringLiteral("requests\t") + did).value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    static constexpr int kCloseBoxFromRight = 10;
+    static constexpr int kCloseBoxFromTop = 10;
+    static XSession* session_;
+    static QString why_;
+    std::unique_ptr<GuiProgram> program_;
+    std::unique_ptr<GuiProgram> second_;
+};
+
+XSession* PersonTest::session_ = nullptr;
+QString PersonTest::why_;
+
+// Opens the board's window from the device manager as a person does: the kit's tab, then a
+// double click on the board's row.
+#define OPEN_BOARD_WINDOW()                                                                                            \
+    GuiProgram& studio = Start(QStringLiteral("VantrelStudio"), {}, QStringLiteral("7302/7302#1"));                    \
+    ASSERT_TRUE(WindowShows(kStudio));                                                                                 \
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:Vantrel\u00AE 04 DK")));                                          \
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("row:QX7302"), true));                                                 \
+    ASSERT_TRUE(WindowShows(kBoardWindow)) << studio.Windows().join(u'|').toStdString()
+
+TEST_F(PersonTest, BoardWindowTakesInputAndClosesFromItsTitleBar)
+{
+    OPEN_BOARD_WINDOW();
+    const QString registers = QStringLiteral("name:settingsCheck/class:QPlainTextEdit");
+
+    // A frequency typed into the Normal View changes the registers it shows.
+    const QString before = studio.Text(kBoardWindow, registers);
+    ASSERT_TRUE(before.contains(QStringLiteral("FREQ2"))) << before.toStdString();
+    ASSERT_TRUE(ClickOn(kBoardWindow, QStringLiteral("name:edit6037")));
+    X().Key("a", true);
+    X().Type(QStringLiteral("2450"));
+    X().Key("Return");
+    EXPECT_TRUE(WaitUntil([&] { return studio.Text(kBoardWindow, registers) != before; }))
+        << studio.Text(kBoardWindow, QStringLiteral("name:edit6037")).toStdString();
+
+    // A register written from the Register View reaches the simulated board.
+    ASSERT_TRUE(ClickOn(kBoardWindow, QStringLiteral("tab:Register View")));
+    ASSERT_TRUE(ClickOn(kBoardWindow, QStringLiteral("name:bar-501/class:CRegisterRowEdit:0")));
+    X().Key("a", true);
+    X().Type(QStringLiteral("5A"));
+    studio.Ask(QStringLiteral("clearlog\t1"));
+    ASSERT_TRUE(ClickOn(kBoardWindow, QStringLiteral("name:bar-501/button:Write ")));
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const QString& r : Requests())
+            if (r.startsWith(QStringLiteral("out ")) && r.contains(QStringLiteral("5A")))
+                return true;
+        return false;
+    })) << Requests().join(u'|').toStdString();
+
+    // The wheel over a field scrolls the bars and leaves the field's value: scrolled back, the
+    // field shows what it showed before.
+    const QString shown = QStringLiteral("name:bar-501/class:QComboBox:0");
+    const QString firstRegister = studio.Text(kBoardWindow, shown);
+    const QString field = QStringLiteral("name:bar-502/class:QComboBox:1");
+    const QString fieldText = studio.Text(kBoardWindow, field);
+    const std::optional<QRect> fieldRect = studio.Rect(kBoardWindow, field);
+    ASSERT_TRUE(fieldRect);
+    X().GlideTo(fieldRect->center());
+    X().Wheel(-1);
+    EXPECT_TRUE(WaitUntil([&] { return studio.Text(kBoardWindow, shown) != firstRegister; }));
+    X().Wheel(1);
+    EXPECT_TRUE(WaitUntil([&] { return studio.Text(kBoardWindow, shown) == firstRegister; }));
+    EXPECT_EQ(studio.Text(kBoardWindow, field).toStdString(), fieldText.toStdString());
+
+    // The toolbar's tip, then its click: the registers are read.
+    EXPECT_EQ(RestOn(kBoardWindow, QStringLiteral("toolbutton:4")), QString::fromUtf8(kReadTip));
+    studio.Ask(QStringLiteral("clearlog\t1"));
+    X().Click();
+    EXPECT_TRUE(WaitUntil([&] { return !Requests().isEmpty(); }));
+
+    // Closing: the plug-in window from its title bar, then the studio from its own.
+    ASSERT_TRUE(CloseFromTitleBar(kBoardWindow));
+    EXPECT_TRUE(WindowGone(kBoardWindow));
+    ASSERT_TRUE(CloseFromTitleBar(kStudio));
+    EXPECT_EQ(studio.WaitForExit(), std::optional<int>(0));
+}
+
+TEST_F(PersonTest, EveryClickAfterATipReachesItsControl)
+{
+    OPEN_BOARD_WINDOW();
+    const QString registerBar = QStringLiteral("name:bar-501");
+    auto writeRequested = [&] {
+        for (const QString& r : Requests())
+            if (r.startsWith(QStringLiteral("out ")))
+                return true;
+        return false;
+    };
+    // The pointer rests until the tip shows (its own text), then the click lands.
+    const struct {
+        const char* what;
+        QString selector;
+        QString tipStart; // empty: the control has no tip of its own
+        std::function<bool()> clicked;
+    } cases[] = {
+        {"Register View tab", QStringLiteral("tab:Register View"), QString::fromUtf8(kRegisterTabTip),
+         [&] { return studio.Rect(kBoardWindow, registerBar).has_value(); }},
+        {"Write button", QStringLiteral("name:bar-501/button:Write "), QString(), writeRequested},
+        {"read registers", QStringLiteral("toolbutton:4"), QString::fromUtf8(kReadTip),
+         [&] { return !Requests().isEmpty(); }},
+        {"Notes tab", QStringLiteral("tab:Notes"), QStringLiteral("Text editor."),
+         [&] { return studio.Rect(kBoardWindow, QStringLiteral("name:CNotesPage")).has_value(); }},
+        {"Normal View tab", QStringLiteral("tab:Normal View"), QStringLiteral("System configuration parameters."),
+         [&] { return studio.Rect(kBoardWindow, QStringLiteral("name:normalView")).has_value(); }},
+        {"write all registers", QStringLiteral("toolbutton:5"), QString::fromUtf8(kWriteAllTip),
+         [&] { return studio.Rect(kStudio, QStringLiteral("button:No")).has_value(); }},
+    };
+    // The window opened over the device manager: moved down by its title bar, it leaves the
+    // device manager's tabs in sight.
+    const std::optional<QRect> frame = studio.Frame(kBoardWindow);
+    ASSERT_TRUE(frame);
+    const QPoint title(frame->left() + 60, frame->top() + kCloseBoxFromTop);
+    X().Drag(title, title + QPoint(0, 300));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::optional<QRect> moved = studio.Frame(kBoardWindow);
+        return moved && moved->top() >= frame->top() + 250;
+    }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString tip = RestOn(kBoardWindow, c.selector);
+        if (!c.tipStart.isEmpty()) {
+            EXPECT_TRUE(tip.startsWith(c.tipStart)) << tip.toStdString();
+        }
+        studio.Ask(QStringLiteral("clearlog\t1"));
+        X().Click();
+        EXPECT_TRUE(WaitUntil(c.clicked));
+    }
+
+    // The question blocks its own window only: the device manager still takes clicks.
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:Vantrel\u00AE 05 DK")));
+    EXPECT_TRUE(studio.Rect(kStudio, QStringLiteral("row:Calculation Window - QX6592")).has_value());
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("button:No")));
+    EXPECT_TRUE(WaitUntil([&] {
+        return !studio.Ask(QStringLiteral("rect\t") + kStudio + QStringLiteral("\tbutton:No"))
+                    .value_or(QString())
+                    .contains(u' ');
+    }));
+}
+
+TEST_F(PersonTest, CalculationWindowOpensWithEnterBesideTheStudio)
+{
+    GuiProgram& studio = Start(QStringLiteral("VantrelStudio"), {}, QStringLiteral("7302/7302#1"));
+    ASSERT_TRUE(WindowShows(kStudio));
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:Vantrel\u00AE 04 DK")));
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("row:Calculation Window - QX7302")));
+    X().Key("Return");
+    ASSERT_TRUE(WindowShows(kCalcWindow)) << studio.Windows().join(u'|').toStdString();
+    EXPECT_EQ(studio.Ask(QStringLiteral("rect\t") + kStudio + QStringLiteral("\tclass:CFileVersionsDlg")),
+              std::optional<QString>(QStringLiteral("none")));
+
+    const QString registers = QStringLiteral("name:settingsCheck/class:QPlainTextEdit");
+    const QString before = studio.Text(kCalcWindow, registers);
+    ASSERT_TRUE(ClickOn(kCalcWindow, QStringLiteral("name:edit6037")));
+    X().Key("a", true);
+    X().Type(QStringLiteral("2420"));
+    X().Key("Return");
+    EXPECT_TRUE(WaitUntil([&] { return studio.Text(kCalcWindow, registers) != before; }));
+
+    // While the window is open the studio does not close; afterwards it does.
+    ASSERT_TRUE(CloseFromTitleBar(kStudio));
+    ASSERT_TRUE(ClickOn(kCalcWindow, QStringLiteral("tab:Notes")));
+    EXPECT_TRUE(studio.Rect(kCalcWindow, QStringLiteral("name:CNotesPage")).has_value());
+    EXPECT_TRUE(studio.Running());
+    ASSERT_TRUE(CloseFromTitleBar(kCalcWindow));
+    EXPECT_TRUE(WindowGone(kCalcWindow));
+    ASSERT_TRUE(CloseFromTitleBar(kStudio));
+    EXPECT_EQ(studio.WaitForExit(), std::optional<int>(0));
+}
+
+TEST_F(PersonTest, ProbeLauncherWindowTakesInputAndEndsTheLauncherWhenClosed)
+{
+    GuiProgram& launcher = Start(QStringLiteral("tornelLauncher"),
+                                 {QStringLiteral("/chipid"), QStringLiteral("8217"), QStringLiteral("/pname"),
+                                  QStringLiteral("COM5"), QStringLiteral("/dname"), QStringLiteral("QX583P2071")},
+                                 QStringLiteral("uif5"));
+    const QString window = QStringLiteral("COM5 - QX583P2071");
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QString& t : launcher.Windows())
+            if (t.contains(QStringLiteral("QX583P2071")))
+                return true;
+        return false;
+    })) << launcher.Windows().join(u'|').toStdString();
+    QString title;
+    for (const QString& t : launcher.Windows())
+        if (t.contains(QStringLiteral("QX583P2071")))
+            title = t;
+    EXPECT_EQ(RestOn(title, QStringLiteral("toolbutton:4")), QString::fromUtf8(kReadTip));
+    X().Click();
+    ASSERT_TRUE(ClickOn(title, QStringLiteral("tab:Register View")));
+    EXPECT_TRUE(launcher.Rect(title, QStringLiteral("name:bar-501")).has_value());
+    ASSERT_TRUE(CloseFromTitleBar(title));
+    EXPECT_EQ(launcher.WaitForExit(), std::optional<int>(0));
+    (void)window;
+}
+
+} // namespace
+} // namespace vnt::test
