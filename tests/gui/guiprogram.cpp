@@ -71,9 +71,9 @@ GuiProgram::~GuiProgram()
     }
 }
 
-std::optional<int> GuiProgram::WaitForExit()
+std::optional<int> GuiProgram::WaitForExit(int timeoutMs)
 {
-    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(kWaitMs))
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(timeoutMs))
         return std::nullopt;
     if (process_.exitStatus() != QProcess::NormalExit)
         return std::nullopt;

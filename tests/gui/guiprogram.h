@@ -24,7 +24,7 @@ public:
 
     bool Running() const { return process_.state() == QProcess::Running; }
     // Waits for the program to end by itself; its exit code, or nothing when it did not end.
-    std::optional<int> WaitForExit();
+    std::optional<int> WaitForExit(int timeoutMs = 30000);
     QString Errors();
 
     // One request to the agent (see agent/guiagent.cpp); the reply without its end line, or

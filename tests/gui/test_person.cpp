@@ -98,6 +98,17 @@ protected:
         X().Click();
         return true;
     }
+    // Closes the studio from its title bar as a person does: a click the window manager took for
+    // activating the window is repeated.
+    bool CloseStudio(GuiProgram& studio)
+    {
+        for (int attempt = 0; attempt < 5 && studio.Running(); ++attempt) {
+            if (!CloseFromTitleBar(kStudio))
+                break;
+            studio.WaitForExit(3000);
+        }
+        return !studio.Running();
+    }
     bool WindowShows(const QString& title)
     {
         return WaitUntil([&] {
@@ -195,7 +206,9 @@ TEST_F(PersonTest, BoardWindowTakesInputAndClosesFromItsTitleBar)
     // Closing: the plug-in window from its title bar, then the studio from its own.
     ASSERT_TRUE(CloseFromTitleBar(kBoardWindow));
     EXPECT_TRUE(WindowGone(kBoardWindow));
-    ASSERT_TRUE(CloseFromTitleBar(kStudio));
+    // The window tells the studio it closed by a posted message; the studio closes once its row says so.
+    EXPECT_TRUE(studio.Rect(kStudio, QStringLiteral("row:QX7302 - Vantrel\u00AE Studio closed")).has_value());
+    EXPECT_TRUE(CloseStudio(studio));
     EXPECT_EQ(studio.WaitForExit(), std::optional<int>(0));
 }
 
@@ -286,7 +299,11 @@ TEST_F(PersonTest, CalculationWindowOpensWithEnterBesideTheStudio)
     EXPECT_TRUE(studio.Running());
     ASSERT_TRUE(CloseFromTitleBar(kCalcWindow));
     EXPECT_TRUE(WindowGone(kCalcWindow));
-    ASSERT_TRUE(CloseFromTitleBar(kStudio));
+    EXPECT_TRUE(WaitUntil([&] {
+        return studio.Ask(QStringLiteral("rect\t") + kStudio + QStringLiteral("\trow:Calculation Window - opened")) ==
+               std::optional<QString>(QStringLiteral("none"));
+    }));
+    EXPECT_TRUE(CloseStudio(studio));
     EXPECT_EQ(studio.WaitForExit(), std::optional<int>(0));
 }
 
