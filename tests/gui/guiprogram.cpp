@@ -12,14 +12,6 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-std::optional<QRect> ParseRect(const QString& s)
-{
-    const QStringList f = s.split(u' ');
-    if (f.size() != 4)
-        return std::nullopt;
-    return QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
-}
-
 } // namespace
 
 bool WaitUntil(const std::function<bool()>& done)
@@ -36,6 +28,7 @@ bool WaitUntil(const std::function<bool()>& done)
 
 GuiProgram::GuiProgram(const XSession& x, const QString& program, const QStringList& args, const QString& kit,
                        const std::string& dirName)
+    : x_(x)
 {
     static std::atomic<int> counter{0};
     agentName_ = QStringLiteral("vantrel-gui-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
@@ -113,10 +106,14 @@ std::optional<QString> GuiProgram::Ask(const QString& request)
 
 std::optional<QRect> GuiProgram::Rect(const QString& window, const QString& selector)
 {
+    // The agent gives the control's place in its window; the server gives the window's place.
     std::optional<QRect> rect;
     WaitUntil([&] {
-        const std::optional<QString> reply = Ask(QStringLiteral("rect\t%1\t%2").arg(window, selector));
-        rect = reply ? ParseRect(*reply) : std::nullopt;
+        const QStringList f = Ask(QStringLiteral("rect\t%1\t%2").arg(window, selector)).value_or(QString()).split(u' ');
+        const std::optional<QPoint> origin = f.size() == 5 ? x_.ClientOrigin(f[4].toULong()) : std::optional<QPoint>();
+        rect = origin ? std::optional<QRect>(
+                            QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt()).translated(*origin))
+                      : std::nullopt;
         return rect.has_value() || !Running();
     });
     return rect;
@@ -142,10 +139,14 @@ QStringList GuiProgram::Windows()
 
 std::optional<QRect> GuiProgram::Frame(const QString& window)
 {
-    for (const QString& line : Ask(QStringLiteral("windows")).value_or(QString()).split(u'\n', Qt::SkipEmptyParts))
-        if (line.startsWith(window))
-            return ParseRect(line.section(u'\t', 1, 1));
-    return std::nullopt;
+    std::optional<QRect> frame;
+    WaitUntil([&] {
+        for (const QString& line : Ask(QStringLiteral("windows")).value_or(QString()).split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(window))
+                frame = x_.Frame(line.section(u'\t', 1, 1).toULong());
+        return frame.has_value() || !Running();
+    });
+    return frame;
 }
 
 } // namespace vnt::test

@@ -30,16 +30,19 @@ public:
     // One request to the agent (see agent/guiagent.cpp); the reply without its end line, or
     // nothing when the program does not answer.
     std::optional<QString> Ask(const QString& request);
-    // Where a control lies on the screen, once the window and the control show.
+    // Where a control lies on the screen, once the control shows and its window manager has
+    // framed its window.
     std::optional<QRect> Rect(const QString& window, const QString& selector);
     QString Text(const QString& window, const QString& selector);
     QString Tip();
     // The titles of the visible windows.
     QStringList Windows();
-    // A visible window's frame on the screen.
+    // A visible window's frame on the screen (title bar included), once the window manager has
+    // framed it.
     std::optional<QRect> Frame(const QString& window);
 
 private:
+    const XSession& x_;
     QProcess process_;
     QLocalSocket socket_;
     QString agentName_;

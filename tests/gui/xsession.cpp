@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <array>
 #include <unistd.h>
 
 namespace vnt::test {
@@ -28,6 +29,31 @@ bool WindowManagerRunning(Display* d)
     if (data)
         XFree(data);
     return found;
+}
+
+// A window may be gone by the time it is asked about; that is an answer, not a fault.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The frame extents (left, right, top, bottom) the window manager set on a window it framed.
+std::optional<std::array<long, 4>> FrameExtents(Display* d, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::array<long, 4>> extents;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == XA_CARDINAL && count == 4) {
+        const long* e = reinterpret_cast<const long*>(data);
+        extents = std::array<long, 4>{e[0], e[1], e[2], e[3]};
+    }
+    if (data)
+        XFree(data);
+    return extents;
 }
 
 void Settle()
@@ -93,6 +119,7 @@ std::unique_ptr<XSession> XSession::Start(QString* why)
         *why = QStringLiteral("no virtual X server could be started");
         return nullptr;
     }
+    XSetErrorHandler(IgnoreXError);
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(s->display_, &event, &error, &major, &minor)) {
         *why = QStringLiteral("the X server has no test extension");
@@ -217,6 +244,30 @@ QPoint XSession::Pointer() const
     unsigned mask = 0;
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &wx, &wy, &mask);
     return QPoint(x, y);
+}
+
+std::optional<QPoint> XSession::ClientOrigin(unsigned long window) const
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, window, &a) || a.map_state != IsViewable || !FrameExtents(display_, window))
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
+std::optional<QRect> XSession::Frame(unsigned long window) const
+{
+    const std::optional<QPoint> origin = ClientOrigin(window);
+    const std::optional<std::array<long, 4>> e = FrameExtents(display_, window);
+    XWindowAttributes a;
+    if (!origin || !e || !XGetWindowAttributes(display_, window, &a))
+        return std::nullopt;
+    const auto [left, right, top, bottom] = *e;
+    return QRect(origin->x() - static_cast<int>(left), origin->y() - static_cast<int>(top),
+                 a.width + static_cast<int>(left + right), a.height + static_cast<int>(top + bottom));
 }
 
 QImage XSession::Screenshot() const

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <optional>
 
 typedef struct _XDisplay Display;
 
@@ -37,6 +38,11 @@ public:
     // when `control` is set.
     void Key(const char* name, bool control = false);
     QPoint Pointer() const;
+    // Where the X window `window` lies on the screen now, as the server has it: its frame (title
+    // bar and borders the window manager drew around it) and the origin of its client area.
+    // Nothing until the window manager has framed the window and it shows (or once it is gone).
+    std::optional<QRect> Frame(unsigned long window) const;
+    std::optional<QPoint> ClientOrigin(unsigned long window) const;
 
     QImage Screenshot() const;
 

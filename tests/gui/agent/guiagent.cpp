@@ -4,8 +4,9 @@
 // the local socket named by VANTREL_GUI_AGENT; it never changes anything in the program.
 //
 // Requests (fields separated by TAB):
-//   windows                   one line per visible top-level window: title, x y w h (frame)
-//   rect WINDOW SELECTOR      the control's rectangle on the screen: "x y w h", or "none"
+//   windows                   one line per visible top-level window: title, its X window id
+//   rect WINDOW SELECTOR      the control's rectangle in its top-level window's client area, and
+//                             that window's X window id: "x y w h ID", or "none"
 //   text WINDOW SELECTOR      the control's text (line edit, label, combo box, button, text box)
 //   state WINDOW SELECTOR     "enabled|disabled visible|hidden down|up"
 //   tip                       the text of the tooltip window shown now, or "" when none is shown
@@ -15,6 +16,9 @@
 // WINDOW is the start of a window title. SELECTOR is a path of steps separated by '/', each
 // searched among the visible descendants of the previous one: name:OBJECTNAME, button:TEXT-START,
 // class:CLASSNAME[:N], tab:TEXT, toolbutton:N, row:TEXT-START. Replies end with a line ".".
+// Where a window lies on the screen is the X server's to say, not the program's: until the
+// window manager's notice of its frame has come in, Qt still has the window where it asked for
+// it, so the test adds the window's place as the server has it (tests/gui/xsession.h).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -38,12 +42,12 @@ namespace {
 
 struct Target {
     QWidget* widget = nullptr;
-    QRect rect; // screen coordinates
+    QRect rect; // in the client area of the widget's top-level window
 };
 
-QRect ScreenRect(const QWidget* w, const QRect& local)
+QRect WindowRect(const QWidget* w, const QRect& local)
 {
-    return QRect(w->mapToGlobal(local.topLeft()), local.size());
+    return QRect(w->mapTo(w->window(), local.topLeft()), local.size());
 }
 
 QString PlainText(QString s)
@@ -69,23 +73,23 @@ std::optional<Target> Step(const Target& from, const QString& step)
     if (kind == u"name") {
         for (QWidget* w : all)
             if (w->objectName() == arg)
-                return Target{w, ScreenRect(w, w->rect())};
+                return Target{w, WindowRect(w, w->rect())};
     } else if (kind == u"button") {
         for (QWidget* w : all)
             if (auto* b = qobject_cast<QAbstractButton*>(w); b && PlainText(b->text()).startsWith(arg))
-                return Target{w, ScreenRect(w, w->rect())};
+                return Target{w, WindowRect(w, w->rect())};
     } else if (kind == u"class") {
         const QStringList parts = arg.split(u':');
         int n = parts.size() > 1 ? parts[1].toInt() : 0;
         for (QWidget* w : all)
             if (w->inherits(parts[0].toLatin1().constData()) && n-- == 0)
-                return Target{w, ScreenRect(w, w->rect())};
+                return Target{w, WindowRect(w, w->rect())};
     } else if (kind == u"tab") {
         for (QWidget* w : all)
             if (auto* bar = qobject_cast<QTabBar*>(w))
                 for (int i = 0; i < bar->count(); ++i)
                     if (PlainText(bar->tabText(i)) == arg)
-                        return Target{bar, ScreenRect(bar, bar->tabRect(i))};
+                        return Target{bar, WindowRect(bar, bar->tabRect(i))};
     } else if (kind == u"toolbutton") {
         for (QWidget* w : all)
             if (auto* bar = qobject_cast<QToolBar*>(w)) {
@@ -94,7 +98,7 @@ std::optional<Target> Step(const Target& from, const QString& step)
                 if (i < 0 || i >= actions.size())
                     return std::nullopt;
                 if (QWidget* b = bar->widgetForAction(actions[i]))
-                    return Target{b, ScreenRect(b, b->rect())};
+                    return Target{b, WindowRect(b, b->rect())};
             }
     } else if (kind == u"row") {
         for (QWidget* w : all)
@@ -103,7 +107,7 @@ std::optional<Target> Step(const Target& from, const QString& step)
                     if (list->GetItemText(row).startsWith(arg)) {
                         const QRect cell = list->CellRect(row, 0);
                         QWidget* vp = list->viewport();
-                        return Target{vp, ScreenRect(vp, QRect(0, cell.top(), vp->width(), cell.height()))};
+                        return Target{vp, WindowRect(vp, QRect(0, cell.top(), vp->width(), cell.height()))};
                     }
     }
     return std::nullopt;
@@ -114,7 +118,7 @@ std::optional<Target> Find(const QString& window, const QString& selector)
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || !top->windowTitle().startsWith(window))
             continue;
-        std::optional<Target> t = Target{top, top->frameGeometry()};
+        std::optional<Target> t = Target{top, top->rect()};
         for (const QString& step : selector.split(u'/', Qt::SkipEmptyParts)) {
             t = Step(*t, step);
             if (!t)
@@ -150,15 +154,8 @@ QString Answer(const QString& line)
     if (what == u"windows") {
         QStringList out;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && !top->windowTitle().isEmpty()) {
-                const QRect r = top->frameGeometry();
-                out << QStringLiteral("%1\t%2 %3 %4 %5")
-                           .arg(top->windowTitle())
-                           .arg(r.x())
-                           .arg(r.y())
-                           .arg(r.width())
-                           .arg(r.height());
-            }
+            if (top->isVisible() && !top->windowTitle().isEmpty())
+                out << QStringLiteral("%1\t%2").arg(top->windowTitle()).arg(top->winId());
         return out.join(u'\n');
     }
     if ((what == u"rect" || what == u"text" || what == u"state") && f.size() == 3) {
@@ -166,11 +163,12 @@ QString Answer(const QString& line)
         if (!t)
             return QStringLiteral("none");
         if (what == u"rect")
-            return QStringLiteral("%1 %2 %3 %4")
+            return QStringLiteral("%1 %2 %3 %4 %5")
                 .arg(t->rect.x())
                 .arg(t->rect.y())
                 .arg(t->rect.width())
-                .arg(t->rect.height());
+                .arg(t->rect.height())
+                .arg(t->widget->window()->winId());
         if (what == u"text")
             return TextOf(t->widget).replace(u'\n', QStringLiteral("\\n"));
         auto* b = qobject_cast<QAbstractButton*>(t->widget);
