@@ -79,10 +79,10 @@ CQx6593NormalView::CQx6593NormalView(CPluginMainDlg* window, QWidget* parent)
     const char* labels[3] = {"RF frequency:", "Output power:", "IEEE 802.15.4 channel:"};
     const char* units[2] = {"MHz", "dBm"};
     for (int i = 0; i < 3; ++i)
-        (new QLabel(QString::fromLatin1(labels[i]), this))->setGeometry(0, 8 + 28 * i, 130, 22);
+        (new QLabel(QString::fromLatin1(labels[i]), this))->setGeometry(0, 8 + 28 * i, 140, 22);
     for (int i = 0; i < 2; ++i)
-        (new QLabel(QString::fromLatin1(units[i]), this))->setGeometry(216, 8 + 28 * i, 30, 22);
-    (new QLabel(QStringLiteral("Register values:"), this))->setGeometry(420, 0, 200, 18);
+        (new QLabel(QString::fromLatin1(units[i]), this))->setGeometry(222, 8 + 28 * i, 30, 22);
+    (new QLabel(QStringLiteral("Register values:"), this))->setGeometry(424, 0, 200, 18);
     auto* note = new QLabel(QStringLiteral("All other settings are configured automatically in each test mode (TX "
                                            "test and Packet RX/TX)"),
                             this);
@@ -410,19 +410,19 @@ void CQx6593NormalView::resizeEvent(QResizeEvent* e)
     CKitNormalView::resizeEvent(e);
     const int w = width();
     const int h = height();
-    frequency_->setGeometry(136, 8, 76, 22);
-    power_->setGeometry(136, 36, 76, 22);
-    channel_->setGeometry(136, 64, 76, 22);
-    extenderGroup_->setGeometry(252, 4, 160, 62);
+    frequency_->setGeometry(144, 8, 74, 22);
+    power_->setGeometry(144, 36, 74, 22);
+    channel_->setGeometry(144, 64, 74, 22);
+    extenderGroup_->setGeometry(256, 4, 160, 62);
     if (auto* note = findChild<QLabel*>(QStringLiteral("note1")))
-        note->setGeometry(0, 96, 410, 30);
+        note->setGeometry(0, 94, 416, 36);
     if (auto* note = findChild<QLabel*>(QStringLiteral("note2")))
-        note->setGeometry(0, 128, 410, 30);
-    copy_->setGeometry(0, 164, 200, 22);
-    resetWrite_->setGeometry(208, 164, 204, 22);
-    registers_->setGeometry(420, 20, std::max(0, w - 420), 166);
-    separator_->setGeometry(0, 196, w, 2);
-    tabs_->setGeometry(0, 204, w, std::max(0, h - 204));
+        note->setGeometry(0, 132, 416, 36);
+    copy_->setGeometry(0, 174, 204, 22);
+    resetWrite_->setGeometry(212, 174, 204, 22);
+    registers_->setGeometry(424, 20, std::max(0, w - 424), 176);
+    separator_->setGeometry(0, 204, w, 2);
+    tabs_->setGeometry(0, 212, w, std::max(0, h - 212));
 }
 
 } // namespace vnt::qx6593

@@ -84,9 +84,17 @@ protected:
     // The chip's window on a test tab (1 Packet RX, 2 Packet TX).
     Side OpenOn(std::uint16_t chip, std::uint16_t did, int tab)
     {
+        AddChip(chip, did);
+        return OnTab(did, tab);
+    }
+    // The window of a listed board (AddChip or board_ set) on a test tab.
+    Side OnTab(std::uint16_t did, int tab)
+    {
         Side s;
-        s.window = Open(chip, did);
-        s.record = Page()->FindRecord(did);
+        if (!dlg_)
+            MakeDialog();
+        s.record = Listed(did);
+        s.window = Start(s.record);
         s.board = board_[did];
         auto* tabs = Named<QTabWidget>(s.window, "testTabs6029");
         tabs->setCurrentIndex(tab);

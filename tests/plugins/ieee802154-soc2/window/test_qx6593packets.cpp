@@ -3,6 +3,7 @@
 // with injected drops, CRC errors and an RX FIFO overflow, a board unplugged mid-run, the TX test
 // mode's writes and strobes, and frames from a QX6592 window on the same air.
 #include "framework/controls/tabctrlex.h"
+#include "sim/simbus.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
 #include "tests/support/testenv.h"
 
@@ -110,12 +111,22 @@ TEST_F(Qx6593PacketTest, TxTestModeWritesItsRegistersThenStxonAndStopsWithSrfoff
     EXPECT_TRUE(s.Button("Start TX test")->isEnabled());
 }
 
-// Across the second generation: a QX6592 window sends on channel 11 and the QX6593 window counts its
-// frames (the QX6592's frames carry no packet number unless asked; the counts do not need one).
-TEST_F(Qx6593PacketTest, FramesFromAQx6592WindowAreCounted)
+// The demo kit's exchange across the second generation: its Vantrel05EB with a QX6592 sends on
+// channel 11 from its window and the QX6593 window of its other Vantrel05EB counts the frames (the
+// QX6592's frames carry no packet number unless asked; the counts do not need one).
+TEST_F(Qx6593PacketTest, DemoKitQx6592WindowSendsToTheQx6593Window)
 {
-    Side rx = OpenOn(0x6593, 1, 1);
-    Side tx = OpenOn(0x6592, 2, 2);
+    std::vector<sim::SimBoardConfig> demo;
+    ASSERT_TRUE(sim::ParseKit("demo", &demo));
+    std::map<std::uint16_t, std::uint16_t> didOf; // chip -> device id
+    for (const sim::SimBoardConfig& b : demo)
+        if (b.boardType == 0x0005) {
+            board_[b.deviceId] = AddBoard(b.boardType, b.chipId, b.deviceId, b.fwId, b.fwRev);
+            didOf[b.chipId] = b.deviceId;
+        }
+    ASSERT_EQ(didOf.size(), 2u);
+    Side rx = OnTab(didOf[0x6593], 1);
+    Side tx = OnTab(didOf[0x6592], 2);
     rx.Field("rxCount6094")->setText("20");
     tx.Field("txCount6142")->setText("20");
     sim::clock::HoldTime(true);

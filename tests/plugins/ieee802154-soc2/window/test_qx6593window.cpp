@@ -6,6 +6,7 @@
 
 #include "boards/koraleb.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
+#include "tests/support/testenv.h"
 
 namespace vnt::test {
 namespace {
@@ -122,6 +123,7 @@ TEST_F(Qx6593WindowTest, FrequencyExtenderAndTestTabPresets)
     EXPECT_TRUE(RegisterText(window).contains("P0 = 0x80\r\nP0DIR = 0x80\r\nP1 = 0x10\r\nP1DIR = 0x12\r\n"));
     EXPECT_EQ(Soc(board).Sfr(P0) & 0x80, 0x80);
     EXPECT_EQ(Soc(board).Sfr(P1) & 0x12, 0x10);
+    window->grab().save(QString::fromStdString((OutputDir() / "qx6593_normal_view.png").string()));
     highGain->click();
     EXPECT_EQ(Soc(board).Sfr(P0) & 0x80, 0x00);
     extender->click();
