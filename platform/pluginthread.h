@@ -84,7 +84,9 @@ private:
     std::string path_;
 };
 
-// Signature of a plug-in's start export: one argument, the device record.
+// Signature of a plug-in's start export: one argument, the device record. Exports are defined with
+// exactly this type (taking void*), since a call through a pointer of another function type is
+// undefined.
 using PluginStartFn = void (*)(void* record);
 
 } // namespace vnt

@@ -4,12 +4,12 @@
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
 
-VNTS_EXPORT void StartVNTS6583SecThread(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6583SecThread(void* record)
 {
-    RunPluginWindow(record, vnt::qx6583::CQx6583Family::Instance());
+    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), vnt::qx6583::CQx6583Family::Instance());
 }
 
-VNTS_EXPORT void StartVNTS6583(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6583(void* record)
 {
-    StartPluginThread(record, vnt::qx6583::CQx6583Family::Instance());
+    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), vnt::qx6583::CQx6583Family::Instance());
 }

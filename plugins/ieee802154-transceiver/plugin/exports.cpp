@@ -4,12 +4,12 @@
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
 
-VNTS_EXPORT void StartVNTS6559SecThread(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6559SecThread(void* record)
 {
-    RunPluginWindow(record, vnt::qx6559::CQx6559Family::Instance());
+    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), vnt::qx6559::CQx6559Family::Instance());
 }
 
-VNTS_EXPORT void StartVNTS6559(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6559(void* record)
 {
-    StartPluginThread(record, vnt::qx6559::CQx6559Family::Instance());
+    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), vnt::qx6559::CQx6559Family::Instance());
 }

@@ -4,12 +4,12 @@
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
 
-VNTS_EXPORT void StartVNTS6592SecThread(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6592SecThread(void* record)
 {
-    RunPluginWindow(record, vnt::qx6592::CQx6592Family::Instance());
+    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), vnt::qx6592::CQx6592Family::Instance());
 }
 
-VNTS_EXPORT void StartVNTS6592(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6592(void* record)
 {
-    StartPluginThread(record, vnt::qx6592::CQx6592Family::Instance());
+    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), vnt::qx6592::CQx6592Family::Instance());
 }

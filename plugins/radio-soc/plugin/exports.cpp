@@ -4,12 +4,12 @@
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
 
-VNTS_EXPORT void StartVNTS7318SecThread(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS7318SecThread(void* record)
 {
-    RunPluginWindow(record, CRadioSocFamily::Instance());
+    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), CRadioSocFamily::Instance());
 }
 
-VNTS_EXPORT void StartVNTS7318(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS7318(void* record)
 {
-    StartPluginThread(record, CRadioSocFamily::Instance());
+    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), CRadioSocFamily::Instance());
 }

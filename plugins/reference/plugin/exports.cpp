@@ -4,12 +4,12 @@
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
 
-VNTS_EXPORT void StartVNTS7302SecThread(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS7302SecThread(void* record)
 {
-    RunPluginWindow(record, CReferenceFamily::Instance());
+    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), CReferenceFamily::Instance());
 }
 
-VNTS_EXPORT void StartVNTS7302(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS7302(void* record)
 {
-    StartPluginThread(record, CReferenceFamily::Instance());
+    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), CReferenceFamily::Instance());
 }

@@ -4,12 +4,12 @@
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
 
-VNTS_EXPORT void StartVNTS6546SecThread(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6546SecThread(void* record)
 {
-    RunPluginWindow(record, vnt::qx6546::CQx6546Family::Instance());
+    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), vnt::qx6546::CQx6546Family::Instance());
 }
 
-VNTS_EXPORT void StartVNTS6546(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6546(void* record)
 {
-    StartPluginThread(record, vnt::qx6546::CQx6546Family::Instance());
+    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), vnt::qx6546::CQx6546Family::Instance());
 }

@@ -4,12 +4,12 @@
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
 
-VNTS_EXPORT void StartVNTS7372SecThread(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS7372SecThread(void* record)
 {
-    RunPluginWindow(record, CTransmitterFamily::Instance());
+    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), CTransmitterFamily::Instance());
 }
 
-VNTS_EXPORT void StartVNTS7372(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS7372(void* record)
 {
-    StartPluginThread(record, CTransmitterFamily::Instance());
+    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), CTransmitterFamily::Instance());
 }

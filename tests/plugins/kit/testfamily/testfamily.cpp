@@ -306,12 +306,12 @@ private:
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
 
-VNTS_EXPORT void StartVNTS6546SecThread(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6546SecThread(void* record)
 {
-    RunPluginWindow(record, CTestFamily::Instance());
+    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), CTestFamily::Instance());
 }
 
-VNTS_EXPORT void StartVNTS6546(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6546(void* record)
 {
-    StartPluginThread(record, CTestFamily::Instance());
+    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), CTestFamily::Instance());
 }

@@ -10,7 +10,7 @@
 namespace vnt::test {
 namespace {
 
-using StartFn = void (*)(vnt_dlg_data_t*);
+using StartFn = PluginStartFn; // the exports take the record as void*
 
 class PluginExportsTest : public PluginWindowTest {
 protected:
