@@ -16,7 +16,7 @@ void TestJob::Context::Post(std::function<void()> fn) const
     TestJob* job = job_;
     const unsigned run = run_;
     QMetaObject::invokeMethod(
-        job->owner_,
+        &job->receiver_,
         [job, run, fn = std::move(fn)] {
             if (job->IsCurrent(run))
                 fn();
@@ -29,7 +29,11 @@ void TestJob::Context::Wait(std::uint32_t ms) const
     sim::clock::Sleep(ms);
 }
 
-TestJob::TestJob(QObject* owner) : owner_(owner) {}
+TestJob::TestJob(QObject* owner)
+{
+    if (owner)
+        receiver_.moveToThread(owner->thread());
+}
 
 TestJob::~TestJob()
 {

@@ -66,7 +66,9 @@ public:
 private:
     bool IsCurrent(unsigned run) const { return run == run_ && !joined_; }
 
-    QObject* owner_;
+    // The posted calls' receiver on the owner's thread: the calls a run posted go with the job,
+    // should it end before its owner.
+    QObject receiver_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{true};
