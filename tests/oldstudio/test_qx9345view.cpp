@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
+#include <functional>
 
 #include "oldstudio/core/stdiofile.h"
 #include "oldstudio/views/qx9345view.h"
@@ -51,11 +52,11 @@ protected:
     void DriveDialog(bool run, bool ticks = false)
     {
         dialogs = 0;
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, run, ticks, poll] {
+        // Kept by the fixture: a copy waits on each timer, none keeps the others alive.
+        poll = [this, run, ticks] {
             auto* dlg = dynamic_cast<CFlashProgrammerDlg*>(QApplication::activeModalWidget());
             if (!dlg) {
-                QTimer::singleShot(5, *poll);
+                QTimer::singleShot(5, poll);
                 return;
             }
             ++dialogs;
@@ -71,7 +72,7 @@ protected:
             }
             dlg->OnCancel();
         };
-        QTimer::singleShot(0, *poll);
+        QTimer::singleShot(0, poll);
     }
     std::size_t Count(const QString& text) const
     {
@@ -82,6 +83,7 @@ protected:
     vnt::sim::SimQx9345* chip = nullptr;
     vnt::sim::SimQx9345Adapter* adapter = nullptr;
     int dialogs = 0;
+    std::function<void()> poll;
 };
 
 Writes Expected(const CRegister& image, bool powerDown)
