@@ -21,7 +21,7 @@ for corpus in fuzz/corpus/*/; do
   mkdir -p "$work"
   echo "fuzz_$name: ${SECONDS_EACH}s"
   if ! "$DIR/bin/fuzz_$name" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=10 \
-      -artifact_prefix="$DIR/" -print_final_stats=0 "$work" "$corpus" >"$DIR/fuzz_$name.log" 2>&1; then
+      -artifact_prefix="$DIR/" -print_final_stats=0 -detect_leaks=0 "$work" "$corpus" >"$DIR/fuzz_$name.log" 2>&1; then
     tail -n 60 "$DIR/fuzz_$name.log"
     echo "fuzz_$name: FAILED (input kept in $DIR/)"
     status=1

@@ -4,9 +4,9 @@
 #   .ci/sanitize.sh address [ctest args]  AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 #                                         over the whole suite, in build-asan/
 #   .ci/sanitize.sh thread [ctest args]   ThreadSanitizer over the threaded tests, in build-tsan/
-# Reports from Qt's, fontconfig's and the C library's own code are suppressed by the checked-in
-# files .ci/lsan.supp and .ci/tsan.supp; a report from the project's code is not. The GUI tests
-# need a real X server and run only in the plain suite.
+# Leak reports from inside Qt's and fontconfig's own code would be suppressed by the checked-in
+# .ci/lsan.supp (.ci/tsan.supp for ThreadSanitizer); a report from the project's code never is. The
+# GUI tests need a real X server and run only in the plain suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MODE="${1:?address or thread}"

@@ -40,16 +40,14 @@ struct Window {
         record.ebInfo.chipId = VANTREL_FUZZ_CHIP;
         record.ebInfo.deviceId = 0xFFFF;
         record.listIndex = -1;
+        // Never shown: nothing is painted, the pages still load and save as in a shown window.
         dlg = new CPluginMainDlg(&record, VANTREL_FUZZ_FAMILY);
-        dlg->show();
-        QCoreApplication::processEvents();
     }
 
     void Run(int command, const std::string& path)
     {
         script->AnswerFile(QString::fromStdString(path));
         dlg->OnCommand(command);
-        QCoreApplication::processEvents();
     }
 
     int argc = 1;
@@ -94,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.Run(ID_FILE_EXPORT_REGISTERS, text);
     w.Run(ID_FILE_SAVE_CONFIG, config);
     w.script->Clear();
+    // Widgets the pages replaced go now, as the event loop would delete them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::remove(text.c_str());
     std::remove(config.c_str());
     return 0;
