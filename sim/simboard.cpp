@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "platform/usb/boardtable.h"
 #include "sim/simbus.h"
@@ -290,6 +291,21 @@ void SimBoard::SetLogging(bool on)
     logging_ = on;
 }
 
+void SimBoard::SetTransferTime(std::chrono::microseconds perTransfer)
+{
+    transferUs_ = perTransfer.count();
+}
+
+namespace {
+
+void SpendTransferTime(std::int64_t us)
+{
+    if (us > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+} // namespace
+
 std::uint64_t SimBoard::Generation() const
 {
     std::lock_guard lock(mutex_);
@@ -394,6 +410,7 @@ void SimBoard::HandleClosed(std::uint64_t owner)
 std::uint32_t SimBoard::ControlRequest(usb::Direction dir, std::uint8_t request, std::uint16_t value,
                                        std::uint16_t index, void* data, std::uint32_t* length)
 {
+    SpendTransferTime(transferUs_.load());
     bool dropOff = false;
     std::uint32_t rc;
     {
@@ -661,6 +678,7 @@ void SimBoard::BusTransferLocked(const std::uint8_t* items, std::uint32_t length
 std::uint32_t SimBoard::Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t* length, std::uint32_t timeoutMs,
                              bool write)
 {
+    SpendTransferTime(transferUs_.load());
     std::uint32_t rc;
     {
         std::lock_guard lock(mutex_);

@@ -3,6 +3,8 @@
 // bulk pipes, with an SPI device (chip model) attached, fault injection, and the restart into the
 // boot loader with its drop-off from the bus and return.
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -129,6 +131,10 @@ public:
     void ClearLog();
     // Logging is on by default; benchmarks turn it off so that the log does not grow.
     void SetLogging(bool on);
+    // Wall-clock time every vendor request and bulk transfer takes on the wire (0 by default): a
+    // full-speed board answers a request in about a millisecond, which is what makes a long chip
+    // sequence felt by the thread that runs it. Spent outside the simulator's clock.
+    void SetTransferTime(std::chrono::microseconds perTransfer);
 
     // --- used by the simulated USB backend ---
     // Each stay on the bus has its own generation; handles of an earlier one are dead.
@@ -197,6 +203,7 @@ private:
     std::vector<LoggedBulk> bulkLog_;
     std::vector<LoggedConfig> configLog_;
     bool logging_ = true;
+    std::atomic<std::int64_t> transferUs_{0};
 };
 
 } // namespace vnt::sim

@@ -11,6 +11,10 @@ class QtTimer final : public Timer {
 public:
     QtTimer()
     {
+        // Every window's timers share the one GUI thread. Coarse timers are drawn together onto
+        // common boundaries, which would put all windows' status polls into one pass of the event
+        // loop; precise ones keep the times at which each window started them.
+        timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (timeout)
                 timeout();

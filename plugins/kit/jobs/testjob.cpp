@@ -50,12 +50,13 @@ void TestJob::Start(Body body, std::function<void()> onEnded)
     worker_ = std::thread([this, run, body = std::move(body), onEnded = std::move(onEnded)] {
         const Context context(this, run);
         body(context);
+        // Marked first: the owner's join of the ended body only waits for this thread to return.
+        done_ = true;
         context.Post([this, onEnded] {
             Join();
             if (onEnded)
                 onEnded();
         });
-        done_ = true;
     });
 }
 

@@ -49,6 +49,10 @@ public:
     // Stops a running test and waits for its workers to end, so that the window may replace or
     // free what they use (the board, its access objects); nothing when no test runs.
     virtual void StopTest() {}
+    // True while a worker of the panel has not ended yet, a stopped test's included (it may still
+    // be doing its stop steps). The panel emits TestEnded once it has ended and been joined, so
+    // the window can wait for that instead of blocking its thread in StopTest.
+    virtual bool WorkerRunning() const { return false; }
 
     IPluginWindow* PluginWindow() const { return pluginWindow_; }
     // The whole window, for a family's pages that work on more than IPluginWindow gives.
@@ -56,6 +60,10 @@ public:
 
     const std::uint8_t* registerList = nullptr;
     std::size_t registerListSize = 0;
+
+Q_SIGNALS:
+    // The test has ended and its worker is joined.
+    void TestEnded();
 
 protected:
     IPluginWindow* pluginWindow_;

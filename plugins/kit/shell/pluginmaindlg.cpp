@@ -849,6 +849,42 @@ void CPluginMainDlg::StopPanelWorkers()
         if (CPluginPanel* panel = nv->GetTestPanel(tab))
             panel->StopTest();
     }
+    // Workers a put-off close waited for are gone now, without the ends it listens for.
+    if (closePending_)
+        QMetaObject::invokeMethod(this, &CPluginMainDlg::RetryPutOffClose, Qt::QueuedConnection);
+}
+
+bool CPluginMainDlg::PutOffCloseForWorkers()
+{
+    std::vector<CPluginPanel*> running;
+    if (CKitNormalView* nv = NormalView()) {
+        for (int tab = 0; tab < nv->TestPanelCount(); ++tab) {
+            CPluginPanel* panel = nv->GetTestPanel(tab);
+            if (panel && panel->WorkerRunning())
+                running.push_back(panel);
+        }
+    }
+    if (running.empty() && !job_->Running())
+        return false;
+    closePending_ = true;
+    setEnabled(false);
+    const auto retry = [this] {
+        QMetaObject::invokeMethod(this, &CPluginMainDlg::RetryPutOffClose, Qt::QueuedConnection);
+    };
+    for (CPluginPanel* panel : running)
+        connect(panel, &CPluginPanel::TestEnded, this, retry, Qt::SingleShotConnection);
+    if (job_->Running())
+        connect(job_, &CWindowJob::Finished, this, retry, Qt::SingleShotConnection);
+    return true;
+}
+
+void CPluginMainDlg::RetryPutOffClose()
+{
+    if (!closePending_ || closed_)
+        return;
+    closePending_ = false;
+    setEnabled(true);
+    close();
 }
 
 bool CPluginMainDlg::CloseRule(bool force)
@@ -865,6 +901,11 @@ bool CPluginMainDlg::CloseRule(bool force)
                 }
             }
         }
+        // A stopped test's worker may still be doing its stop steps, and the window job may be in
+        // the middle of a chip sequence (a start with its calibration): the close follows their
+        // end rather than waiting for it on the window's thread, which every window shares.
+        if (!force && PutOffCloseForWorkers())
+            return false;
         // The panels go first: their workers are joined before the board goes away.
         StopPanelWorkers();
         if (statusPanel)

@@ -200,8 +200,13 @@ private:
     void ResetConfiguration();
     void WriteAllRegistersCommand();
     void StopPanelWorkers();
-    // Tears the window down unless a test runs (force: whatever runs); false when refused.
+    // Tears the window down unless a test runs (force: whatever runs); false when refused or put
+    // off until workers have ended.
     bool CloseRule(bool force);
+    // True when a test panel's worker or the window job has not ended yet: the close is then put
+    // off, the window disabled, until each has signalled its end.
+    bool PutOffCloseForWorkers();
+    void RetryPutOffClose();
 
     vnt_dlg_data_t* record;
     const CPluginFamily& family_;
@@ -218,6 +223,8 @@ private:
     // Cleared while the host has said the board is gone or not to be used.
     bool deviceUsable_ = true;
     bool closed_ = false;
+    // A close request waits for workers to end.
+    bool closePending_ = false;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* settingsMenu_ = nullptr;

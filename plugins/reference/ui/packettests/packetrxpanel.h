@@ -44,6 +44,7 @@ public:
     bool IsOutsideRegisterList(std::uint32_t address) const override;
     bool IsStopped() const override { return stopped_.load(); }
     void StopTest() override;
+    bool WorkerRunning() const override { return worker_.IsRunning(); }
 
     void OnStart();
     void OnStop();
@@ -69,10 +70,6 @@ public:
     CColorMultiLineEdit* DataBox() const { return data_; }
     CColorMultiLineEdit* StatisticsBox() const { return statistics_; }
     CPanelHelpTips* Help() const { return help_; }
-
-Q_SIGNALS:
-    // The test has ended and its worker is joined.
-    void TestEnded();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

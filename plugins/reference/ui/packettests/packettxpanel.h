@@ -41,6 +41,7 @@ public:
     bool IsOutsideRegisterList(std::uint32_t address) const override;
     bool IsStopped() const override { return stopped_.load(); }
     void StopTest() override;
+    bool WorkerRunning() const override { return worker_.IsRunning(); }
 
     void OnStart();
     void OnStop();
@@ -71,9 +72,6 @@ public:
     QPushButton* StopButton() const { return stop_; }
     const std::array<std::uint8_t, 256>& RandomData() const { return randomData_; }
     CPanelHelpTips* Help() const { return help_; }
-
-Q_SIGNALS:
-    void TestEnded();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -2,6 +2,7 @@
 // What the simple test panels need of the window and of the Normal View they sit in. The window's
 // adapter forwards to the main dialog, its chip-access object and the Normal View page.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class ISimpleTestHost {
@@ -23,6 +24,10 @@ public:
     virtual void SetUnbufferedTx(int dataFormat) = 0;
     // The short pauses between set-up and calibration.
     virtual void Pause(std::uint32_t ms) = 0;
+    // Runs a start's chip sequence (reset, set-up, pauses, calibration, the strobe into RX or TX)
+    // through the chip calls above. In a window it runs away from the window's thread while the
+    // window takes no input; false when it cannot start because another sequence still runs.
+    virtual bool RunSequence(std::function<void()> sequence) = 0;
 
     // The Normal View: recalculation with the chip's optimised values and redisplay (which asks the
     // active test panel for its registers and preview); its register list (null while the

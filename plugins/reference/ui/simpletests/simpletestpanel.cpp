@@ -46,6 +46,33 @@ StandardSetup TestSetup(const std::uint8_t* block, const std::uint8_t* values, s
     return setup;
 }
 
+// The PA bytes of the Normal View, copied for a sequence that runs later.
+std::array<std::uint8_t, 8> PaBytes(const ISimpleTestHost& host)
+{
+    std::array<std::uint8_t, 8> pa{};
+    std::copy_n(host.GetPaTable(), pa.size(), pa.begin());
+    return pa;
+}
+
+// The standard register set-up and the PA bytes, after the caller's reset.
+void WriteSetup(ISimpleTestHost& host, const RegisterWrites& writes, std::array<std::uint8_t, 8> pa)
+{
+    for (const auto& [address, value] : writes)
+        host.WriteRegister(address, value);
+    host.WritePaTable(pa.data());
+}
+
+// The synthesizer calibration the chip needs before a test starts.
+void CalibrateSynthesizer(ISimpleTestHost& host, std::uint32_t chip, int revision)
+{
+    if (chip == kChipQx7302) {
+        host.Strobe(kStrobeScal);
+        host.Strobe(kStrobeScal);
+    } else if (chip == kChipQx8203 && revision == 1) {
+        host.CalibrateVco();
+    }
+}
+
 bool TestRunning(int uiState)
 {
     return uiState == kUiPacketTest || uiState == kUiSimpleTest;
@@ -125,24 +152,15 @@ void CSimpleTestPanel::SetPreviewColors()
                         vnt::RGB(0, 0, 0));
 }
 
-void CSimpleTestPanel::WriteSetup(const StandardSetup& setup)
+RegisterWrites CSimpleTestPanel::SetupWrites(const StandardSetup& setup) const
 {
-    for (const auto& [address, value] :
-         StandardSetupWrites(host_->GetRegisterBlock(), host_->GetRegisterBlockAddresses(), setup))
-        host_->WriteRegister(address, value);
-    std::uint8_t pa[8];
-    std::copy_n(host_->GetPaTable(), 8, pa);
-    host_->WritePaTable(pa);
+    return StandardSetupWrites(host_->GetRegisterBlock(), host_->GetRegisterBlockAddresses(), setup);
 }
 
-void CSimpleTestPanel::CalibrateSynthesizer(std::uint32_t chip, int revision)
+void CSimpleTestPanel::RunStartSequence(std::function<void()> sequence)
 {
-    if (chip == kChipQx7302) {
-        host_->Strobe(kStrobeScal);
-        host_->Strobe(kStrobeScal);
-    } else if (chip == kChipQx8203 && revision == 1) {
-        host_->CalibrateVco();
-    }
+    if (!host_->RunSequence(std::move(sequence)))
+        vnt::ui::MessageBeep(0xFFFFFFFF);
 }
 
 void CSimpleTestPanel::keyPressEvent(QKeyEvent* e)
@@ -275,17 +293,26 @@ void CSimpleRxPanel::OnStart()
         return;
     }
     const std::uint32_t chip = host_->GetChipId();
-    if (record_.manualInit == 0) {
-        host_->ResetChip();
+    const bool manual = record_.manualInit != 0;
+    RegisterWrites writes;
+    if (!manual) {
         const std::uint8_t* block = host_->GetRegisterBlock();
-        WriteSetup(TestSetup(block, values_.data(), block[vnt::rf::reg::DEVIATN], true, chip));
+        writes = SetupWrites(TestSetup(block, values_.data(), block[vnt::rf::reg::DEVIATN], true, chip));
     }
-    host_->Pause(kPauseMs);
-    CalibrateSynthesizer(chip, revision);
-    host_->Pause(kPauseMs);
-    if (chip == kChipProbePart)
-        host_->SetUnbufferedRx(record_.dataFormat);
-    host_->Strobe(kStrobeSrx);
+    ISimpleTestHost* host = host_;
+    RunStartSequence(
+        [host, chip, revision, manual, writes = std::move(writes), pa = PaBytes(*host_), format = record_.dataFormat] {
+            if (!manual) {
+                host->ResetChip();
+                WriteSetup(*host, writes, pa);
+            }
+            host->Pause(kPauseMs);
+            CalibrateSynthesizer(*host, chip, revision);
+            host->Pause(kPauseMs);
+            if (chip == kChipProbePart)
+                host->SetUnbufferedRx(format);
+            host->Strobe(kStrobeSrx);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -400,13 +427,21 @@ void CSimpleTxPanel::OnStart()
         return;
     }
     const std::uint32_t chip = host_->GetChipId();
-    if (record_.manualInit == 0) {
-        host_->Strobe(kStrobeSres);
-        WriteSetup(TestSetup(host_->GetRegisterBlock(), values_.data(), values_[4], false, chip));
-    }
-    host_->Pause(kPauseMs);
-    CalibrateSynthesizer(chip, revision);
-    if (chip == kChipProbePart)
-        host_->SetUnbufferedTx(record_.pktFormat);
-    host_->Strobe(kStrobeStx);
+    const bool manual = record_.manualInit != 0;
+    RegisterWrites writes;
+    if (!manual)
+        writes = SetupWrites(TestSetup(host_->GetRegisterBlock(), values_.data(), values_[4], false, chip));
+    ISimpleTestHost* host = host_;
+    RunStartSequence(
+        [host, chip, revision, manual, writes = std::move(writes), pa = PaBytes(*host_), format = record_.pktFormat] {
+            if (!manual) {
+                host->Strobe(kStrobeSres);
+                WriteSetup(*host, writes, pa);
+            }
+            host->Pause(kPauseMs);
+            CalibrateSynthesizer(*host, chip, revision);
+            if (chip == kChipProbePart)
+                host->SetUnbufferedTx(format);
+            host->Strobe(kStrobeStx);
+        });
 }

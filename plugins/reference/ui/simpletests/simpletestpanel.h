@@ -2,10 +2,13 @@
 // The simple (continuous) RX and TX test panels of the Normal View. Each sets the chip up from the
 // Normal View's register block and its own few registers, strobes it into RX or TX and leaves it
 // there until Stop; the data and clock come out on the chip's GDO pins, which the preview names.
-// No worker thread: everything runs on the window's thread.
+// A start's chip sequence (reset, set-up, pauses, VCO calibration, the strobe into RX or TX) runs
+// through the host's RunSequence, in a window on the window's job; the rest runs on the window's
+// thread.
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "plugins/kit/shell/panelprotocol.h"
@@ -55,10 +58,10 @@ protected:
     // Shows CR LF text in the preview box, keeping its scroll position.
     void ShowPreviewText(const std::string& text);
     void SetPreviewColors();
-    // The standard register set-up and the PA bytes, after the caller's reset.
-    void WriteSetup(const vnt::simpletest::StandardSetup& setup);
-    // The synthesizer calibration the chip needs before a test starts.
-    void CalibrateSynthesizer(std::uint32_t chip, int revision);
+    // The writes of the standard register set-up, taken from the Normal View's block now.
+    vnt::simpletest::RegisterWrites SetupWrites(const vnt::simpletest::StandardSetup& setup) const;
+    // Hands a start's chip sequence to the host; a beep when it cannot run.
+    void RunStartSequence(std::function<void()> sequence);
     void Layout();
     // The control placed left of "Manual init" on the top row (TX: "Unmodulated").
     QWidget* extraTopControl_ = nullptr;

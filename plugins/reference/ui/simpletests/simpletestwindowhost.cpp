@@ -1,11 +1,13 @@
 // The simple test panels' host in a plug-in window: the main dialog's chip access and the Normal
-// View page.
+// View page. The chip calls run on the window job's worker during a start; the main dialog's register
+// access and the chip access it goes through may be used from there.
 #include <chrono>
 #include <thread>
 
 #include "devmgr/devicerecord.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginwindow.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "plugins/reference/core/calc/vcocalibration.h"
 #include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/ui/shell/normalviewbase.h"
@@ -49,6 +51,8 @@ public:
             chip->SetUnbufferedTx(dataFormat);
     }
     void Pause(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // The window's job: the window disabled and its polling paused until the sequence has ended.
+    bool RunSequence(std::function<void()> sequence) override { return mainDlg_->Job()->Start(std::move(sequence)); }
 
     void RecalculateAndDisplay() override
     {

@@ -232,6 +232,56 @@ TEST_F(PacketTestsEndToEnd, StopJoinsTheWorkerAndLeavesTheBoardIdle)
     EXPECT_EQ(ended.n, 1) << "a run the window stopped itself reports no end";
 }
 
+TEST_F(PacketTestsEndToEnd, CloseAfterStopFollowsTheWorkersEndWithoutWaitingForIt)
+{
+    auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
+    EndCounter ended(rx.Rx());
+    StartReceiver(rx, 5);
+    // With the clock held the worker's next receive waits until the test lets time go on.
+    sim::clock::HoldTime(true);
+    struct Release {
+        ~Release() { sim::clock::HoldTime(false); }
+    } release;
+    const std::size_t before = rx.sim->BulkLog().size();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto log = rx.sim->BulkLog();
+        for (std::size_t i = before; i < log.size(); ++i)
+            if ((log[i].endpoint & 0x80) != 0 && log[i].result == usb::kErrTimeout)
+                return true;
+        return false;
+    }));
+
+    rx.Rx()->StopButton()->click();
+    rx.dlg->close();
+    // The close is neither refused nor done on the spot: the window takes no input and keeps its
+    // board while the stopped worker still uses it.
+    EXPECT_EQ(script->Beeps(), 0);
+    ASSERT_TRUE(rx.dlg);
+    EXPECT_FALSE(rx.dlg->isEnabled());
+    EXPECT_EQ(rx.record->pDialog, rx.dlg.data());
+    EXPECT_NE(rx.record->pEb, nullptr);
+    Pump();
+    EXPECT_TRUE(rx.dlg);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 0);
+
+    sim::clock::HoldTime(false);
+    ASSERT_TRUE(WaitFor([&] { return rx.dlg.isNull(); }));
+    EXPECT_EQ(ended.n, 1);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+    EXPECT_EQ(rx.record->pEb, nullptr);
+    // The worker's stop steps reached the board before the close cleared the board's display.
+    const auto requests = rx.sim->Requests();
+    std::ptrdiff_t idle = -1, display = -1;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (requests[i].request == 0xCA)
+            idle = static_cast<std::ptrdiff_t>(i);
+        if (requests[i].request == 0xC8 && requests[i].index == 1)
+            display = static_cast<std::ptrdiff_t>(i);
+    }
+    EXPECT_GE(idle, 0);
+    EXPECT_GT(display, idle);
+}
+
 TEST_F(PacketTestsEndToEnd, BoardUnpluggedMidTestLeavesTheWindowWithoutDevice)
 {
     auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);

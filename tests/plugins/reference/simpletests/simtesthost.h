@@ -84,6 +84,12 @@ public:
     void SetUnbufferedRx(int format) override { log.push_back(vnt::io::CFormat("unbuffered rx %d", format)); }
     void SetUnbufferedTx(int format) override { log.push_back(vnt::io::CFormat("unbuffered tx %d", format)); }
     void Pause(std::uint32_t ms) override { log.push_back(vnt::io::CFormat("pause %u", ms)); }
+    // The sequence runs at once, so that the log holds it when OnStart returns.
+    bool RunSequence(std::function<void()> sequence) override
+    {
+        sequence();
+        return true;
+    }
     void RecalculateAndDisplay() override
     {
         ++recalculations;

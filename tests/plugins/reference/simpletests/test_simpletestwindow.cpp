@@ -11,6 +11,7 @@
 #include "framework/registers/registerviewpage.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "plugins/reference/ui/commandpanel/commandpanel.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
@@ -23,6 +24,8 @@ namespace vnt::test {
 namespace {
 
 using sim::radio::State;
+
+constexpr std::uint8_t kFscal2 = 0x24, kTest0 = 0x2E;
 
 class SimpleTestWindowTest : public PluginWindowTest {
 protected:
@@ -46,6 +49,12 @@ protected:
         Pump();
         PluginWindowTest::TearDown();
     }
+    // A start's chip sequence runs on the window's job; the window is back once it has ended.
+    void Start(CSimpleTestPanel* panel)
+    {
+        panel->OnStart();
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running() && dlg->isEnabled(); }));
+    }
     sim::SimPacketRadio& Radio() const { return dynamic_cast<sim::SimPacketRadioModel*>(sim->SpiDevice())->Radio(); }
     CCommandPanel* CommandPanel() const { return dynamic_cast<CCommandPanel*>(dlg->RegisterView()->CommandPanel()); }
 
@@ -63,7 +72,7 @@ TEST_F(SimpleTestWindowTest, RxRunsFromTheNormalViewsBlockAndHoldsTheWindow)
     ASSERT_TRUE(page->CalculateRegisters(true));
     const std::uint8_t* block = page->GetRegisterBlock();
 
-    rx->OnStart();
+    Start(rx);
     EXPECT_EQ(Radio().MarcState(), State::Rx);
     EXPECT_EQ(Radio().Register(0x0D), block[vnt::rf::reg::FREQ2]);
     EXPECT_EQ(Radio().Register(0x03), block[vnt::rf::reg::FIFOTHR]);
@@ -98,7 +107,7 @@ TEST_F(SimpleTestWindowTest, TxUnmodulatedIsMergedIntoTheNormalView)
     Open(0x8203);
     tx->UnmodulatedCheck()->click(); // the user's click recalculates through the Normal View
     ASSERT_TRUE(tx->IsUnmodulated());
-    tx->OnStart();
+    Start(tx);
     EXPECT_EQ(Radio().MarcState(), State::Tx);
     EXPECT_EQ(Radio().Register(0x15), 0x00);
     EXPECT_EQ(Radio().Register(0x12) & 0x30, 0x30);
@@ -107,10 +116,49 @@ TEST_F(SimpleTestWindowTest, TxUnmodulatedIsMergedIntoTheNormalView)
     EXPECT_EQ(Radio().MarcState(), State::Idle);
 }
 
+TEST_F(SimpleTestWindowTest, StartCalibratesTheVcoOffTheWindowsThread)
+{
+    Open(0x8203);
+    page->SetChipRevision(1);
+    tx->ManualInitCheck()->setChecked(true); // only the calibration changes FSCAL2 and TEST0
+    Radio().SetRegister(kFscal2, 0x0A);
+    Radio().SetRegister(kTest0, 0x0B);
+
+    tx->OnStart();
+    EXPECT_TRUE(dlg->Job()->Running());
+    EXPECT_FALSE(dlg->isEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running() && dlg->isEnabled(); }));
+    // The simulated synthesizer's result ends the calibration early: FSCAL2 bit 5 and TEST0 0x09
+    // stay as the calibration set them.
+    EXPECT_EQ(Radio().Register(kFscal2), 0x2A);
+    EXPECT_EQ(Radio().Register(kTest0), 0x09);
+    EXPECT_EQ(dlg->GetUIState(), 3);
+    tx->OnStop();
+    EXPECT_EQ(Radio().MarcState(), State::Idle);
+}
+
+TEST_F(SimpleTestWindowTest, CloseDuringTheStartSequenceFollowsItsEnd)
+{
+    Open(0x8203);
+    page->SetChipRevision(1);
+    tx->OnStart();
+    // A simple test does not hold the window open; the close waits for the chip sequence (it does
+    // not join it on the window's thread) and then goes through.
+    dlg->close();
+    EXPECT_TRUE(dlg);
+    EXPECT_NE(record->pEb, nullptr) << "the board stays while the sequence uses it";
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 0);
+    ASSERT_TRUE(PumpUntil([&] { return dlg.isNull(); }));
+    EXPECT_EQ(script->Beeps(), 0);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+    EXPECT_EQ(record->pEb, nullptr);
+    EXPECT_EQ(Radio().MarcState(), State::Tx) << "the sequence ran to its end first";
+}
+
 TEST_F(SimpleTestWindowTest, LostBoardLeavesTheWindowWithoutDevice)
 {
     Open(0x7302);
-    rx->OnStart();
+    Start(rx);
     ASSERT_EQ(dlg->GetUIState(), 3);
     PostMessage(dlg, UWM_DEVICE_LOST, 0, 0);
     Pump();
