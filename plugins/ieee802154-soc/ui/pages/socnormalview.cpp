@@ -63,7 +63,9 @@ QString TabTip(int tab, const SocRadio& radio)
 CSocNormalView::CSocNormalView(CPluginMainDlg* window, QWidget* parent, const SocRadio& radio)
     : CKitNormalView(window, parent), window_(window), radio_(radio), frequency_(new CColorEdit(this)),
       channel_(new CColorComboBox(this)), power_(new QComboBox(this)), registers_(new CColorMultiLineEdit(this)),
-      separator_(new QFrame(this)), tabs_(new CTabCtrlEx(this)), resetWrite_(new QPushButton(this)),
+      separator_(new QFrame(this)),
+      tabs_(new CSocTestTabs(this, {TabTip(0, radio), TabTip(1, radio), TabTip(2, radio)})),
+      resetWrite_(new QPushButton(this)),
       copy_(new QPushButton(QStringLiteral("Copy settings to Register View"), this)),
       emRev2_(new QCheckBox(QStringLiteral("EM rev. 2.x"), this)),
       highGain_(new QCheckBox(QStringLiteral("High Gain Mode (RX)"), this)),
@@ -75,7 +77,6 @@ CSocNormalView::CSocNormalView(CPluginMainDlg* window, QWidget* parent, const So
         (new QLabel(QString::fromLatin1(labels[i]), this))->setGeometry(0, 8 + 28 * i, 136, 22);
     frequency_->setObjectName(QStringLiteral("frequency6037"));
     registers_->setObjectName(QStringLiteral("registers6083"));
-    tabs_->setObjectName(QStringLiteral("testTabs6029"));
     channel_->setObjectName(QStringLiteral("channel6168"));
     power_->setObjectName(QStringLiteral("power6134"));
     frequency_->setToolTip(QStringLiteral("Channels defined by IEEE 802.15.4 are from 2405 MHz to 2480 MHz"));
@@ -108,12 +109,6 @@ CSocNormalView::CSocNormalView(CPluginMainDlg* window, QWidget* parent, const So
         connect(extenders_[static_cast<std::size_t>(e)], &QRadioButton::clicked, this,
                 [this, e] { ChooseExtender(static_cast<RangeExtender>(e)); });
     }
-    const char* tabNames[3] = {"TX Test modes", "Packet RX", "Packet TX"};
-    for (int t = 0; t < 3; ++t) {
-        pages_[static_cast<std::size_t>(t)] = new QWidget;
-        tabs_->addTab(pages_[static_cast<std::size_t>(t)], QString::fromLatin1(tabNames[t]));
-        tabs_->setTabToolTip(t, TabTip(t, radio));
-    }
 
     // Only the user's edits recalculate; values the program writes do not.
     connect(frequency_, &QLineEdit::textEdited, this, [this] { Recalculate(); });
@@ -121,7 +116,7 @@ CSocNormalView::CSocNormalView(CPluginMainDlg* window, QWidget* parent, const So
     connect(power_, &QComboBox::activated, this, [this] { Recalculate(); });
     connect(highGain_, &QCheckBox::clicked, this, [this] { Recalculate(); });
     connect(emRev2_, &QCheckBox::clicked, this, [this] { Recalculate(); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { OnSelchangeTestTab(tab); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { OnSelchangeTestTab(); });
     connect(copy_, &QPushButton::clicked, this, [this] { CopyToRegisterView(); });
     connect(resetWrite_, &QPushButton::clicked, this, [this] { ResetAndWrite(); });
     ChooseExtender(EXTENDER_NONE);
@@ -206,7 +201,7 @@ bool CSocNormalView::LoadSettings(const std::uint8_t* data, std::size_t size)
         const QSignalBlocker block(tabs_);
         tabs_->setCurrentIndex(tab);
     }
-    OnSelchangeTestTab(tab);
+    OnSelchangeTestTab();
     Recalculate();
     return true;
 }
@@ -279,12 +274,9 @@ void CSocNormalView::OnSelchangeChannel(int item)
     Recalculate();
 }
 
-void CSocNormalView::OnSelchangeTestTab(int tab)
+void CSocNormalView::OnSelchangeTestTab()
 {
-    for (int t = 0; t < 3; ++t) {
-        if (CSocTestPanel* panel = TestPanel(t))
-            panel->setVisible(t == tab);
-    }
+    tabs_->ShowSelectedPanel();
     Recalculate();
 }
 
@@ -390,28 +382,17 @@ void CSocNormalView::SetUIState(int state)
     tabs_->tabBar()->setEnabled(enabled);
     resetWrite_->setEnabled(state == UI_STATE_IDLE);
     UpdateOptionBoxes();
-    for (CSocTestPanel* panel : panels_) {
-        if (panel)
-            panel->EnableControls(state);
-    }
+    tabs_->EnablePanels(state);
 }
 
 void CSocNormalView::SetTestPanel(int testTab, CSocTestPanel* panel)
 {
-    if (testTab < 0 || testTab > 2)
-        return;
-    const auto t = static_cast<std::size_t>(testTab);
-    panels_[t] = panel;
-    // The panel fills its tab page whatever size the page takes.
-    auto* layout = new QVBoxLayout(pages_[t]);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
-    panel->setVisible(testTab == GetTestTab());
+    tabs_->SetPanel(testTab, panel);
 }
 
 CSocTestPanel* CSocNormalView::TestPanel(int testTab) const
 {
-    return testTab >= 0 && testTab < 3 ? panels_[static_cast<std::size_t>(testTab)] : nullptr;
+    return tabs_->Panel(testTab);
 }
 
 CPluginPanel* CSocNormalView::GetTestPanel(int testTab) const
@@ -446,6 +427,48 @@ void CSocNormalView::resizeEvent(QResizeEvent* e)
     registers_->setGeometry(260, 96, std::max(0, w - 260), 150);
     separator_->setGeometry(0, 254, w, 2);
     tabs_->setGeometry(0, 262, w, std::max(0, h - 262));
+}
+
+CSocTestTabs::CSocTestTabs(QWidget* parent, const std::array<QString, kTabCount>& tips) : CTabCtrlEx(parent)
+{
+    setObjectName(QStringLiteral("testTabs6029"));
+    const char* names[kTabCount] = {"TX Test modes", "Packet RX", "Packet TX"};
+    for (int t = 0; t < kTabCount; ++t) {
+        pages_[static_cast<std::size_t>(t)] = new QWidget;
+        addTab(pages_[static_cast<std::size_t>(t)], QString::fromLatin1(names[t]));
+        setTabToolTip(t, tips[static_cast<std::size_t>(t)]);
+    }
+}
+
+void CSocTestTabs::SetPanel(int tab, CSocTestPanel* panel)
+{
+    if (tab < 0 || tab >= kTabCount)
+        return;
+    const auto t = static_cast<std::size_t>(tab);
+    panels_[t] = panel;
+    auto* layout = new QVBoxLayout(pages_[t]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    panel->setVisible(tab == currentIndex());
+}
+
+CSocTestPanel* CSocTestTabs::Panel(int tab) const
+{
+    return tab >= 0 && tab < kTabCount ? panels_[static_cast<std::size_t>(tab)] : nullptr;
+}
+
+void CSocTestTabs::ShowSelectedPanel()
+{
+    for (int t = 0; t < kTabCount; ++t)
+        if (CSocTestPanel* panel = Panel(t))
+            panel->setVisible(t == currentIndex());
+}
+
+void CSocTestTabs::EnablePanels(int uiState)
+{
+    for (CSocTestPanel* panel : panels_)
+        if (panel)
+            panel->EnableControls(uiState);
 }
 
 } // namespace vnt::ieee802154soc

@@ -32,6 +32,27 @@ public:
     virtual std::vector<std::pair<std::uint16_t, std::uint8_t>> PanelRegisters() const = 0;
 };
 
+// The test tabs of the 802.15.4 SoC Normal Views ("TX Test modes", "Packet RX", "Packet TX"): a
+// page per tab that its panel fills whatever size the page takes, only the selected tab's panel
+// shown, the UI state passed on to every panel.
+class CSocTestTabs final : public CTabCtrlEx {
+    Q_OBJECT
+public:
+    static constexpr int kTabCount = 3;
+    // tips: each tab's help text.
+    CSocTestTabs(QWidget* parent, const std::array<QString, kTabCount>& tips);
+
+    void SetPanel(int tab, CSocTestPanel* panel);
+    // Null for a tab without a panel or outside the tabs.
+    CSocTestPanel* Panel(int tab) const;
+    void ShowSelectedPanel();
+    void EnablePanels(int uiState);
+
+private:
+    std::array<QWidget*, kTabCount> pages_{};
+    std::array<CSocTestPanel*, kTabCount> panels_{};
+};
+
 class CSocNormalView final : public CKitNormalView, public IPacketTestHost {
     Q_OBJECT
 public:
@@ -89,7 +110,7 @@ private:
     void Recalculate();
     void BuildOutputPowerList();
     void OnSelchangeChannel(int item);
-    void OnSelchangeTestTab(int tab);
+    void OnSelchangeTestTab();
     void UpdateOptionBoxes();
 
     CPluginMainDlg* window_;
@@ -99,15 +120,13 @@ private:
     QComboBox* power_;
     CColorMultiLineEdit* registers_;
     QFrame* separator_;
-    CTabCtrlEx* tabs_;
+    CSocTestTabs* tabs_;
     QPushButton* resetWrite_;
     QPushButton* copy_;
     QCheckBox* emRev2_;
     QCheckBox* highGain_;
     QGroupBox* extenderGroup_;
     std::array<QRadioButton*, 3> extenders_{};
-    std::array<CSocTestPanel*, 3> panels_{};
-    std::array<QWidget*, 3> pages_{};
     std::optional<RegisterBlock> block_;
     int uiState_ = 0;
 };

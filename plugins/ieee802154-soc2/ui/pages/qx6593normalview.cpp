@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "boards/debug/koraldebugif.h"
@@ -74,7 +73,11 @@ CQx6593NormalView::CQx6593NormalView(CPluginMainDlg* window, QWidget* parent)
       registers_(new CColorMultiLineEdit(this)),
       copy_(new QPushButton(QStringLiteral("Copy settings to Register View"), this)),
       resetWrite_(new QPushButton(QString::asprintf("Reset QX%x and write settings", window->Record()->chipId), this)),
-      tabs_(new CTabCtrlEx(this)), separator_(new QFrame(this))
+      tabs_(new ieee802154soc::CSocTestTabs(
+          this, {QStringLiteral("Put RF transceiver in TX mode and output RF carrier signal (unmodulated, or "
+                                "modulated spectrum)"),
+                 QString::fromLatin1(kPacketRxTip), QString::fromLatin1(kPacketTxTip)})),
+      separator_(new QFrame(this))
 {
     const char* labels[3] = {"RF frequency:", "Output power:", "IEEE 802.15.4 channel:"};
     const char* units[2] = {"MHz", "dBm"};
@@ -97,7 +100,6 @@ CQx6593NormalView::CQx6593NormalView(CPluginMainDlg* window, QWidget* parent)
     power_->setObjectName(QStringLiteral("power6134"));
     channel_->setObjectName(QStringLiteral("channel6168"));
     registers_->setObjectName(QStringLiteral("registers6083"));
-    tabs_->setObjectName(QStringLiteral("testTabs6029"));
     extender_->setObjectName(QStringLiteral("extender6322"));
     highGain_->setObjectName(QStringLiteral("highGain6323"));
     channel_->addItem(QStringLiteral("Invalid"));
@@ -122,23 +124,13 @@ CQx6593NormalView::CQx6593NormalView(CPluginMainDlg* window, QWidget* parent)
     extenderGroup_->setToolTip(QStringLiteral(
         "The range extender mode is only applicable with a QX7386 combo board.\r\nIf needed, High Gain Mode can be "
         "switched off to reduce LNA gain.\r\nSee Data Sheet for details."));
-    const char* tabNames[kTestTabCount] = {"TX Test modes", "Packet RX", "Packet TX"};
-    const char* tabTips[kTestTabCount] = {
-        "Put RF transceiver in TX mode and output RF carrier signal (unmodulated, or modulated spectrum)", kPacketRxTip,
-        kPacketTxTip};
-    for (int t = 0; t < kTestTabCount; ++t) {
-        pages_[static_cast<std::size_t>(t)] = new QWidget;
-        tabs_->addTab(pages_[static_cast<std::size_t>(t)], QString::fromLatin1(tabNames[t]));
-        tabs_->setTabToolTip(t, QString::fromLatin1(tabTips[t]));
-    }
-
     // Only the user's edits recalculate; values the program writes do not.
     connect(frequency_, &QLineEdit::textEdited, this, [this] { Recalculate(); });
     connect(power_, &QComboBox::activated, this, [this] { Recalculate(); });
     connect(channel_, &QComboBox::activated, this, [this](int item) { OnSelchangeChannel(item); });
     connect(extender_, &QCheckBox::clicked, this, [this] { OnRangeExtender(); });
     connect(highGain_, &QCheckBox::clicked, this, [this] { OnRangeExtender(); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { OnSelchangeTestTab(tab); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { OnSelchangeTestTab(); });
     connect(copy_, &QPushButton::clicked, this, [this] { CopyToRegisterView(); });
     connect(resetWrite_, &QPushButton::clicked, this, [this] { ResetAndWrite(); });
     FillPowerList();
@@ -245,11 +237,9 @@ void CQx6593NormalView::OnSelchangeChannel(int item)
     Recalculate();
 }
 
-void CQx6593NormalView::OnSelchangeTestTab(int tab)
+void CQx6593NormalView::OnSelchangeTestTab()
 {
-    for (int t = 0; t < kTestTabCount; ++t)
-        if (ieee802154soc::CSocTestPanel* panel = TestPanel(t))
-            panel->setVisible(t == tab);
+    tabs_->ShowSelectedPanel();
     OnRangeExtender();
 }
 
@@ -278,7 +268,7 @@ bool CQx6593NormalView::LoadSettings(const std::uint8_t* data, std::size_t size)
     }
     // The tab's panel, the port presets and the power list for the stored boxes, then the stored
     // positions in that list.
-    OnSelchangeTestTab(r->testTab);
+    OnSelchangeTestTab();
     power_->setCurrentIndex(r->powerRow);
     channel_->setCurrentIndex(r->channelItem);
     Recalculate();
@@ -360,27 +350,17 @@ void CQx6593NormalView::SetUIState(int state)
     resetWrite_->setEnabled(state == UI_STATE_IDLE);
     if (extender_->isChecked() && GetTestTab() == TEST_TAB_PACKET_RX)
         highGain_->setEnabled(enabled);
-    for (ieee802154soc::CSocTestPanel* panel : panels_)
-        if (panel)
-            panel->EnableControls(state);
+    tabs_->EnablePanels(state);
 }
 
 void CQx6593NormalView::SetTestPanel(int testTab, ieee802154soc::CSocTestPanel* panel)
 {
-    if (testTab < 0 || testTab >= kTestTabCount)
-        return;
-    const auto t = static_cast<std::size_t>(testTab);
-    panels_[t] = panel;
-    // The panel fills its tab page whatever size the page takes.
-    auto* layout = new QVBoxLayout(pages_[t]);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
-    panel->setVisible(testTab == GetTestTab());
+    tabs_->SetPanel(testTab, panel);
 }
 
 ieee802154soc::CSocTestPanel* CQx6593NormalView::TestPanel(int testTab) const
 {
-    return testTab >= 0 && testTab < kTestTabCount ? panels_[static_cast<std::size_t>(testTab)] : nullptr;
+    return tabs_->Panel(testTab);
 }
 
 CPluginPanel* CQx6593NormalView::GetTestPanel(int testTab) const

@@ -86,7 +86,7 @@ public:
     QCheckBox* ExtenderBox() const { return extender_; }
     QCheckBox* HighGainBox() const { return highGain_; }
     CColorMultiLineEdit* RegisterBox() const { return registers_; }
-    CTabCtrlEx* TestTabs() const { return tabs_; }
+    ieee802154soc::CSocTestTabs* TestTabs() const { return tabs_; }
     QPushButton* CopyButton() const { return copy_; }
     QPushButton* ResetWriteButton() const { return resetWrite_; }
 
@@ -97,7 +97,7 @@ private:
     void FillPowerList();
     void OnRangeExtender();
     void OnSelchangeChannel(int item);
-    void OnSelchangeTestTab(int tab);
+    void OnSelchangeTestTab();
     bool ChipInReach() const;
 
     CPluginMainDlg* window_;
@@ -110,10 +110,8 @@ private:
     CColorMultiLineEdit* registers_;
     QPushButton* copy_;
     QPushButton* resetWrite_;
-    CTabCtrlEx* tabs_;
+    ieee802154soc::CSocTestTabs* tabs_;
     QFrame* separator_;
-    std::array<QWidget*, kTestTabCount> pages_{};
-    std::array<ieee802154soc::CSocTestPanel*, kTestTabCount> panels_{};
     std::optional<RegisterBlock> block_;
     GpioSettings gpio_{};
     CGpioDlg* gpioDialog_ = nullptr;
