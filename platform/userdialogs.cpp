@@ -28,6 +28,11 @@ int FirstButton(unsigned type)
     }
 }
 
+const QWidget* WindowOf(const QWidget* parent)
+{
+    return parent ? parent->window() : nullptr;
+}
+
 } // namespace
 
 int RunModal(QDialog& dialog)
@@ -66,9 +71,9 @@ int Script::Beeps() const
     return n;
 }
 
-int Script::TakeMessage(const QString& text, const QString& caption, unsigned type)
+int Script::TakeMessage(const QString& text, const QString& caption, unsigned type, const QWidget* window)
 {
-    shown_.push_back({Shown::Message, text, caption, type});
+    shown_.push_back({Shown::Message, text, caption, type, window});
     if (messageAnswers_.empty())
         return FirstButton(type);
     const int a = messageAnswers_.front();
@@ -78,7 +83,7 @@ int Script::TakeMessage(const QString& text, const QString& caption, unsigned ty
 
 void Script::TakeBeep(unsigned type)
 {
-    shown_.push_back({Shown::Beep, {}, {}, type});
+    shown_.push_back({Shown::Beep, {}, {}, type, nullptr});
 }
 
 std::optional<QString> Script::NextFileAnswer()
@@ -90,22 +95,22 @@ std::optional<QString> Script::NextFileAnswer()
     return a;
 }
 
-std::optional<QString> Script::TakeFile(bool save, const QString& title, const QString& filter)
+std::optional<QString> Script::TakeFile(bool save, const QString& title, const QString& filter, const QWidget* window)
 {
-    shown_.push_back({save ? Shown::SaveFile : Shown::OpenFile, title, filter, 0});
+    shown_.push_back({save ? Shown::SaveFile : Shown::OpenFile, title, filter, 0, window});
     return NextFileAnswer();
 }
 
-std::optional<QString> Script::TakeFolder(const QString& title)
+std::optional<QString> Script::TakeFolder(const QString& title, const QWidget* window)
 {
-    shown_.push_back({Shown::Folder, title, QString(), 0});
+    shown_.push_back({Shown::Folder, title, QString(), 0, window});
     return NextFileAnswer();
 }
 
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type)
 {
     if (Script* s = CurrentScript())
-        return s->TakeMessage(text, caption, type);
+        return s->TakeMessage(text, caption, type, WindowOf(parent));
 
     QMessageBox box(parent);
     box.setText(text);
@@ -159,7 +164,7 @@ void MessageBeep(unsigned type)
 std::optional<QString> GetOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
     if (Script* s = CurrentScript())
-        return s->TakeFile(false, title, filter);
+        return s->TakeFile(false, title, filter, WindowOf(parent));
     QFileDialog dlg(parent, title, dir, filter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -172,7 +177,7 @@ std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, co
                                        const QString& defaultSuffix)
 {
     if (Script* s = CurrentScript())
-        return s->TakeFile(true, title, filter);
+        return s->TakeFile(true, title, filter, WindowOf(parent));
     QFileDialog dlg(parent, title, dir, filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -186,11 +191,13 @@ std::optional<QString> GetSaveFileName(QWidget* parent, const QString& title, co
 std::optional<QString> GetExistingDirectory(QWidget* parent, const QString& title)
 {
     if (Script* s = CurrentScript())
-        return s->TakeFolder(title);
-    const QString path = QFileDialog::getExistingDirectory(parent, title);
-    if (path.isEmpty())
+        return s->TakeFolder(title, WindowOf(parent));
+    QFileDialog dlg(parent, title);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    if (RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
-    return path;
+    return dlg.selectedFiles().front();
 }
 
 } // namespace vnt::ui

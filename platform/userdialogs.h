@@ -55,6 +55,7 @@ struct Shown {
     QString text;    // message text, or the file dialog's title
     QString caption; // message caption, or the file filter
     unsigned type = 0;
+    const QWidget* window = nullptr; // the window it belonged to (blocked); null: the whole program
 };
 
 // Replaces the real dialogs while it lives (tests). Answers are taken in order; when none is
@@ -76,10 +77,10 @@ public:
     void Clear() { shown_.clear(); }
 
     // Used by the dialog layer.
-    int TakeMessage(const QString& text, const QString& caption, unsigned type);
+    int TakeMessage(const QString& text, const QString& caption, unsigned type, const QWidget* window);
     void TakeBeep(unsigned type);
-    std::optional<QString> TakeFile(bool save, const QString& title, const QString& filter);
-    std::optional<QString> TakeFolder(const QString& title);
+    std::optional<QString> TakeFile(bool save, const QString& title, const QString& filter, const QWidget* window);
+    std::optional<QString> TakeFolder(const QString& title, const QWidget* window);
 
 private:
     std::optional<QString> NextFileAnswer();

@@ -137,7 +137,7 @@ void CTornelLauncherDlg::OnLaunchPlugin()
     m_library = vnt::PluginLibrary::Load(m_pluginFile, nullptr, m_pluginFolder);
     if (!m_library) {
         m_exitCode = 2;
-        vnt::ui::MessageBox(nullptr,
+        vnt::ui::MessageBox(this,
                             QStringLiteral("File error: Cannot find %1 Please (re-)install Vantrel\u00AE Studio!")
                                 .arg(QString::fromStdString(m_pluginFile)),
                             kCaption);
@@ -146,7 +146,7 @@ void CTornelLauncherDlg::OnLaunchPlugin()
     auto start = reinterpret_cast<vnt::PluginStartFn>(m_library->Symbol(m_startExport.c_str()));
     if (!start) {
         m_exitCode = 2;
-        vnt::ui::MessageBox(nullptr,
+        vnt::ui::MessageBox(this,
                             QStringLiteral("File error: %1 is not valid. Please re-install Vantrel\u00AE Studio!")
                                 .arg(QString::fromStdString(m_pluginFile)),
                             kCaption);
@@ -156,7 +156,7 @@ void CTornelLauncherDlg::OnLaunchPlugin()
         m_record.pProbeEb = ToralOpenEb(&m_record.probeInfo);
         if (!m_record.pProbeEb) {
             m_exitCode = 1;
-            vnt::ui::MessageBox(nullptr,
+            vnt::ui::MessageBox(this,
                                 QStringLiteral("Not able to open window for QX583\nCheck if Evaluation Board is "
                                                "already in use."),
                                 kCaption);

@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
@@ -34,6 +38,40 @@ TEST(UserDialogs, ScriptsNest)
     }
     MessageBox(nullptr, "outer");
     EXPECT_EQ(outer.Messages(), QStringList{"outer"});
+}
+
+// The real dialogs (no script): with a parent each blocks only the parent's window, as the other
+// windows of the program share its thread; without one it blocks the whole program.
+TEST(UserDialogs, RealDialogsAreModalToTheirOwnWindowOnly)
+{
+    QWidget window;
+    window.show();
+    const struct {
+        const char* what;
+        std::function<void(QWidget*)> show;
+    } cases[] = {
+        {"message box", [](QWidget* parent) { MessageBox(parent, "Done"); }},
+        {"open file", [](QWidget* parent) { GetOpenFileName(parent, "Open", {}, "*"); }},
+        {"save file", [](QWidget* parent) { GetSaveFileName(parent, "Save", {}, "*"); }},
+        {"folder", [](QWidget* parent) { GetExistingDirectory(parent, "Folder"); }},
+    };
+    for (const auto& c : cases) {
+        for (QWidget* parent : {&window, static_cast<QWidget*>(nullptr)}) {
+            SCOPED_TRACE(std::string(c.what) + (parent ? " with a parent" : " without"));
+            std::optional<Qt::WindowModality> seen;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible()) {
+                        seen = d->windowModality();
+                        d->reject();
+                    }
+            });
+            poll.start(10);
+            c.show(parent);
+            EXPECT_EQ(seen, parent ? Qt::WindowModal : Qt::ApplicationModal);
+        }
+    }
 }
 
 TEST(Process, StarterSeesProgramAndArgumentList)

@@ -23,7 +23,7 @@ std::string CPluginFamily::ChipName(const vnt_dlg_data_t& record) const
     return text;
 }
 
-void CPluginFamily::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+void CPluginFamily::AttachDevice(CPluginMainDlg&, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                                  std::unique_ptr<CBoardAccess>& board) const
 {
     if (record.pEb) {

@@ -175,7 +175,8 @@ public:
     // --- board ---
     // The access objects for the record's board; both null in a calculation window. The kit's
     // rule takes a USB board (board mode 1, the display text) or a part behind the debug probe.
-    virtual void AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+    // A question or message on the way belongs to `window` (it blocks that window only).
+    virtual void AttachDevice(CPluginMainDlg& window, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                               std::unique_ptr<CBoardAccess>& board) const;
     // Whether the window's board is usable (the UI-state rule forces state 0 when it is not): the
     // kit's rule asks the board access for a nonzero board type.

@@ -225,7 +225,7 @@ void CPluginMainDlg::AttachDevice(vnt_dlg_data_t* rec)
     record = rec;
     chipAccess.reset();
     boardAccess.reset();
-    family_.AttachDevice(*record, chipAccess, boardAccess);
+    family_.AttachDevice(*this, *record, chipAccess, boardAccess);
     // Both objects reach one board: they take turns on its one lock.
     if (chipAccess && boardAccess)
         boardAccess->ShareLock(chipAccess->Lock());

@@ -47,7 +47,7 @@ CSocFamily::CSocFamily(const SocRadio& radio, std::size_t normalViewRecordSize)
     d.registerTextTabs = 1;
 }
 
-void CSocFamily::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+void CSocFamily::AttachDevice(CPluginMainDlg&, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                               std::unique_ptr<CBoardAccess>& board) const
 {
     AttachSocBoard(record, chip, board);

@@ -20,7 +20,7 @@ public:
     const FamilyDeclaration& Declaration() const override { return declaration_; }
     // Board mode 0, the debug interface at its slow speed, the debug reset with its trace file, the
     // board's display text.
-    void AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+    void AttachDevice(CPluginMainDlg& window, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                       std::unique_ptr<CBoardAccess>& board) const override;
     vnt::io::Bytes SaveFamilyRecord(CPluginMainDlg& window, int index) const override;
     void LoadFamilyRecord(CPluginMainDlg& window, int index, const vnt::io::Bytes& record) const override;

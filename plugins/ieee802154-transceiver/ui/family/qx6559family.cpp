@@ -97,7 +97,7 @@ const REG_DESC_ITEM* CQx6559Family::RegisterTable() const
     return kRegisterTable;
 }
 
-void CQx6559Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+void CQx6559Family::AttachDevice(CPluginMainDlg&, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                                  std::unique_ptr<CBoardAccess>& board) const
 {
     ezusb::AttachEzUsbBoard(record, ezusb::kQx6559Calls, chip, board);

@@ -15,7 +15,7 @@ public:
     const REG_DESC_ITEM* RegisterTable() const override;
     // The board number in decimal.
     QString DeviceTitle(const vnt_dlg_data_t& record) const override;
-    void AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+    void AttachDevice(CPluginMainDlg& window, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                       std::unique_ptr<CBoardAccess>& board) const override;
     CKitNormalView* CreateNormalView(CPluginMainDlg* window, QWidget* parent) const override;
     CRegisterViewCommandPanel* CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const override;

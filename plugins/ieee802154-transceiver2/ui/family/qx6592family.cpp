@@ -78,10 +78,10 @@ const REG_DESC_ITEM* CQx6592Family::RegisterTable() const
     return kRegisterTable;
 }
 
-void CQx6592Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+void CQx6592Family::AttachDevice(CPluginMainDlg& window, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                                  std::unique_ptr<CBoardAccess>& board) const
 {
-    CPluginFamily::AttachDevice(record, chip, board);
+    CPluginFamily::AttachDevice(window, record, chip, board);
     PowerUpChip(board.get());
 }
 

@@ -13,7 +13,7 @@ public:
     const FamilyDeclaration& Declaration() const override { return declaration_; }
     QString ModuleName() const override;
     const REG_DESC_ITEM* RegisterTable() const override;
-    void AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+    void AttachDevice(CPluginMainDlg& window, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                       std::unique_ptr<CBoardAccess>& board) const override;
     CKitNormalView* CreateNormalView(CPluginMainDlg* window, QWidget* parent) const override;
     CRegisterViewCommandPanel* CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const override;

@@ -97,7 +97,7 @@ void CRadioSocFamily::PatchRegisterTable(REG_DESC_ITEM* table, std::uint32_t chi
     vnt::radiosoc::PatchRegisterTableForChip(table, chipId);
 }
 
-void CRadioSocFamily::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+void CRadioSocFamily::AttachDevice(CPluginMainDlg& window, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                                    std::unique_ptr<CBoardAccess>& board) const
 {
     if (record.pEb == nullptr)
@@ -110,7 +110,7 @@ void CRadioSocFamily::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChip
     if (debugIf != nullptr && !debugIf->Reset(1)) {
         debugIf = nullptr;
         const char* name = BoardName(record);
-        vnt::ui::MessageBox(nullptr,
+        vnt::ui::MessageBox(&window,
                             QString::asprintf("Problem with communication between PC and %s!\nRestart %s!.\nSee user "
                                               "manual for detailed description.",
                                               name, name),
@@ -122,7 +122,7 @@ void CRadioSocFamily::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChip
             return;
         if (status & kStatusLocked) {
             const int answer = vnt::ui::MessageBox(
-                nullptr, QStringLiteral("Chip locked.\r\nDo you want to erase flash to unlock the chip?"), kProduct,
+                &window, QStringLiteral("Chip locked.\r\nDo you want to erase flash to unlock the chip?"), kProduct,
                 vnt::ui::MB_OKCANCEL);
             if (answer == vnt::ui::IDOK)
                 debugIf->EraseFlash();

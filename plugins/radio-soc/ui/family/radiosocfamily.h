@@ -16,7 +16,7 @@ public:
     void PatchRegisterTable(REG_DESC_ITEM* table, std::uint32_t chipId) const override;
     // Board mode 0, a debug reset, the lock check; the chip access only when the debug interface
     // answers (a locked chip whose erase the user declines stays attached).
-    void AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+    void AttachDevice(CPluginMainDlg& window, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                       std::unique_ptr<CBoardAccess>& board) const override;
     CKitNormalView* CreateNormalView(CPluginMainDlg* window, QWidget* parent) const override;
     CRegisterViewCommandPanel* CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const override;

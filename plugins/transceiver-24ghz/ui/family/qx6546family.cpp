@@ -103,7 +103,7 @@ QString CQx6546Family::DeviceIdText(const vnt_dlg_data_t& record) const
     return QString::asprintf("Device ID: %04X", static_cast<unsigned>(record.deviceNumber));
 }
 
-void CQx6546Family::AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+void CQx6546Family::AttachDevice(CPluginMainDlg&, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                                  std::unique_ptr<CBoardAccess>& board) const
 {
     ezusb::AttachEzUsbBoard(record, ezusb::kQx6546Calls, chip, board);

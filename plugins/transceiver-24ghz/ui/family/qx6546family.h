@@ -16,7 +16,7 @@ public:
     // The board number in decimal, read from the record whenever the title is made.
     QString DeviceTitle(const vnt_dlg_data_t& record) const override;
     QString DeviceIdText(const vnt_dlg_data_t& record) const override;
-    void AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+    void AttachDevice(CPluginMainDlg& window, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                       std::unique_ptr<CBoardAccess>& board) const override;
     CKitNormalView* CreateNormalView(CPluginMainDlg* window, QWidget* parent) const override;
     CRegisterViewCommandPanel* CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const override;

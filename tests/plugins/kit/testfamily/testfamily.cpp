@@ -257,7 +257,7 @@ public:
     QString ModuleName() const override { return QStringLiteral("VNTS6546"); }
     const REG_DESC_ITEM* RegisterTable() const override { return Table(); }
     std::string ChipName(const vnt_dlg_data_t&) const override { return "QXT1"; }
-    void AttachDevice(vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
+    void AttachDevice(CPluginMainDlg&, vnt_dlg_data_t& record, std::unique_ptr<CChipAccess>& chip,
                       std::unique_ptr<CBoardAccess>& board) const override
     {
         if (record.calcOnly)

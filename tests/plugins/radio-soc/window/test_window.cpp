@@ -96,6 +96,8 @@ TEST_F(RadioSocWindowTest, ALockedChipIsErasedOnlyWhenTheUserSaysSoAndStaysAttac
         script->AnswerMessage(answer);
         CPluginMainDlg* w = Open(rec);
         EXPECT_EQ(script->Messages(), QStringList{kLocked});
+        // The question blocks this window only.
+        EXPECT_EQ(script->shown().front().window, w);
         EXPECT_EQ(Soc().ChipErases(), answer == ui::IDOK ? 1 : 0);
         EXPECT_NE(w->GetChipAccess(), nullptr);
         EXPECT_EQ(w->GetUIState(), UI_STATE_IDLE);
@@ -126,6 +128,7 @@ TEST_F(RadioSocWindowTest, ADebugInterfaceThatDoesNotAnswerGivesTheMessageAndThe
         sim->AddFault({sim::FaultWhere::Control, 0xC9, 0, 1, c.action});
         QPointer<CPluginMainDlg> w = Open(rec);
         EXPECT_EQ(script->Messages(), QStringList{CommMessage(c.board)});
+        EXPECT_EQ(script->shown().front().window, w.data());
         ASSERT_TRUE(PumpUntil([&] { return w.isNull(); }));
         EXPECT_EQ(rec->pDialog, nullptr);
         EXPECT_EQ(rec->pEb, nullptr);

@@ -382,7 +382,7 @@ TEST_F(FileCommandsTest, ChipAndSettingsCommandsWaitForARunningPacketTest)
         dlg->OnCommand(command);
         EXPECT_EQ(script->Beeps(), 1) << command;
         EXPECT_EQ(script->shown().size(), 1u) << "no file dialog for " << command;
-        script->TakeFile(false, {}, {}); // the unused answer
+        script->TakeFile(false, {}, {}, nullptr); // the unused answer
     }
     EXPECT_EQ(ChipRegister(0x0A), 0x09u);
     EXPECT_EQ(CallLog(), std::vector<std::string>{});
