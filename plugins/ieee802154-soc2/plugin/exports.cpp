@@ -4,12 +4,12 @@
 
 #define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
 
-VNTS_EXPORT void StartVNTS6593SecThread(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6593SecThread(void* record)
 {
-    RunPluginWindow(record, vnt::qx6593::CQx6593Family::Instance());
+    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), vnt::qx6593::CQx6593Family::Instance());
 }
 
-VNTS_EXPORT void StartVNTS6593(vnt_dlg_data_t* record)
+VNTS_EXPORT void StartVNTS6593(void* record)
 {
-    StartPluginThread(record, vnt::qx6593::CQx6593Family::Instance());
+    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), vnt::qx6593::CQx6593Family::Instance());
 }
