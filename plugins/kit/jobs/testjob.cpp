@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "plugins/kit/shell/panelprotocol.h"
 #include "sim/simclock.h"
 
 namespace vnt::kit {
@@ -29,15 +30,19 @@ void TestJob::Context::Wait(std::uint32_t ms) const
     sim::clock::Sleep(ms);
 }
 
-TestJob::TestJob(QObject* owner)
+TestJob::TestJob(QObject* owner) : panel_(qobject_cast<CPluginPanel*>(owner))
 {
     if (owner)
         receiver_.moveToThread(owner->thread());
+    if (panel_)
+        panel_->AddJob(this);
 }
 
 TestJob::~TestJob()
 {
     StopAndJoin();
+    if (panel_)
+        panel_->RemoveJob(this);
 }
 
 void TestJob::Start(Body body, std::function<void()> onEnded)
@@ -56,6 +61,8 @@ void TestJob::Start(Body body, std::function<void()> onEnded)
             Join();
             if (onEnded)
                 onEnded();
+            if (panel_)
+                panel_->JobEnded();
         });
     });
 }

@@ -7,12 +7,16 @@
 // StopTest, which the window calls at close, on UI state 0 and on loss before it leaves or frees
 // the board. A run's queued calls are dropped once the owner has joined it. Pauses wait on the
 // simulator's clock (real time unless a test runs the simulator in virtual time) and never run on
-// the GUI thread.
+// the GUI thread. A job owned by a test panel reports to it: the panel answers WorkerRunning from
+// its jobs and emits TestEnded once a run's end has been handled.
 #include <QObject>
+#include <QPointer>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <thread>
+
+class CPluginPanel;
 
 namespace vnt::kit {
 
@@ -36,7 +40,8 @@ public:
     };
     using Body = std::function<void(const Context&)>;
 
-    // owner: the object on whose thread posted calls and the end handler run (it owns the job).
+    // owner: the object on whose thread posted calls and the end handler run (it owns the job);
+    // a test panel (CPluginPanel) also learns of the job's runs.
     explicit TestJob(QObject* owner);
     ~TestJob();
     TestJob(const TestJob&) = delete;
@@ -69,6 +74,7 @@ private:
     // The posted calls' receiver on the owner's thread: the calls a run posted go with the job,
     // should it end before its owner.
     QObject receiver_;
+    QPointer<CPluginPanel> panel_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{true};

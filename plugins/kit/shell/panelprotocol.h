@@ -6,11 +6,15 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/fileio.h"
 
 class CPluginMainDlg;
 class IPluginWindow;
+namespace vnt::kit {
+class TestJob;
+}
 
 // The window's UI states.
 enum : int {
@@ -49,10 +53,11 @@ public:
     // Stops a running test and waits for its workers to end, so that the window may replace or
     // free what they use (the board, its access objects); nothing when no test runs.
     virtual void StopTest() {}
-    // True while a worker of the panel has not ended yet, a stopped test's included (it may still
-    // be doing its stop steps). The panel emits TestEnded once it has ended and been joined, so
-    // the window can wait for that instead of blocking its thread in StopTest.
-    virtual bool WorkerRunning() const { return false; }
+    // True while a worker of the panel (a vnt::kit::TestJob it owns) has not been joined yet, a
+    // stopped test's included (it may still be doing its stop steps). TestEnded follows once the
+    // last one has ended, been joined and its end handled, so the window can wait for that
+    // instead of blocking its thread in StopTest.
+    bool WorkerRunning() const;
 
     IPluginWindow* PluginWindow() const { return pluginWindow_; }
     // The whole window, for a family's pages that work on more than IPluginWindow gives.
@@ -68,4 +73,13 @@ Q_SIGNALS:
 protected:
     IPluginWindow* pluginWindow_;
     CPluginMainDlg* mainDlg_;
+
+private:
+    // The jobs made with this panel as their owner report here.
+    friend class vnt::kit::TestJob;
+    void AddJob(const vnt::kit::TestJob* job);
+    void RemoveJob(const vnt::kit::TestJob* job);
+    void JobEnded();
+
+    std::vector<const vnt::kit::TestJob*> jobs_;
 };

@@ -1,5 +1,6 @@
 // The test-panel job machinery: a worker's results reach the owner's thread, stop and join from
-// the owner, late results of a joined run are dropped, the end handler follows the join.
+// the owner, late results of a joined run are dropped, the end handler follows the join; a test
+// panel's jobs tell it whether a worker runs and when the test has ended.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "plugins/kit/jobs/testjob.h"
+#include "plugins/kit/shell/panelprotocol.h"
 #include "sim/simclock.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 
@@ -124,6 +126,53 @@ TEST_F(TestJobTest, DestroyingTheJobStopsAndJoinsItsWorker)
     }
     EXPECT_FALSE(running.load());
     Pump();
+}
+
+// A panel of no family with two workers, as a panel with a send and a receive side has.
+class TwoJobPanel : public CPluginPanel {
+public:
+    TwoJobPanel() : CPluginPanel(nullptr) {}
+    TestJob first{this};
+    TestJob second{this};
+};
+
+TEST_F(TestJobTest, APanelKnowsItsWorkersAndEndsItsTestAfterTheLastEnd)
+{
+    TwoJobPanel panel;
+    EXPECT_FALSE(panel.WorkerRunning());
+    int ended = 0;
+    std::vector<const char*> order;
+    QObject::connect(&panel, &CPluginPanel::TestEnded, [&] {
+        ++ended;
+        order.push_back("TestEnded");
+        EXPECT_FALSE(panel.WorkerRunning());
+    });
+    std::atomic<bool> releaseFirst{false};
+    const auto body = [](std::atomic<bool>& release) {
+        return [&release](const TestJob::Context& run) {
+            while (!release.load() && !run.Stopping())
+                std::this_thread::yield();
+        };
+    };
+    panel.first.Start(body(releaseFirst), [&] { order.push_back("first end"); });
+    panel.second.Start([](const TestJob::Context&) {}, [&] { order.push_back("second end"); });
+    EXPECT_TRUE(panel.WorkerRunning());
+    ASSERT_TRUE(PumpUntil([&] { return order.size() == 1; }));
+    EXPECT_EQ(ended, 0) << "the first worker still runs";
+    EXPECT_TRUE(panel.WorkerRunning());
+
+    // A stopped run whose worker is still busy is running until its end has been handled.
+    panel.first.RequestStop();
+    EXPECT_TRUE(panel.WorkerRunning());
+    ASSERT_TRUE(PumpUntil([&] { return ended == 1; }));
+    EXPECT_EQ(order, (std::vector<const char*>{"second end", "first end", "TestEnded"}));
+
+    // A run the owner stops and joins itself ends without the signal: the owner knows.
+    panel.first.Start(body(releaseFirst));
+    panel.first.StopAndJoin();
+    EXPECT_FALSE(panel.WorkerRunning());
+    Pump();
+    EXPECT_EQ(ended, 1);
 }
 
 } // namespace

@@ -383,7 +383,6 @@ void CPacketRxPanel::OnWorkerEnded()
     // A board that went during the test leaves the window without a device, never idle.
     if (pluginWindow_)
         pluginWindow_->SetUIState(boardLost_.load() ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
-    Q_EMIT TestEnded();
 }
 
 void CPacketRxPanel::StopTest()

@@ -411,7 +411,6 @@ void CPacketTxPanel::OnWorkerEnded()
 {
     if (pluginWindow_)
         pluginWindow_->SetUIState(boardLost_.load() ? UI_STATE_NO_DEVICE : UI_STATE_IDLE);
-    Q_EMIT TestEnded();
 }
 
 void CPacketTxPanel::StopTest()

@@ -41,7 +41,6 @@ public:
     bool IsOutsideRegisterList(std::uint32_t address) const override;
     bool IsStopped() const override { return stopped_.load(); }
     void StopTest() override;
-    bool WorkerRunning() const override { return worker_.IsRunning(); }
 
     void OnStart();
     void OnStop();
