@@ -9,6 +9,17 @@
 
 class CListCtrlEx;
 
+namespace vnt::devmgr {
+
+// The smallest device page: its rows of controls below the list, `rowsWidth` wide and `rowsHeight`
+// high (with the gap above them), under a list that still shows its head and a few rows.
+inline QSize MinimumPage(int rowsWidth, int rowsHeight)
+{
+    return QSize(rowsWidth, rowsHeight + 80);
+}
+
+} // namespace vnt::devmgr
+
 class CBoardPage : public QWidget {
     Q_OBJECT
 public:

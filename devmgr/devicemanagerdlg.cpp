@@ -148,6 +148,14 @@ CDeviceManagerDlg::CDeviceManagerDlg(QWidget* parent)
         if (m_activePanel.m_value < static_cast<std::uint32_t>(m_tab->count()))
             m_tab->setCurrentIndex(static_cast<int>(m_activePanel.m_value));
     }
+    // Smallest: every tab whole and each page's controls side by side.
+    QSize page;
+    for (QWidget* p : std::initializer_list<QWidget*>{m_legacyDk01, m_legacyDk02, m_ezUsb, m_usb, m_probe})
+        page = page.expandedTo(p->minimumSizeHint());
+    const int header = m_tab->tabBar()->sizeHint().height();
+    setMinimumSize(kPictureWidth + 2 * kMargin +
+                       std::max(page.width() + 2 * kMargin, m_tab->tabBar()->sizeHint().width()),
+                   kMargin + kBottomMargin + header + 2 * kMargin + page.height());
     resize(900, 480);
     OnSelchangeTab();
     Layout();

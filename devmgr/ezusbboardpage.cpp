@@ -398,6 +398,11 @@ QWidget* CEzUsbBoardPage::ClickedViewport() const
     return m_list->viewport();
 }
 
+QSize CEzUsbBoardPage::minimumSizeHint() const
+{
+    return vnt::devmgr::MinimumPage(168 + 160 + 8 + 80, 52);
+}
+
 void CEzUsbBoardPage::resizeEvent(QResizeEvent* e)
 {
     if (e)

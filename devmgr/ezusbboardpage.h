@@ -74,6 +74,7 @@ public:
 protected:
     QWidget* ClickedViewport() const override;
     void resizeEvent(QResizeEvent* e) override;
+    QSize minimumSizeHint() const override;
 
 private:
     void PrepareMemoryMap(const vnt_dlg_data_t* record);

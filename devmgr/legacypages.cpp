@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "devmgr/boardpage.h"
 #include "devmgr/productlink.h"
 #include "framework/controls/hyperlink.h"
 #include "framework/controls/listctrlex.h"
@@ -36,6 +37,11 @@ void CLegacyDkPage::OnStart()
     const QString program = folder + QStringLiteral("/VNTS");
     if (!vnt::StartProcess(program, {}, folder))
         vnt::ui::MessageBox(this, QStringLiteral("Could not start %1.").arg(program), QStringLiteral("Vantrel Studio"));
+}
+
+QSize CLegacyDkPage::minimumSizeHint() const
+{
+    return vnt::devmgr::MinimumPage(168 + 160 + 8 + 80, 30);
 }
 
 void CLegacyDkPage::resizeEvent(QResizeEvent* e)

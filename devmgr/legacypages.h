@@ -29,6 +29,7 @@ public:
 protected:
     CLegacyDkPage(QWidget* parent, std::vector<Row> rows, int linkId);
     void resizeEvent(QResizeEvent* e) override;
+    QSize minimumSizeHint() const override;
 
 private:
     std::vector<Row> m_rows;

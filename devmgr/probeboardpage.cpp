@@ -326,6 +326,11 @@ bool CProbeBoardPage::event(QEvent* e)
     return CBoardPage::event(e);
 }
 
+QSize CProbeBoardPage::minimumSizeHint() const
+{
+    return vnt::devmgr::MinimumPage(248 + 160, 52);
+}
+
 void CProbeBoardPage::resizeEvent(QResizeEvent* e)
 {
     if (e)
@@ -334,7 +339,7 @@ void CProbeBoardPage::resizeEvent(QResizeEvent* e)
     const int h = height();
     m_statusLabel->setGeometry(0, h - 44, 160, 22);
     m_status->setGeometry(0, h - 22, 160, 22);
-    m_productInfo->setGeometry(160, h - 44, 160, 22);
+    m_productInfo->setGeometry(160, h - 44, 88, 22);
     m_link->setGeometry(248, h - 44, 160, 22);
     m_refresh->setGeometry(w - 160, h - 22, 80, 22);
     m_start->setGeometry(w - 80, h - 22, 80, 22);

@@ -70,6 +70,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    QSize minimumSizeHint() const override;
 
 private:
     struct Listing {

@@ -700,6 +700,11 @@ QWidget* CUsbBoardPage::ClickedViewport() const
     return m_activeList->viewport();
 }
 
+QSize CUsbBoardPage::minimumSizeHint() const
+{
+    return vnt::devmgr::MinimumPage(168 + std::max(m_loadMcuFw->sizeHint().width(), 160) + 8 + 80, 52);
+}
+
 void CUsbBoardPage::resizeEvent(QResizeEvent* e)
 {
     if (e)

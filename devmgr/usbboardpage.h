@@ -90,6 +90,7 @@ protected:
     bool event(QEvent* e) override;
     QWidget* ClickedViewport() const override;
     void resizeEvent(QResizeEvent* e) override;
+    QSize minimumSizeHint() const override;
 
 private:
     struct Family;

@@ -228,6 +228,16 @@ QRect CListCtrlEx::RowRect(int row) const
     return QRect(0, kHeaderHeight + (row - topRow_) * rowHeight_, viewport()->width(), rowHeight_);
 }
 
+QString CListCtrlEx::GetColumnTitle(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? columns_[column]->title : QString();
+}
+
+QRect CListCtrlEx::HeaderRect(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? columns_[column]->headerRect : QRect();
+}
+
 QRect CListCtrlEx::CellRect(int row, int column) const
 {
     const QRect r = RowRect(row);

@@ -41,6 +41,9 @@ public:
     void InsertColumn(const QString& title, int width, int index);
     void DeleteColumn(int index);
     int GetColumnCount() const { return static_cast<int>(columns_.size()); }
+    // A column's title and its head's rectangle in the row area's (viewport) coordinates.
+    QString GetColumnTitle(int column) const;
+    QRect HeaderRect(int column) const;
 
     // Appends when index is out of range; returns the row index used.
     int InsertItem(const QString& text, int index = -1, bool hasColor = false, vnt::COLORREF color = 0,

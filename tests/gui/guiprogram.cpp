@@ -149,4 +149,27 @@ std::optional<QRect> GuiProgram::Frame(const QString& window)
     return frame;
 }
 
+bool GuiProgram::Shrink(const QString& window)
+{
+    unsigned long id = 0;
+    for (const QString& line : Ask(QStringLiteral("windows")).value_or(QString()).split(u'\n', Qt::SkipEmptyParts))
+        if (line.startsWith(window))
+            id = line.section(u'\t', 1, 1).toULong();
+    if (id == 0)
+        return false;
+    x_.Resize(id, QSize(1, 1));
+    return WaitUntil([&] {
+        // "w h minimum-w minimum-h": there once the window is as small as its minimum lets it be.
+        const QStringList f = Ask(QStringLiteral("size\t") + window).value_or(QString()).split(u' ');
+        return f.size() == 4 && f[0].toInt() == std::max(f[2].toInt(), 1) && f[1].toInt() == std::max(f[3].toInt(), 1);
+    });
+}
+
+QStringList GuiProgram::LayoutFaults(const QString& window)
+{
+    return Ask(QStringLiteral("layout\t") + window)
+        .value_or(QStringLiteral("no answer"))
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
 } // namespace vnt::test

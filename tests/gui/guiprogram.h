@@ -41,6 +41,12 @@ public:
     // framed it.
     std::optional<QRect> Frame(const QString& window);
 
+    // Makes the window as small as it allows (the window manager keeps it within its minimum);
+    // false when it did not get there.
+    bool Shrink(const QString& window);
+    // What shows cut or covered in the window (the agent's "layout" lines); empty when all is whole.
+    QStringList LayoutFaults(const QString& window);
+
 private:
     const XSession& x_;
     QProcess process_;

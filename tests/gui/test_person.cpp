@@ -333,5 +333,29 @@ TEST_F(PersonTest, ProbeLauncherWindowTakesInputAndEndsTheLauncherWhenClosed)
     (void)window;
 }
 
+// Every page of the device manager shows whole, at the size it opens with and at the smallest
+// size it lets a person drag it to: no control covers another or reaches out of its page, and no
+// tab, column head, cell, label or button text is cut.
+TEST_F(PersonTest, DeviceManagerPagesShowWholeAtTheirSmallestSize)
+{
+    GuiProgram& studio = Start(QStringLiteral("VantrelStudio"), {}, QStringLiteral("demo"));
+    ASSERT_TRUE(WindowShows(kStudio));
+    const QStringList tabs = {QStringLiteral("Vantrel\u00AE 01 DK"), QStringLiteral("Vantrel\u00AE 02 DK"),
+                              QStringLiteral("Vantrel\u00AE 03 DK"), QStringLiteral("Vantrel\u00AE 04 DK"),
+                              QStringLiteral("Vantrel\u00AE 05 DK"), QStringLiteral("Tornel")};
+    for (const char* size : {"default", "smallest"}) {
+        SCOPED_TRACE(size);
+        if (size == std::string("smallest")) {
+            ASSERT_TRUE(studio.Shrink(kStudio));
+        }
+        for (const QString& tab : tabs) {
+            SCOPED_TRACE(tab.toStdString());
+            ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:") + tab));
+            ASSERT_TRUE(WaitUntil([&] { return studio.Text(kStudio, QStringLiteral("class:QTabBar")) == tab; }));
+            EXPECT_EQ(studio.LayoutFaults(kStudio).join(u'\n').toStdString(), "");
+        }
+    }
+}
+
 } // namespace
 } // namespace vnt::test

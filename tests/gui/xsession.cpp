@@ -246,6 +246,12 @@ QPoint XSession::Pointer() const
     return QPoint(x, y);
 }
 
+void XSession::Resize(unsigned long window, QSize size) const
+{
+    XResizeWindow(display_, window, static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()));
+    XFlush(display_);
+}
+
 std::optional<QPoint> XSession::ClientOrigin(unsigned long window) const
 {
     XWindowAttributes a;

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ public:
     // when `control` is set.
     void Key(const char* name, bool control = false);
     QPoint Pointer() const;
+    // Asks for the X window `window` to be `size` large, as a person dragging its corner does; the
+    // window manager keeps it within the sizes the window allows.
+    void Resize(unsigned long window, QSize size) const;
     // Where the X window `window` lies on the screen now, as the server has it: its frame (title
     // bar and borders the window manager drew around it) and the origin of its client area.
     // Nothing until the window manager has framed the window and it shows (or once it is gone).

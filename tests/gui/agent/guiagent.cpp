@@ -7,8 +7,19 @@
 //   windows                   one line per visible top-level window: title, its X window id
 //   rect WINDOW SELECTOR      the control's rectangle in its top-level window's client area, and
 //                             that window's X window id: "x y w h ID", or "none"
-//   text WINDOW SELECTOR      the control's text (line edit, label, combo box, button, text box)
+//   text WINDOW SELECTOR      the control's text (line edit, label, combo box, button, text box,
+//                             the current tab of a tab bar)
 //   state WINDOW SELECTOR     "enabled|disabled visible|hidden down|up"
+//   layout WINDOW             what a person sees cut or covered in the window as it is now, one
+//                             line each (nothing when all shows whole):
+//                               overlap A | B     two visible sibling controls cover each other
+//                               cut A | PARENT    a control reaches out of its parent's area
+//                               clipped A: TEXT   a text is wider (or taller) than its control
+//                                                 has room for (labels, buttons, combo box items,
+//                                                 edit boxes, column heads, list cells, tabs)
+//                             A control that elides its text itself and shows it whole in its tip
+//                             says so with the property "elidesText".
+//   size WINDOW               the window's size and its smallest size: "w h minimum-w minimum-h"
 //   tip                       the text of the tooltip window shown now, or "" when none is shown
 //   requests DID              the simulated board's logged vendor requests: "dir request value index
 //                             hex-bytes", one per line
@@ -20,15 +31,29 @@
 // window manager's notice of its frame has come in, Qt still has the window where it asked for
 // it, so the test adds the window's place as the server has it (tests/gui/xsession.h).
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGenericPlugin>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -142,9 +167,171 @@ QString TextOf(QWidget* w)
         return b->text();
     if (auto* t = qobject_cast<QPlainTextEdit*>(w))
         return t->toPlainText();
+    if (auto* bar = qobject_cast<QTabBar*>(w))
+        return PlainText(bar->tabText(bar->currentIndex()));
     if (auto* t = qobject_cast<QTextEdit*>(w))
         return t->toPlainText();
     return w->windowTitle();
+}
+
+// How a fault names a control: its class, object name and the start of its text.
+QString Describe(QWidget* w)
+{
+    QString d = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        d += QStringLiteral(" name:") + w->objectName();
+    const QString text = PlainText(TextOf(w)).left(40).replace(u'\n', u' ');
+    if (!text.isEmpty())
+        d += QStringLiteral(" \"") + text + u'"';
+    return d;
+}
+
+// Containers whose children are their own parts, laid out by Qt; a fault there is Qt's, not ours.
+bool OwnParts(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QToolBar*>(w) || qobject_cast<const QMenuBar*>(w) || qobject_cast<const QSplitter*>(w) ||
+           qobject_cast<const QStatusBar*>(w) || qobject_cast<const QLineEdit*>(w);
+}
+
+bool ShowsNothing(const QWidget* w)
+{
+    if (w->width() <= 0 || w->height() <= 0)
+        return true;
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text().isEmpty() && l->pixmap().isNull() && l->frameShape() == QFrame::NoFrame;
+    return false;
+}
+
+// A frame drawn around others (a group box, a boxed frame with nothing of its own inside).
+bool Encloses(const QWidget* w)
+{
+    if (qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabWidget*>(w))
+        return true;
+    auto* f = qobject_cast<const QFrame*>(w);
+    return f && f->metaObject() == &QFrame::staticMetaObject && f->frameShape() != QFrame::NoFrame;
+}
+
+void CheckText(QWidget* w, QStringList& faults)
+{
+    if (w->property("elidesText").toBool())
+        return;
+    const QFontMetrics fm = w->fontMetrics();
+    auto clipped = [&](const QString& text) { faults << QStringLiteral("clipped %1: %2").arg(Describe(w), text); };
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull())
+            return;
+        const QSize need = l->sizeHint();
+        if (l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
+                          : need.width() > l->width() || fm.height() > l->height())
+            clipped(l->text());
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        const int iconWidth = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        if (fm.horizontalAdvance(PlainText(b->text())) + iconWidth > room.width())
+            clipped(b->text());
+    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        auto* box = static_cast<QAbstractButton*>(w);
+        QStyleOptionButton opt;
+        opt.initFrom(box);
+        opt.text = box->text();
+        const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+        const QRect room = box->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, box);
+        if (!box->text().isEmpty() &&
+            (fm.horizontalAdvance(PlainText(box->text())) > room.width() || fm.height() > box->height()))
+            clipped(box->text());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        for (int i = 0; i < c->count(); ++i)
+            if (fm.horizontalAdvance(c->itemText(i)) > room.width()) {
+                clipped(c->itemText(i));
+                break;
+            }
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QMargins m = e->textMargins();
+        const QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+        // QLineEdit keeps 2 pixels free on each side of its text.
+        if (fm.horizontalAdvance(e->displayText()) > room.width() - m.left() - m.right() - 4)
+            clipped(e->text());
+    } else if (auto* h = qobject_cast<QHeaderView*>(w)) {
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int i = 0; i < h->count(); ++i) {
+            const QString text = h->model()->headerData(i, h->orientation()).toString();
+            if (!h->isSectionHidden(i) && fm.horizontalAdvance(text) + 2 * margin > h->sectionSize(i))
+                clipped(text);
+        }
+    } else if (auto* list = qobject_cast<CListCtrlEx*>(w)) {
+        for (int col = 0; col < list->GetColumnCount(); ++col) {
+            // The list draws a title 3 pixels in from the left, 2 from the right, a cell 3 in.
+            const QRect head = list->HeaderRect(col);
+            if (fm.horizontalAdvance(list->GetColumnTitle(col)) > head.width() - 5 ||
+                fm.height() > CListCtrlEx::kHeaderHeight - 1)
+                clipped(list->GetColumnTitle(col));
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                const QString cell = list->GetItemText(row).section(u'\t', col, col);
+                int percent = 0;
+                if (!CListCtrlEx::ParseBar(cell, &percent) && fm.horizontalAdvance(cell) > head.width() - 3) {
+                    clipped(cell);
+                    break;
+                }
+            }
+        }
+    } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect r = bar->tabRect(i);
+            if (r.right() >= bar->width() || r.left() < 0 ||
+                fm.horizontalAdvance(PlainText(bar->tabText(i))) > r.width() - 8)
+                clipped(bar->tabText(i));
+        }
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        if (fm.horizontalAdvance(PlainText(g->title())) > g->width() - 16)
+            clipped(g->title());
+    }
+}
+
+QStringList LayoutFaults(QWidget* window)
+{
+    QStringList faults;
+    QList<QWidget*> all = VisibleDescendants(window);
+    all.prepend(window);
+    for (QWidget* w : all) {
+        if (w != window && w->isWindow())
+            continue;
+        CheckText(w, faults);
+        if (OwnParts(w))
+            continue;
+        QList<QWidget*> children;
+        for (QObject* o : w->children())
+            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisible() && !ShowsNothing(c))
+                children << c;
+        const bool scrolls = w->parentWidget() && qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+        for (int i = 0; i < children.size(); ++i) {
+            QWidget* a = children[i];
+            if (!scrolls && !w->rect().contains(a->geometry()))
+                faults << QStringLiteral("cut %1 | %2").arg(Describe(a), Describe(w));
+            for (int j = i + 1; j < children.size(); ++j) {
+                QWidget* b = children[j];
+                if (!a->geometry().intersects(b->geometry()))
+                    continue;
+                if ((Encloses(a) && a->geometry().contains(b->geometry())) ||
+                    (Encloses(b) && b->geometry().contains(a->geometry())))
+                    continue;
+                faults << QStringLiteral("overlap %1 | %2").arg(Describe(a), Describe(b));
+            }
+        }
+    }
+    return faults;
 }
 
 QString Answer(const QString& line)
@@ -176,6 +363,22 @@ QString Answer(const QString& line)
             .arg(t->widget->isEnabled() ? u"enabled" : u"disabled")
             .arg(t->widget->isVisible() ? u"visible" : u"hidden")
             .arg(b && b->isDown() ? u"down" : u"up");
+    }
+    if (what == u"size" && f.size() == 2) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle().startsWith(f[1]))
+                return QStringLiteral("%1 %2 %3 %4")
+                    .arg(top->width())
+                    .arg(top->height())
+                    .arg(top->minimumWidth())
+                    .arg(top->minimumHeight());
+        return QStringLiteral("none");
+    }
+    if (what == u"layout" && f.size() == 2) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle().startsWith(f[1]))
+                return LayoutFaults(top).join(u'\n');
+        return QStringLiteral("none");
     }
     if (what == u"tip") {
         for (QWidget* top : QApplication::topLevelWidgets())
