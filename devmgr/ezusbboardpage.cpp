@@ -1,9 +1,7 @@
 #include "devmgr/ezusbboardpage.h"
 
-#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 #include <thread>
 
@@ -70,12 +68,8 @@ QString StatusText(const vnt_dlg_data_t* record)
     }
 }
 
-void WaitWithEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
+// The pause between telling an open window to stop using the board and loading the FPGA.
+constexpr int kSettleMs = 500;
 
 } // namespace
 
@@ -84,7 +78,7 @@ CEzUsbBoardPage::CEzUsbBoardPage(QWidget* parent)
       m_loadFpga(new QPushButton(QStringLiteral("Load FPGA Configuration"), this)),
       m_start(new QPushButton(QStringLiteral("&Start"), this)),
       m_productInfo(new QLabel(QStringLiteral("Productinfo:"), this)),
-      m_link(vnt::devmgr::CreateProductLink(this, 1020)), m_list(new CListCtrlEx(this)), m_settleWait(&WaitWithEvents)
+      m_link(vnt::devmgr::CreateProductLink(this, 1020)), m_list(new CListCtrlEx(this))
 {
     vnt::RegisterMessageTarget(this);
     m_list->InsertColumn(QStringLiteral("Current Status"), 230, 0);
@@ -296,8 +290,8 @@ void CEzUsbBoardPage::OnStart()
 void CEzUsbBoardPage::OnLoadFpgaConfiguration()
 {
     vnt_dlg_data_t* r = RecordOfRow(m_list->GetCurSel());
-    // A calculation entry has no board to load.
-    if (!r || r->calcOnly)
+    // A calculation entry has no board to load; one load at a time.
+    if (!r || r->calcOnly || (m_settleTimer && m_settleTimer->IsActive()))
         return;
     // The file dialog's loop may let discovery free the record: it is found again by its key.
     const std::uint32_t key = m_records.KeyOf(r);
@@ -308,16 +302,26 @@ void CEzUsbBoardPage::OnLoadFpgaConfiguration()
         return;
     if (r->pDialog)
         vnt::PostMessage(r->pDialog, UWM_DEVICE_STATE, 0, 0);
-    // The window stops using the board while the event loop runs; the page takes no input meanwhile.
+    // The window stops using the board while the pause passes; the event loop runs on meanwhile
+    // (plug-in windows live on this thread) and the page takes no input.
     setEnabled(false);
-    m_settleWait(500);
-    setEnabled(true);
+    m_settleTimer = vnt::ui::Clock::Current().MakeTimer();
+    m_settleTimer->timeout = [this, key, path = *file] {
+        m_settleTimer->Stop();
+        setEnabled(true);
+        FinishFpgaLoad(key, path);
+    };
+    m_settleTimer->Start(kSettleMs);
+}
+
+void CEzUsbBoardPage::FinishFpgaLoad(std::uint32_t key, const QString& file)
+{
     // Discovery may have run meanwhile: a board gone is not loaded, and its window, told that
     // the board is lost, is not told to use it again.
-    r = m_records.RecordOfKey(key);
+    vnt_dlg_data_t* r = m_records.RecordOfKey(key);
     if (!r || r->state.load() == VNT_STATE_LOST)
         return;
-    if (LoadFPGAFirmware(file->toLocal8Bit().constData(), BoardOf(r)))
+    if (LoadFPGAFirmware(file.toLocal8Bit().constData(), BoardOf(r)))
         LogDeviceEvent(r, true);
     else
         MessageBox(this, QStringLiteral("Could not load FPGA configuration! Please unplug the device."),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devmgr/boardpage.h"
+#include "framework/controls/uiclock.h"
 
 class CListCtrlEx;
 class CHyperLink;
@@ -57,9 +58,6 @@ public:
 
     // Where plug-in libraries are loaded from (default: the program's folder).
     void SetPluginFolder(const std::string& folder) { m_pluginFolder = folder; }
-    // The pause before an FPGA load in which an open window stops using the board. The event loop
-    // runs meanwhile (plug-in windows live on this thread); tests replace it.
-    void SetSettleWait(std::function<void(int ms)> wait) { m_settleWait = std::move(wait); }
 
     CListCtrlEx* List() const { return m_list; }
     QPushButton* StartButton() const { return m_start; }
@@ -81,6 +79,8 @@ private:
     void RefreshBoard(vnt_dlg_data_t* record, int row);
     void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b) override;
     void ClearMark();
+    // The FPGA load itself, once the pause in which an open window stops using the board has passed.
+    void FinishFpgaLoad(std::uint32_t key, const QString& file);
 
     QPushButton* m_loadUsbFw;
     QPushButton* m_loadFpga;
@@ -91,5 +91,6 @@ private:
 
     std::unique_ptr<vnt::PluginLibrary> m_libraries[2];
     std::string m_pluginFolder;
-    std::function<void(int ms)> m_settleWait;
+    // The pause before an FPGA load, on the UI clock; the page is disabled while it runs.
+    std::unique_ptr<vnt::ui::Timer> m_settleTimer;
 };

@@ -65,12 +65,6 @@ protected:
     {
         SimEzUsbBus::Instance().Clear();
         page.SetPluginFolder(EZUSB_FAKE_PLUGIN_DIR);
-        page.SetSettleWait([this](int ms) {
-            waited = ms;
-            QCoreApplication::sendPostedEvents();
-            if (onWait)
-                onWait();
-        });
         page.resize(520, 260);
     }
     void TearDown() override { SimEzUsbBus::Instance().Clear(); }
@@ -95,8 +89,20 @@ protected:
 
     vnt::ui::Script script;
     CEzUsbBoardPage page;
-    int waited = 0;
-    std::function<void()> onWait;
+    // Passes the pause before an FPGA load: the page takes no input and has not loaded until it
+    // has passed; other windows' events are handled meanwhile.
+    void PassFpgaPause(const std::function<void()>& during = {})
+    {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(page.isEnabled());
+        clock.Advance(499);
+        if (during)
+            during();
+        EXPECT_FALSE(page.isEnabled());
+        clock.Advance(1);
+        EXPECT_TRUE(page.isEnabled());
+    }
+    vnt::ui::ManualClock clock;
 };
 
 TEST_F(EzUsbPageTest, ListsCalculationEntriesAndBoardsByNumber)
@@ -202,13 +208,12 @@ TEST_F(EzUsbPageTest, FpgaLoadStopsAndResumesTheOpenWindow)
         script.AnswerFile(QString::fromStdString(image));
         std::size_t messagesDuringWait = 0;
         EzUsbStage stageDuringWait = EzUsbStage::Ready;
-        onWait = [&] {
+        page.OnLoadFpgaConfiguration();
+        PassFpgaPause([&] {
             messagesDuringWait = window.messages.size();
             stageDuringWait = board->Stage();
-        };
-        page.OnLoadFpgaConfiguration();
+        });
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(waited, 500);
         // 0 reached the window before the load, 1 after it, whether or not it loaded.
         EXPECT_EQ(messagesDuringWait, 1u);
         EXPECT_EQ(stageDuringWait, EzUsbStage::FirmwareRunning);
@@ -246,9 +251,9 @@ TEST_F(EzUsbPageTest, BoardLostDuringTheFpgaPauseIsNotLoadedNorResumed)
     FakeWindow window;
     OpenWindow(r, &window);
     Select(r);
-    onWait = [&] { page.SetDeviceState(r, VNT_STATE_LOST); };
     script.AnswerFile(QString::fromStdString(image));
     page.OnLoadFpgaConfiguration();
+    PassFpgaPause([&] { page.SetDeviceState(r, VNT_STATE_LOST); });
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(window.messages.size(), 2u);
     EXPECT_EQ(window.messages[1].first, UWM_DEVICE_LOST);

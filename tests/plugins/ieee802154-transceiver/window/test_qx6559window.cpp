@@ -463,14 +463,14 @@ TEST_F(Qx6559WindowTest, FpgaLoadDuringPacketRxEndsTheTestAndTheWindowResumes)
     const auto image = vnt::test::FreshDir("qx6559_fpga") / "fpga.bin";
     std::ofstream(image, std::ios::binary) << std::string(64, '\x5A');
     script_->AnswerFile(QString::fromStdString(image.string()));
-    bool stoppedDuringLoad = false;
-    Page()->SetSettleWait([&](int) {
-        QCoreApplication::sendPostedEvents();
-        stoppedDuringLoad = board->PendingReads() == 0 && !Button(panel, QStringLiteral("Stop RX"))->isEnabled();
-    });
     Page()->List()->SetCurSel(Page()->RowOfRecord(r));
     Page()->OnLoadFpgaConfiguration();
-    EXPECT_TRUE(stoppedDuringLoad);
+    // The window stops using the board during the pause before the load.
+    ASSERT_TRUE(
+        Pump([&] { return board->PendingReads() == 0 && !Button(panel, QStringLiteral("Stop RX"))->isEnabled(); }));
+    EXPECT_FALSE(Page()->isEnabled());
+    clock_->Advance(500);
+    EXPECT_TRUE(Page()->isEnabled());
     EXPECT_EQ(board->Commands().back().request, 0xCC);
     ASSERT_TRUE(Pump([&] { return Button(panel, QStringLiteral("Start packet RX"))->isEnabled(); }));
     EXPECT_FALSE(Button(panel, QStringLiteral("Stop RX"))->isEnabled());

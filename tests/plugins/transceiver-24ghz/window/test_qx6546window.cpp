@@ -366,14 +366,13 @@ TEST_F(Qx6546WindowTest, FpgaLoadStopsUsingTheBoardAndTheWindowResumes)
     const auto image = vnt::test::FreshDir("qx6546_fpga") / "fpga.bin";
     std::ofstream(image, std::ios::binary) << std::string(64, '\x5A');
     script_->AnswerFile(QString::fromStdString(image.string()));
-    bool pausedDuringLoad = false;
-    Page()->SetSettleWait([&](int) {
-        QCoreApplication::sendPostedEvents();
-        pausedDuringLoad = !start->isEnabled();
-    });
     Page()->List()->SetCurSel(Page()->RowOfRecord(r));
     Page()->OnLoadFpgaConfiguration();
-    EXPECT_TRUE(pausedDuringLoad);
+    // The window stops using the board during the pause before the load.
+    ASSERT_TRUE(Pump([&] { return !start->isEnabled(); }));
+    EXPECT_FALSE(Page()->isEnabled());
+    clock_->Advance(500);
+    EXPECT_TRUE(Page()->isEnabled());
     ASSERT_TRUE(Pump([&] { return start->isEnabled(); }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("0 - QX6546") + kProduct);
     window->close();
