@@ -2,14 +2,4 @@
 #include "plugins/kit/shell/pluginentry.h"
 #include "plugins/radio-soc/ui/family/radiosocfamily.h"
 
-#define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
-
-VNTS_EXPORT void StartVNTS7318SecThread(void* record)
-{
-    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), CRadioSocFamily::Instance());
-}
-
-VNTS_EXPORT void StartVNTS7318(void* record)
-{
-    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), CRadioSocFamily::Instance());
-}
+VNTS_PLUGIN_EXPORTS(7318, CRadioSocFamily::Instance());

@@ -2,14 +2,4 @@
 #include "plugins/kit/shell/pluginentry.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
 
-#define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
-
-VNTS_EXPORT void StartVNTS7302SecThread(void* record)
-{
-    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), CReferenceFamily::Instance());
-}
-
-VNTS_EXPORT void StartVNTS7302(void* record)
-{
-    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), CReferenceFamily::Instance());
-}
+VNTS_PLUGIN_EXPORTS(7302, CReferenceFamily::Instance());

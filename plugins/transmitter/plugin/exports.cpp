@@ -2,14 +2,4 @@
 #include "plugins/kit/shell/pluginentry.h"
 #include "plugins/transmitter/ui/family/txfamily.h"
 
-#define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
-
-VNTS_EXPORT void StartVNTS7372SecThread(void* record)
-{
-    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), CTransmitterFamily::Instance());
-}
-
-VNTS_EXPORT void StartVNTS7372(void* record)
-{
-    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), CTransmitterFamily::Instance());
-}
+VNTS_PLUGIN_EXPORTS(7372, CTransmitterFamily::Instance());

@@ -304,14 +304,4 @@ private:
 
 } // namespace
 
-#define VNTS_EXPORT extern "C" __attribute__((visibility("default")))
-
-VNTS_EXPORT void StartVNTS6546SecThread(void* record)
-{
-    RunPluginWindow(static_cast<vnt_dlg_data_t*>(record), CTestFamily::Instance());
-}
-
-VNTS_EXPORT void StartVNTS6546(void* record)
-{
-    StartPluginThread(static_cast<vnt_dlg_data_t*>(record), CTestFamily::Instance());
-}
+VNTS_PLUGIN_EXPORTS(6546, CTestFamily::Instance());
