@@ -8,7 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     namespace fs = std::filesystem;
-    static const fs::path dir = fs::temp_directory_path() / ("vantrel-fuzz-inf-" + std::to_string(getpid()));
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("vantrel-fuzz-inf-" + std::to_string(getpid()));
+        vnt::fuzz::RemoveAtExit(d);
+        return d;
+    }();
     fs::create_directories(dir / "src");
     const std::string inf = vnt::fuzz::AsFile(data, size, ".inf");
     const fs::path source = dir / "src" / "board.inf";

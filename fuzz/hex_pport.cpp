@@ -8,9 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string path = vnt::fuzz::AsFile(data, size, ".hex");
+    const std::string out = path + ".out";
+    vnt::fuzz::RemoveAtExit(out);
     vnt::ui::Script script; // the reader reports a bad file in a message box
     if (Mem8051* mem = qxpportReadHexFile(path.c_str(), 8)) {
-        qxpportWriteHexFile(mem, (path + ".out").c_str());
+        qxpportWriteHexFile(mem, out.c_str());
         Mem8051Destroy(mem);
         std::free(mem);
     }
