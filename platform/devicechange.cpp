@@ -14,7 +14,7 @@ std::vector<DeviceChangeNotifier*> g_notifiers;
 
 } // namespace
 
-DeviceChangeNotifier::DeviceChangeNotifier(QObject* parent) : QObject(parent)
+DeviceChangeNotifier::DeviceChangeNotifier(QObject* parent) : CallReceiver(parent)
 {
     {
         std::lock_guard lock(g_mutex);
@@ -63,8 +63,7 @@ void DeviceChangeNotifier::Raise()
 {
     std::lock_guard lock(g_mutex);
     for (DeviceChangeNotifier* n : g_notifiers)
-        QMetaObject::invokeMethod(
-            n, [n] { Q_EMIT n->deviceChanged(); }, Qt::QueuedConnection);
+        n->Post([n] { Q_EMIT n->deviceChanged(); });
 }
 
 } // namespace vnt

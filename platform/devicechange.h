@@ -2,7 +2,7 @@
 // Device arrival and removal: a libudev monitor of the usb and tty subsystems on the GUI loop.
 // Simulated backends call Raise() when a simulated board comes or goes, which every notifier
 // reports the same way.
-#include <QObject>
+#include "platform/handover.h"
 
 class QSocketNotifier;
 struct udev;
@@ -10,7 +10,7 @@ struct udev_monitor;
 
 namespace vnt {
 
-class DeviceChangeNotifier : public QObject {
+class DeviceChangeNotifier : public CallReceiver {
     Q_OBJECT
 public:
     explicit DeviceChangeNotifier(QObject* parent = nullptr);

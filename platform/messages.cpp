@@ -24,7 +24,7 @@ std::unordered_set<const QObject*>& Targets()
 } // namespace
 
 WindowMessageEvent::WindowMessageEvent(unsigned m, WPARAM w, LPARAM l)
-    : QEvent(EventType()), msg(m), wParam(w), lParam(l)
+    : HandOverEvent(EventType()), msg(m), wParam(w), lParam(l)
 {
 }
 
@@ -62,7 +62,7 @@ bool PostMessage(QObject* target, unsigned msg, WPARAM wParam, LPARAM lParam)
     std::lock_guard lock(TargetsMutex());
     if (!target || Targets().count(target) == 0)
         return false;
-    QCoreApplication::postEvent(target, new WindowMessageEvent(msg, wParam, lParam));
+    PostHandOver(target, new WindowMessageEvent(msg, wParam, lParam));
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <cstdint>
 
+#include "platform/handover.h"
+
 namespace vnt {
 
 using WPARAM = std::uintptr_t;
@@ -13,7 +15,7 @@ using LPARAM = std::intptr_t;
 
 constexpr unsigned WM_USER = 0x0400;
 
-class WindowMessageEvent final : public QEvent {
+class WindowMessageEvent final : public HandOverEvent {
 public:
     WindowMessageEvent(unsigned msg, WPARAM wParam, LPARAM lParam);
     static QEvent::Type EventType();
@@ -32,10 +34,13 @@ bool IsMessageTarget(const QObject* target);
 // Queues the message for `target`; returns false (and drops it) when the target is gone.
 bool PostMessage(QObject* target, unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
-// The event as a window message, or null when it is some other event.
+// The event as a window message (taken from the posting thread), or null when it is some other event.
 inline const WindowMessageEvent* AsWindowMessage(const QEvent* e)
 {
-    return e && e->type() == WindowMessageEvent::EventType() ? static_cast<const WindowMessageEvent*>(e) : nullptr;
+    if (!e)
+        return nullptr;
+    HandOverEvent::Take(e);
+    return e->type() == WindowMessageEvent::EventType() ? static_cast<const WindowMessageEvent*>(e) : nullptr;
 }
 
 // One process-wide message id per text (0xC000 and up), handed out on first use; 0 for an empty text.

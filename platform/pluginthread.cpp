@@ -34,8 +34,8 @@ void PluginThread::Resume()
 {
     if (resumed_.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        this, [this] { Run(); }, Qt::QueuedConnection);
+    // Usually started on the plug-in's start thread: the object was filled in there.
+    Post([this] { Run(); });
 }
 
 void PluginThread::Run()

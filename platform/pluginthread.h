@@ -15,9 +15,11 @@
 #include <mutex>
 #include <string>
 
+#include "platform/handover.h"
+
 namespace vnt {
 
-class PluginThread : public QObject {
+class PluginThread : public CallReceiver {
     Q_OBJECT
 public:
     // Builds the thread's window on the GUI thread and returns it (not yet shown); null when no

@@ -16,13 +16,10 @@ void TestJob::Context::Post(std::function<void()> fn) const
 {
     TestJob* job = job_;
     const unsigned run = run_;
-    QMetaObject::invokeMethod(
-        &job->receiver_,
-        [job, run, fn = std::move(fn)] {
-            if (job->IsCurrent(run))
-                fn();
-        },
-        Qt::QueuedConnection);
+    job->receiver_.Post([job, run, fn = std::move(fn)] {
+        if (job->IsCurrent(run))
+            fn();
+    });
 }
 
 void TestJob::Context::Wait(std::uint32_t ms) const

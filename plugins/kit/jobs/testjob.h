@@ -16,6 +16,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/handover.h"
+
 class CPluginPanel;
 
 namespace vnt::kit {
@@ -73,7 +75,7 @@ private:
 
     // The posted calls' receiver on the owner's thread: the calls a run posted go with the job,
     // should it end before its owner.
-    QObject receiver_;
+    vnt::CallReceiver receiver_;
     QPointer<CPluginPanel> panel_;
     std::thread worker_;
     std::atomic<bool> stop_{false};

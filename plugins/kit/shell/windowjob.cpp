@@ -3,7 +3,7 @@
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginwindow.h"
 
-CWindowJob::CWindowJob(IPluginWindow* window) : QObject(window->Widget()), window_(window) {}
+CWindowJob::CWindowJob(IPluginWindow* window) : CallReceiver(window->Widget()), window_(window) {}
 
 CWindowJob::~CWindowJob()
 {
@@ -22,7 +22,7 @@ bool CWindowJob::Start(std::function<void()> work, std::function<void()> done)
         status->SetPollTimer(0);
     worker_ = std::thread([this, work = std::move(work)] {
         work();
-        QMetaObject::invokeMethod(this, &CWindowJob::OnWorkerEnded, Qt::QueuedConnection);
+        Post([this] { OnWorkerEnded(); });
     });
     return true;
 }

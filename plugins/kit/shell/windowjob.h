@@ -8,9 +8,11 @@
 #include <functional>
 #include <thread>
 
+#include "platform/handover.h"
+
 class IPluginWindow;
 
-class CWindowJob : public QObject {
+class CWindowJob : public vnt::CallReceiver {
     Q_OBJECT
 public:
     explicit CWindowJob(IPluginWindow* window);
