@@ -706,8 +706,9 @@ std::uint32_t SimBoard::Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uin
             bulkLog_.push_back(std::move(entry));
         }
     }
+    // A test worker that is being stopped does not sit out the rest of its receive timeout.
     if (!write && rc == usb::kErrTimeout)
-        clock::Sleep(timeoutMs);
+        clock::SleepUnlessStopped(timeoutMs);
     return rc;
 }
 

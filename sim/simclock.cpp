@@ -18,6 +18,10 @@ std::mutex g_holdLock;
 std::condition_variable g_holdWake;
 bool g_held = false;
 std::thread::id g_holder;
+int g_heldWaits = 0; // under g_holdLock
+
+// The calling worker's stop flag (StopFlagScope).
+thread_local const std::atomic<bool>* t_stop = nullptr;
 
 std::uint64_t RealNowMs()
 {
@@ -71,6 +75,12 @@ void HoldTime(bool on)
     g_holdWake.notify_all();
 }
 
+int HeldWaits()
+{
+    std::lock_guard g(g_holdLock);
+    return g_heldWaits;
+}
+
 void Sleep(std::uint32_t ms)
 {
     if (!g_virtual) {
@@ -81,13 +91,59 @@ void Sleep(std::uint32_t ms)
         std::unique_lock g(g_holdLock);
         if (g_held && std::this_thread::get_id() != g_holder) {
             const std::uint64_t end = g_virtualNow.load() + ms;
+            ++g_heldWaits;
             g_holdWake.wait(g, [end] { return !g_held || !g_virtual || g_virtualNow.load() >= end; });
+            --g_heldWaits;
             return;
         }
     }
     Advance(ms);
     // Other threads get a moment, as they would while a real wait passes.
     std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+StopFlagScope::StopFlagScope(const std::atomic<bool>& stop) : previous_(t_stop)
+{
+    t_stop = &stop;
+}
+
+StopFlagScope::~StopFlagScope()
+{
+    t_stop = previous_;
+}
+
+bool SleepUnlessStopped(std::uint32_t ms)
+{
+    const std::atomic<bool>* stop = t_stop;
+    if (!stop) {
+        Sleep(ms);
+        return true;
+    }
+    {
+        // The flag is read under the lock WakeStopped takes, so a stop between the check and the
+        // wait still wakes it.
+        std::unique_lock g(g_holdLock);
+        if (stop->load())
+            return false;
+        if (!g_virtual)
+            return !g_holdWake.wait_for(g, std::chrono::milliseconds(ms), [stop] { return stop->load(); });
+        if (g_held && std::this_thread::get_id() != g_holder) {
+            const std::uint64_t end = g_virtualNow.load() + ms;
+            ++g_heldWaits;
+            g_holdWake.wait(
+                g, [end, stop] { return stop->load() || !g_held || !g_virtual || g_virtualNow.load() >= end; });
+            --g_heldWaits;
+            return !stop->load();
+        }
+    }
+    Advance(ms);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    return true;
+}
+
+void WakeStopped()
+{
+    WakeWaiters();
 }
 
 } // namespace vnt::sim::clock

@@ -1,6 +1,7 @@
 #pragma once
 // The simulator's clock: real time by default; tests switch to virtual time, which moves only
 // when they advance it or a simulated wait passes.
+#include <atomic>
 #include <cstdint>
 
 namespace vnt::sim::clock {
@@ -18,5 +19,26 @@ void Sleep(std::uint32_t ms);
 // worker paced by Sleep cannot run ahead of a test that polls between its steps. Off again, or
 // leaving virtual time, lets every waiting Sleep return.
 void HoldTime(bool on);
+// The threads waiting in held time for the clock to move (a test waits for a worker to get there).
+int HeldWaits();
+
+// A worker thread's stop flag, for as long as the scope lives on that thread: its waits that a
+// stop may cut (SleepUnlessStopped) end as soon as the flag is set and WakeStopped is called.
+class StopFlagScope {
+public:
+    explicit StopFlagScope(const std::atomic<bool>& stop);
+    ~StopFlagScope();
+    StopFlagScope(const StopFlagScope&) = delete;
+    StopFlagScope& operator=(const StopFlagScope&) = delete;
+
+private:
+    const std::atomic<bool>* previous_;
+};
+// Sleep, cut short once the calling thread's stop flag is set (at once if it is already): for
+// receive timeouts, polls and pacing pauses, never for a pause a chip needs. Returns false when
+// cut short. A thread without a stop flag sleeps the whole time.
+bool SleepUnlessStopped(std::uint32_t ms);
+// Called after setting a stop flag: lets the waits of a thread whose flag is set return.
+void WakeStopped();
 
 } // namespace vnt::sim::clock

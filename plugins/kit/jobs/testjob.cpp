@@ -24,7 +24,7 @@ void TestJob::Context::Post(std::function<void()> fn) const
 
 void TestJob::Context::Wait(std::uint32_t ms) const
 {
-    sim::clock::Sleep(ms);
+    sim::clock::SleepUnlessStopped(ms);
 }
 
 TestJob::TestJob(QObject* owner) : panel_(qobject_cast<CPluginPanel*>(owner))
@@ -51,9 +51,17 @@ void TestJob::Start(Body body, std::function<void()> onEnded)
     const unsigned run = ++run_;
     worker_ = std::thread([this, run, body = std::move(body), onEnded = std::move(onEnded)] {
         const Context context(this, run);
-        body(context);
+        {
+            // The worker's waits that a stop may cut (pauses, receive timeouts, polls) end at once.
+            const sim::clock::StopFlagScope stopWakes(stop_);
+            body(context);
+        }
         // Marked first: the owner's join of the ended body only waits for this thread to return.
-        done_ = true;
+        {
+            std::lock_guard lock(doneLock_);
+            done_ = true;
+        }
+        doneWake_.notify_all();
         context.Post([this, onEnded] {
             Join();
             if (onEnded)
@@ -67,11 +75,12 @@ void TestJob::Start(Body body, std::function<void()> onEnded)
 void TestJob::RequestStop()
 {
     stop_ = true;
+    sim::clock::WakeStopped();
 }
 
 void TestJob::StopAndJoin()
 {
-    stop_ = true;
+    RequestStop();
     Join();
 }
 
@@ -79,11 +88,16 @@ void TestJob::Join()
 {
     if (worker_.joinable()) {
         // The body ends soon after the flag; a wait only a cancel ends is cancelled until then.
+        std::unique_lock lock(doneLock_);
         while (!done_.load()) {
-            if (cancel_)
+            if (cancel_) {
+                lock.unlock();
                 cancel_();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                lock.lock();
+            }
+            doneWake_.wait_for(lock, std::chrono::milliseconds(1), [this] { return done_.load(); });
         }
+        lock.unlock();
         worker_.join();
     }
     joined_ = true;

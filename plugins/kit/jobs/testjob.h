@@ -12,8 +12,10 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/handover.h"
@@ -30,7 +32,7 @@ public:
         bool Stopping() const;
         // fn runs on the owner's thread unless the run has been joined by then.
         void Post(std::function<void()> fn) const;
-        // A pause on the simulator's clock.
+        // A pause on the simulator's clock, cut short by a stop.
         void Wait(std::uint32_t ms) const;
         unsigned Run() const { return run_; }
 
@@ -53,7 +55,8 @@ public:
     // onEnded runs on the owner's thread once the body has returned and the worker is joined,
     // unless the owner stopped and joined the run first.
     void Start(Body body, std::function<void()> onEnded = {});
-    // Asks the body to end; returns at once.
+    // Asks the body to end; returns at once. The worker's waits on the simulator's clock that a
+    // stop may cut (Context::Wait, sim::clock::SleepUnlessStopped) end at once.
     void RequestStop();
     bool StopRequested() const { return stop_.load(); }
     // A worker that has not been joined yet.
@@ -80,6 +83,8 @@ private:
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{true};
+    std::mutex doneLock_;
+    std::condition_variable doneWake_;
     std::function<void()> cancel_;
     unsigned run_ = 0;   // owner's thread only
     bool joined_ = true; // owner's thread only

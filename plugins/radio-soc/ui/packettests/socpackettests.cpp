@@ -73,7 +73,8 @@ bool InList(std::span<const std::uint16_t> list, std::uint32_t address)
 
 // ---- Packet RX ----
 
-CRadioSocPacketRxPanel::CRadioSocPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPacketRxPanel(mainDlg, parent)
+CRadioSocPacketRxPanel::CRadioSocPacketRxPanel(CPluginMainDlg* mainDlg, QWidget* parent)
+    : CPacketRxPanel(mainDlg, parent)
 {
     for (QLineEdit* edit : {static_cast<QLineEdit*>(PacketCountEdit()), static_cast<QLineEdit*>(PacketLengthEdit())})
         edit->blockSignals(true);
@@ -129,7 +130,7 @@ ReceivedFrame CRadioSocPacketRxPanel::ReceiveStep(const PacketJob& job, std::uin
             break;
         if (IsStopped() || d.BoardLost())
             return {};
-        vnt::pkt::WaitMs(1);
+        vnt::pkt::WaitMsUnless(1, [this] { return IsStopped(); });
     }
     const RxFrame f = DecodeRxFrame(raw.data(), static_cast<int>(std::min(n, kRxFrameMax)));
     ReceivedFrame r;
@@ -147,7 +148,8 @@ void CRadioSocPacketRxPanel::StopOnBoard(const TestDevice& d) const
 
 // ---- Packet TX ----
 
-CRadioSocPacketTxPanel::CRadioSocPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent) : CPacketTxPanel(mainDlg, parent)
+CRadioSocPacketTxPanel::CRadioSocPacketTxPanel(CPluginMainDlg* mainDlg, QWidget* parent)
+    : CPacketTxPanel(mainDlg, parent)
 {
     SetLimits({kMaxPacketLength, kTxTextLimit, kTxLoadedTextEnd});
     vnt::pkt::AddHelp(Help(), PacketLengthEdit(),

@@ -196,7 +196,8 @@ void WaitMsUnless(std::uint32_t ms, const std::function<bool()>& stopping)
     constexpr std::uint32_t kSlice = 5;
     while (ms > 0 && !stopping()) {
         const std::uint32_t step = std::min(ms, kSlice);
-        sim::clock::Sleep(step);
+        if (!sim::clock::SleepUnlessStopped(step))
+            return;
         ms -= step;
     }
 }

@@ -93,7 +93,8 @@ const std::uint8_t* BlockAddresses(std::uint32_t chipId);
 
 // Waits on the simulator's clock (real time unless a test runs the simulator in virtual time).
 void WaitMs(std::uint32_t ms);
-// The same wait, cut short once `stopping` says so (asked every few milliseconds).
+// The same wait, cut short once `stopping` says so (asked every few milliseconds) and at once when
+// the worker's job is asked to stop.
 void WaitMsUnless(std::uint32_t ms, const std::function<bool()>& stopping);
 
 // What one receive step of a packet RX worker brought: the payload (the address byte included)

@@ -163,6 +163,9 @@ void CHopSequencePanel::OnStart()
                     return;
                 }
                 ctx.Wait(kHopPauseMs);
+                // A pause a stop cut short would read the channel before the synthesizer settled.
+                if (ctx.Stopping())
+                    break;
                 if (board.Qx6546ReadRegister(REG_HOPCHANNEL, &channel) == 0) {
                     run->failed = true;
                     return;

@@ -69,6 +69,22 @@ std::string StatisticsOf(int received, int lost, int crc, double per, double rss
 
 class PacketTestsEndToEnd : public PacketPanelsTest {
 protected:
+    // Holds the simulator's clock while it lives, once the receiver's worker sits in the timeout of
+    // its read (reached), where it stays until the test lets time go on.
+    struct HeldReceiveWait {
+        explicit HeldReceiveWait(const TestWindow& rx)
+        {
+            sim::clock::HoldTime(true);
+            reached = WaitFor([&] {
+                if (sim::clock::HeldWaits() == 0)
+                    return false;
+                const auto log = rx.sim->BulkLog();
+                return !log.empty() && (log.back().endpoint & 0x80) != 0 && log.back().result == usb::kErrTimeout;
+            });
+        }
+        ~HeldReceiveWait() { sim::clock::HoldTime(false); }
+        bool reached = false;
+    };
     // Starts the receiver and waits until the board has armed reception, so no packet is missed.
     void StartReceiver(TestWindow& rx, int count)
     {
@@ -237,19 +253,8 @@ TEST_F(PacketTestsEndToEnd, CloseAfterStopFollowsTheWorkersEndWithoutWaitingForI
     auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
     EndCounter ended(rx.Rx());
     StartReceiver(rx, 5);
-    // With the clock held the worker's next receive waits until the test lets time go on.
-    sim::clock::HoldTime(true);
-    struct Release {
-        ~Release() { sim::clock::HoldTime(false); }
-    } release;
-    const std::size_t before = rx.sim->BulkLog().size();
-    ASSERT_TRUE(WaitFor([&] {
-        const auto log = rx.sim->BulkLog();
-        for (std::size_t i = before; i < log.size(); ++i)
-            if ((log[i].endpoint & 0x80) != 0 && log[i].result == usb::kErrTimeout)
-                return true;
-        return false;
-    }));
+    const HeldReceiveWait held(rx);
+    ASSERT_TRUE(held.reached);
 
     rx.Rx()->StopButton()->click();
     rx.dlg->close();
@@ -280,6 +285,28 @@ TEST_F(PacketTestsEndToEnd, CloseAfterStopFollowsTheWorkersEndWithoutWaitingForI
     }
     EXPECT_GE(idle, 0);
     EXPECT_GT(display, idle);
+}
+
+// UWM_DEVICE_STATE 0 comes right before the host takes the board away, so the window stops and
+// joins its worker before it returns from the message; a worker sitting in its receive timeout is
+// woken by the stop, so this takes no time even with the simulator's clock held.
+TEST_F(PacketTestsEndToEnd, DeviceState0JoinsAWorkerStuckInItsReceiveWaitAtOnce)
+{
+    auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
+    StartReceiver(rx, 5);
+    const HeldReceiveWait held(rx);
+    ASSERT_TRUE(held.reached);
+
+    vnt::PostMessage(rx.dlg.data(), UWM_DEVICE_STATE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return rx.dlg->GetUIState() == UI_STATE_NO_DEVICE; }));
+    EXPECT_FALSE(rx.Rx()->WorkerRunning());
+    EXPECT_TRUE(rx.Rx()->IsStopped());
+    // The worker's stop steps reached the board before the message was done with; after it the
+    // window leaves the board alone, so the host may free it.
+    EXPECT_EQ(LastRequests(rx, 3), (std::vector<std::pair<int, int>>{{0xC5, 10}, {0xCA, 0}, {0xC5, 10}}));
+    const std::size_t requests = rx.sim->Requests().size();
+    Pump();
+    EXPECT_EQ(rx.sim->Requests().size(), requests);
 }
 
 TEST_F(PacketTestsEndToEnd, BoardUnpluggedMidTestLeavesTheWindowWithoutDevice)
