@@ -10,6 +10,8 @@ PACKAGES=(
   libusb-1.0-0-dev libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   srecord locales xvfb xauth openbox libx11-dev libxtst-dev qt6-qpa-plugins
+  # The controls' sans serif of Arial's widths (framework/controls/uifont.h).
+  fonts-liberation2
   umockdev libumockdev-dev
   # The sanitizer and fuzzing builds: clang with its sanitizer and libFuzzer runtimes, and the
   # symbolizer that turns their reports' addresses into source lines.

@@ -1,8 +1,11 @@
 #include "framework/controls/colorcombobox.h"
 
+#include "framework/controls/elidedcombo.h"
+
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 void CHoverColors::SetColors(vnt::COLORREF text, vnt::COLORREF background, vnt::COLORREF hoverText,
@@ -19,6 +22,7 @@ CColorComboBox::CColorComboBox(QWidget* parent)
     : QComboBox(parent), hoverTimer_(vnt::ui::Clock::Current().MakeTimer()), clock_(vnt::ui::Clock::Current())
 {
     hover_ = true;
+    setProperty("elidesText", true);
     hoverTimer_->timeout = [this] { OnHoverTimer(); };
     ApplyColors();
 }
@@ -50,6 +54,13 @@ void CColorComboBox::mouseMoveEvent(QMouseEvent* e)
         hoverTimer_->Start(kHoverIntervalMs);
     }
     QComboBox::mouseMoveEvent(e);
+}
+
+void CColorComboBox::paintEvent(QPaintEvent*)
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    vnt::ui::PaintElidedCombo(*this, option);
 }
 
 void CColorComboBox::OnHoverTimer()

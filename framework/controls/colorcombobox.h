@@ -1,7 +1,8 @@
 #pragma once
 // Combo boxes painted in chosen colours. CHoverColors holds a normal and a hover pair of text and
 // background colours; a box starts hovering, so the hover pair is the one shown and callers give
-// equal pairs. CAutoWidthComboBox widens its drop-down list to its widest entry.
+// equal pairs. A text wider than the closed box shows cut, whole in the tip (elidedcombo.h).
+// CAutoWidthComboBox widens its drop-down list to its widest entry.
 #include <QComboBox>
 #include <memory>
 
@@ -41,6 +42,7 @@ public:
 protected:
     void ColorsChanged() override { ApplyColors(); }
     void mouseMoveEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void ApplyColors();

@@ -8,6 +8,8 @@ list(APPEND VANTREL_FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/coloredit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/colorcombobox.h
     ${CMAKE_CURRENT_LIST_DIR}/colorcombobox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/elidedcombo.h
+    ${CMAKE_CURRENT_LIST_DIR}/elidedcombo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hyperlink.h
     ${CMAKE_CURRENT_LIST_DIR}/hyperlink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/splitterbar.h

@@ -1,5 +1,7 @@
 #include "framework/controls/tooltipctrlex.h"
 
+#include "framework/controls/elidedcombo.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -58,7 +60,7 @@ void CToolTipCtrlEx::ShowDelayed(QWidget* tool, int x, int y, const QString& tex
     regionMode_ = regionMode;
     keep_ = false; // only an immediate tip may stay up while the mouse moves
     if (changed) {
-        Layout(text, maxWidth);
+        Layout(vnt::ui::TipText(tool, text), maxWidth);
         immediateText_ = false;
         if (regionMode)
             regionId_ = regionId;

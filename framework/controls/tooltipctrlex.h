@@ -23,8 +23,8 @@ public:
     bool Create(QWidget* owner);
 
     // Shows `text` near screen point (x, y) after the delay, when the cursor is still exactly
-    // there. The text is laid out again only when the tool (or, in region mode, the region id)
-    // differs from the current one; every call restarts the delay.
+    // there; over a combo box that shows its text cut, its whole text comes first. The text is laid out again only when
+    // the tool (or, in region mode, the region id) differs from the current one; every call restarts the delay.
     void ShowDelayed(QWidget* tool, int x, int y, const QString& text, int maxWidth, bool regionMode = false,
                      int regionId = 0);
     // Shows the text at once (on the next timer turn). With keep, mouse movement leaves it up and

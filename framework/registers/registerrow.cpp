@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionComboBox>
 #include <QValidator>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "framework/controls/elidedcombo.h"
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/controls/uiclock.h"
 #include "platform/fileio.h"
@@ -66,8 +68,16 @@ int HexDigits(std::uint32_t type)
 CRegisterRowCombo::CRegisterRowCombo(CRegisterRow* owner, const REG_DESC_ITEM* field, int id, QWidget* parent)
     : QComboBox(parent), owner_(owner), field_(field), id_(id)
 {
+    setProperty("elidesText", true);
     connect(this, &QComboBox::activated, this,
             [this](int) { owner_->OnChildCommand(id_, CRegisterRow::kCodeSelChange); });
+}
+
+void CRegisterRowCombo::paintEvent(QPaintEvent*)
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    vnt::ui::PaintElidedCombo(*this, option);
 }
 
 void CRegisterRowCombo::keyPressEvent(QKeyEvent* e)
@@ -618,7 +628,7 @@ void CRegisterRow::Layout(bool fieldsOnly)
         hexLabel_->setGeometry(x + 68, y + 2, 15, 20);
         value_->setGeometry(x + 83, y, 62, 20);
         list_->setGeometry(x, y + 26, 145, 20);
-        readValue_->setGeometry(x, y + 53, 145, 16);
+        readValue_->setGeometry(x, y + 53, 145, 15);
     }
     x += 151;
     const int rest = std::max(width() - x, 0);

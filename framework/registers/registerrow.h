@@ -29,6 +29,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // A field's column is narrower than many option texts: they show cut, whole in the tip.
+    void paintEvent(QPaintEvent* e) override;
     // The wheel scrolls the bars; it never picks another option behind the user's back.
     void wheelEvent(QWheelEvent* e) override { e->ignore(); }
 

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "framework/controls/colorcombobox.h"
+#include "framework/controls/elidedcombo.h"
 #include "framework/controls/tooltipctrlex.h"
 
 namespace {
@@ -59,6 +61,42 @@ TEST_F(TipFixture, DelayedTipAppearsAfterTheDelayOnlyWhenTheCursorRests)
     clock.Advance(750);
     EXPECT_FALSE(tip.isVisible());
     EXPECT_FALSE(tip.IsTimerActive());
+}
+
+// A closed combo box narrower than its option shows it cut; the tip over it gives the option whole
+// before the box's help, and says nothing more while the option fits.
+TEST_F(TipFixture, TipOverACutComboBoxGivesItsWholeText)
+{
+    const QString longOption = QStringLiteral("( 7) Asserts when a packet has been received with OK CRC");
+    auto* box = new CColorComboBox(&window);
+    box->addItems({QStringLiteral("( 0) RX"), longOption});
+    box->setGeometry(10, 50, 120, 22);
+    box->show();
+    const struct {
+        int index;
+        QString tip;
+    } cases[] = {
+        {0, QStringLiteral("help")},
+        {1, longOption + QStringLiteral("\n\nhelp")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        box->setCurrentIndex(c.index);
+        tip.Hide();
+        DelayedOver(left, QStringLiteral("other"));
+        DelayedOver(box, QStringLiteral("help"));
+        EXPECT_EQ(tip.GetText().toStdString(), c.tip.toStdString());
+    }
+
+    // What the box shows is the start of the option, cut to its room with the ellipsis.
+    const QString shown = vnt::ui::ShownComboText(*box);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longOption.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LT(box->fontMetrics().horizontalAdvance(shown), 120);
+    auto* wide = new CColorComboBox(&window);
+    wide->addItem(longOption);
+    wide->setGeometry(10, 50, 600, 22);
+    EXPECT_EQ(vnt::ui::CutComboText(wide), QString());
 }
 
 TEST_F(TipFixture, SecondShowForTheSameToolRestartsTheDelayWithoutNewLayout)

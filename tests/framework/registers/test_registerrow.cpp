@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
+#include "framework/controls/elidedcombo.h"
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/controls/uiclock.h"
 #include "framework/registers/registerrow.h"
@@ -331,8 +332,10 @@ TEST_F(BarFixture, TooltipsShowHelpAndStayAwayFromADismissedControl)
 
     moveOver(bar->WriteButton());
     EXPECT_TRUE(tip->GetText().startsWith("Hit [Enter] or push this button"));
+    // The field's column is narrower than this option: the tip gives the option whole, then the help.
     moveOver(bar->FieldOptions(1));
-    EXPECT_EQ(tip->GetText(), "Format of RX and TX data.");
+    EXPECT_EQ(tip->GetText(), bar->FieldOptions(1)->currentText() + QStringLiteral("\n\nFormat of RX and TX data."));
+    EXPECT_NE(vnt::ui::ShownComboText(*bar->FieldOptions(1)), bar->FieldOptions(1)->currentText());
     moveOver(bar->FieldLabel(1));
     EXPECT_FALSE(tip->IsTimerActive()); // labels have no tip
 }

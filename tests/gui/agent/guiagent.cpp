@@ -249,9 +249,10 @@ void CheckText(QWidget* w, QStringList& faults)
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         opt.editable = c->isEditable();
+        // The style draws the label a pixel in from each side of the edit field.
         const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
         for (int i = 0; i < c->count(); ++i)
-            if (fm.horizontalAdvance(c->itemText(i)) > room.width()) {
+            if (fm.horizontalAdvance(c->itemText(i)) > room.width() - 2) {
                 clipped(c->itemText(i));
                 break;
             }
@@ -363,6 +364,19 @@ QString Answer(const QString& line)
             .arg(t->widget->isEnabled() ? u"enabled" : u"disabled")
             .arg(t->widget->isVisible() ? u"visible" : u"hidden")
             .arg(b && b->isDown() ? u"down" : u"up");
+    }
+    if (what == u"tabs" && f.size() == 2) {
+        QStringList out;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle().startsWith(f[1]))
+                for (QWidget* w : VisibleDescendants(top))
+                    if (auto* bar = qobject_cast<QTabBar*>(w)) {
+                        QStringList tabs;
+                        for (int i = 0; i < bar->count(); ++i)
+                            tabs << PlainText(bar->tabText(i));
+                        out << tabs.join(u'\t');
+                    }
+        return out.join(u'\n');
     }
     if (what == u"size" && f.size() == 2) {
         for (QWidget* top : QApplication::topLevelWidgets())

@@ -184,32 +184,35 @@ void CNormalViewPage::BuildControls()
     auto check = [this](int id, const char* text, int x, int y, int w) {
         auto* c = new QCheckBox(QString::fromLatin1(text), this);
         c->setObjectName(QStringLiteral("check%1").arg(id));
-        c->setGeometry(x, y, w, 21);
+        // Clear of the buttons below the last row.
+        c->setGeometry(x, y, w, 16);
         return c;
     };
 
     // Three columns of label, field and unit over four rows; the preferred settings below.
+    // The fields are as wide as their longest numbers ("26.000000", "199.951172").
     constexpr int lx[3] = {0, 216, 416};
     constexpr int fx[3] = {92, 318, 530};
-    constexpr int ux[3] = {171, 383, 603};
+    constexpr int fw[2] = {84, 68};
+    constexpr int ux[3] = {fx[0] + fw[0] + 3, fx[1] + fw[1] + 3, 603};
     constexpr int lw[3] = {90, 100, 112};
     constexpr int row[4] = {2, 25, 48, 71};
 
     label("X-tal frequency:", lx[0], row[0], lw[0]);
-    xtalList_ = list(kIdXtalFrequency, fx[0], row[0], 76, true);
+    xtalList_ = list(kIdXtalFrequency, fx[0], row[0], fw[0], true);
     label("MHz", ux[0], row[0], 34);
     label("RF output power:", lx[1], row[0], lw[1]);
-    outputPower_ = list(kIdOutputPower, fx[1], row[0], 62);
-    label("dBm", ux[1], row[0], 30);
+    outputPower_ = list(kIdOutputPower, fx[1], row[0], fw[1]);
+    label("dBm", ux[1], row[0], 26);
     label("Chip revision:", lx[2], row[0], lw[2]);
     revision_ = list(kIdRevision, fx[2], row[0], 118);
 
     label("RF frequency:", lx[0], row[1], lw[0]);
-    rfFrequency_ = edit(kIdRfFrequency, fx[0], row[1], 76);
+    rfFrequency_ = edit(kIdRfFrequency, fx[0], row[1], fw[0]);
     label("MHz", ux[0], row[1], 34);
     label("Channel spacing:", lx[1], row[1], lw[1]);
-    channelSpacing_ = edit(kIdChannelSpacing, fx[1], row[1], 62);
-    label("kHz", ux[1], row[1], 30);
+    channelSpacing_ = edit(kIdChannelSpacing, fx[1], row[1], fw[1]);
+    label("kHz", ux[1], row[1], 26);
     label("Channel number:", lx[2], row[1], lw[2]);
     channelNumber_ = edit(kIdChannelNumber, fx[2], row[1], 45);
     spinUp_ = new QToolButton(this);
@@ -222,26 +225,26 @@ void CNormalViewPage::BuildControls()
     spinDown_->setGeometry(fx[2] + 45, row[1] + 11, 16, 10);
 
     label("Datarate:", lx[0], row[2], lw[0]);
-    dataRate_ = edit(kIdDataRate, fx[0], row[2], 76);
+    dataRate_ = edit(kIdDataRate, fx[0], row[2], fw[0]);
     label("kBaud", ux[0], row[2], 34);
     deviationLabel_ = label("Deviation:", lx[1], row[2], lw[1]);
-    deviation_ = edit(kIdDeviation, fx[1], row[2], 62);
-    deviationUnit_ = label("kHz", ux[1], row[2], 30);
+    deviation_ = edit(kIdDeviation, fx[1], row[2], fw[1]);
+    deviationUnit_ = label("kHz", ux[1], row[2], 26);
     rxBandwidthLabel_ = label("RX filterbandwidth:", lx[2], row[2], lw[2]);
     rxBandwidth_ = edit(kIdRxFilterBandwidth, fx[2], row[2], 70);
     rxBandwidthUnit_ = label("kHz", ux[2], row[2], 28);
 
     label("Modulation:", lx[0], row[3], lw[0]);
-    modulation_ = list(kIdModulation, fx[0], row[3], 76);
+    modulation_ = list(kIdModulation, fx[0], row[3], fw[0]);
     manchester_ = check(kIdManchester, "Manchester", fx[1], row[3], 90);
     paRamping_ = check(kIdPaRamping, "PA ramping", fx[2], row[3], 90);
     xtalAccuracy_ = edit(kIdXtalAccuracy, ux[2], row[3], 30);
     ifFrequency_ = edit(kIdIfFrequency, ux[2], row[0], 30);
     ifFrequency_->hide();
 
-    presetLabel_ = label("Preferred settings:", 0, 92, 120);
+    presetLabel_ = label("Preferred settings:", 0, 94, 120);
     presetLabel_->setObjectName(QStringLiteral("label%1").arg(kIdPreferredLabel));
-    presetLabel_->setGeometry(0, 92, 120, 14);
+    presetLabel_->setGeometry(0, 94, 120, 14);
 
     resetButton_ = new QPushButton(this);
     resetButton_->setObjectName(QStringLiteral("button%1").arg(kIdReset));
