@@ -5,7 +5,7 @@
 // millisecond on every request, as a full-speed board does, so a chip sequence costs the thread
 // that runs it what it costs with real boards. A 1 ms timer on the GUI thread measures the gaps
 // between its ticks; the counters give the longest gap in all and in each step (milliseconds), and
-// `one_poll_ms` what one window's status poll takes (polls whose times meet add up). `polling:0`
+// `one_poll_ms` how long one window's status poll takes on its worker, start to shown. `polling:0`
 // runs the same scenario with every window's polling off. A run fails when the scenario does not
 // reach its end.
 #include <benchmark/benchmark.h>
@@ -246,13 +246,15 @@ void BM_GuiStallWhileEightWindowsPoll(benchmark::State& state)
         }
         for (const auto& [step, ms] : meter.Longest())
             worst[step] = std::max(worst[step], ms);
-        // What one window's status poll costs the thread: polls whose timers fall due in the same
-        // pass of the event loop add up.
+        // How long one window's status poll reads the chip on its worker, start to shown.
         if (CChipStatusPanel* status = scene.Windows()[1].dlg->StatusPanel()) {
+            status->SetPollInterval(0);
+            SpinUntil([status] { return !status->PollRunning(); });
             for (int i = 0; i < 10; ++i) {
                 QElapsedTimer t;
                 t.start();
                 status->ReadStatusValues();
+                SpinUntil([status] { return !status->PollRunning(); });
                 onePoll = std::max(onePoll, static_cast<double>(t.nsecsElapsed()) / 1e6);
             }
         }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <optional>
 #include <string>
 
 #include "framework/regdesc/regdesc.h"
@@ -57,56 +58,63 @@ void CRadioStatusReadouts::SetTestMode(int mode)
     testMode = mode;
 }
 
-void CRadioStatusReadouts::Read()
+CStatusReadouts::ChipRead CRadioStatusReadouts::StartPoll()
 {
-    IPluginWindow* window = PluginWindow();
     const RadioReadoutInputs in = Inputs();
-
-    obw_->setText(ObwText(in.modulation, in.deviation, in.dataRate));
-
-    if (receiverRows_) {
-        std::uint32_t v = 0;
-        if (window->ReadRegister(registers_.marcState, &v) && (v & 0x1F) == kMarcStateRx) {
-            std::uint32_t r = 0;
-            window->ReadRegister(registers_.rssi, &r);
-            rssi_->setText(RssiText(r, in.rssiOffset));
-        } else {
-            rssi_->setText(QStringLiteral("RSSI: NA"));
+    const RadioReadoutRegisters regs = registers_;
+    const bool receiverRows = receiverRows_;
+    const bool readCrc = receiverRows_ && crcOk_->isEnabled() && testMode == 0;
+    return [this, in, regs, receiverRows, readCrc](const StatusPollReader& chip) -> Show {
+        // In the order the chip is read: RSSI only while receiving, the packet status, the radio
+        // state, the frequency offset.
+        std::optional<std::uint32_t> rssi;
+        std::optional<bool> crcOk;
+        std::uint32_t freqEst = 0;
+        if (receiverRows) {
+            std::uint32_t v = 0;
+            if (chip.ReadRegister(regs.marcState, &v) && (v & 0x1F) == kMarcStateRx) {
+                std::uint32_t r = 0;
+                chip.ReadRegister(regs.rssi, &r);
+                rssi = r;
+            }
         }
-    }
-
-    if (receiverRows_ && crcOk_->isEnabled() && testMode == 0) {
-        std::uint32_t status = 0;
-        if (window->ReadRegister(registers_.pktStatus, &status))
-            crcOk_->setChecked((status & 0x80) != 0);
-    }
-
-    // A register is a byte; a board that failed the read gives all ones.
-    std::uint32_t m = 255;
-    if (window->ReadRegister(registers_.marcState, &m))
-        m &= 0xFF;
-    else
-        m = 255;
-    if (m < kMarcStateInvalid) {
-        const std::string text =
-            GetFieldOptionText16(window->GetRegisterTable(), static_cast<std::uint16_t>(registers_.marcState),
-                                 "MARC_STATE[4:0]", static_cast<std::uint8_t>(m & 31));
-        marcState_->setText(QStringLiteral("MARCSTATE:\n") + QString::fromLatin1(text.c_str()));
-    } else {
-        marcState_->setText(QString::asprintf("MARCSTATE:\nNA (0x%02X)", m));
-        if (commErrorArmed) {
+        if (readCrc) {
+            std::uint32_t status = 0;
+            if (chip.ReadRegister(regs.pktStatus, &status))
+                crcOk = (status & 0x80) != 0;
+        }
+        // A register is a byte; a board that failed the read gives all ones.
+        std::uint32_t m = 255;
+        if (chip.ReadRegister(regs.marcState, &m))
+            m &= 0xFF;
+        else
+            m = 255;
+        if (receiverRows)
+            chip.ReadRegister(regs.freqEst, &freqEst);
+        return [this, in, regs, receiverRows, rssi, crcOk, m, freqEst] {
+            obw_->setText(ObwText(in.modulation, in.deviation, in.dataRate));
+            if (receiverRows)
+                rssi_->setText(rssi ? RssiText(*rssi, in.rssiOffset) : QStringLiteral("RSSI: NA"));
+            if (crcOk)
+                crcOk_->setChecked(*crcOk);
+            if (m < kMarcStateInvalid) {
+                const std::string text =
+                    GetFieldOptionText16(PluginWindow()->GetRegisterTable(), static_cast<std::uint16_t>(regs.marcState),
+                                         "MARC_STATE[4:0]", static_cast<std::uint8_t>(m & 31));
+                marcState_->setText(QStringLiteral("MARCSTATE:\n") + QString::fromLatin1(text.c_str()));
+            } else {
+                marcState_->setText(QString::asprintf("MARCSTATE:\nNA (0x%02X)", m));
+                if (commErrorArmed) {
+                    commErrorArmed = false;
+                    panel_->ReportBoardNotAnswering();
+                }
+            }
             commErrorArmed = false;
-            panel_->ReportBoardNotAnswering();
-        }
-    }
-    commErrorArmed = false;
-    lock_->setChecked((m & 31) > 11);
-
-    if (!receiverRows_)
-        return;
-    std::uint32_t f = 0;
-    window->ReadRegister(registers_.freqEst, &f);
-    freqOff_->setText(FrequencyOffsetText(f, in.xtalMHz));
+            lock_->setChecked((m & 31) > 11);
+            if (receiverRows)
+                freqOff_->setText(FrequencyOffsetText(freqEst, in.xtalMHz));
+        };
+    };
 }
 
 QString CRadioStatusReadouts::ObwText(int modulation, double dev, double rate)

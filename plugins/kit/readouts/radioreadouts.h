@@ -39,7 +39,7 @@ public:
                          bool checkFirstPoll, bool receiverRows = true);
 
     int AreaHeight() const override { return kAreaHeight; }
-    void Read() override;
+    ChipRead StartPoll() override;
     void EnableControls(int uiState) override;
     // While a simple test runs "CRC OK" is left alone.
     void SetTestMode(int mode) override;

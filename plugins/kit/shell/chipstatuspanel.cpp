@@ -11,11 +11,27 @@
 #include "framework/registers/registertree.h"
 #include "platform/messages.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginwindow.h"
 
 namespace {
 constexpr unsigned kWmClose = 0x0010;
 } // namespace
+
+bool StatusPollReader::ReadRegister(std::uint32_t address, std::uint32_t* value) const
+{
+    if (!chip_)
+        return false;
+    // Checked under the lock: once a worker that follows the poll has the board, the poll reads
+    // nothing more.
+    const auto hold = chip_->Hold();
+    if (Stopping())
+        return false;
+    const std::uint32_t v = chip_->ReadRegister(address);
+    if (value)
+        *value = v;
+    return true;
+}
 
 CStatusReadouts::CStatusReadouts(IPluginWindow* window, QWidget* parent)
     : QWidget(parent), pluginWindow_(window), window_(window ? window->Dialog() : nullptr)
@@ -69,6 +85,8 @@ void CChipStatusPanel::SetPollTimer(std::uint32_t ms)
     pollTimer_->Stop();
     if (ms > 0)
         pollTimer_->Start(static_cast<int>(ms));
+    else
+        StopPoll();
 }
 
 void CChipStatusPanel::EnableControls(int uiState)
@@ -88,8 +106,24 @@ void CChipStatusPanel::SetTestMode(int mode)
 
 void CChipStatusPanel::ReadStatusValues()
 {
-    if (readouts_)
-        readouts_->Read();
+    if (!readouts_ || poll_.IsRunning())
+        return;
+    CStatusReadouts::ChipRead read = readouts_->StartPoll();
+    if (!read)
+        return;
+    CChipAccess* chip = window_->GetChipAccess();
+    poll_.Start(
+        [this, chip, read = std::move(read)](const vnt::kit::TestJob::Context& context) {
+            CStatusReadouts::Show show = read(StatusPollReader(chip, context));
+            if (!show || context.Stopping())
+                return;
+            context.Post([this, show = std::move(show)] {
+                // Called off after the reads: the values may belong to a state already left.
+                if (!poll_.StopRequested())
+                    show();
+            });
+        },
+        [this] { Q_EMIT PollEnded(); });
 }
 
 void CChipStatusPanel::ReportBoardNotAnswering()

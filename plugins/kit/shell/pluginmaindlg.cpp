@@ -842,6 +842,9 @@ void CPluginMainDlg::OnMouseMove(QPoint globalPos)
 void CPluginMainDlg::StopPanelWorkers()
 {
     job_->Join();
+    // A status poll under way ends after the read it is in.
+    if (statusPanel)
+        statusPanel->StopAndJoinPoll();
     CKitNormalView* nv = NormalView();
     if (!nv)
         return;
@@ -864,10 +867,13 @@ bool CPluginMainDlg::PutOffCloseForWorkers()
                 running.push_back(panel);
         }
     }
-    if (running.empty() && !job_->Running())
+    const bool polling = statusPanel && statusPanel->PollRunning();
+    if (running.empty() && !job_->Running() && !polling)
         return false;
     closePending_ = true;
     setEnabled(false);
+    if (statusPanel)
+        statusPanel->SetPollTimer(0);
     const auto retry = [this] {
         QMetaObject::invokeMethod(this, &CPluginMainDlg::RetryPutOffClose, Qt::QueuedConnection);
     };
@@ -875,6 +881,8 @@ bool CPluginMainDlg::PutOffCloseForWorkers()
         connect(panel, &CPluginPanel::TestEnded, this, retry, Qt::SingleShotConnection);
     if (job_->Running())
         connect(job_, &CWindowJob::Finished, this, retry, Qt::SingleShotConnection);
+    if (polling)
+        connect(statusPanel, &CChipStatusPanel::PollEnded, this, retry, Qt::SingleShotConnection);
     return true;
 }
 
@@ -885,6 +893,9 @@ void CPluginMainDlg::RetryPutOffClose()
     closePending_ = false;
     setEnabled(true);
     close();
+    // Refused after all: the window polls again.
+    if (!closed_ && !closePending_ && statusPanel)
+        statusPanel->EnableControls(uiState_);
 }
 
 bool CPluginMainDlg::CloseRule(bool force)

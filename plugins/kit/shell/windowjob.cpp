@@ -17,7 +17,7 @@ bool CWindowJob::Start(std::function<void()> work, std::function<void()> done)
         return false;
     done_ = std::move(done);
     window_->Widget()->setEnabled(false);
-    // Polling reads the chip on the window's thread; it waits for the worker.
+    // Polling pauses, and a poll under way reads no more once the worker has the board.
     if (CChipStatusPanel* status = window_->StatusPanel())
         status->SetPollTimer(0);
     worker_ = std::thread([this, work = std::move(work)] {

@@ -29,24 +29,30 @@ CSocReadouts::CSocReadouts(CPluginMainDlg* window, QWidget* parent, const SocRad
     rssi_->setObjectName(QStringLiteral("rssi6074"));
 }
 
-void CSocReadouts::Read()
+CStatusReadouts::ChipRead CSocReadouts::StartPoll()
 {
-    CPluginMainDlg* window = Window();
-    // A register that cannot be read counts as 0.
-    auto read = [window](std::uint16_t address) {
-        std::uint32_t v = 0;
-        if (!window->ReadRegister(address, &v))
-            v = 0;
-        return v;
+    const bool dbm = dbm_->isChecked();
+    return [this, dbm](const StatusPollReader& chip) -> Show {
+        // A register that cannot be read counts as 0.
+        auto read = [&chip](std::uint16_t address) {
+            std::uint32_t v = 0;
+            if (!chip.ReadRegister(address, &v))
+                v = 0;
+            return v;
+        };
+        const std::uint32_t fsmstate = read(radio_.fsmstate);
+        const std::uint32_t rssil = read(radio_.rssil);
+        const std::uint32_t status = read(radio_.rfstatus);
+        const std::uint32_t fsctrlh = read(radio_.fsctrlh);
+        return [this, dbm, fsmstate, rssil, status, fsctrlh] {
+            state_->setText(QString::fromLatin1(FsmStateText(Window()->GetRegisterTable(), radio_, fsmstate).c_str()));
+            rssi_->setText(QString::fromLatin1(ieee802154soc::RssiText(rssil, dbm, radio_).c_str()));
+            fifo_->setChecked((status & 0x08) != 0);
+            fifop_->setChecked((status & 0x04) != 0);
+            cca_->setChecked((status & 0x01) != 0);
+            lock_->setChecked((fsctrlh & 0x04) != 0);
+        };
     };
-    state_->setText(
-        QString::fromLatin1(FsmStateText(window->GetRegisterTable(), radio_, read(radio_.fsmstate)).c_str()));
-    rssi_->setText(QString::fromLatin1(ieee802154soc::RssiText(read(radio_.rssil), dbm_->isChecked(), radio_).c_str()));
-    const std::uint32_t status = read(radio_.rfstatus);
-    fifo_->setChecked((status & 0x08) != 0);
-    fifop_->setChecked((status & 0x04) != 0);
-    cca_->setChecked((status & 0x01) != 0);
-    lock_->setChecked((read(radio_.fsctrlh) & 0x04) != 0);
 }
 
 void CSocReadouts::EnableControls(int uiState)

@@ -16,7 +16,7 @@ public:
     CSocReadouts(CPluginMainDlg* window, QWidget* parent, const SocRadio& radio);
 
     int AreaHeight() const override { return 84; }
-    void Read() override;
+    ChipRead StartPoll() override;
     void EnableControls(int uiState) override;
     bool PollingAllowed() const override;
 

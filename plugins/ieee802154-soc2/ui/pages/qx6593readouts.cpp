@@ -35,26 +35,31 @@ CQx6593Readouts::CQx6593Readouts(CPluginMainDlg* window, QWidget* parent)
     }
 }
 
-void CQx6593Readouts::Read()
+CStatusReadouts::ChipRead CQx6593Readouts::StartPoll()
 {
-    CPluginMainDlg* window = Window();
-    // A register that cannot be read counts as 0.
-    const auto read = [window](std::uint16_t address) {
-        std::uint32_t v = 0;
-        if (!window->ReadRegister(address, &v))
-            v = 0;
-        return static_cast<std::uint8_t>(v);
+    const bool dbm = dbm_->isChecked();
+    return [this, dbm](const StatusPollReader& chip) -> Show {
+        // A register that cannot be read counts as 0.
+        const auto read = [&chip](std::uint16_t address) {
+            std::uint32_t v = 0;
+            if (!chip.ReadRegister(address, &v))
+                v = 0;
+            return static_cast<std::uint8_t>(v);
+        };
+        const std::uint8_t fsmstat0 = read(REG_FSMSTAT0);
+        const std::uint8_t rssistat = read(REG_RSSISTAT);
+        // RSSI is read only while it is valid.
+        const std::uint8_t rssi = (rssistat & 0x01) != 0 ? read(REG_RSSI) : 0;
+        const std::uint8_t fsmstat1 = read(REG_FSMSTAT1);
+        return [this, dbm, fsmstat0, rssistat, rssi, fsmstat1] {
+            state_->setText(
+                QString::fromStdString("FSM state:\n" + GetFieldOptionText16(Window()->GetRegisterTable(), REG_FSMSTAT0,
+                                                                             kFsmStateField, fsmstat0 & 0x3F)));
+            rssi_->setText(QString::fromStdString(ieee802154::RssiStatusText(rssistat, rssi, dbm, kRssiOffset)));
+            for (std::size_t i = 0; i < indicators_.size(); ++i)
+                indicators_[i]->setChecked((fsmstat1 & kIndicators[i].fsmstat1Bit) != 0);
+        };
     };
-    state_->setText(
-        QString::fromStdString("FSM state:\n" + GetFieldOptionText16(window->GetRegisterTable(), REG_FSMSTAT0,
-                                                                     kFsmStateField, read(REG_FSMSTAT0) & 0x3F)));
-    const std::uint8_t rssistat = read(REG_RSSISTAT);
-    // RSSI is read only while it is valid.
-    const std::uint8_t rssi = (rssistat & 0x01) != 0 ? read(REG_RSSI) : 0;
-    rssi_->setText(QString::fromStdString(ieee802154::RssiStatusText(rssistat, rssi, dbm_->isChecked(), kRssiOffset)));
-    const std::uint8_t fsmstat1 = read(REG_FSMSTAT1);
-    for (std::size_t i = 0; i < indicators_.size(); ++i)
-        indicators_[i]->setChecked((fsmstat1 & kIndicators[i].fsmstat1Bit) != 0);
 }
 
 void CQx6593Readouts::EnableControls(int uiState)

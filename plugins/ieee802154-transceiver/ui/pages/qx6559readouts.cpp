@@ -39,29 +39,39 @@ CQx6559Readouts::CQx6559Readouts(CPluginMainDlg* window, QWidget* parent)
     offset_->setToolTip(QString::fromLatin1(kOffsetTip));
 }
 
-void CQx6559Readouts::Read()
+CStatusReadouts::ChipRead CQx6559Readouts::StartPoll()
 {
-    CPluginMainDlg* window = Window();
-    const auto board = BoardOf(*window);
-    QX6559_REG_ITEM items[3] = {};
-    const std::uint8_t addresses[3] = {REG_FSMSTATE, REG_RSSI, REG_FSCTRL};
-    for (int i = 0; i < 3; ++i) {
-        items[i].address = addresses[i];
-        items[i].read = 1;
-    }
-    board.Qx6559RegAccess(items, 3);
-    state_->setText(QString::fromLatin1(
-        FsmStateText(window->GetRegisterTable(), static_cast<std::uint16_t>(items[0].value)).c_str()));
-    rssi_->setText(QString::fromLatin1(
-        qx6559::RssiText(static_cast<std::uint16_t>(items[1].value), offset_->isChecked()).c_str()));
-    std::uint8_t pins = 0;
-    if (board.Qx6559ReadMemMap(&pins, kMapPins, 1) == 0)
-        pins = 0;
-    const PinIndicators p = PinIndicatorsOf(pins);
-    cca_->setChecked(p.cca);
-    fifo_->setChecked(p.fifo);
-    fifop_->setChecked(p.fifop);
-    lock_->setChecked(LockOf(static_cast<std::uint16_t>(items[2].value)));
+    // The board the window has now; the worker keeps to it.
+    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*Window()).Board());
+    const bool offset = offset_->isChecked();
+    return [this, board, offset](const StatusPollReader& chip) -> Show {
+        QX6559_REG_ITEM items[3] = {};
+        const std::uint8_t addresses[3] = {REG_FSMSTATE, REG_RSSI, REG_FSCTRL};
+        for (int i = 0; i < 3; ++i) {
+            items[i].address = addresses[i];
+            items[i].read = 1;
+        }
+        if (chip.Stopping())
+            return {};
+        board.Qx6559RegAccess(items, 3);
+        std::uint8_t pins = 0;
+        if (chip.Stopping())
+            return {};
+        if (board.Qx6559ReadMemMap(&pins, kMapPins, 1) == 0)
+            pins = 0;
+        const auto fsmstate = static_cast<std::uint16_t>(items[0].value);
+        const auto rssi = static_cast<std::uint16_t>(items[1].value);
+        const auto fsctrl = static_cast<std::uint16_t>(items[2].value);
+        return [this, offset, fsmstate, rssi, fsctrl, pins] {
+            state_->setText(QString::fromLatin1(FsmStateText(Window()->GetRegisterTable(), fsmstate).c_str()));
+            rssi_->setText(QString::fromLatin1(qx6559::RssiText(rssi, offset).c_str()));
+            const PinIndicators p = PinIndicatorsOf(pins);
+            cca_->setChecked(p.cca);
+            fifo_->setChecked(p.fifo);
+            fifop_->setChecked(p.fifop);
+            lock_->setChecked(LockOf(fsctrl));
+        };
+    };
 }
 
 void CQx6559Readouts::EnableControls(int uiState)

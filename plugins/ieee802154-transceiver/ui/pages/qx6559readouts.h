@@ -15,7 +15,7 @@ public:
     CQx6559Readouts(CPluginMainDlg* window, QWidget* parent);
 
     int AreaHeight() const override { return 84; }
-    void Read() override;
+    ChipRead StartPoll() override;
     // The seven readouts are live in UI states 1 and 3 only.
     void EnableControls(int uiState) override;
     bool PollingAllowed() const override;

@@ -27,30 +27,40 @@ CQx6592Readouts::CQx6592Readouts(CPluginMainDlg* window, QWidget* parent)
     rssi_->setObjectName(QStringLiteral("rssi6074"));
 }
 
-void CQx6592Readouts::Read()
+CStatusReadouts::ChipRead CQx6592Readouts::StartPoll()
 {
-    CPluginMainDlg* window = Window();
-    std::uint32_t v = kNoAnswer;
-    window->ReadRegister(REG_FSMSTAT0, &v);
-    const auto fsmstat0 = static_cast<std::uint8_t>(v);
-    fsm_->setText(QString::fromLatin1(FsmStateText(window->GetRegisterTable(), fsmstat0).c_str()));
-    if (fsmstat0 == kNoAnswer && firstPoll_) {
-        firstPoll_ = false;
-        if (CChipStatusPanel* panel = window->StatusPanel())
-            panel->ReportBoardNotAnswering();
-        return;
-    }
-    firstPoll_ = false;
-    std::uint32_t stat = 0;
-    std::uint32_t rssi = 0;
-    window->ReadRegister(REG_RSSISTAT, &stat);
-    if (stat & 0x01)
-        window->ReadRegister(REG_RSSI, &rssi);
-    rssi_->setText(QString::fromLatin1(
-        RssiText(static_cast<std::uint8_t>(stat), static_cast<std::uint8_t>(rssi), dBm_->isChecked()).c_str()));
-    std::uint32_t fsmstat1 = 0;
-    window->ReadRegister(REG_FSMSTAT1, &fsmstat1);
-    lock_->setChecked(LockStatus(static_cast<std::uint8_t>(fsmstat1)));
+    const bool dbm = dBm_->isChecked();
+    // A chip that does not answer the first poll stops the polling: the rest is not read.
+    const bool first = firstPoll_;
+    return [this, dbm, first](const StatusPollReader& chip) -> Show {
+        std::uint32_t v = kNoAnswer;
+        chip.ReadRegister(REG_FSMSTAT0, &v);
+        const auto fsmstat0 = static_cast<std::uint8_t>(v);
+        const bool noAnswer = fsmstat0 == kNoAnswer && first;
+        std::uint32_t stat = 0;
+        std::uint32_t rssi = 0;
+        std::uint32_t fsmstat1 = 0;
+        if (!noAnswer) {
+            chip.ReadRegister(REG_RSSISTAT, &stat);
+            if (stat & 0x01)
+                chip.ReadRegister(REG_RSSI, &rssi);
+            chip.ReadRegister(REG_FSMSTAT1, &fsmstat1);
+        }
+        return [this, dbm, fsmstat0, stat, rssi, fsmstat1] {
+            CPluginMainDlg* window = Window();
+            fsm_->setText(QString::fromLatin1(FsmStateText(window->GetRegisterTable(), fsmstat0).c_str()));
+            if (fsmstat0 == kNoAnswer && firstPoll_) {
+                firstPoll_ = false;
+                if (CChipStatusPanel* panel = window->StatusPanel())
+                    panel->ReportBoardNotAnswering();
+                return;
+            }
+            firstPoll_ = false;
+            rssi_->setText(QString::fromLatin1(
+                RssiText(static_cast<std::uint8_t>(stat), static_cast<std::uint8_t>(rssi), dbm).c_str()));
+            lock_->setChecked(LockStatus(static_cast<std::uint8_t>(fsmstat1)));
+        };
+    };
 }
 
 void CQx6592Readouts::EnableControls(int uiState)

@@ -15,7 +15,7 @@ public:
     CQx6592Readouts(CPluginMainDlg* window, QWidget* parent);
 
     int AreaHeight() const override { return 80; }
-    void Read() override;
+    ChipRead StartPoll() override;
     void EnableControls(int uiState) override;
     bool PollingAllowed() const override;
 

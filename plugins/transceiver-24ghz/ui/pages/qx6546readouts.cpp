@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <array>
 
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/transceiver-24ghz/core/calc/qx6546calc.h"
@@ -31,23 +32,31 @@ CQx6546Readouts::CQx6546Readouts(CPluginMainDlg* window, QWidget* parent)
     afc_->setObjectName(QStringLiteral("afc6062"));
 }
 
-void CQx6546Readouts::Read()
+CStatusReadouts::ChipRead CQx6546Readouts::StartPoll()
 {
-    const std::uint8_t addresses[5] = {REG_FSMSTATE, REG_RSSI, REG_FREQEST, REG_PKTSTATUS, REG_FSCTRL};
-    QX6546_REG_ITEM items[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        items[i].address = addresses[i];
-        items[i].read = 1;
-    }
-    if (BoardOf(*Window()).Qx6546RegAccess(items, 5) == 0)
-        return;
-    auto word = [&](int i) { return static_cast<std::uint16_t>(items[i].value); };
-    state_->setText(QString::fromLatin1(FsmStateText(word(0)).c_str()));
-    rssi_->setText(QString::fromLatin1(qx6546::RssiText(word(1)).c_str()));
-    afc_->setText(QString::fromLatin1(qx6546::AfcText(word(2)).c_str()));
-    crcOk_->setChecked((word(3) & kPktCrcOk) != 0);
-    sync_->setChecked((word(3) & kPktSyncWordReceived) != 0);
-    lock_->setChecked((word(4) & kFsctrlLockStatus) != 0);
+    // The board the window has now; the worker keeps to it.
+    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*Window()).Board());
+    return [this, board](const StatusPollReader& chip) -> Show {
+        const std::uint8_t addresses[5] = {REG_FSMSTATE, REG_RSSI, REG_FREQEST, REG_PKTSTATUS, REG_FSCTRL};
+        QX6546_REG_ITEM items[5] = {};
+        for (int i = 0; i < 5; ++i) {
+            items[i].address = addresses[i];
+            items[i].read = 1;
+        }
+        if (chip.Stopping() || board.Qx6546RegAccess(items, 5) == 0)
+            return {};
+        std::array<std::uint16_t, 5> words{};
+        for (int i = 0; i < 5; ++i)
+            words[i] = static_cast<std::uint16_t>(items[i].value);
+        return [this, words] {
+            state_->setText(QString::fromLatin1(FsmStateText(words[0]).c_str()));
+            rssi_->setText(QString::fromLatin1(qx6546::RssiText(words[1]).c_str()));
+            afc_->setText(QString::fromLatin1(qx6546::AfcText(words[2]).c_str()));
+            crcOk_->setChecked((words[3] & kPktCrcOk) != 0);
+            sync_->setChecked((words[3] & kPktSyncWordReceived) != 0);
+            lock_->setChecked((words[4] & kFsctrlLockStatus) != 0);
+        };
+    };
 }
 
 void CQx6546Readouts::EnableControls(int uiState)

@@ -15,7 +15,7 @@ public:
 
     int AreaHeight() const override { return 84; }
     // A failed read leaves every readout as it was.
-    void Read() override;
+    ChipRead StartPoll() override;
     void EnableControls(int uiState) override;
     bool PollingAllowed() const override;
 

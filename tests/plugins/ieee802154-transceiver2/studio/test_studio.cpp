@@ -203,8 +203,8 @@ TEST_F(Qx6592StudioTest, EachBoardPowersTheChipUpAndTheWindowDrivesIt)
         EXPECT_GT(Count(*board, kSpiRead), 0);
         board->ClearLog();
         clock_->Advance(100);
-        QCoreApplication::processEvents();
-        EXPECT_GT(Count(*board, kSpiRead), 0);
+        // The poll reads on its worker.
+        EXPECT_TRUE(Pump([&] { return Count(*board, kSpiRead) > 0; }));
 
         // "Fast speed" lasts until the next full read.
         MenuItem(window, QStringLiteral("Fast speed"))->trigger();

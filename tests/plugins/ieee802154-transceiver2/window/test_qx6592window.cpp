@@ -42,7 +42,7 @@ TEST_F(Qx6592WindowTest, OpensPowersTheChipUpAndPollsItsState)
     EXPECT_EQ(strobes.back(), 0x00);
     Panel()->StrobeButton(StrobeIndex("SRXON"))->click();
     clock->Advance(100);
-    Pump();
+    ASSERT_TRUE(WaitForStatusPoll(dlg));
     const auto fsm = Radio().Memory(REG_FSMSTAT0) & 0x3F;
     EXPECT_TRUE(Readouts()->FsmText()->text().startsWith(QStringLiteral("FSM state:\n")));
     EXPECT_TRUE(Readouts()->FsmText()->text().endsWith(

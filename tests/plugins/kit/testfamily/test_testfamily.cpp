@@ -136,6 +136,8 @@ TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
     clock_->Advance(100);
     auto* level = window->findChild<QLabel*>(QStringLiteral("level"));
     ASSERT_NE(level, nullptr);
+    // The poll reads on its worker; what it read comes back as a queued call.
+    Pump([&] { return level->text() == QStringLiteral("LEVEL: 0x9234"); });
     EXPECT_EQ(level->text(), QStringLiteral("LEVEL: 0x9234"));
 
     // Written from the Register View at 0xDF10: both bytes reach the board, and the last command
@@ -156,6 +158,7 @@ TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
     clock_->Advance(100);
     EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")),
               QStringLiteral("Last executed command: Write LEVEL (0xDF10) = 0x8000"));
+    Pump([&] { return level->text() == QStringLiteral("LEVEL: 0x8000"); });
     EXPECT_EQ(level->text(), QStringLiteral("LEVEL: 0x8000"));
 
     const auto dir = FreshDir("kit_family_files");

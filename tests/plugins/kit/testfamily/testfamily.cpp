@@ -213,11 +213,14 @@ public:
         level_->setGeometry(2, 4, 200, 16);
     }
     int AreaHeight() const override { return 24; }
-    void Read() override
+    ChipRead StartPoll() override
     {
-        std::uint32_t v = 0;
-        if (Window()->ReadRegister(kWide, &v))
-            level_->setText(QString::asprintf("LEVEL: 0x%04X", v));
+        return [this](const StatusPollReader& chip) -> Show {
+            std::uint32_t v = 0;
+            if (!chip.ReadRegister(kWide, &v))
+                return {};
+            return [this, v] { level_->setText(QString::asprintf("LEVEL: 0x%04X", v)); };
+        };
     }
     void EnableControls(int uiState) override { active_ = uiState == UI_STATE_IDLE; }
     bool PollingAllowed() const override { return active_; }

@@ -57,6 +57,7 @@ TEST_F(RadioSocSimpleTestsTest, SimpleTxSendsUntilStopped)
     EXPECT_EQ(Soc().Xdata(0xDF0E), block[vnt::rf::reg::MDMCFG2] & 0xF8);
     EXPECT_EQ(Soc().Xdata(0xDF2E), NormalView(w).GetPaTable()[0]);
     clock->Advance(100);
+    ASSERT_TRUE(WaitForStatusPoll(w));
     EXPECT_EQ(MarcState(w), QStringLiteral("MARCSTATE:\n(19) TX / TX"));
     EXPECT_TRUE(dynamic_cast<CRadioStatusReadouts&>(*w->StatusPanel()->Readouts()).LockBox()->isChecked());
     EXPECT_FALSE(Panel(w, 1).StartButton()->isEnabled());
@@ -64,6 +65,7 @@ TEST_F(RadioSocSimpleTestsTest, SimpleTxSendsUntilStopped)
     Panel(w, 1).StopButton()->click();
     EXPECT_EQ(w->GetUIState(), UI_STATE_IDLE);
     clock->Advance(100);
+    ASSERT_TRUE(WaitForStatusPoll(w));
     EXPECT_EQ(MarcState(w), QStringLiteral("MARCSTATE:\n( 1) IDLE / IDLE"));
     // Closing is allowed while a simple test runs.
     Start(w, 1);
@@ -84,6 +86,7 @@ TEST_F(RadioSocSimpleTestsTest, ManualInitKeepsTheRegisters)
     EXPECT_EQ(Soc().Xdata(0xDF04), 0x55);
     EXPECT_EQ(Soc().Sfr(0xC6), 0x80);
     clock->Advance(100);
+    ASSERT_TRUE(WaitForStatusPoll(w));
     EXPECT_EQ(MarcState(w), QStringLiteral("MARCSTATE:\n(13) RX / RX"));
     w->close();
 }

@@ -264,6 +264,7 @@ TEST_F(RadioSocWindowTest, TheStatusPanelShowsTheRadioStateRssiAndLockInRx)
     auto* readouts = dynamic_cast<CRadioStatusReadouts*>(w->StatusPanel()->Readouts());
     ASSERT_NE(readouts, nullptr);
     clock->Advance(100);
+    ASSERT_TRUE(WaitForStatusPoll(w));
     EXPECT_EQ(readouts->MarcStateText()->text(), QStringLiteral("MARCSTATE:\n( 1) IDLE / IDLE"));
     EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: NA"));
     EXPECT_FALSE(readouts->LockBox()->isChecked());
@@ -272,6 +273,7 @@ TEST_F(RadioSocWindowTest, TheStatusPanelShowsTheRadioStateRssiAndLockInRx)
 
     rec->pEb->GetChip()->Strobe(vnt::sim::socradio::SRX);
     clock->Advance(100);
+    ASSERT_TRUE(WaitForStatusPoll(w));
     EXPECT_EQ(readouts->MarcStateText()->text(), QStringLiteral("MARCSTATE:\n(13) RX / RX"));
     // Noise 0xC8 = -56 half-dB with the 2.4 GHz offset of 74 dB at 2.4 kBaud.
     EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: -102.0 dBm"));

@@ -16,6 +16,8 @@
 #include "framework/controls/uiclock.h"
 #include "platform/messages.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "sim/simboard.h"
 #include "tests/boards/simfixture.h"
 
@@ -63,6 +65,14 @@ bool PumpUntil(Pred pred)
 }
 
 // Delivers what is posted, closed windows' deletions included.
+// Waits until the window has no status poll under way, so that one that fell due has shown what it
+// read: polls read the chip on a worker and what they read comes back as a queued call.
+inline bool WaitForStatusPoll(const IPluginWindow* window)
+{
+    CChipStatusPanel* panel = window->StatusPanel();
+    return !panel || PumpUntil([panel] { return !panel->PollRunning(); });
+}
+
 inline void Pump()
 {
     for (int i = 0; i < 5; ++i) {

@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "boards/koraleb.h"
 #include "boards/probe/toraleb.h"
@@ -41,6 +45,43 @@ CReferenceStatusReadouts* Readouts(const CPluginMainDlg* dlg)
 {
     return static_cast<CReferenceStatusReadouts*>(dlg->StatusPanel()->Readouts());
 }
+
+// Holds a board's lock on a thread of its own until Release (at most 30 s): a status poll that falls
+// due meanwhile waits in its first read.
+class BoardHolder {
+public:
+    explicit BoardHolder(CChipAccess* chip)
+        : thread_([this, chip] {
+              const auto hold = chip->Hold();
+              holding_ = true;
+              std::unique_lock<std::mutex> lock(mutex_);
+              released_.wait_for(lock, std::chrono::seconds(30), [this] { return release_; });
+              holding_ = false;
+          })
+    {
+        while (!holding_ && thread_.joinable() && !release_)
+            std::this_thread::yield();
+    }
+    ~BoardHolder() { Release(); }
+    bool Holding() const { return holding_; }
+    void Release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::atomic<bool> holding_{false};
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+    std::thread thread_;
+};
 
 class MainWindowTest : public PluginWindowTest {
 protected:
@@ -310,6 +351,7 @@ TEST_F(MainWindowTest, PollsAtTheIntervalChosenInTheMenu)
     clock->Advance(499);
     EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: 0 dB"));
     clock->Advance(1);
+    ASSERT_TRUE(WaitForStatusPoll(dlg));
     EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: -99.0 dBm"));
     EXPECT_TRUE(readouts->MarcStateText()->text().startsWith(QStringLiteral("MARCSTATE:\n")));
     EXPECT_TRUE(readouts->LockBox()->isChecked()) << "receiving means locked";
@@ -332,10 +374,75 @@ TEST_F(MainWindowTest, PollsAtTheIntervalChosenInTheMenu)
     clock->Advance(20000);
     EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: -99.0 dBm"));
     dlg->OnCommand(ID_READ_REGISTERS);
+    ASSERT_TRUE(WaitForStatusPoll(dlg));
     EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: NA"));
 
     dlg->OnCommand(ID_POLL_10S);
     EXPECT_EQ(panel->PollTimer()->Interval(), 10000);
+}
+
+// A poll reads on its worker while the board is busy elsewhere; ticks meanwhile are skipped, a
+// poll called off by a packet test shows nothing, and a close waits for the poll's end.
+TEST_F(MainWindowTest, StatusPollReadsOffTheWindowThread)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    Nv()->rssiOffset = 71;
+    QLabel* rssi = Readouts(dlg)->RssiText();
+    clock->Advance(100);
+    ASSERT_TRUE(WaitForStatusPoll(dlg));
+    ASSERT_EQ(rssi->text(), QStringLiteral("RSSI: NA"));
+    int polls = 0;
+    QObject::connect(dlg->StatusPanel(), &CChipStatusPanel::PollEnded, [&polls] { ++polls; });
+    Radio().DoStrobe(0x34); // SRX
+
+    {
+        BoardHolder board(dlg->GetChipAccess());
+        clock->Advance(100);
+        EXPECT_TRUE(board.Holding()) << "the tick returned while the board was busy";
+        EXPECT_TRUE(dlg->StatusPanel()->PollRunning());
+        clock->Advance(300); // ticks while the poll runs are skipped, not queued
+        Pump();
+        EXPECT_EQ(rssi->text(), QStringLiteral("RSSI: NA"));
+    }
+    ASSERT_TRUE(WaitForStatusPoll(dlg));
+    EXPECT_EQ(rssi->text(), QStringLiteral("RSSI: -99.0 dBm"));
+    EXPECT_EQ(polls, 1);
+
+    // Called off by a packet test: what it read is not shown.
+    Radio().DoStrobe(0x36); // SIDLE
+    {
+        BoardHolder board(dlg->GetChipAccess());
+        clock->Advance(100);
+        // The window's own state change asks the board for its type: the status panel's part of it.
+        dlg->StatusPanel()->EnableControls(UI_STATE_PACKET_TEST);
+        EXPECT_TRUE(board.Holding());
+    }
+    ASSERT_TRUE(WaitForStatusPoll(dlg));
+    EXPECT_EQ(rssi->text(), QStringLiteral("RSSI: -99.0 dBm"));
+    dlg->StatusPanel()->EnableControls(UI_STATE_IDLE);
+    clock->Advance(100);
+    ASSERT_TRUE(WaitForStatusPoll(dlg));
+    EXPECT_EQ(rssi->text(), QStringLiteral("RSSI: NA"));
+
+    // A close while a poll runs follows its end; the board is let go of once, after it.
+    {
+        BoardHolder board(dlg->GetChipAccess());
+        clock->Advance(100);
+        dlg->close();
+        Pump();
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_FALSE(dlg->isEnabled());
+        EXPECT_NE(rec->pEb, nullptr);
+        EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 0);
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+        Pump();
+        return dlg.isNull();
+    }));
+    EXPECT_EQ(rec->pEb, nullptr);
+    EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
+    EXPECT_EQ(script->Beeps(), 0);
 }
 
 TEST_F(MainWindowTest, BoardThatDoesNotAnswerTheFirstPollClosesTheWindow)
@@ -348,7 +455,11 @@ TEST_F(MainWindowTest, BoardThatDoesNotAnswerTheFirstPollClosesTheWindow)
     fault.times = -1;
     sim->AddFault(fault);
     clock->Advance(100);
-    Pump();
+    // The poll's reads end on its worker; the close waits for it.
+    EXPECT_TRUE(PumpUntil([&] {
+        Pump();
+        return dlg.isNull();
+    }));
     ASSERT_EQ(script->Messages().size(), 1);
     EXPECT_EQ(script->Messages()[0], QStringLiteral("Problem with communication between PC and Vantrel04EB!\nRestart "
                                                     "Vantrel04EB!.\nSee user manual for detailed description."));
@@ -362,12 +473,14 @@ TEST_F(MainWindowTest, LaterInvalidStateOnlyShowsIt)
     auto rec = BoardRecord(0x7302, 5);
     Open(rec);
     clock->Advance(100);
+    ASSERT_TRUE(WaitForStatusPoll(dlg));
     sim::SimFault fault;
     fault.where = sim::FaultWhere::Control;
     fault.request = 0xCB;
     fault.times = -1;
     sim->AddFault(fault);
     clock->Advance(100);
+    ASSERT_TRUE(WaitForStatusPoll(dlg));
     Pump();
     EXPECT_TRUE(script->Messages().isEmpty());
     ASSERT_FALSE(dlg.isNull());
