@@ -4,6 +4,7 @@
 // the shared framework controls, as a user reaches them; the window's timers run on a manual clock.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTabWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -84,6 +85,19 @@ protected:
         Page()->OnStart();
         EXPECT_TRUE(Pump([&] { return r->pDialog != nullptr && r->pDialog->isVisible(); }));
         return r->pDialog;
+    }
+
+    // Runs the window's clock until its status panel shows a radio state read from the chip: polls
+    // read on a worker and what they read comes back as a queued call.
+    bool Polled(QWidget* window)
+    {
+        return Pump([&] {
+            for (QLabel* label : window->findChildren<QLabel*>())
+                if (label->text().startsWith(QStringLiteral("MARCSTATE:\n")))
+                    return true;
+            clock_->Advance(10);
+            return false;
+        });
     }
 
     // The window's child of the class name (the plug-in's own classes are not shared with the test).

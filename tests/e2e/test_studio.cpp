@@ -53,7 +53,7 @@ TEST_F(StudioTest, BoardWindowFromStartThroughLossAndReattachToClose)
     QCoreApplication::processEvents();
     EXPECT_EQ(Radio(board).Register(address), 0x5A);
     clock_->Advance(1000);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Polled(window));
     SaveImage(dlg, "e2e_devmgr_with_window.png");
     SaveImage(window, "e2e_plugin_window.png");
 
@@ -276,7 +276,8 @@ TEST_F(StudioTest, UpdatingABoardWithItsWindowOpen)
     ASSERT_NE(r, nullptr);
     QWidget* window = Start(r);
     ASSERT_NE(window, nullptr);
-    clock_->Advance(1000); // the window has polled its board
+    clock_->Advance(1000);
+    ASSERT_TRUE(Polled(window)); // the window has polled its board
     script_->AnswerFile(
         QString::fromStdString((vnt::paths::ShareDir() / "firmware/Vnt04Eb/vnt04eb_fwid0400.hex").string()));
     Page()->List04()->SetCurSel(Page()->RowOfRecord(r));

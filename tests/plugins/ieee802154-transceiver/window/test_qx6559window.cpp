@@ -578,15 +578,13 @@ TEST_F(Qx6559WindowTest, StatusPanelFollowsTheChipsState)
     QWidget* window = Start(Listed(1));
     ASSERT_NE(window, nullptr);
     auto* state = window->findChild<QLabel*>(QStringLiteral("state6067"));
-    clock_->Advance(100);
     // The poll reads on its worker; what it read comes back as a queued call.
-    Pump([&] { return state->text() == QStringLiteral("FSM state:\n( 0) PD"); });
+    Run([&] { return state->text() == QStringLiteral("FSM state:\n( 0) PD"); });
     EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 0) PD"));
     ShowTab(window, QStringLiteral("Register View"));
     auto* view = window->findChild<CRegisterViewPage*>();
     Button(view, QStringLiteral("SXOSCON"))->click();
-    clock_->Advance(100);
-    Pump([&] { return state->text() == QStringLiteral("FSM state:\n( 1) IDLE"); });
+    Run([&] { return state->text() == QStringLiteral("FSM state:\n( 1) IDLE"); });
     EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 1) IDLE"));
     window->close();
 }
@@ -664,13 +662,11 @@ TEST_F(Qx6559WindowTest, CarrierOfATxTestModeIsHeardByTheOtherWindow)
 
     QWidget* modes = ShowTab(a, QStringLiteral("TX Test modes"));
     Button(modes, QStringLiteral("Start TX test"))->click();
-    clock_->Advance(100);
-    Pump([&] { return b->findChild<QLabel*>(QStringLiteral("rssi6065"))->text() == QStringLiteral("RSSI: -15 dBm"); });
+    Run([&] { return b->findChild<QLabel*>(QStringLiteral("rssi6065"))->text() == QStringLiteral("RSSI: -15 dBm"); });
     EXPECT_EQ(b->findChild<QLabel*>(QStringLiteral("rssi6065"))->text(), QStringLiteral("RSSI: -15 dBm"));
     EXPECT_FALSE(Box(b, QStringLiteral("CCA"))->isChecked());
     Button(modes, QStringLiteral("Stop TX test"))->click();
-    clock_->Advance(100);
-    Pump([&] { return Box(b, QStringLiteral("CCA"))->isChecked(); });
+    Run([&] { return Box(b, QStringLiteral("CCA"))->isChecked(); });
     EXPECT_TRUE(Box(b, QStringLiteral("CCA"))->isChecked());
     a->close();
     b->close();

@@ -133,11 +133,17 @@ TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
     EXPECT_EQ(tabs->tabText(3), QStringLiteral("Notes"));
 
     // The 16-bit register read at its 16-bit address by the status poll.
-    clock_->Advance(100);
     auto* level = window->findChild<QLabel*>(QStringLiteral("level"));
     ASSERT_NE(level, nullptr);
-    // The poll reads on its worker; what it read comes back as a queued call.
-    Pump([&] { return level->text() == QStringLiteral("LEVEL: 0x9234"); });
+    // The poll reads on its worker and what it read comes back as a queued call; a tick while a poll
+    // runs is skipped, so the clock runs on until the value shows.
+    const auto polled = [&](const QString& text) {
+        return Pump([&] {
+            clock_->Advance(5);
+            return level->text() == text;
+        });
+    };
+    polled(QStringLiteral("LEVEL: 0x9234"));
     EXPECT_EQ(level->text(), QStringLiteral("LEVEL: 0x9234"));
 
     // Written from the Register View at 0xDF10: both bytes reach the board, and the last command
@@ -158,7 +164,7 @@ TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
     clock_->Advance(100);
     EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")),
               QStringLiteral("Last executed command: Write LEVEL (0xDF10) = 0x8000"));
-    Pump([&] { return level->text() == QStringLiteral("LEVEL: 0x8000"); });
+    polled(QStringLiteral("LEVEL: 0x8000"));
     EXPECT_EQ(level->text(), QStringLiteral("LEVEL: 0x8000"));
 
     const auto dir = FreshDir("kit_family_files");

@@ -2,6 +2,7 @@
 // Plug-in windows on simulated boards: a host that records the messages a window posts to it,
 // device records made the way the device manager makes them, and virtual time for the window's
 // timers.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -73,8 +74,18 @@ inline bool WaitForStatusPoll(const IPluginWindow* window)
     return !panel || PumpUntil([panel] { return !panel->PollRunning(); });
 }
 
+// Runs what is posted and deletes what was closed. The status polls under way in the plug-in
+// windows end first: they read on a worker and post what they read, and a close waits for them.
 inline void Pump()
 {
+    PumpUntil([] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const auto* window = dynamic_cast<const IPluginWindow*>(widget);
+            if (window && window->StatusPanel() && window->StatusPanel()->PollRunning())
+                return false;
+        }
+        return true;
+    });
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -402,7 +402,7 @@ TEST_F(MainWindowTest, StatusPollReadsOffTheWindowThread)
         EXPECT_TRUE(board.Holding()) << "the tick returned while the board was busy";
         EXPECT_TRUE(dlg->StatusPanel()->PollRunning());
         clock->Advance(300); // ticks while the poll runs are skipped, not queued
-        Pump();
+        QCoreApplication::processEvents();
         EXPECT_EQ(rssi->text(), QStringLiteral("RSSI: NA"));
     }
     ASSERT_TRUE(WaitForStatusPoll(dlg));
@@ -430,7 +430,8 @@ TEST_F(MainWindowTest, StatusPollReadsOffTheWindowThread)
         BoardHolder board(dlg->GetChipAccess());
         clock->Advance(100);
         dlg->close();
-        Pump();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(dlg.isNull());
         EXPECT_FALSE(dlg->isEnabled());
         EXPECT_NE(rec->pEb, nullptr);
@@ -438,7 +439,7 @@ TEST_F(MainWindowTest, StatusPollReadsOffTheWindowThread)
     }
     EXPECT_TRUE(PumpUntil([&] {
         Pump();
-        return dlg.isNull();
+        return dlg.isNull() && CountMessages(UWM_PLUGIN_NOTIFY, 3) > 0;
     }));
     EXPECT_EQ(rec->pEb, nullptr);
     EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
@@ -458,7 +459,7 @@ TEST_F(MainWindowTest, BoardThatDoesNotAnswerTheFirstPollClosesTheWindow)
     // The poll's reads end on its worker; the close waits for it.
     EXPECT_TRUE(PumpUntil([&] {
         Pump();
-        return dlg.isNull();
+        return dlg.isNull() && CountMessages(UWM_PLUGIN_NOTIFY, 3) > 0;
     }));
     ASSERT_EQ(script->Messages().size(), 1);
     EXPECT_EQ(script->Messages()[0], QStringLiteral("Problem with communication between PC and Vantrel04EB!\nRestart "

@@ -114,15 +114,17 @@ TEST_F(Qx6546WindowTest, OpensFromThePageDrivesItsBoardAndFollowsReattach)
     // Strobes by the command panel: the state readout follows, the strobe names itself.
     for (const char* s : {"SXOSCON", "SFSON", "SRX"})
         Button(page, QString::fromLatin1(s))->click();
-    clock_->Advance(100);
-    Pump([&] { return Named<QLabel>(window, "state6066")->text() == QStringLiteral("FSM state:\n(16) STROBE RX"); });
+    // The state is polled on a worker, the command pane shown on the status bar's timer.
+    Run([&] {
+        return Named<QLabel>(window, "state6066")->text() == QStringLiteral("FSM state:\n(16) STROBE RX") &&
+               PaneText(window, QStringLiteral("Last executed command")).endsWith(QStringLiteral("SRX"));
+    });
     EXPECT_EQ(Named<QLabel>(window, "state6066")->text(), QStringLiteral("FSM state:\n(16) STROBE RX"));
     EXPECT_TRUE(Box(window, QStringLiteral("Lock"))->isChecked());
     EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")), QStringLiteral("Last executed command: SRX"));
     board->SetRegister(0x06, 0x8000);
     board->SetRegister(0x07, 0xFF00);
-    clock_->Advance(100);
-    Pump([&] { return Named<QLabel>(window, "afc6062")->text() == QStringLiteral("AFC: -5.2 kHz"); });
+    Run([&] { return Named<QLabel>(window, "afc6062")->text() == QStringLiteral("AFC: -5.2 kHz"); });
     EXPECT_EQ(Named<QLabel>(window, "rssi6064")->text(), QStringLiteral("RSSI: -182 dBm"));
     EXPECT_EQ(Named<QLabel>(window, "afc6062")->text(), QStringLiteral("AFC: -5.2 kHz"));
 
