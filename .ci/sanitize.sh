@@ -5,8 +5,9 @@
 #                                         over the whole suite, in build-asan/
 #   .ci/sanitize.sh thread [ctest args]   ThreadSanitizer over the threaded tests, in build-tsan/
 # Leak reports from inside Qt's and fontconfig's own code would be suppressed by the checked-in
-# .ci/lsan.supp (.ci/tsan.supp for ThreadSanitizer); a report from the project's code never is. The
-# GUI tests need a real X server and run only in the plain suite.
+# .ci/lsan.supp; .ci/tsan.supp keeps ThreadSanitizer to the project's code (it says how). A report
+# from the project's code is never suppressed. The GUI tests need a real X server and run only in
+# the plain suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MODE="${1:?address or thread}"
@@ -25,6 +26,10 @@ case "$MODE" in
     DIR="${VANTREL_TSAN_DIR:-build-tsan}"
     SAN="thread"
     TESTS="^(test_packettests|test_devmgr|test_devmgr_ezusb|test_probeboards|test_probeboardpage|test_e2e)\$"
+    # Tests that start a program of their own are left out: Qt starts it from a clone that shares
+    # this process's memory until the program is loaded, which the sanitizer's runtime cannot
+    # follow (it stops the test binary).
+    export GTEST_FILTER="-StudioPrograms.*:OlderStudioPrograms.*:ProbeDiscovery.ClaimHoldsAcrossProcesses"
     ;;
   *) echo "unknown mode: $MODE" >&2; exit 2 ;;
 esac

@@ -3,7 +3,7 @@
 // receiver lives in. Qt's event queue orders the two; in a ThreadSanitizer build the hand-over is
 // also marked for the sanitizer, which cannot see the locks of a Qt not built for it: what the
 // posting thread did before the post then counts as done before the receiver takes the event.
-// Events and calls the project posts from its workers go through here.
+// Window messages, plug-in threads, device changes and the plug-in windows' jobs post through here.
 #include <QEvent>
 #include <QObject>
 #include <functional>
