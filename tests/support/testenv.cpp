@@ -1,5 +1,6 @@
 #include "tests/support/testenv.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -10,9 +11,38 @@
 
 namespace vnt::test {
 
+namespace {
+
+// What test processes that did not end normally (killed at a time-out, crashed) left in the
+// temporary folder: their private folders and the GUI tests' agent sockets, both named after the
+// test process's id. Removed once no process of that id runs.
+void RemoveLeftovers(const std::filesystem::path& tmp)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+        const std::string name = entry.path().filename().string();
+        for (const std::string prefix : {"vantrel-test-", "vantrel-gui-"}) {
+            if (name.rfind(prefix, 0) != 0)
+                continue;
+            const char* digits = name.c_str() + prefix.size();
+            char* end = nullptr;
+            const long pid = std::strtol(digits, &end, 10);
+            if (end == digits || pid <= 0 || pid == ::getpid())
+                continue;
+            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+                continue; // still running, or not ours to ask
+            std::error_code removeError;
+            std::filesystem::remove_all(entry.path(), removeError);
+        }
+    }
+}
+
+} // namespace
+
 std::filesystem::path TempRoot()
 {
     static const std::filesystem::path root = [] {
+        RemoveLeftovers(std::filesystem::temp_directory_path());
         auto p = std::filesystem::temp_directory_path() / ("vantrel-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         return p;
