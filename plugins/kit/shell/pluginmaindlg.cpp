@@ -870,7 +870,9 @@ bool CPluginMainDlg::PutOffCloseForWorkers()
     const bool polling = statusPanel && statusPanel->PollRunning();
     if (running.empty() && !job_->Running() && !polling)
         return false;
+    // The window goes at once: hidden, it is not repainted now, nor as its widgets go at the close.
     closePending_ = true;
+    hide();
     setEnabled(false);
     if (statusPanel)
         statusPanel->SetPollTimer(0);
@@ -893,9 +895,12 @@ void CPluginMainDlg::RetryPutOffClose()
     closePending_ = false;
     setEnabled(true);
     close();
-    // Refused after all: the window polls again.
-    if (!closed_ && !closePending_ && statusPanel)
-        statusPanel->EnableControls(uiState_);
+    // Refused after all: the window is back and polls again.
+    if (!closed_ && !closePending_) {
+        show();
+        if (statusPanel)
+            statusPanel->EnableControls(uiState_);
+    }
 }
 
 bool CPluginMainDlg::CloseRule(bool force)

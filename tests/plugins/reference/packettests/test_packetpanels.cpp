@@ -258,10 +258,11 @@ TEST_F(PacketTestsEndToEnd, CloseAfterStopFollowsTheWorkersEndWithoutWaitingForI
 
     rx.Rx()->StopButton()->click();
     rx.dlg->close();
-    // The close is neither refused nor done on the spot: the window takes no input and keeps its
-    // board while the stopped worker still uses it.
+    // The close is neither refused nor done on the spot: the window is gone from the screen and takes
+    // no input, and keeps its board while the stopped worker still uses it.
     EXPECT_EQ(script->Beeps(), 0);
     ASSERT_TRUE(rx.dlg);
+    EXPECT_FALSE(rx.dlg->isVisible());
     EXPECT_FALSE(rx.dlg->isEnabled());
     EXPECT_EQ(rx.record->pDialog, rx.dlg.data());
     EXPECT_NE(rx.record->pEb, nullptr);

@@ -433,6 +433,7 @@ TEST_F(MainWindowTest, StatusPollReadsOffTheWindowThread)
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(dlg.isNull());
+        EXPECT_FALSE(dlg->isVisible());
         EXPECT_FALSE(dlg->isEnabled());
         EXPECT_NE(rec->pEb, nullptr);
         EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 0);
