@@ -5,7 +5,9 @@
 // node records and polls the firmware's status every 500 ms.
 #include <QFile>
 #include <QLabel>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 #include "devmgr/devicerecord.h"
@@ -288,27 +290,30 @@ void CFhNetworkPanel::OnSendFile()
     abortSend_ = false;
     const auto board = ezusb::CEzUsbAccess::ForBoard(board_);
     sendJob_.SetCancel([board] { board.AbortPipe(kSendPipe); });
-    sendJob_.Start([this, board, file, size, path, own = ownNode_, destination](const vnt::kit::TestJob::Context& ctx) {
-        fh::FhSender sender(file, size, path, own, destination);
-        bool ok = true;
-        while (auto frame = sender.Next()) {
-            if (abortSend_.load() || ctx.Stopping()) {
-                const fh::Frame abort = sender.Abort();
-                board.WriteBulk(kSendPipe, abort.data(), fh::kFrameSize, kPipeWait);
-                ok = false;
-                break;
+    // The outcome reaches the own record only once the worker has been joined: a state that is
+    // finished (and then idle) always lets the next send start.
+    auto ok = std::make_shared<std::atomic<bool>>(true);
+    sendJob_.Start(
+        [this, board, file, size, path, own = ownNode_, destination, ok](const vnt::kit::TestJob::Context& ctx) {
+            fh::FhSender sender(file, size, path, own, destination);
+            while (auto frame = sender.Next()) {
+                if (abortSend_.load() || ctx.Stopping()) {
+                    const fh::Frame abort = sender.Abort();
+                    board.WriteBulk(kSendPipe, abort.data(), fh::kFrameSize, kPipeWait);
+                    *ok = false;
+                    break;
+                }
+                if (board.WriteBulk(kSendPipe, frame->data(), fh::kFrameSize, kPipeWait) != fh::kFrameSize) {
+                    *ok = false;
+                    break;
+                }
+                sendDone_ += fh::kPayloadMax;
             }
-            if (board.WriteBulk(kSendPipe, frame->data(), fh::kFrameSize, kPipeWait) != fh::kFrameSize) {
-                ok = false;
-                break;
-            }
-            sendDone_ += fh::kPayloadMax;
-        }
-        std::fclose(file);
-        if (sender.Failed())
-            ok = false;
-        ctx.Post([this, ok] { OnSent(ok); });
-    });
+            std::fclose(file);
+            if (sender.Failed())
+                *ok = false;
+        },
+        [this, ok] { OnSent(ok->load()); });
 }
 
 void CFhNetworkPanel::OnAbortSend()

@@ -450,12 +450,19 @@ TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
             data[i] = static_cast<char>(i * 13 + size);
         const auto name = "f" + std::to_string(size) + ".bin";
         std::ofstream(root / "out" / name, std::ios::binary) << data;
-        SendTo(from, to, root / "out" / name);
+        // The rows change only with the status poll, and the own row reads "TX finished" for one
+        // poll once a send has ended: a row that reads "ONLINE" again before the send is no longer
+        // the last send's, and "TX finished" after it is this send's own end.
         const int own = to == 1 ? 0 : 1;
+        ASSERT_TRUE(Run([&] { return NodeList(from)->GetItemText(own).contains(QStringLiteral("ONLINE")); }, 100));
+        const int beepsBefore = script_->Beeps();
+        SendTo(from, to, root / "out" / name);
+        ASSERT_EQ(script_->Beeps(), beepsBefore) << size;
+        bool finished = false;
         EXPECT_TRUE(Run(
             [&] {
-                return NodeList(from)->GetItemText(own).contains(QStringLiteral("ONLINE")) &&
-                       std::filesystem::exists(folder / name);
+                finished = finished || NodeList(from)->GetItemText(own).contains(QStringLiteral("TX finished"));
+                return finished && std::filesystem::exists(folder / name);
             },
             100))
             << size;
@@ -467,6 +474,7 @@ TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
 
     // An unreadable file is said so and puts nothing on the pipe.
     SendTo(fa, 1, root / "missing.bin");
+    ASSERT_FALSE(script_->Messages().isEmpty());
     EXPECT_EQ(script_->Messages().back(), QStringLiteral("Could not open the specified file for read access!"));
     clock_->Advance(500);
     EXPECT_TRUE(NodeList(fa)->GetItemText(0).contains(QStringLiteral("ONLINE")));
