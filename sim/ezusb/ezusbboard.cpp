@@ -669,6 +669,8 @@ void SimEzUsbBus::Clear()
             }
         }
     }
+    // Nodes a test put on line without a board go too.
+    SimFhNetwork::Instance().Clear();
     if (any)
         Changed();
 }

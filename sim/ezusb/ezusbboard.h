@@ -234,6 +234,7 @@ public:
     // outside 0-31.
     std::shared_ptr<SimEzUsbBoard> Add(const SimEzUsbBoardConfig& config);
     void Remove(int number);
+    // Detaches every board and takes every node off the boards' network.
     void Clear();
     // The board at a number, or null (also for numbers outside 0-31).
     std::shared_ptr<SimEzUsbBoard> Find(long long number) const;

@@ -33,6 +33,15 @@ void SimFhNetwork::Offline(int board)
     counters_.erase(board);
 }
 
+void SimFhNetwork::Clear()
+{
+    std::lock_guard g(lock_);
+    nodes_.clear();
+    counters_.clear();
+    drop_ = 0;
+    corrupt_ = 0;
+}
+
 int SimFhNetwork::NodeOf(int board) const
 {
     std::lock_guard g(lock_);

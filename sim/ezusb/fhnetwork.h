@@ -27,6 +27,8 @@ public:
     // A board on line as a node (another board on that node is taken off), or off line.
     void Online(int board, int node);
     void Offline(int board);
+    // Every node off line and no fault pending: the network of a bus without boards.
+    void Clear();
     // The node of a board on line; negative when it is not.
     int NodeOf(int board) const;
     // The 36-byte status report of a board; the increments restart from 0.
