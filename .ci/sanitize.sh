@@ -22,10 +22,11 @@ case "$MODE" in
     ;;
   thread)
     # The tests whose code runs threads of its own: packet tests, device manager, probe, end to
-    # end; only these test binaries are built.
+    # end, and the platform's and the kit's own hand-overs and jobs; only these test binaries are
+    # built.
     DIR="${VANTREL_TSAN_DIR:-build-tsan}"
     SAN="thread"
-    TESTS="^(test_packettests|test_devmgr|test_devmgr_ezusb|test_probeboards|test_probeboardpage|test_e2e)\$"
+    TESTS="^(test_packettests|test_devmgr|test_devmgr_ezusb|test_probeboards|test_probeboardpage|test_e2e|test_platform|test_pluginkit)\$"
     # Tests that start a program of their own are left out: Qt starts it from a clone that shares
     # this process's memory until the program is loaded, which the sanitizer's runtime cannot
     # follow (it stops the test binary).
@@ -44,6 +45,9 @@ if [ ! -f "$DIR/build.ninja" ]; then
     -DVANTREL_TEST_TIMEOUT=1800 "-DVANTREL_TESTS_MATCHING=$TESTS" \
     "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$SAN" \
     "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=$SAN" "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=$SAN"
+elif ! grep -qxF "VANTREL_TESTS_MATCHING:STRING=$TESTS" "$DIR/CMakeCache.txt"; then
+  # A build folder made for another set of tests.
+  cmake "$DIR" "-DVANTREL_TESTS_MATCHING=$TESTS"
 fi
 cmake --build "$DIR" -j "$JOBS"
 export QT_QPA_PLATFORM=offscreen
