@@ -562,8 +562,13 @@ void CRegisterRow::BuildFields()
             continue;
         const std::string label = f->hi == f->lo ? vnt::io::CFormat("[%u] %s", f->lo, f->name)
                                                  : vnt::io::CFormat("[%u:%u] %s", f->hi, f->lo, f->name);
-        labels_[k] = new QLabel(QString::fromStdString(label), this);
+        // A name longer than the field's column shows cut, whole in the label's tip.
+        const QString whole = QString::fromStdString(label);
+        const QString shown = fontMetrics().elidedText(whole, Qt::ElideRight, kFieldWidth);
+        labels_[k] = new QLabel(shown, this);
         labels_[k]->setAlignment(Qt::AlignCenter);
+        if (shown != whole)
+            labels_[k]->setProperty("wholeText", whole);
         Watch(labels_[k]);
         switch (f->display) {
         case FIELD_BUTTON:
@@ -646,17 +651,17 @@ void CRegisterRow::Layout(bool fieldsOnly)
         const int cx = x + (i - firstVisible_) * kFieldPitch + 6;
         QWidget* controls[] = {labels_[i], buttons_[i], combos_[i], edits_[i], hexLabels_[i]};
         if (labels_[i] != nullptr)
-            labels_[i]->setGeometry(cx, y + 2, 180, 20);
+            labels_[i]->setGeometry(cx, y + 2, kFieldWidth, 20);
         if (buttons_[i] != nullptr)
-            buttons_[i]->setGeometry(cx, y + 26, 180, 20);
+            buttons_[i]->setGeometry(cx, y + 26, kFieldWidth, 20);
         if (combos_[i] != nullptr)
-            combos_[i]->setGeometry(cx, y + 26, 180, 20);
+            combos_[i]->setGeometry(cx, y + 26, kFieldWidth, 20);
         if (hexLabels_[i] != nullptr) {
             hexLabels_[i]->setGeometry(cx, y + 28, 15, 20);
             if (edits_[i] != nullptr)
                 edits_[i]->setGeometry(cx + 21, y + 26, 159, 20);
         } else if (edits_[i] != nullptr) {
-            edits_[i]->setGeometry(cx, y + 26, 180, 20);
+            edits_[i]->setGeometry(cx, y + 26, kFieldWidth, 20);
         }
         for (QWidget* w : controls) {
             if (w == nullptr)
@@ -682,6 +687,8 @@ QWidget* CRegisterRow::ControlAt(QPoint global) const
 
 QString CRegisterRow::TipFor(QWidget* control) const
 {
+    if (qobject_cast<QLabel*>(control) != nullptr)
+        return control->property("wholeText").toString();
     if (control == write_)
         return QString::fromLatin1(kWriteTip);
     if (control == list_)

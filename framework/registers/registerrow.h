@@ -94,6 +94,7 @@ public:
     enum : int { kCodeClicked = 0, kCodeSelChange = 1, kCodeChange = 0x300, kCodeCtrlLeft = 37, kCodeCtrlRight = 39 };
     static constexpr int kMaxFields = 32;
     static constexpr int kFieldPitch = 186;
+    static constexpr int kFieldWidth = 180;
 
     // The bar works on `table`, the window's own copy, which must outlive it.
     explicit CRegisterRow(const REG_DESC_ITEM* table);

@@ -357,5 +357,73 @@ TEST_F(PersonTest, DeviceManagerPagesShowWholeAtTheirSmallestSize)
     }
 }
 
+// Every family's window shows whole at the size it opens with and at the smallest size it lets a
+// person drag it to: each view tab, and on the Normal View each tab of its other tab bars (test
+// panels, side panels), as the agent finds them.
+TEST_F(PersonTest, PluginWindowPagesShowWholeAtTheirSmallestSize)
+{
+    GuiProgram& studio = Start(QStringLiteral("VantrelStudio"), {}, QStringLiteral("demo"));
+    ASSERT_TRUE(WindowShows(kStudio));
+    const struct {
+        const char* page;
+        const char* chip;
+    } families[] = {
+        {"Vantrel\u00AE 04 DK", "QX7302"}, {"Vantrel\u00AE 04 DK", "QX7318"}, {"Vantrel\u00AE 04 DK", "QX7372"},
+        {"Vantrel\u00AE 04 DK", "QX6583"}, {"Vantrel\u00AE 05 DK", "QX6593"}, {"Vantrel\u00AE 05 DK", "QX6592"},
+        {"Vantrel\u00AE 03 DK", "QX6546"}, {"Vantrel\u00AE 03 DK", "QX6559"},
+    };
+    auto tabBars = [&](const QString& window) {
+        QList<QStringList> bars;
+        for (const QString& line : studio.Ask(QStringLiteral("tabs\t") + window).value_or(QString()).split(u'\n'))
+            if (!line.isEmpty())
+                bars << line.split(u'\t');
+        return bars;
+    };
+    // A click on a tab once its window takes input (a window is disabled while it runs a chip sequence).
+    auto select = [&](const QString& window, const QString& tab) {
+        const QString selector = QStringLiteral("tab:") + tab;
+        return WaitUntil([&] {
+                   return studio.Ask(QStringLiteral("state\t%1\t%2").arg(window, selector))
+                       .value_or(QString())
+                       .startsWith(QStringLiteral("enabled"));
+               }) &&
+               ClickOn(window, selector) && WaitUntil([&] { return studio.Text(window, selector) == tab; });
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.chip);
+        const QString window = QStringLiteral("Calculation Window - %1 - ").arg(QLatin1String(family.chip));
+        ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:") + QString::fromUtf8(family.page)));
+        ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("row:Calculation Window - ") + QLatin1String(family.chip), true));
+        ASSERT_TRUE(WindowShows(window));
+        for (const char* size : {"default", "smallest"}) {
+            SCOPED_TRACE(size);
+            if (size == std::string("smallest")) {
+                ASSERT_TRUE(studio.Shrink(window));
+            }
+            QStringList views;
+            for (const QStringList& bar : tabBars(window))
+                if (bar.contains(QStringLiteral("Notes")))
+                    views = bar;
+            ASSERT_FALSE(views.isEmpty());
+            for (const QString& view : views) {
+                ASSERT_TRUE(select(window, view));
+                EXPECT_EQ(studio.LayoutFaults(window).join(u'\n').toStdString(), "") << view.toStdString();
+                if (view != QStringLiteral("Normal View"))
+                    continue;
+                for (const QStringList& bar : tabBars(window)) {
+                    if (bar == views)
+                        continue;
+                    for (const QString& tab : bar) {
+                        ASSERT_TRUE(select(window, tab)) << tab.toStdString() << " of " << bar.join(u'|').toStdString();
+                        EXPECT_EQ(studio.LayoutFaults(window).join(u'\n').toStdString(), "") << tab.toStdString();
+                    }
+                }
+            }
+        }
+        ASSERT_TRUE(CloseFromTitleBar(window));
+        ASSERT_TRUE(WindowGone(window));
+    }
+}
+
 } // namespace
 } // namespace vnt::test

@@ -22,6 +22,7 @@
 #include "framework/controls/tabctrlex.h"
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/controls/uiclock.h"
+#include "framework/controls/uifont.h"
 #include "framework/controls/windowplacement.h"
 #include "platform/messages.h"
 #include "platform/userdialogs.h"
@@ -35,6 +36,11 @@ namespace {
 
 constexpr unsigned kWmClose = 0x0010;
 constexpr int kMaxPacketSpeeds = 4;
+// The smallest window in which every family's pages show whole at the dialog font: the Normal
+// View's fixed columns and side panel beside the status panel, the test panels' fields above their
+// Start and Stop buttons.
+constexpr int kMinimumWidth = 1120;
+constexpr int kMinimumHeight = 680;
 const QString kProduct = QStringLiteral("Vantrel\u00AE Studio");
 
 struct PollItem {
@@ -343,6 +349,9 @@ void CPluginMainDlg::OnInitDialog()
     statusPanel = new CChipStatusPanel(this, this,
                                        [this](QWidget* parent) { return family_.CreateStatusReadouts(this, parent); });
     viewTabs = new CViewTabDlg(this, this);
+    // The panes are dialogs: their controls were sized for the dialog font.
+    statusPanel->setFont(vnt::ui::SansSerifFont(8));
+    viewTabs->setFont(vnt::ui::SansSerifFont(8));
     viewTabs->OnInitDialog({[this](QWidget* parent) { return family_.CreateNormalView(this, parent); },
                             [this](int index, QWidget* parent) { return family_.CreateViewTab(index, this, parent); }});
     statusPanel->OnInitDialog();
@@ -370,6 +379,7 @@ void CPluginMainDlg::OnInitDialog()
         SetTitle(family_.DeviceTitle(*record));
     }
 
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(1200, 800);
     LayoutWindow();
 

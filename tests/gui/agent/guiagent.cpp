@@ -19,6 +19,7 @@
 //                                                 edit boxes, column heads, list cells, tabs)
 //                             A control that elides its text itself and shows it whole in its tip
 //                             says so with the property "elidesText".
+//   tabs WINDOW               the texts of every visible tab bar's tabs, one bar a line, TAB between
 //   size WINDOW               the window's size and its smallest size: "w h minimum-w minimum-h"
 //   tip                       the text of the tooltip window shown now, or "" when none is shown
 //   requests DID              the simulated board's logged vendor requests: "dir request value index
@@ -222,9 +223,15 @@ void CheckText(QWidget* w, QStringList& faults)
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty() || !l->pixmap().isNull())
             return;
-        const QSize need = l->sizeHint();
+        // A plain text is measured as the label draws it; a rich one (a link) by its size hint.
+        const bool rich =
+            l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        const QRect room =
+            l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
+        const int need = rich ? l->sizeHint().width() - (l->width() - room.width())
+                              : fm.size(Qt::TextShowMnemonic, l->text()).width();
         if (l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
-                          : need.width() > l->width() || fm.height() > l->height())
+                          : need > room.width() || fm.height() > l->height())
             clipped(l->text());
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
         QStyleOptionButton opt;
@@ -262,8 +269,10 @@ void CheckText(QWidget* w, QStringList& faults)
         opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
         const QMargins m = e->textMargins();
         const QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-        // QLineEdit keeps 2 pixels free on each side of its text.
-        if (fm.horizontalAdvance(e->displayText()) > room.width() - m.left() - m.right() - 4)
+        // QLineEdit keeps 2 pixels free on each side of its text. A long string of values (packet
+        // data) scrolls in its box as it does in any edit; one value must show whole.
+        const bool dataString = e->text().size() > 32 && e->text().contains(u' ');
+        if (!dataString && fm.horizontalAdvance(e->displayText()) > room.width() - m.left() - m.right() - 4)
             clipped(e->text());
     } else if (auto* h = qobject_cast<QHeaderView*>(w)) {
         const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);

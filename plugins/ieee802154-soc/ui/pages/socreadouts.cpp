@@ -70,13 +70,14 @@ void CSocReadouts::resizeEvent(QResizeEvent* e)
     CStatusReadouts::resizeEvent(e);
     const int w = width();
     const int b = 0;
-    state_->setGeometry(2, b + 8, 7 * w / 10, 26);
-    fifo_->setGeometry(7 * w / 10, b + 21, w - 2 - 7 * w / 10, 13);
-    dbm_->setGeometry(2, b + 42, 40, 13);
+    // Check boxes as high as their text, the state clear of the column on the right.
+    state_->setGeometry(2, b + 8, 7 * w / 10 - 4, 26);
+    fifo_->setGeometry(7 * w / 10, b + 21, w - 2 - 7 * w / 10, 16);
+    dbm_->setGeometry(2, b + 42, 46, 16);
     rssi_->setGeometry(50, b + 42, 80, 26);
-    fifop_->setGeometry(7 * w / 10, b + 42, w - 2 - 7 * w / 10, 13);
-    cca_->setGeometry(2, b + 63, 40, 13);
-    lock_->setGeometry(7 * w / 10, b + 63, w - 2 - 7 * w / 10, 13);
+    fifop_->setGeometry(7 * w / 10, b + 42, w - 2 - 7 * w / 10, 16);
+    cca_->setGeometry(2, b + 63, 46, 16);
+    lock_->setGeometry(7 * w / 10, b + 63, w - 2 - 7 * w / 10, 16);
 }
 
 } // namespace vnt::ieee802154soc

@@ -94,7 +94,8 @@ QPixmap CBitmapButton::Image(char suffix) const
 void CBitmapButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawPixmap(0, 0, !isEnabled() ? disabled_ : isDown() ? pressed_ : normal_);
+    // Drawn to the button's size: a panel narrower than the picture shrinks it (see the panel's layout).
+    p.drawPixmap(rect(), !isEnabled() ? disabled_ : isDown() ? pressed_ : normal_);
 }
 
 CComponentsPanel::CComponentsPanel(CNormalViewPage* page, QWidget* parent)
@@ -142,7 +143,9 @@ void CComponentsPanel::resizeEvent(QResizeEvent*)
 {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         CBitmapButton* b = buttons_[i];
-        const QSize s = b->size();
+        // The whole picture in sight: smaller, in its proportions, where the panel is smaller.
+        const QSize s = b->sizeHint().scaled(b->sizeHint().boundedTo(size()), Qt::KeepAspectRatio);
+        b->resize(s);
         b->move((width() - s.width()) / 2, (height() - s.height()) / 2);
         b->setVisible(firstId_ + static_cast<int>(i) == buttonId_);
     }

@@ -326,6 +326,9 @@ void CQx6546CommandPanel::resizeEvent(QResizeEvent* e)
     readFifo_->setGeometry(94, 130, 90, 20);
     fifo_->setGeometry(188, 130, std::max(0, w - 188 - 60), 20);
     length_->setGeometry(w - 56, 130, 56, 20);
+    // Above its field: the FIFO row has no room beside it.
+    if (auto* label = findChild<QLabel*>(QStringLiteral("lengthLabel")))
+        label->setGeometry(w - 56, 112, 56, 16);
 }
 
 } // namespace vnt::qx6546
