@@ -1,38 +1,57 @@
 #pragma once
 // A chip sequence too long for the GUI thread (a clock start-up with its pause, a reset followed by
-// writes) runs on a worker of the window's job: the window is disabled and its status polling paused
-// until the worker has ended, then `done` runs on the window's thread. One job at a time; the window
-// joins it before its board or access objects go away.
+// writes) runs on a worker of the window's job: the window takes no input and its status polling is
+// paused until the worker has ended, then `done` runs on the window's thread. The window is greyed
+// only once the job has lasted a frame, so a short job repaints nothing. One job at a time; the
+// window joins it before its board or access objects go away.
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/handover.h"
 
 class IPluginWindow;
 
+namespace vnt::ui {
+class Timer;
+}
+
+// The job is the window's child named "windowJob"; its `inputBlocked` property is InputBlocked().
 class CWindowJob : public vnt::CallReceiver {
     Q_OBJECT
+    Q_PROPERTY(bool inputBlocked READ InputBlocked)
 public:
+    // How long a job runs before the window is greyed (a frame, on the UI clock).
+    static constexpr int kGreyAfterMs = 16;
+
     explicit CWindowJob(IPluginWindow* window);
     ~CWindowJob() override;
 
     // False (nothing started) while another job runs.
     bool Start(std::function<void()> work, std::function<void()> done = {});
     bool Running() const { return worker_.joinable(); }
-    // Waits for the worker; its `done` is dropped, the window enabled again.
+    // True from the start until the window is usable again: mouse, wheel, keyboard and shortcuts
+    // aimed at the window or its children are dropped.
+    bool InputBlocked() const { return blocking_; }
+    // Waits for the worker; its `done` is dropped, the window usable again.
     void Join();
 
 Q_SIGNALS:
     // After `done`, when the window is usable again.
     void Finished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnWorkerEnded();
     void Restore();
 
     IPluginWindow* window_;
+    std::unique_ptr<vnt::ui::Timer> greyTimer_;
+    bool blocking_ = false;
     std::thread worker_;
     std::function<void()> done_;
 };

@@ -102,10 +102,16 @@ protected:
         }
         return window;
     }
-    // The window is disabled while a chip sequence runs off its thread.
+    // The window takes no input (and is greyed once it has lasted a frame) while a chip sequence
+    // runs off its thread.
+    static bool InputBlocked(QWidget* window)
+    {
+        const QObject* job = window->findChild<QObject*>(QStringLiteral("windowJob"));
+        return job && job->property("inputBlocked").toBool();
+    }
     static bool Idle(QWidget* window)
     {
-        return Pump([&] { return window->isEnabled(); });
+        return Pump([&] { return !InputBlocked(window) && window->isEnabled(); });
     }
 
     template <class T>

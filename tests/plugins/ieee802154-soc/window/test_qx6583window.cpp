@@ -115,7 +115,7 @@ TEST_F(Qx6583WindowTest, RangeExtenderPowerPortsAndResetAndWrite)
     const int resets = Soc(board).DebugResets();
     Soc(board).SetSfr(CLKCON, 0);
     ByText<QPushButton>(window, "Reset QX6583 and write settings")->click();
-    EXPECT_FALSE(window->isEnabled());
+    EXPECT_TRUE(InputBlocked(window));
     ASSERT_TRUE(Idle(window));
     EXPECT_EQ(Soc(board).DebugResets(), resets + 1);
     EXPECT_EQ(Soc(board).Sfr(CLKCON), 0x80);

@@ -276,7 +276,11 @@ TEST_F(Qx6592StudioTest, TxTestModeWritesItsRegistersTransmitsAndStops)
     ASSERT_TRUE(start && stop);
     Chip(board).SetMemory(0x2E, 0x00);
     start->click();
-    ASSERT_TRUE(Pump([&] { return window->isEnabled() && stop->isEnabled(); }));
+    // The start's writes run on the window's job, which blocks the window's input until it ends.
+    const QObject* job = window->findChild<QObject*>(QStringLiteral("windowJob"));
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(
+        Pump([&] { return !job->property("inputBlocked").toBool() && window->isEnabled() && stop->isEnabled(); }));
     EXPECT_EQ(Chip(board).Memory(0x2E), 0x0B); // FREQCTRL of 2405 MHz
     EXPECT_EQ(Chip(board).Memory(0x0C), 0x43); // FRMCTRL0: endless pseudo-random data
     EXPECT_EQ(Chip(board).Memory(0x5A), 0x65); // MDMTEST0: the carrier bits over the chip's 0x05

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QWheelEvent>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +27,7 @@
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "plugins/reference/ui/packettests/packetrxpanel.h"
 #include "plugins/reference/ui/shell/statusreadouts.h"
 #include "sim/chips/chipmodels.h"
@@ -445,6 +447,95 @@ TEST_F(MainWindowTest, StatusPollReadsOffTheWindowThread)
     EXPECT_EQ(rec->pEb, nullptr);
     EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
     EXPECT_EQ(script->Beeps(), 0);
+}
+
+// Counts the input that reaches it.
+class InputProbe : public QWidget {
+public:
+    using QWidget::QWidget;
+    int inputs = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++inputs; }
+    void keyPressEvent(QKeyEvent*) override { ++inputs; }
+    void wheelEvent(QWheelEvent*) override { ++inputs; }
+};
+
+// The window's job takes the window's input away at once, but greys it only once it has lasted a
+// frame: a short job repaints nothing, a long one shows that the window is busy.
+TEST_F(MainWindowTest, WindowJobBlocksInputAtOnceAndGreysTheWindowAfterAFrame)
+{
+    Open(BoardRecord(0x7302, 5));
+    auto* probe = new InputProbe(Nv());
+    probe->setGeometry(0, 0, 20, 20);
+    probe->setFocusPolicy(Qt::StrongFocus);
+    auto* action = new QAction(dlg);
+    int triggered = 0;
+    QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
+    InputProbe other; // a widget of another window
+    const auto sendInput = [&](QWidget* to) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(to, &press);
+        QCoreApplication::sendEvent(to, &key);
+        QCoreApplication::sendEvent(to, &wheel);
+    };
+    const auto sendShortcut = [&] {
+        QShortcutEvent shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), 0);
+        QCoreApplication::sendEvent(action, &shortcut);
+    };
+
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool open = false;
+        void Open()
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            cv.notify_all();
+        }
+    } gate;
+    bool done = false;
+    ASSERT_TRUE(dlg->Job()->Start(
+        [&gate] {
+            std::unique_lock<std::mutex> lock(gate.mutex);
+            gate.cv.wait_for(lock, std::chrono::seconds(30), [&gate] { return gate.open; });
+        },
+        [&done] { done = true; }));
+    EXPECT_TRUE(dlg->Job()->InputBlocked());
+    EXPECT_FALSE(dlg->Job()->Start([] {})) << "one job at a time";
+    sendInput(probe);
+    sendShortcut();
+    EXPECT_EQ(probe->inputs, 0);
+    EXPECT_EQ(triggered, 0);
+    sendInput(&other);
+    EXPECT_EQ(other.inputs, 3) << "other windows keep their input";
+
+    clock->Advance(CWindowJob::kGreyAfterMs - 1);
+    EXPECT_TRUE(dlg->isEnabled()) << "no repaint for a job shorter than a frame";
+    clock->Advance(1);
+    EXPECT_FALSE(dlg->isEnabled());
+    EXPECT_TRUE(dlg->Job()->Running());
+
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_TRUE(dlg->isEnabled());
+    EXPECT_FALSE(dlg->Job()->InputBlocked());
+    sendInput(probe);
+    sendShortcut();
+    EXPECT_EQ(probe->inputs, 3);
+    EXPECT_EQ(triggered, 1);
+
+    // A job that ends within the frame never greys the window, and its timer does not outlive it.
+    ASSERT_TRUE(dlg->Job()->Start([] {}, [&done] { done = false; }));
+    ASSERT_TRUE(PumpUntil([&] { return !done; }));
+    clock->Advance(100);
+    EXPECT_TRUE(dlg->isEnabled());
+    EXPECT_FALSE(dlg->Job()->InputBlocked());
 }
 
 TEST_F(MainWindowTest, BoardThatDoesNotAnswerTheFirstPollClosesTheWindow)

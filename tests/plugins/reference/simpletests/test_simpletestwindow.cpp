@@ -126,7 +126,7 @@ TEST_F(SimpleTestWindowTest, StartCalibratesTheVcoOffTheWindowsThread)
 
     tx->OnStart();
     EXPECT_TRUE(dlg->Job()->Running());
-    EXPECT_FALSE(dlg->isEnabled());
+    EXPECT_TRUE(dlg->Job()->InputBlocked());
     ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running() && dlg->isEnabled(); }));
     // The simulated synthesizer's result ends the calibration early: FSCAL2 bit 5 and TEST0 0x09
     // stay as the calibration set them.

@@ -58,7 +58,10 @@ protected:
     // The window takes input again once its job (a board sequence with pauses) has ended.
     static bool Settled(QWidget* window)
     {
-        return Pump([&] { return window->isEnabled(); });
+        return Pump([&] {
+            const QObject* job = window->findChild<QObject*>(QStringLiteral("windowJob"));
+            return job && !job->property("inputBlocked").toBool() && window->isEnabled();
+        });
     }
 };
 
