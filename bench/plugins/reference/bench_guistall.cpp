@@ -32,6 +32,7 @@
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "plugins/reference/ui/normalview/normalviewpage.h"
 #include "plugins/reference/ui/packettests/packetrxpanel.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
@@ -221,7 +222,7 @@ void BM_GuiStallWhileEightWindowsPoll(benchmark::State& state)
         SpinFor(1000);
         meter.Step("simple TX start with VCO calibration");
         simpleTx->OnStart();
-        const bool started = SpinUntil([dlg] { return dlg->isEnabled(); });
+        const bool started = SpinUntil([dlg] { return !dlg->Job()->InputBlocked() && dlg->isEnabled(); });
         SpinFor(300);
         meter.Step("simple TX stop");
         simpleTx->OnStop();
