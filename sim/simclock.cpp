@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "sim/simbus.h"
@@ -18,7 +20,8 @@ std::mutex g_holdLock;
 std::condition_variable g_holdWake;
 bool g_held = false;
 std::thread::id g_holder;
-int g_heldWaits = 0; // under g_holdLock
+int g_heldWaits = 0;                     // under g_holdLock
+std::multiset<std::uint64_t> g_heldEnds; // under g_holdLock: the ends of the held waits
 
 // The calling worker's stop flag (StopFlagScope).
 thread_local const std::atomic<bool>* t_stop = nullptr;
@@ -81,6 +84,12 @@ int HeldWaits()
     return g_heldWaits;
 }
 
+int HeldWaitsAhead()
+{
+    std::lock_guard g(g_holdLock);
+    return static_cast<int>(std::distance(g_heldEnds.upper_bound(g_virtualNow.load()), g_heldEnds.end()));
+}
+
 void Sleep(std::uint32_t ms)
 {
     if (!g_virtual) {
@@ -92,7 +101,9 @@ void Sleep(std::uint32_t ms)
         if (g_held && std::this_thread::get_id() != g_holder) {
             const std::uint64_t end = g_virtualNow.load() + ms;
             ++g_heldWaits;
+            const auto at = g_heldEnds.insert(end);
             g_holdWake.wait(g, [end] { return !g_held || !g_virtual || g_virtualNow.load() >= end; });
+            g_heldEnds.erase(at);
             --g_heldWaits;
             return;
         }
@@ -130,8 +141,10 @@ bool SleepUnlessStopped(std::uint32_t ms)
         if (g_held && std::this_thread::get_id() != g_holder) {
             const std::uint64_t end = g_virtualNow.load() + ms;
             ++g_heldWaits;
+            const auto at = g_heldEnds.insert(end);
             g_holdWake.wait(
                 g, [end, stop] { return stop->load() || !g_held || !g_virtual || g_virtualNow.load() >= end; });
+            g_heldEnds.erase(at);
             --g_heldWaits;
             return !stop->load();
         }

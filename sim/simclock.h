@@ -21,6 +21,10 @@ void Sleep(std::uint32_t ms);
 void HoldTime(bool on);
 // The threads waiting in held time for the clock to move (a test waits for a worker to get there).
 int HeldWaits();
+// Those of them whose end lies ahead of the clock: a wait the last Advance has ended no longer
+// counts, even before its thread has run again (a test steps the clock once a paced worker is back
+// in its next wait).
+int HeldWaitsAhead();
 
 // A worker thread's stop flag, for as long as the scope lives on that thread: its waits that a
 // stop may cut (SleepUnlessStopped) end as soon as the flag is set and WakeStopped is called.

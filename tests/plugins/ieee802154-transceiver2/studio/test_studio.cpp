@@ -396,9 +396,15 @@ protected:
         return s;
     }
     // Moves the held simulator time on in steps, letting the receiver empty its FIFO after each.
-    bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 2000)
+    // With `paced` workers pacing themselves on the held clock (the sender), each step waits until
+    // they are back in a wait, so that a worker the machine is slow to run misses no step.
+    bool RunAir(const Side& rx, const std::function<bool()>& done, int paced = 0, int steps = 2000)
     {
         for (int i = 0; i < steps && !done(); ++i) {
+            if (!Pump([&] { return done() || vnt::sim::clock::HeldWaitsAhead() >= paced; }))
+                return false;
+            if (done())
+                break;
             vnt::sim::clock::Advance(25);
             Pump([&] { return !rx.board || Chip(rx.board).Core().RxFifo().empty(); });
             Pump([] { return false; }, 1);
@@ -428,7 +434,8 @@ TEST_F(Qx6592PacketStudioTest, FramesCountedWithDropsAndCrcErrors)
     Chip(tx.board).Core().Air().DropNext(3);
     Chip(tx.board).Core().Air().CorruptNext(4);
     tx.Button("Start packet TX")->click();
-    ASSERT_TRUE(RunAir(rx, [&] { return tx.Button("Start packet TX")->isEnabled(); }))
+    ASSERT_TRUE(RunAir(
+        rx, [&] { return tx.Button("Start packet TX")->isEnabled(); }, 1))
         << tx.Status("txStatus6083").toStdString();
     EXPECT_EQ(tx.Status("txStatus6083"), QStringLiteral("Transmitted 00100 of 00100 packets"));
     RunAir(rx, [&] { return rx.Status("rxStatus6083").startsWith(QStringLiteral("Received 97 packets")); });
@@ -454,7 +461,8 @@ TEST_F(Qx6592PacketStudioTest, BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe)
     rx.Button("Start packet RX")->click();
     ASSERT_TRUE(RunAir(rx, [&] { return Chip(rx.board).Core().State() == vnt::sim::ieee802154::RadioState::Rx; }));
     tx.Button("Start packet TX")->click();
-    ASSERT_TRUE(RunAir(rx, [&] { return rx.Status("rxStatus6083").startsWith(QStringLiteral("Received 5 packets")); }));
+    ASSERT_TRUE(RunAir(
+        rx, [&] { return rx.Status("rxStatus6083").startsWith(QStringLiteral("Received 5 packets")); }, 1));
     const auto strobes = Chip(rx.board).Strobes().size();
     rx.board->Unplug();
     ASSERT_TRUE(Pump([&] { return rx.record->state.load() == VNT_STATE_LOST; }));
