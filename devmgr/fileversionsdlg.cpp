@@ -69,6 +69,8 @@ CFileVersionsDlg::CFileVersionsDlg(QWidget* parent, const QString& folder)
     m_list->setGeometry(5, 5, 300, 200);
     m_list->InsertColumn(QStringLiteral("File name"), 250, 0);
     m_list->InsertColumn(QStringLiteral("Version"), 200, 1);
+    // Smallest: the file name column whole beside the versions, a few rows and the button.
+    setMinimumSize(380, 160);
     resize(480, 320);
     // Programs live in the program folder, libraries and plug-ins in the library folder (the same
     // folder in the build tree).

@@ -355,6 +355,13 @@ TEST_F(PersonTest, DeviceManagerPagesShowWholeAtTheirSmallestSize)
             EXPECT_EQ(studio.LayoutFaults(kStudio).join(u'\n').toStdString(), "");
         }
     }
+
+    const QString versions = QStringLiteral("Vantrel\u00AE Studio File Versions");
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("button:File versions")));
+    ASSERT_TRUE(WindowShows(versions));
+    EXPECT_EQ(studio.LayoutFaults(versions).join(u'\n').toStdString(), "");
+    ASSERT_TRUE(studio.Shrink(versions));
+    EXPECT_EQ(studio.LayoutFaults(versions).join(u'\n').toStdString(), "");
 }
 
 // Every family's window shows whole at the size it opens with and at the smallest size it lets a
