@@ -62,7 +62,10 @@ CAboutDlg::CAboutDlg(std::uint32_t chipId, QWidget* parent, const QString& title
     top->addLayout(texts, 1);
     outer->addLayout(top);
     AddCloseButton(this, outer);
-    setMinimumWidth(380);
+    // The notices wrap: at the narrowest width they take the most lines, and the dialog may not
+    // get lower than that (a layout's own minimum leaves wrapped lines out).
+    constexpr int kMinimumWidth = 380;
+    setMinimumSize(kMinimumWidth, outer->totalHeightForWidth(kMinimumWidth));
 }
 
 QString CAboutDlg::ChipNameFor(std::uint32_t chipId)

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,20 @@ TEST(AboutDlg, NamesTheChip)
         EXPECT_EQ(dlg.GetProductText(), QString::fromLatin1(c.text)) << std::hex << c.id;
     }
     EXPECT_EQ(CAboutDlg(0x7302).windowTitle(), QStringLiteral("About Vantrel\u00AE Studio"));
+}
+
+// At its smallest size every wrapped notice still has the height its lines need.
+TEST(AboutDlg, NoticesShowWholeAtTheSmallestSize)
+{
+    CAboutDlg dlg(0x7302);
+    dlg.resize(dlg.minimumSize());
+    dlg.show();
+    ASSERT_EQ(dlg.size(), dlg.minimumSize());
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+    }
 }
 
 TEST(RevisionHistoryDlg, BuildsTheHistoryNewestFirstWithCrLf)
