@@ -437,10 +437,19 @@ std::uint32_t SimEzUsbBoard::WriteBulk(std::uint32_t pipe, const std::uint8_t* b
     --pendingWrites_;
     if (p.aborts != aborts || !ControllerUp())
         return 0;
-    if (network)
+    bool direct = false;
+    if (network) {
         networkOut_.emplace_back(buffer, buffer + length);
-    else
+        // Without slot timing the writer sends its frame itself: no thread is woken for it.
+        direct = SimFhNetwork::Instance().SlotMs() == 0;
+        if (!direct)
+            SimFhNetwork::Instance().FrameHeld();
+    } else {
         p.out.insert(p.out.end(), buffer, buffer + length);
+    }
+    lock.unlock();
+    if (direct)
+        SimFhNetwork::Instance().CountMoved(NetworkSlot(SimFhNetwork::kSlotQueue).moved);
     return length;
 }
 
@@ -462,26 +471,40 @@ void SimEzUsbBoard::Detach()
     pipeWake_.notify_all();
 }
 
-bool SimEzUsbBoard::NetworkSlot()
+SimEzUsbBoard::SlotResult SimEzUsbBoard::NetworkSlot(std::size_t frames)
 {
-    std::vector<std::uint8_t> frame;
+    std::vector<std::vector<std::uint8_t>> sent;
+    SlotResult result;
     {
         std::lock_guard lock(lock_);
-        if (networkOut_.empty() || !ControllerUp())
-            return false;
-        frame = std::move(networkOut_.front());
-        networkOut_.pop_front();
-        pipeWake_.notify_all();
+        if (!ControllerUp())
+            return result;
+        while (!networkOut_.empty() && sent.size() < frames) {
+            sent.push_back(std::move(networkOut_.front()));
+            networkOut_.pop_front();
+        }
+        result.moved = sent.size();
+        result.more = !networkOut_.empty();
+        if (!sent.empty())
+            pipeWake_.notify_all();
     }
     SimFhNetwork& net = SimFhNetwork::Instance();
     const int source = net.NodeOf(number_);
-    const auto d = frame.empty() ? SimFhNetwork::Delivery{} : net.Route(number_, frame[0]);
-    net.CountSlot(number_, d.destinationBoard < 0);
-    if (d.destinationBoard < 0)
-        return true;
-    if (const auto to = SimEzUsbBus::Instance().Find(d.destinationBoard))
-        to->NetworkDeliver(frame, source, d.crcOk);
-    return true;
+    for (const auto& frame : sent) {
+        const auto d = frame.empty() ? SimFhNetwork::Delivery{} : net.Route(number_, frame[0]);
+        net.CountSlot(number_, d.destinationBoard < 0);
+        if (d.destinationBoard < 0)
+            continue;
+        if (const auto to = SimEzUsbBus::Instance().Find(d.destinationBoard))
+            to->NetworkDeliver(frame, source, d.crcOk);
+    }
+    return result;
+}
+
+std::size_t SimEzUsbBoard::NetworkFramesHeld() const
+{
+    std::lock_guard lock(lock_);
+    return networkOut_.size();
 }
 
 void SimEzUsbBoard::NetworkDeliver(const std::vector<std::uint8_t>& frame, int sourceNode, bool crcOk)
@@ -558,6 +581,12 @@ void SimEzUsbBoard::PushBulkIn(std::uint32_t pipe, std::vector<std::uint8_t> tra
         return;
     pipes_[pipe].in.push_back(std::move(transfer));
     pipeWake_.notify_all();
+}
+
+std::size_t SimEzUsbBoard::BulkInWaiting(std::uint32_t pipe) const
+{
+    std::lock_guard lock(lock_);
+    return pipe < kEzUsbPipeCount ? pipes_[pipe].in.size() : 0;
 }
 
 std::vector<std::uint8_t> SimEzUsbBoard::TakeBulkOut(std::uint32_t pipe)

@@ -148,6 +148,8 @@ public:
     std::uint8_t ControllerRam(std::uint32_t address) const;
     // Queues one IN transfer on a pipe.
     void PushBulkIn(std::uint32_t pipe, std::vector<std::uint8_t> transfer);
+    // The IN transfers queued on a pipe and not read yet.
+    std::size_t BulkInWaiting(std::uint32_t pipe) const;
     // The bytes written to a pipe so far, taken.
     std::vector<std::uint8_t> TakeBulkOut(std::uint32_t pipe);
     // What the next IN request of this number returns (zeros when nothing is set; the QX6546
@@ -161,9 +163,15 @@ public:
     void HoldPipe(std::uint32_t pipe, bool held);
     // The QX6546 board's FPGA: packets waiting to be fetched with 0xC6.
     std::size_t Qx6546PacketsWaiting() const;
-    // The frequency-hopping network (fhnetwork.h): one slot of this board's firmware (its first
-    // held frame sent; false when it held none), and a frame arriving from a node.
-    bool NetworkSlot();
+    // The frequency-hopping network (fhnetwork.h): one slot of this board's firmware (up to `frames`
+    // of its held frames sent, first first), and a frame arriving from a node.
+    struct SlotResult {
+        std::size_t moved = 0;
+        bool more = false; // frames still held
+    };
+    SlotResult NetworkSlot(std::size_t frames = 1);
+    // The frames the network firmware holds for its next slots.
+    std::size_t NetworkFramesHeld() const;
     void NetworkDeliver(const std::vector<std::uint8_t>& frame, int sourceNode, bool crcOk);
     // Faults: the board stops answering at all; the FPGA refuses every image.
     void SetAnswering(bool answering);

@@ -1,6 +1,5 @@
 #include "sim/ezusb/fhnetwork.h"
 
-#include <chrono>
 #include <thread>
 
 #include "sim/ezusb/ezusbboard.h"
@@ -31,6 +30,7 @@ void SimFhNetwork::Offline(int board)
     for (auto it = nodes_.begin(); it != nodes_.end();)
         it = it->second == board ? nodes_.erase(it) : std::next(it);
     counters_.erase(board);
+    slotWake_.notify_all();
 }
 
 void SimFhNetwork::Clear()
@@ -40,6 +40,7 @@ void SimFhNetwork::Clear()
     counters_.clear();
     drop_ = 0;
     corrupt_ = 0;
+    slotWake_.notify_all();
 }
 
 int SimFhNetwork::NodeOf(int board) const
@@ -137,36 +138,60 @@ std::uint32_t SimFhNetwork::SlotMs() const
     return slotMs_;
 }
 
+void SimFhNetwork::FrameHeld()
+{
+    std::lock_guard g(lock_);
+    held_ = true;
+    slotWake_.notify_all();
+}
+
+void SimFhNetwork::CountMoved(std::uint64_t frames)
+{
+    std::lock_guard g(lock_);
+    moved_ += frames;
+}
+
+std::uint64_t SimFhNetwork::FramesMoved() const
+{
+    std::lock_guard g(lock_);
+    return moved_;
+}
+
 void SimFhNetwork::EnsureSlots()
 {
     if (slotsRunning_)
         return;
     slotsRunning_ = true;
-    // The slots run while any node is on line; the thread ends with the last one.
+    // The slots run while any node is on line; the thread ends with the last one. It sleeps until a
+    // firmware holds a frame, so an idle network costs nothing and a busy one runs at once.
     std::thread([this] {
-        bool moved = false;
         for (;;) {
             std::map<int, int> nodes;
             std::uint32_t ms = 0;
             {
-                std::lock_guard g(lock_);
+                std::unique_lock g(lock_);
+                slotWake_.wait(g, [this] { return nodes_.empty() || held_; });
                 if (nodes_.empty()) {
                     slotsRunning_ = false;
                     return;
                 }
+                held_ = false;
                 nodes = nodes_;
                 ms = slotMs_;
             }
-            // Without slot timing the next slot follows at once while frames move, and waits a
-            // little while none do.
             if (ms > 0)
                 clock::Sleep(ms);
-            else if (!moved)
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
-            moved = false;
+            std::uint64_t moved = 0;
+            bool more = false;
             for (const auto& [node, board] : nodes)
-                if (const auto b = SimEzUsbBus::Instance().Find(board))
-                    moved = b->NetworkSlot() || moved;
+                if (const auto b = SimEzUsbBus::Instance().Find(board)) {
+                    const auto slot = b->NetworkSlot(ms == 0 ? kSlotQueue : 1);
+                    moved += slot.moved;
+                    more = more || slot.more;
+                }
+            std::lock_guard g(lock_);
+            moved_ += moved;
+            held_ = held_ || more;
         }
     }).detach();
 }

@@ -3,7 +3,9 @@
 // goes on line with 0xC7 (index = its node, 0-7) and off with 0xC8; every slot of the simulator's
 // clock each on-line node sends the first frame its firmware holds (written to pipe 4; a writer
 // blocks while the firmware holds kSlotQueue frames) to the node named in the frame's low three
-// bits, whose firmware queues it on pipe 5. 0xC9 reports which nodes are present and how the
+// bits, whose firmware queues it on pipe 5. Slots run only while some firmware holds a frame: the
+// slot thread sleeps until one is written. Without slot timing a writer sends its frame at once
+// on its own thread. 0xC9 reports which nodes are present and how the
 // counters grew since the last report: per other node the frames received from it (B) and those
 // with a CRC error (A), for the own node the slots used (B) and lost (A). Drop and CRC injection
 // act on the next frames of any node. The network's lock is the innermost: it never takes a
@@ -45,6 +47,13 @@ public:
     void CountSlot(int sourceBoard, bool lost);
     void CountReceived(int destinationBoard, int sourceNode, bool crcOk);
 
+    // A firmware took a frame for its next slot.
+    void FrameHeld();
+    // Frames a writer sent itself (no slot timing).
+    void CountMoved(std::uint64_t frames);
+    // The frames the slots have taken from the firmwares so far (delivered, lost or spoiled).
+    std::uint64_t FramesMoved() const;
+
     // Fault injection: the next n frames are lost, or arrive with a CRC error.
     void DropNext(unsigned n);
     void CorruptNext(unsigned n);
@@ -65,6 +74,9 @@ private:
     void EnsureSlots(); // lock held
 
     mutable std::mutex lock_;
+    std::condition_variable slotWake_;
+    bool held_ = false; // a firmware may hold a frame
+    std::uint64_t moved_ = 0;
     std::map<int, int> nodes_; // node -> board
     std::map<int, Counters> counters_;
     unsigned drop_ = 0;

@@ -1,12 +1,15 @@
 // What a file transfer over the frequency-hopping network costs the host: one simulated QX6546
 // board on line as node 0 streams a file into pipe 4 with the panel's sender while a second, node
 // 1, takes the frames from pipe 5 into the panel's receiver, which writes the file. The network
-// moves frames as fast as the boards take them (no slot timing), so the time is the host's cost
-// through the board library and the simulator. Counters give the bytes per second and how much
-// the process's peak resident memory grew during a transfer, which must not grow with the file.
+// moves frames as fast as the boards take them (no slot timing), so the time is what the transfer
+// takes on the simulated network. Counters give that time per MiB (s_per_mib), the host CPU all
+// threads spent per MiB (cpu_s_per_mib: sender, slot thread, receiver), the receiver's write()
+// calls per MiB, and how much the process's peak resident memory grew during a transfer, which
+// must not grow with the file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include "plugins/transceiver-24ghz/core/net/fhsender.h"
 #include "sim/ezusb/ezusbboard.h"
 #include "sim/ezusb/fhnetwork.h"
+#include "tests/support/procio.h"
 
 namespace {
 
@@ -38,6 +42,14 @@ long StatusKib(const char* field)
         if (line.rfind(key, 0) == 0)
             return std::stol(line.substr(key.size()));
     return -1;
+}
+
+// The CPU time of the whole process, every thread, in seconds.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Lets the peak resident size start again from the current one.
@@ -118,19 +130,28 @@ void BM_FhFileTransfer(benchmark::State& state)
         return;
     }
     long growth = 0;
+    double cpu = 0;
+    long long writes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const long before = StatusKib("VmRSS");
         ResetPeak();
+        const long long writesBefore = vnt::test::WriteCalls();
+        const double cpuBefore = ProcessCpuSeconds();
         state.ResumeTiming();
         if (!net.Transfer(size)) {
             state.SkipWithError("the file did not arrive whole");
             return;
         }
         state.PauseTiming();
+        cpu += ProcessCpuSeconds() - cpuBefore;
+        writes += vnt::test::WriteCalls() - writesBefore;
         growth = std::max(growth, StatusKib("VmHWM") - before);
         state.ResumeTiming();
     }
+    const double mib = static_cast<double>(state.iterations()) * static_cast<double>(state.range(0));
+    state.counters["cpu_s_per_mib"] = cpu / mib;
+    state.counters["writes_per_mib"] = static_cast<double>(writes) / mib;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
     state.counters["peak_rss_growth_kib"] = static_cast<double>(growth);
     state.counters["s_per_mib"] =
