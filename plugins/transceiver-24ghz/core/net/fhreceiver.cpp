@@ -5,11 +5,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace vnt::qx6546::fh {
 
-FhReceiver::FhReceiver(std::filesystem::path folder, int ownNode) : folder_(std::move(folder)), ownNode_(ownNode)
+namespace {
+
+// Received data is written in blocks of this size, not frame by frame.
+constexpr std::size_t kWriteBlock = 64 * 1024;
+
+} // namespace
+
+FhReceiver::FhReceiver(std::filesystem::path folder, int ownNode)
+    : folder_(std::move(folder)), ownNode_(ownNode), names_(std::random_device{}())
 {
     for (Transfer& t : nodes_)
         t.record.state = NODE_IDLE;
@@ -29,6 +36,7 @@ void FhReceiver::Drop(Transfer& t)
         std::filesystem::remove(t.temp, ec);
     }
     t.temp.clear();
+    t.pending.clear();
     t.record.total = 0;
     t.record.done = 0;
 }
@@ -47,25 +55,63 @@ void FhReceiver::CloseAll()
 
 bool FhReceiver::CreateTemp(Transfer& t)
 {
-    // mkstemp creates the file exclusively (O_EXCL): it never opens a link or an existing file.
-    std::string pattern = (folder_ / ".vnts6546-rx-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = ::mkstemp(buffer.data());
-    if (fd < 0)
-        return false;
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    t.fd = fd;
-    t.temp = buffer.data();
+    // Created exclusively (never a link or an existing file) with the mode any new file of the
+    // user's gets: 0666 less the umask, as the file it becomes should have.
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".vnts6546-rx-";
+        for (int i = 0; i < 6; ++i)
+            name += kChars[names_() % (sizeof kChars - 1)];
+        const std::filesystem::path path = folder_ / name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            t.fd = fd;
+            t.temp = path;
+            t.pending.reserve(kWriteBlock);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool FhReceiver::Flush(Transfer& t)
+{
+    std::size_t written = 0;
+    while (written < t.pending.size()) {
+        const ssize_t n = ::write(t.fd, t.pending.data() + written, t.pending.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<std::size_t>(n);
+    }
+    t.pending.clear();
     return true;
 }
 
-int FhReceiver::OnFrame(const Frame& f)
+unsigned FhReceiver::ExpireIdle(std::uint64_t nowMs)
+{
+    unsigned dropped = 0;
+    for (int n = 0; n < kNodeCount; ++n) {
+        Transfer& t = nodes_[static_cast<std::size_t>(n)];
+        if (t.record.state >= NODE_BEGIN && t.record.state <= NODE_DATA && nowMs >= t.lastFrameMs &&
+            nowMs - t.lastFrameMs >= kIdleMs) {
+            Refuse(t);
+            dropped |= 1U << n;
+        }
+    }
+    return dropped;
+}
+
+int FhReceiver::OnFrame(const Frame& f, std::uint64_t nowMs)
 {
     const int source = SourceOf(f);
     if (source == ownNode_)
         return -1;
     Transfer& t = nodes_[static_cast<std::size_t>(source)];
+    t.lastFrameMs = nowMs;
     NodeRecord& r = t.record;
     const std::size_t length = f[2];
     if (length > kPayloadMax) {
@@ -113,16 +159,8 @@ int FhReceiver::OnFrame(const Frame& f)
             Refuse(t);
             break;
         }
-        std::size_t written = 0;
-        while (written < length) {
-            const ssize_t n = ::write(t.fd, payload + written, length - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            written += static_cast<std::size_t>(n);
-        }
-        if (written != length) {
+        t.pending.insert(t.pending.end(), payload, payload + length);
+        if (t.pending.size() + kPayloadMax > kWriteBlock && !Flush(t)) {
             Refuse(t);
             break;
         }
@@ -138,7 +176,7 @@ int FhReceiver::OnFrame(const Frame& f)
     case FH_PKT_END: {
         if ((r.state != NODE_LENGTH && r.state != NODE_DATA) || t.fd < 0)
             return -1;
-        if (r.done != r.total || ::fsync(t.fd) != 0) {
+        if (r.done != r.total || !Flush(t) || ::fsync(t.fd) != 0) {
             Refuse(t);
             break;
         }

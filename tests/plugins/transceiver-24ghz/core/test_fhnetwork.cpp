@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "plugins/transceiver-24ghz/core/net/fhreceiver.h"
 #include "plugins/transceiver-24ghz/core/net/fhsender.h"
+#include "tests/support/procio.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -149,6 +151,79 @@ TEST(FhReceiver, AbortKeepsTheOldFileAndANewBeginDropsTheUnfinishedTransfer)
     EXPECT_EQ(ReadAll(folder / "y"), "fresh");
     rx.CloseAll();
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+TEST(FhReceiver, ATransferWhoseSenderFallsSilentIsDroppedAndTheOldFileKept)
+{
+    const fs::path folder = vnt::test::FreshDir("fh_idle");
+    std::ofstream(folder / "x") << "old";
+    FhReceiver rx(folder, kOwn);
+    std::vector<Frame> stalled = Transfer("x", std::string(500, 's'));
+    stalled.resize(7); // BEGIN, BEGIN, NAME, LENGTH and three DATA: the rest never comes
+    std::uint64_t now = 1'000'003;
+    for (const Frame& f : stalled)
+        rx.OnFrame(f, now += 7);
+    const std::uint64_t last = now;
+    // Node 5's transfer keeps moving while node 3's stands.
+    const std::vector<Frame> moving = Transfer("y", std::string(300, 'm'), 5);
+    for (std::size_t i = 0; i + 1 < moving.size(); ++i)
+        rx.OnFrame(moving[i], last + 2000 + i);
+    EXPECT_EQ(rx.ExpireIdle(last + FhReceiver::kIdleMs - 1), 0U);
+    EXPECT_EQ(rx.Record(kPeer).state, NODE_DATA);
+    EXPECT_EQ(rx.ExpireIdle(last + FhReceiver::kIdleMs), 1U << kPeer);
+    EXPECT_EQ(rx.Record(kPeer).state, NODE_ABORTED);
+    EXPECT_EQ(rx.Record(kPeer).done, 0U);
+    EXPECT_EQ(rx.Record(5).state, NODE_DATA);
+    // Only the old file and node 5's temporary one are left; an ended transfer never expires.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_EQ(ReadAll(folder / "x"), "old");
+    rx.OnFrame(moving.back(), last + 4000);
+    EXPECT_EQ(rx.ExpireIdle(last + 100'000), 0U);
+    EXPECT_EQ(rx.Record(5).state, NODE_FINISHED);
+    EXPECT_EQ(ReadAll(folder / "y"), std::string(300, 'm'));
+}
+
+TEST(FhReceiver, AReceivedFileHasTheModeOfANewFileUnderTheUmask)
+{
+    const struct {
+        mode_t umask;
+        fs::perms mode;
+    } cases[] = {
+        {022, fs::perms(0644)},
+        {027, fs::perms(0640)},
+        {002, fs::perms(0664)},
+    };
+    const mode_t saved = ::umask(022);
+    for (const auto& c : cases) {
+        ::umask(c.umask);
+        const fs::path folder = vnt::test::FreshDir("fh_mode");
+        FhReceiver rx(folder, kOwn);
+        for (const Frame& f : Transfer("x", "data"))
+            rx.OnFrame(f);
+        ASSERT_EQ(rx.Record(kPeer).state, NODE_FINISHED);
+        EXPECT_EQ(fs::status(folder / "x").permissions(), c.mode) << std::oct << c.umask;
+    }
+    ::umask(saved);
+}
+
+TEST(FhReceiver, ReceivedDataIsWrittenInBlocksNotFrameByFrame)
+{
+    const fs::path folder = vnt::test::FreshDir("fh_blocks");
+    std::string data(1 << 20, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 29 + 3);
+    const std::vector<Frame> frames = Transfer("big", data);
+    FhReceiver rx(folder, kOwn);
+    const long long before = vnt::test::WriteCalls();
+    if (before < 0)
+        GTEST_SKIP() << "no /proc/self/io";
+    for (const Frame& f : frames)
+        rx.OnFrame(f);
+    const long long calls = vnt::test::WriteCalls() - before;
+    ASSERT_EQ(rx.Record(kPeer).state, NODE_FINISHED);
+    // 17,190 DATA frames; a write per frame would be as many calls.
+    EXPECT_LT(calls, 200);
+    EXPECT_EQ(ReadAll(folder / "big"), data);
 }
 
 TEST(FhSender, StreamsTheNetworkOrderAndArrivesWhole)
