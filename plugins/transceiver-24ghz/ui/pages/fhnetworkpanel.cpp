@@ -21,6 +21,7 @@
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546testpanels.h"
+#include "sim/simclock.h"
 
 namespace vnt::qx6546 {
 
@@ -198,18 +199,26 @@ void CFhNetworkPanel::OnOnline()
     receiveJob_.Start([this, board, folder = std::filesystem::path(folderPath_),
                        own = ownNode_](const vnt::kit::TestJob::Context& ctx) {
         fh::FhReceiver receiver(folder, own);
+        auto post = [&](int source) {
+            ctx.Post([this, source, r = receiver.Record(source)] { OnReceived(source, r); });
+        };
         fh::Frame frame{};
         while (!ctx.Stopping()) {
             const std::uint32_t n = board.ReadBulk(kReceivePipe, frame.data(), fh::kFrameSize, kPipeWait);
+            const std::uint64_t now = vnt::sim::clock::NowMs();
             if (n == fh::kFrameSize) {
-                const int source = receiver.OnFrame(frame);
+                const int source = receiver.OnFrame(frame, now);
                 if (source >= 0)
-                    ctx.Post([this, source, r = receiver.Record(source)] { OnReceived(source, r); });
-                continue;
-            }
-            // A read that timed out reads again while the board answers.
-            if (ctx.Stopping() || board.IsAlive() == 0)
+                    post(source);
+            } else if (ctx.Stopping() || board.IsAlive() == 0) {
+                // A read that timed out reads again while the board answers.
                 break;
+            }
+            // A sender gone silent (off line, or its END lost on the air) ends its transfer here.
+            const unsigned dropped = receiver.ExpireIdle(now);
+            for (int source = 0; source < kNodes; ++source)
+                if (dropped & (1U << source))
+                    post(source);
         }
         receiver.CloseAll();
     });
@@ -296,21 +305,25 @@ void CFhNetworkPanel::OnSendFile()
     sendJob_.Start(
         [this, board, file, size, path, own = ownNode_, destination, ok](const vnt::kit::TestJob::Context& ctx) {
             fh::FhSender sender(file, size, path, own, destination);
+            bool ended = false;
             while (auto frame = sender.Next()) {
-                if (abortSend_.load() || ctx.Stopping()) {
-                    const fh::Frame abort = sender.Abort();
-                    board.WriteBulk(kSendPipe, abort.data(), fh::kFrameSize, kPipeWait);
-                    *ok = false;
-                    break;
-                }
-                if (board.WriteBulk(kSendPipe, frame->data(), fh::kFrameSize, kPipeWait) != fh::kFrameSize) {
-                    *ok = false;
+                if (abortSend_.load() || ctx.Stopping() ||
+                    board.WriteBulk(kSendPipe, frame->data(), fh::kFrameSize, kPipeWait) != fh::kFrameSize) {
+                    ended = true;
                     break;
                 }
                 sendDone_ += fh::kPayloadMax;
             }
             std::fclose(file);
-            if (sender.Failed())
+            if (ended) {
+                // The receiver learns of the abort while the link is up (a write the abort itself
+                // cut short is tried once more); off line, its idle rule ends the transfer.
+                const fh::Frame abort = sender.Abort();
+                for (int attempt = 0; attempt < 2 && !ctx.Stopping() && board.IsAlive() != 0; ++attempt)
+                    if (board.WriteBulk(kSendPipe, abort.data(), fh::kFrameSize, kPipeWait) == fh::kFrameSize)
+                        break;
+            }
+            if (ended || sender.Failed())
                 *ok = false;
         },
         [this, ok] { OnSent(ok->load()); });
@@ -328,12 +341,20 @@ void CFhNetworkPanel::OnAbortSend()
 
 void CFhNetworkPanel::OnSent(bool ok)
 {
-    records_[static_cast<std::size_t>(ownNode_)].state = ok ? fh::NODE_FINISHED : fh::NODE_ABORTED;
+    fh::NodeRecord& own = records_[static_cast<std::size_t>(ownNode_)];
+    // An abort the user asked for has been shown already.
+    if (ok || !abortSend_.load())
+        own.state = ok ? fh::NODE_FINISHED : fh::NODE_ABORTED;
 }
 
 void CFhNetworkPanel::OnReceived(int source, const fh::NodeRecord& received)
 {
     fh::NodeRecord& r = records_[static_cast<std::size_t>(source)];
+    // A new file's length restarts its link figures.
+    if (received.state == fh::NODE_LENGTH) {
+        r.counterA = 0;
+        r.counterB = 0;
+    }
     r.state = received.state;
     r.total = received.total;
     r.done = received.done;

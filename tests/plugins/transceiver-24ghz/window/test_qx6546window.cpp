@@ -55,6 +55,58 @@ protected:
         NodeList(panel)->SetCurSel(node);
         Q_EMIT NodeList(panel)->notification(CListCtrlEx::kLeftDoubleClick);
     }
+    // One status poll of the FH Network panel (its 500 ms timer).
+    void Poll()
+    {
+        clock_->Advance(500);
+        QCoreApplication::processEvents();
+    }
+    // A node's row without its ID: "status\tprogress\tlink quality".
+    static QString Cells(QWidget* panel, int node) { return NodeList(panel)->GetItemText(node).section('\t', 1, 3); }
+    // In held virtual time: one slot of the network, which moves the first frame a firmware holds.
+    static bool Slot()
+    {
+        auto& net = vnt::sim::SimFhNetwork::Instance();
+        const auto moved = net.FramesMoved();
+        return Pump([&] {
+            if (net.FramesMoved() > moved)
+                return true;
+            if (vnt::sim::clock::HeldWaitsAhead() > 0 && net.FramesMoved() == moved)
+                vnt::sim::clock::Advance(1);
+            return false;
+        });
+    }
+    static bool Slots(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            if (!Slot())
+                return false;
+        return true;
+    }
+    // The board's receive worker has taken every frame that reached it, and the window has what it
+    // posted.
+    static bool Drained(const std::shared_ptr<vnt::sim::SimEzUsbBoard>& board)
+    {
+        const bool drained = Pump([&] { return board->BulkInWaiting(5) == 0 && board->PendingReads() == 1; });
+        QCoreApplication::processEvents();
+        return drained;
+    }
+    // Polls until a node's status has read `status` (shown for one poll), stepping the simulator's
+    // clock by `simMs` between polls.
+    bool PollUntilShown(QWidget* panel, int node, const QString& status, std::uint32_t simMs = 0)
+    {
+        // Pump asks once more after the loop: the status seen is kept, not polled again.
+        bool shown = false;
+        return Pump([&] {
+            if (!shown) {
+                vnt::sim::clock::Advance(simMs);
+                Poll();
+                shown = NodeList(panel)->GetItemText(node).section('\t', 1, 1) == status;
+            }
+            return shown;
+        });
+    }
+
     // The window takes input again once its job (a board sequence with pauses) has ended.
     static bool Settled(QWidget* window)
     {
@@ -328,6 +380,40 @@ TEST_F(Qx6546WindowTest, HopSequenceRunsOnTheSimulatorsClock)
     EXPECT_EQ(table.split(QLatin1Char(' ')).size(), 5);
     EXPECT_EQ(board->Register(0x24), 0x0850);
 
+    // Order 5 over 7 channels 2 apart from value 5: 32 hops in two rows of 16, the channel of each
+    // state 1..31 of the generator once, (state mod 7) x 2, and then the first again.
+    order->setCurrentIndex(3);
+    Q_EMIT order->activated(3);
+    for (const auto& [name, text] : {std::pair{"value6107", "5"}, {"count6103", "7"}, {"spacing6104", "2"}}) {
+        auto* edit = Named<CColorEdit>(hop, name);
+        edit->setText(QString::fromLatin1(text));
+        Q_EMIT edit->textEdited(edit->text());
+    }
+    generate->click();
+    ASSERT_TRUE(Pump([&] { return generate->isEnabled(); }));
+    EXPECT_EQ(board->Register(0x24), 0x1487);
+    EXPECT_EQ(board->Register(0x25), 0x0005);
+    const QStringList lines = Text(hop, "output6082").split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    std::vector<int> hops;
+    for (int row = 0; row < 2; ++row) {
+        const QStringList cells = lines[row].trimmed().split(QLatin1Char(' '));
+        ASSERT_EQ(cells.size(), 17) << lines[row].toStdString();
+        EXPECT_EQ(cells[0], row == 0 ? QStringLiteral("0x000:") : QStringLiteral("0x010:"));
+        for (int k = 1; k <= 16; ++k) {
+            EXPECT_EQ(cells[k].size(), 3) << cells[k].toStdString();
+            hops.push_back(cells[k].toInt());
+        }
+    }
+    std::vector<int> expected;
+    for (int state = 1; state <= 31; ++state)
+        expected.push_back(state % 7 * 2);
+    std::vector<int> period(hops.begin(), hops.begin() + 31);
+    std::sort(period.begin(), period.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(period, expected);
+    EXPECT_EQ(hops[31], hops[0]);
+
     // Order 12: 4,096 hops in 256 rows.
     order->setCurrentIndex(10);
     Q_EMIT order->activated(10);
@@ -598,4 +684,212 @@ TEST_F(Qx6546WindowTest, ThreeBoardsSendAtOnceAndEachFileArrivesWhole)
         EXPECT_EQ(boards[n]->PendingReads(), 0);
         windows[n]->close();
     }
+}
+
+namespace {
+
+// Board 0 on line as node 0 sends "lossy.bin" (40 DATA frames) to board 1 as node 1, whose folder
+// holds an old file of that name. The simulator runs in held virtual time: the network moves a
+// frame only when the test steps a slot, so the frames lost and the figures polled are exact.
+class Qx6546NetworkLossTest : public Qx6546WindowTest {
+protected:
+    static constexpr std::size_t kSize = 2400;
+    // BEGIN, BEGIN, NAME, LENGTH, 40 DATA, END.
+    static constexpr int kFrames = 45;
+
+    void SetUp() override
+    {
+        Qx6546WindowTest::SetUp();
+        vnt::sim::clock::UseVirtualTime(true);
+        MakeDialog();
+        sender_ = AddBoard(0);
+        receiver_ = AddBoard(1);
+        a_ = Start(Listed(0));
+        b_ = Start(Listed(1));
+        ASSERT_NE(a_, nullptr);
+        ASSERT_NE(b_, nullptr);
+        root_ = vnt::test::FreshDir("qx6546_fhloss");
+        for (const char* dir : {"a", "b", "out"})
+            std::filesystem::create_directories(root_ / dir);
+        std::ofstream(root_ / "b" / "lossy.bin") << "old";
+        data_.resize(kSize);
+        for (std::size_t i = 0; i < kSize; ++i)
+            data_[i] = static_cast<char>(i * 37 + 11);
+        std::ofstream(root_ / "out" / "lossy.bin", std::ios::binary) << data_;
+        fa_ = GoOnline(a_, root_ / "a");
+        fb_ = GoOnline(b_, root_ / "b");
+        ASSERT_TRUE(Pump([&] { return sender_->PendingReads() == 1 && receiver_->PendingReads() == 1; }));
+        vnt::sim::clock::HoldTime(true);
+        Poll();
+        ASSERT_EQ(Cells(fa_, 0), QStringLiteral("ONLINE\t%0%\tIdle"));
+        ASSERT_EQ(Cells(fb_, 0), QStringLiteral("ONLINE\t%0%\tIdle"));
+    }
+    void TearDown() override
+    {
+        vnt::sim::clock::HoldTime(false);
+        for (QWidget* panel : {fa_, fb_})
+            if (panel && Box(panel, QStringLiteral("Enable"))->isChecked())
+                Box(panel, QStringLiteral("Enable"))->click();
+        for (QWidget* window : {a_, b_})
+            if (window)
+                window->close();
+        Qx6546WindowTest::TearDown();
+    }
+    void Send()
+    {
+        const int beeps = script_->Beeps();
+        SendTo(fa_, 1, root_ / "out" / "lossy.bin");
+        ASSERT_EQ(script_->Beeps(), beeps);
+    }
+    // What the receiver's folder holds: the old file alone when the transfer was refused.
+    std::vector<std::string> Received() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(root_ / "b"))
+            names.push_back(e.path().filename().string() + "=" + ReadText(e.path()));
+        return names;
+    }
+    // The sender's writer is blocked behind the four frames its firmware holds.
+    bool SenderBlocked() const
+    {
+        return Pump([&] {
+            return sender_->NetworkFramesHeld() == vnt::sim::SimFhNetwork::kSlotQueue && sender_->PendingWrites() == 1;
+        });
+    }
+
+    std::shared_ptr<vnt::sim::SimEzUsbBoard> sender_, receiver_;
+    QWidget* a_ = nullptr;
+    QWidget* b_ = nullptr;
+    QWidget* fa_ = nullptr;
+    QWidget* fb_ = nullptr;
+    std::filesystem::path root_;
+    std::string data_;
+};
+
+} // namespace
+
+TEST_F(Qx6546NetworkLossTest, AFrameLostOrSpoiledOnTheAirEndsTheTransferAndKeepsTheOldFile)
+{
+    auto& net = vnt::sim::SimFhNetwork::Instance();
+    struct Case {
+        const char* what;
+        int frame; // the frame's place in the stream
+        bool drop; // lost, else spoiled (counted with a CRC error, not handed over)
+        // DATA cases: the cells polled five frames after the fault.
+        QString senderCells, receiverCells;
+    };
+    // Polled after 14 frames and 4 more held: the sender has written 18 x 61 of 2,400 bytes (45%)
+    // in 15 slots; the receiver has 9 DATA frames (22%) of the 14 counted since LENGTH.
+    const Case cases[] = {
+        {"DATA spoiled", 9, false, QStringLiteral("TX to 1\t%45%\t100% slot efficiency"),
+         QStringLiteral("RX in progress\t%22%\t7% CRC errors")},
+        // The spoiled frame of the last transfer no longer counts.
+        {"DATA lost", 9, true, QStringLiteral("TX to 1\t%45%\t94% slot efficiency"),
+         QStringLiteral("RX in progress\t%22%\t0% CRC errors")},
+        {"END lost", kFrames - 1, true, {}, {}},
+        {"NAME spoiled", 2, false, {}, {}},
+        {"LENGTH spoiled", 3, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PollUntilShown(fa_, 0, QStringLiteral("ONLINE")));
+        Send();
+        int moved = 0;
+        if (!c.senderCells.isEmpty()) {
+            ASSERT_TRUE(Slots(4));
+            ASSERT_TRUE(Drained(receiver_));
+            Poll();
+            ASSERT_TRUE(Slots(c.frame - 4));
+            moved = c.frame;
+        } else {
+            ASSERT_TRUE(Slots(c.frame));
+            moved = c.frame;
+        }
+        c.drop ? net.DropNext(1) : net.CorruptNext(1);
+        if (!c.senderCells.isEmpty()) {
+            ASSERT_TRUE(Slots(5));
+            moved += 5;
+            ASSERT_TRUE(SenderBlocked());
+            ASSERT_TRUE(Drained(receiver_));
+            Poll();
+            EXPECT_EQ(Cells(fa_, 0), c.senderCells);
+            EXPECT_EQ(Cells(fb_, 0), c.receiverCells);
+        }
+        ASSERT_TRUE(Slots(kFrames - moved));
+        // A short transfer is refused at its END; one that never gets there ends by the idle rule.
+        const bool atEnd = !c.senderCells.isEmpty();
+        EXPECT_TRUE(PollUntilShown(fb_, 0, QStringLiteral("RX aborted"), atEnd ? 0 : 1000));
+        Poll();
+        EXPECT_EQ(Cells(fb_, 0), QStringLiteral("ONLINE\t%0%\tIdle"));
+        EXPECT_EQ(Received(), std::vector<std::string>{"lossy.bin=old"});
+    }
+}
+
+TEST_F(Qx6546NetworkLossTest, AnAbortOnTheSendingSideReachesTheReceiver)
+{
+    Send();
+    ASSERT_TRUE(Slots(14));
+    ASSERT_TRUE(SenderBlocked());
+    const auto moved = vnt::sim::SimFhNetwork::Instance().FramesMoved();
+    Q_EMIT NodeList(fa_)->notification(CListCtrlEx::kRightDoubleClick);
+    // The frames the firmware held, then ABORT: the receiver ends without waiting for its idle rule.
+    bool txAborted = false;
+    bool rxAborted = false;
+    ASSERT_TRUE(Pump([&] {
+        if (!rxAborted) {
+            if (vnt::sim::clock::HeldWaitsAhead() > 0)
+                vnt::sim::clock::Advance(1);
+            Poll();
+            txAborted = txAborted || Cells(fa_, 0).startsWith(QStringLiteral("TX aborted"));
+            rxAborted = Cells(fb_, 0).startsWith(QStringLiteral("RX aborted"));
+        }
+        return rxAborted;
+    }));
+    EXPECT_TRUE(txAborted || PollUntilShown(fa_, 0, QStringLiteral("TX aborted")));
+    EXPECT_EQ(vnt::sim::SimFhNetwork::Instance().FramesMoved(), moved + 5);
+    Poll();
+    EXPECT_EQ(Cells(fa_, 0), QStringLiteral("ONLINE\t%0%\tIdle"));
+    EXPECT_EQ(Cells(fb_, 0), QStringLiteral("ONLINE\t%0%\tIdle"));
+    EXPECT_EQ(Received(), std::vector<std::string>{"lossy.bin=old"});
+}
+
+TEST_F(Qx6546NetworkLossTest, TheSenderGoingOffLineMidTransferLeavesTheReceiverNoTemporaryFile)
+{
+    Send();
+    ASSERT_TRUE(Slots(14));
+    ASSERT_TRUE(Drained(receiver_));
+    EXPECT_EQ(Received().size(), 2U); // the old file and the transfer's temporary one
+    Box(fa_, QStringLiteral("Enable"))->click();
+    EXPECT_EQ(sender_->PendingWrites(), 0);
+    EXPECT_EQ(Cells(fa_, 0), QStringLiteral("Offline\t%0%\tIdle"));
+    // The receiver hears nothing more from node 0, which the firmware reports absent.
+    ASSERT_TRUE(Pump([&] {
+        vnt::sim::clock::Advance(1000);
+        Poll();
+        return Received().size() == 1;
+    }));
+    Poll();
+    EXPECT_EQ(Cells(fb_, 0), QStringLiteral("Offline\t%0%\tIdle"));
+    EXPECT_EQ(Received(), std::vector<std::string>{"lossy.bin=old"});
+}
+
+TEST_F(Qx6546NetworkLossTest, TheReceiverGoingOffLineMidTransferKeepsTheOldFileAndTheSenderCountsLostSlots)
+{
+    Send();
+    ASSERT_TRUE(Slots(14));
+    ASSERT_TRUE(Drained(receiver_));
+    Box(fb_, QStringLiteral("Enable"))->click();
+    EXPECT_EQ(receiver_->PendingReads(), 0);
+    EXPECT_EQ(Received(), std::vector<std::string>{"lossy.bin=old"});
+    EXPECT_EQ(Cells(fb_, 0), QStringLiteral("Offline\t%0%\tIdle"));
+    // Six frames more go to an absent node: of the 1 + 20 slots, 6 were lost (72% efficiency);
+    // 24 frames of 61 bytes written of 2,400 bytes.
+    ASSERT_TRUE(Slots(6));
+    ASSERT_TRUE(SenderBlocked());
+    Poll();
+    EXPECT_EQ(Cells(fa_, 0), QStringLiteral("TX to 1\t%61%\t72% slot efficiency"));
+    EXPECT_EQ(Cells(fa_, 1), QStringLiteral("Offline\t%0%\tIdle"));
+    ASSERT_TRUE(Slots(kFrames - 20));
+    EXPECT_TRUE(PollUntilShown(fa_, 0, QStringLiteral("TX finished")));
+    EXPECT_EQ(Received(), std::vector<std::string>{"lossy.bin=old"});
 }
