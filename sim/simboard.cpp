@@ -462,6 +462,10 @@ std::uint32_t SimBoard::VendorLocked(usb::Direction dir, std::uint8_t request, s
             *length = 0;
         return usb::kSuccess;
     };
+    // The boot loader takes only the update's requests: no board information, no board or chip
+    // request, so a board left there by an interrupted update lists as one that reports no chip.
+    if (bootLoader_ && (request < 0xC1 || request > 0xC4))
+        return usb::kErrRequestFailed;
     switch (request) {
     case 0xC0: {
         if (!in || info.infoReply == 0)
@@ -487,7 +491,9 @@ std::uint32_t SimBoard::VendorLocked(usb::Direction dir, std::uint8_t request, s
             for (auto& b : page)
                 b = static_cast<std::uint8_t>(b & ~stuck->second);
         writtenPages_.push_back(index);
-        pagesWrittenSinceRestart_ = true;
+        // Pages the running firmware writes (its own presets) are no update.
+        if (bootLoader_)
+            pagesWrittenSinceRestart_ = true;
         return usb::kSuccess;
     }
     case 0xC2: {
@@ -689,6 +695,10 @@ std::uint32_t SimBoard::Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uin
                 *length = 0;
         } else if (configOwner_ == 0) {
             rc = usb::kErrNotConfigured;
+            if (!write)
+                *length = 0;
+        } else if (bootLoader_) {
+            rc = usb::kErrRequestFailed;
             if (!write)
                 *length = 0;
         } else if (spi_) {

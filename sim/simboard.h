@@ -95,6 +95,9 @@ public:
     // `stayAway` keeps it off the bus after a restart.
     void SetRestartDelay(std::uint32_t delayMs);
     void SetStayAwayAfterRestart(bool stayAway);
+    // In its boot loader the board answers only the update's requests (0xC1 to 0xC4): neither the
+    // board information nor any board or chip request, nor its pipes. The 04 family's loader is
+    // entered and left with the same restart argument.
     bool InBootLoader() const;
     int RestartCount() const;
     int ConfirmCount() const;

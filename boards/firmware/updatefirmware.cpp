@@ -4,6 +4,7 @@
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -105,6 +106,16 @@ struct BoardDeleter {
 };
 using Board = std::unique_ptr<CKoralEb, BoardDeleter>;
 
+// The running firmware answers the board information request; the boot loader does not (a board
+// left there lists as one that reports no chip).
+bool InBootLoader(CKoralEb& eb, std::uint16_t ebType)
+{
+    const KoralBoardType* type = KoralFindBoardType(ebType);
+    std::uint8_t reply[256] = {};
+    std::uint32_t length = type ? std::min<std::uint32_t>(type->infoLength, sizeof reply) : 8;
+    return eb.VendorRequestIn(KORAL_REQ_BOARD_INFO, 0, 0, &length, reply) != 0;
+}
+
 } // namespace
 
 namespace vnt {
@@ -143,23 +154,24 @@ int KoralUpdateEbFirmware(CKoralEbInfo* info, const char* hexFileName, int verif
     const bool is05 = family->style == ProgressStyle::Family05;
     if (is05)
         Report(progress, 0);
-    {
-        Board eb(KoralOpenEb(info, 1));
-        if (!eb)
-            return KORAL_FWUPDATE_NO_BOARD;
-        eb->RestartEb(family->enterArg);
-    }
-
-    const auto restartProgress = [&](int round) {
-        if (is05 && round < 40)
-            Report(progress, round / 2);
-    };
-    if (!WaitForBoard(info, family->roundsBefore, family->msBefore, restartProgress))
-        return KORAL_FWUPDATE_NO_BOARD;
-
     Board eb(KoralOpenEb(info, 1));
     if (!eb)
         return KORAL_FWUPDATE_NO_BOARD;
+    // A board an earlier update left in its boot loader is programmed where it is: on the 04 family
+    // the restart that enters the loader would take it out again.
+    if (!InBootLoader(*eb, info->ebType)) {
+        eb->RestartEb(family->enterArg);
+        eb.reset();
+        const auto restartProgress = [&](int round) {
+            if (is05 && round < 40)
+                Report(progress, round / 2);
+        };
+        if (!WaitForBoard(info, family->roundsBefore, family->msBefore, restartProgress))
+            return KORAL_FWUPDATE_NO_BOARD;
+        eb.reset(KoralOpenEb(info, 1));
+        if (!eb)
+            return KORAL_FWUPDATE_NO_BOARD;
+    }
     if (!is05)
         Report(progress, 0);
 
@@ -190,7 +202,12 @@ int KoralUpdateEbFirmware(CKoralEbInfo* info, const char* hexFileName, int verif
     eb.reset();
     if (!WaitForBoard(info, family->roundsAfter, family->msAfter, nullptr))
         return KORAL_FWUPDATE_NO_BOARD;
-    if (Board back{KoralOpenEb(info, 1)})
-        back->ConfirmRestart();
+    Board back{KoralOpenEb(info, 1)};
+    if (!back)
+        return KORAL_FWUPDATE_OK;
+    // Back in its boot loader instead of the new firmware: the update did not take.
+    if (InBootLoader(*back, info->ebType))
+        return KORAL_FWUPDATE_NO_BOARD;
+    back->ConfirmRestart();
     return KORAL_FWUPDATE_OK;
 }

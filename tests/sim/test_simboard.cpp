@@ -149,6 +149,36 @@ TEST_F(Sim, RestartLeavesTheBusForItsDelay)
     EXPECT_NE(OpenFirst(0x0005), nullptr);
     EXPECT_EQ(listBefore->Open(0), nullptr); // a list from before the restart names the old stay
     EXPECT_EQ(dev->VendorRequest(Direction::Out, 0xC3, 0, 0, nullptr, &n), vnt::usb::kErrDeviceGone);
+
+    // The boot loader answers the update's requests only: no board information, no board or chip
+    // request, no pipe.
+    b->AttachSpiDevice(std::make_unique<RecordingSpi>());
+    dev = OpenFirst(0x0005);
+    ASSERT_EQ(dev->SetConfiguration(0, {{0, 0, 4096}}), 0u);
+    std::uint8_t bytes[8] = {};
+    for (std::uint8_t request : {0xC0, 0xC6, 0xCB}) {
+        n = 1;
+        EXPECT_EQ(dev->VendorRequest(Direction::In, request, 0, 0, bytes, &n), vnt::usb::kErrRequestFailed)
+            << int{request};
+    }
+    n = 0;
+    EXPECT_EQ(dev->VendorRequest(Direction::Out, 0xC5, 0, 1, nullptr, &n), vnt::usb::kErrRequestFailed);
+    auto list = SimBus::Instance().CreateDeviceList({{0x5654, 0x0005}});
+    std::unique_ptr<vnt::usb::UsbPipe> pipe;
+    ASSERT_EQ(list->BindPipe(0, 0x04, &pipe), 0u);
+    n = 1;
+    EXPECT_EQ(pipe->BulkWrite(bytes, &n, 10), vnt::usb::kErrRequestFailed);
+    n = 8;
+    EXPECT_EQ(dev->VendorRequest(Direction::In, 0xC2, 0, 6, bytes, &n), 0u);
+
+    // Out of it, the firmware answers again.
+    n = 0;
+    ASSERT_EQ(dev->VendorRequest(Direction::Out, 0xC4, 5000, 0, nullptr, &n), 0u);
+    EXPECT_FALSE(b->InBootLoader());
+    clock::Advance(200);
+    dev = OpenFirst(0x0005);
+    n = 8;
+    EXPECT_EQ(dev->VendorRequest(Direction::In, 0xC0, 0, 0, bytes, &n), 0u);
 }
 
 TEST_F(Sim, ConfigurationBelongsToOneHandleAndBulkNeedsIt)

@@ -334,3 +334,74 @@ TEST_F(FirmwareUpdate, FailuresWhileProgramming)
         EXPECT_EQ(KoralUpdateEbFirmware(&info, file.c_str(), 0, nullptr), KORAL_FWUPDATE_OK);
     }
 }
+
+// An update cut off while programming leaves the board in its boot loader; there it reports no
+// board information (listed as a board with no chip) and the next update recovers it without
+// restarting it out of the loader first.
+TEST_F(FirmwareUpdate, LaterUpdateRecoversABoardLeftInItsBootLoader)
+{
+    const struct {
+        std::uint16_t type;
+        std::uint32_t pageSize;
+        std::vector<int> pages;
+    } cases[] = {
+        {KORAL_EBTYPE_VANTREL04EB, 512, {4, 7, 12}},
+        {KORAL_EBTYPE_VANTREL05EB, 1024, {6, 9, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        SimBus::Instance().Clear();
+        auto board = AddBoard(c.type, 0x0400, 2);
+        board->SetRestartDelay(600);
+        board->SetFirmwareAfterUpdate(0x0400, 0x0C);
+        const auto bytes = PagesData(c.pages, c.pageSize);
+        const std::string file = HexFile(bytes);
+        CKoralEbInfo info = InfoOf(*board);
+
+        vnt::sim::SimFault pulled;
+        pulled.where = vnt::sim::FaultWhere::Control;
+        pulled.request = KORAL_REQ_WRITE_FLASH_PAGE;
+        pulled.skip = 1;
+        pulled.action = vnt::sim::FaultAction::Unplug;
+        board->AddFault(pulled);
+        ASSERT_EQ(KoralUpdateEbFirmware(&info, file.c_str(), 1, nullptr), KORAL_FWUPDATE_REQUEST_FAILED);
+        board->ClearFaults();
+        board->Plug();
+        ASSERT_TRUE(board->InBootLoader());
+
+        CKoralEbInfo listed[2];
+        int count = 2;
+        ASSERT_EQ(KoralEnumEbs(listed, &count, c.type), 1);
+        EXPECT_EQ(listed[0].chipId, 0);
+        EXPECT_EQ(listed[0].fwId, 0);
+
+        board->ClearLog();
+        const int restarts = board->RestartCount();
+        info = InfoOf(*board);
+        ASSERT_EQ(KoralUpdateEbFirmware(&info, file.c_str(), 1, nullptr), KORAL_FWUPDATE_OK);
+        EXPECT_FALSE(board->InBootLoader());
+        EXPECT_EQ(board->RestartCount(), restarts + 1) << "only the restart out of the loader";
+        EXPECT_EQ(board->ConfirmCount(), 1);
+        for (int p : c.pages)
+            EXPECT_EQ(board->FlashPage(p), ExpectedPage(bytes, p, c.pageSize)) << "page " << p;
+        count = 2;
+        ASSERT_EQ(KoralEnumEbs(listed, &count, c.type), 1);
+        EXPECT_EQ(listed[0].fwId, 0x0400);
+        EXPECT_EQ(listed[0].fwRev, 0x0C);
+    }
+}
+
+TEST_F(FirmwareUpdate, BoardStillInItsBootLoaderAfterProgrammingIsAFailure)
+{
+    auto board = AddBoard(KORAL_EBTYPE_VANTREL05EB, 0x0500, 2);
+    // The restart out of the loader is refused: the board stays in the loader, on the bus.
+    vnt::sim::SimFault refused;
+    refused.where = vnt::sim::FaultWhere::Control;
+    refused.request = KORAL_REQ_RESTART;
+    refused.skip = 1;
+    board->AddFault(refused);
+    CKoralEbInfo info = InfoOf(*board);
+    EXPECT_EQ(KoralUpdateEbFirmware(&info, HexFile(PagesData({6}, 1024)).c_str(), 1, nullptr), KORAL_FWUPDATE_NO_BOARD);
+    EXPECT_TRUE(board->InBootLoader());
+    EXPECT_EQ(board->ConfirmCount(), 0);
+}
