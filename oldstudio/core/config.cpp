@@ -9,8 +9,10 @@ namespace vnt::old {
 
 namespace {
 
-// One value of the document file, in file order. `choices` is the length of the list an i32 picks
-// from (0: a flag or a number taken as it is).
+// One value of the document file, in file order. `choices` is the length of the list or radio
+// group an i32 picks from (0: a check box's flag or a number, taken as it is). A view shows a value
+// outside its radio group as no button checked and reads that back as -1, so such a value is
+// refused like a list index outside its list.
 struct Field {
     std::variant<double CConfig::*, std::int32_t CConfig::*> member;
     int choices = 0;
@@ -55,11 +57,11 @@ const Field kFields[] = {
     I32(qx9327LockIndicator, 5),
     I32(qx9327IfRssi, 3),
     I32(qx9327OperatorMode, 6),
-    I32(qx9327XtalExternal, 0),
+    I32(qx9327XtalExternal, 2),
     I32(qx9327RfSelect, 2),
-    I32(qx9327RfATx, 0),
-    I32(qx9327RfBTx, 0),
-    I32(qx9327Accurate, 0),
+    I32(qx9327RfATx, 2),
+    I32(qx9327RfBTx, 2),
+    I32(qx9327Accurate, 2),
     I32(qx9327OptimalFreq, 0),
     I32(qx9327LowSideLo, 0),
     I32(qx9327LowCurrent, 0),
@@ -74,7 +76,7 @@ const Field kFields[] = {
     I32(qx9372ModulationShape, 4),
     I32(qx9372LockIndicator, 4),
     I32(qx9372Mode, 5),
-    I32(qx9372XtalExternal, 0),
+    I32(qx9372XtalExternal, 2),
     I32(qx9372RfSelect, 2),
     // QX9345
     F64(qx9345XtalMHz),
@@ -90,21 +92,21 @@ const Field kFields[] = {
     I32(qx9345LockIndicator, 2),
     I32(qx9345IfRssi, 3),
     I32(qx9345OperatorMode, 6),
-    I32(qx9345XtalExternal, 0),
+    I32(qx9345XtalExternal, 2),
     I32(qx9345RfSelect, 2),
-    I32(qx9345RfATx, 0),
-    I32(qx9345RfBTx, 0),
-    I32(qx9345Accurate, 0),
+    I32(qx9345RfATx, 2),
+    I32(qx9345RfBTx, 2),
+    I32(qx9345Accurate, 2),
     I32(qx9345OptimalFreq, 0),
     I32(qx9345LowSideLo, 0),
     I32(qx9345LowCurrent, 0),
     // QX9356 and QX9361
     F64(qx9356XtalMHz),
-    I32(qx9356XtalExternal, 0),
+    I32(qx9356XtalExternal, 2),
     F64(qx9356XtalPpm),
     I32(qx9356RfSelect, 2),
-    I32(qx9356RfATx, 0),
-    I32(qx9356RfBTx, 0),
+    I32(qx9356RfATx, 2),
+    I32(qx9356RfBTx, 2),
     F64(qx9356RfAMHz),
     F64(qx9356RfBMHz),
     F64(qx9356DataRateKBaud),
@@ -113,7 +115,7 @@ const Field kFields[] = {
     I32(qx9356DataFormat, 3),
     I32(qx9356DclkSquelch, 0),
     I32(qx9356Dithering, 0),
-    I32(qx9356Accurate, 0),
+    I32(qx9356Accurate, 2),
     I32(qx9356LockIndicator, 6),
     I32(qx9356OperatorMode, 9),
     I32(qx9356Modulation, 3),
@@ -121,11 +123,11 @@ const Field kFields[] = {
     I32(qx9356ChannelSpacing, 8),
     // QX9383
     F64(qx9383XtalMHz),
-    I32(qx9383XtalExternal, 0),
+    I32(qx9383XtalExternal, 2),
     F64(qx9383XtalPpm),
     I32(qx9383RfSelect, 2),
-    I32(qx9383RfATx, 0),
-    I32(qx9383RfBTx, 0),
+    I32(qx9383RfATx, 2),
+    I32(qx9383RfBTx, 2),
     F64(qx9383RfAMHz),
     F64(qx9383RfBMHz),
     F64(qx9383DataRateKBaud),
@@ -134,7 +136,7 @@ const Field kFields[] = {
     I32(qx9383DataFormat, 3),
     I32(qx9383DclkSquelch, 0),
     I32(qx9383Dithering, 0),
-    I32(qx9383Accurate, 0),
+    I32(qx9383Accurate, 2),
     I32(qx9383LockIndicator, 4),
     I32(qx9383OperatorMode, 6),
     I32(qx9383Modulation, 3),

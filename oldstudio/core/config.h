@@ -24,7 +24,7 @@ public:
     // The document's bytes.
     std::vector<std::uint8_t> Serialize() const;
     // Takes the values of a whole document file. A file shorter than a document, one with a value
-    // that is no finite number or a list position outside its list is refused and nothing changes;
+    // that is no finite number or a position outside its list or radio group is refused and nothing changes;
     // bytes after the document are ignored.
     bool Deserialize(const std::vector<std::uint8_t>& bytes);
 

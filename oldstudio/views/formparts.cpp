@@ -127,7 +127,12 @@ void FirstCalculation(CVantrelView* view)
 {
     CVantrelDoc* doc = view->GetDocument();
     const bool modified = doc->IsModified();
+    // The calculation stores what the view's controls read back (numbers rounded to what an edit
+    // shows, a check box's flag as 0 or 1, the frequency the chip makes): that is no edit, so the
+    // document keeps the values it was opened or reset with.
+    const std::vector<std::uint8_t> values = doc->m_pConfig->Serialize();
     view->Recalculate();
+    doc->m_pConfig->Deserialize(values);
     doc->SetModifiedFlag(modified);
 }
 

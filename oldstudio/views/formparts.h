@@ -49,7 +49,8 @@ void PrintTextToFile(QWidget* parent, const QString& title, const std::string& t
 
 // "Reset settings" of a normal view: after a yes, the defaults, shown and recalculated.
 void ResetSettings(CVantrelView* view);
-// The first calculation when a view shows the document: it leaves the modified flag as it was.
+// The first calculation when a view shows the document: the register image is calculated, the
+// document's values and its modified flag stay as they were.
 void FirstCalculation(CVantrelView* view);
 
 // Splits a help text at its first newline into title and body and shows it.

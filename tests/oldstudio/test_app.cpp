@@ -301,6 +301,80 @@ TEST_F(StudioTest, DocumentsAreSavedWholeAndRefusedWhole)
     EXPECT_EQ(app->RecentFiles().front(), fourWire);
 }
 
+// Opening a document shows it and calculates its registers, but changes none of its values: a
+// number finer than its edit shows, a check box's flag other than 1, the chip's snapped frequency
+// stay as the file has them until the user edits, so an untouched document saves byte for byte.
+TEST_F(StudioTest, OpeningAndSavingAnUntouchedDocumentKeepsItsBytes)
+{
+    const auto dir = vnt::test::FreshDir("oldstudio_roundtrip");
+    const std::vector<double CConfig::*> numbers = {&CConfig::wordXtalHz,
+                                                    &CConfig::wordXtalAccuracy,
+                                                    &CConfig::wordRfHz,
+                                                    &CConfig::wordFreqSepHz,
+                                                    &CConfig::wordDataRateBps,
+                                                    &CConfig::wordOutputPowerDbm,
+                                                    &CConfig::qx9327XtalMHz,
+                                                    &CConfig::qx9327XtalPpm,
+                                                    &CConfig::qx9327RfAMHz,
+                                                    &CConfig::qx9327RfBMHz,
+                                                    &CConfig::qx9327FreqSepKHz,
+                                                    &CConfig::qx9327DataRateKBaud,
+                                                    &CConfig::qx9327OutputPowerDbm,
+                                                    &CConfig::qx9372XtalMHz,
+                                                    &CConfig::qx9372RfAMHz,
+                                                    &CConfig::qx9372RfBMHz,
+                                                    &CConfig::qx9372FreqSepKHz,
+                                                    &CConfig::qx9372DataRateKBaud,
+                                                    &CConfig::qx9372OutputPowerDbm,
+                                                    &CConfig::qx9345XtalMHz,
+                                                    &CConfig::qx9345XtalPpm,
+                                                    &CConfig::qx9345RfAMHz,
+                                                    &CConfig::qx9345RfBMHz,
+                                                    &CConfig::qx9345FreqSepKHz,
+                                                    &CConfig::qx9345DataRateKBaud,
+                                                    &CConfig::qx9345OutputPowerDbm,
+                                                    &CConfig::qx9356XtalMHz,
+                                                    &CConfig::qx9356XtalPpm,
+                                                    &CConfig::qx9356RfAMHz,
+                                                    &CConfig::qx9356RfBMHz,
+                                                    &CConfig::qx9356DataRateKBaud,
+                                                    &CConfig::qx9356FreqSepKHz,
+                                                    &CConfig::qx9356CarrierSenseOffsetDbm,
+                                                    &CConfig::qx9356OutputPowerDbm,
+                                                    &CConfig::qx9383XtalMHz,
+                                                    &CConfig::qx9383XtalPpm,
+                                                    &CConfig::qx9383RfAMHz,
+                                                    &CConfig::qx9383RfBMHz,
+                                                    &CConfig::qx9383DataRateKBaud,
+                                                    &CConfig::qx9383FreqSepKHz,
+                                                    &CConfig::qx9383CarrierSenseOffsetDbm,
+                                                    &CConfig::qx9383OutputPowerDbm};
+    const std::vector<std::int32_t CConfig::*> checks = {
+        &CConfig::qx9327OptimalFreq, &CConfig::qx9327LowSideLo, &CConfig::qx9345OptimalFreq, &CConfig::qx9345LowSideLo,
+        &CConfig::qx9345LowCurrent,  &CConfig::qx9356Dithering, &CConfig::qx9383Dithering};
+    for (int device : {kQX847, kQX691, kQX9327, kQX9372, kQX9345, kQX9356, kQX9361, kQX9383}) {
+        SCOPED_TRACE(device);
+        Start(device);
+        CConfig file = *doc()->m_pConfig;
+        // Finer than any edit shows, so what an edit reads back differs in the last bits.
+        for (double CConfig::*n : numbers)
+            file.*n = file.*n == 0 ? 3e-10 : file.*n * (1 + 3e-10);
+        for (std::int32_t CConfig::*c : checks)
+            file.*c = 6;
+        const std::vector<std::uint8_t> bytes = file.Serialize();
+        const QString path = QString::fromStdString((dir / ("in" + std::to_string(device) + ".vnt")).string());
+        ASSERT_TRUE(vnt::io::WriteFileAtomic(path.toStdString(), bytes));
+        script.Clear();
+        ASSERT_TRUE(app->OpenDocumentFile(path));
+        EXPECT_TRUE(script.Messages().isEmpty()) << script.Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(doc()->IsCalculated());
+        EXPECT_FALSE(doc()->IsModified());
+        const QString copy = QString::fromStdString((dir / ("out" + std::to_string(device) + ".vnt")).string());
+        ASSERT_TRUE(doc()->DoSave(copy, false));
+        EXPECT_EQ(vnt::io::ReadFile(copy.toStdString()), bytes);
+    }
+}
+
 TEST_F(StudioTest, ViewSwitchMakesFreshViewsAndGatesTheFileCommands)
 {
     Start(kQX9356);

@@ -91,6 +91,13 @@ TEST(OldStudioConfig, RefusedDocumentsChangeNothing)
         {"QX9356 operator mode 9 of 9", [](auto& b) { PutI32(b, 468, 9); }},
         {"QX9361 bandwidth 4 of 4", [](auto& b) { PutI32(b, 596, 4); }},
         {"QX9383 lock 4 of 4", [](auto& b) { PutI32(b, 576, 4); }},
+        // Radio groups of two buttons.
+        {"QX9327 crystal external 7", [](auto& b) { PutI32(b, 160, 7); }},
+        {"QX9327 frequency B TX -1", [](auto& b) { PutI32(b, 172, -1); }},
+        {"QX9372 crystal external 2", [](auto& b) { PutI32(b, 256, 2); }},
+        {"QX9345 accurate 2", [](auto& b) { PutI32(b, 360, 2); }},
+        {"QX9356 frequency A TX 5", [](auto& b) { PutI32(b, 400, 5); }},
+        {"QX9383 accurate -1", [](auto& b) { PutI32(b, 572, -1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,13 +109,15 @@ TEST(OldStudioConfig, RefusedDocumentsChangeNothing)
         EXPECT_EQ(target.Serialize(), before);
     }
 
-    // Flags take any value, bytes after the document are ignored.
+    // Check boxes' flags take any value, bytes after the document are ignored.
     std::vector<std::uint8_t> bytes = good;
-    PutI32(bytes, 160, 7); // qx9327XtalExternal
+    PutI32(bytes, 180, 7); // qx9327OptimalFreq
+    PutI32(bytes, 160, 1); // qx9327XtalExternal, the second button
     bytes.push_back(0xAB);
     CConfig target;
     ASSERT_TRUE(target.Deserialize(bytes));
-    EXPECT_EQ(target.qx9327XtalExternal, 7);
+    EXPECT_EQ(target.qx9327OptimalFreq, 7);
+    EXPECT_EQ(target.qx9327XtalExternal, 1);
     EXPECT_EQ(target.qx9356RfAMHz, 433.5);
     EXPECT_EQ(target.deviceCode, 12.0);
 }
