@@ -126,14 +126,15 @@ void CChipStatusPanel::ReadStatusValues()
         [this] { Q_EMIT PollEnded(); });
 }
 
-void CChipStatusPanel::ReportBoardNotAnswering()
+void CChipStatusPanel::ReportBoardNotAnswering(const char* board)
 {
     SetPollInterval(0);
     const vnt_dlg_data_t* rec = window_->Record();
     // The board the user restarts, by its kind.
-    const char* board = rec->ebInfo.ebType == KORAL_EBTYPE_VANTREL04EB ? "Vantrel04EB"
-                        : rec->pProbeEb                                ? "QX583Px07x"
-                                                                       : "Vantrel05EB";
+    if (!board)
+        board = rec->ebInfo.ebType == KORAL_EBTYPE_VANTREL04EB ? "Vantrel04EB"
+                : rec->pProbeEb                                ? "QX583Px07x"
+                                                               : "Vantrel05EB";
     vnt::ui::MessageBox(this,
                         QString::asprintf("Problem with communication between PC and %s!\nRestart %s!.\nSee user "
                                           "manual for detailed description.",

@@ -108,8 +108,8 @@ public:
     // Calls the running poll off and waits for its worker (at most the read under way).
     void StopAndJoinPoll() { poll_.StopAndJoin(); }
     // A board that does not answer: polling stops, the user is told to restart the board, and the
-    // window closes.
-    void ReportBoardNotAnswering();
+    // window closes. The board is named by its kind unless the caller names it.
+    void ReportBoardNotAnswering(const char* board = nullptr);
 
     std::uint32_t GetPollInterval() const { return pollInterval; }
     vnt::ui::Timer* PollTimer() const { return pollTimer_.get(); }

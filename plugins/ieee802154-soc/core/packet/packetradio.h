@@ -33,6 +33,10 @@ struct PacketRadio {
     int overflowFlushes;
     // The number of bytes waiting in the RX FIFO.
     std::uint16_t rxfifocnt;
+    // The chip's failed reads read all ones (a board that does not answer): an overflow status and
+    // an RX FIFO count (never above the FIFO's size) both all ones end a receive run as a board
+    // that does not answer.
+    bool failedReadsAllOnes = false;
     // RSSI in dBm = signed RSSI byte + rssiOffset.
     int rssiOffset;
     // Bytes of a frame after its payload that the packet view leaves out (packet number, RSSI,

@@ -14,6 +14,7 @@
 #include "framework/regdesc/regdesc.h"
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
@@ -283,6 +284,13 @@ void CSocPacketRxPanel::OnStart()
                 }
                 const std::uint32_t status = chip->ReadRegister(radio.overflowRegister);
                 if ((status & radio.overflowMask) == radio.overflowValue) {
+                    // All ones from a board that stopped answering look like an overflow; the
+                    // count tells them apart.
+                    if (radio.failedReadsAllOnes && (status & 0xFF) == 0xFF &&
+                        (chip->ReadRegister(radio.rxfifocnt) & 0xFF) == 0xFF) {
+                        end_ = RunEnd::NoAnswer;
+                        return;
+                    }
                     stats.overflow = true;
                     for (int i = 0; i < radio.overflowFlushes; ++i)
                         chip->Strobe(radio.strobeSflushrx);
@@ -351,8 +359,12 @@ void CSocPacketRxPanel::OnRunEnded()
     else if (radio_.previewAfterEmptyRun && status_->toPlainText() == QLatin1String(kRxWaitingText))
         ShowRegisterPreview();
     running_ = false;
-    if (end == RunEnd::BoardLost) {
+    if (end == RunEnd::BoardLost || end == RunEnd::NoAnswer) {
         mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
+        // As the status poll does with a board that does not answer: the message, then the close.
+        if (end == RunEnd::NoAnswer)
+            if (CChipStatusPanel* panel = mainDlg_->StatusPanel())
+                panel->ReportBoardNotAnswering();
         return;
     }
     if (CChipAccess* chip = mainDlg_->GetChipAccess())

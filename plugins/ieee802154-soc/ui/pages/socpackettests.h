@@ -33,7 +33,7 @@
 namespace vnt::ieee802154soc {
 
 // How a run ended, for the end handler on the window's thread.
-enum class RunEnd { Count, Stopped, BoardLost, StreamOverflow };
+enum class RunEnd { Count, Stopped, BoardLost, StreamOverflow, NoAnswer };
 
 class CSocPacketRxPanel final : public CSocTestPanel {
     Q_OBJECT

@@ -44,6 +44,7 @@ const ieee802154soc::PacketRadio& Qx6592PacketRadio()
         .overflowValue = 0x40,
         .overflowFlushes = 1,
         .rxfifocnt = REG_RXFIFOCNT,
+        .failedReadsAllOnes = true,
         .rssiOffset = -70,
         // The RSSI and status bytes the chip appends.
         .viewTrailer = 2,

@@ -8,6 +8,7 @@
 #include "framework/controls/clamp.h"
 #include "framework/controls/uiclock.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
 #include "plugins/transceiver-24ghz/core/regtable/qx6546regtable.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr std::uint32_t kSettleMs = 5;
 constexpr std::uint8_t kModeRxSetup = 0x20;
 constexpr std::uint8_t kModeRxRunning = 0x60;
+// The board the user is told to restart when it stops answering.
+constexpr char kBoardName[] = "QX6546EB";
 
 const char kStartTip[] =
     "QX6546 will attempt to receive a series of packets.\r\nPacket statistics will appear to the right when the first "
@@ -259,8 +262,17 @@ void CPacketRxPanel::OnTimer()
     }
     const auto board = BoardOf(*mainDlg_);
     std::uint8_t waiting = 0;
-    // A failed request or read skips the tick: nothing of an old buffer is counted again.
-    if (board.Execute(kCmdPacketWaiting, true, &waiting, 0, 0, 1) == 0 || waiting == 0)
+    // A board that does not answer the tick's request ends the test as the status poll ends a
+    // window on such a board: the communication message, then the close.
+    if (board.Execute(kCmdPacketWaiting, true, &waiting, 0, 0, 1) == 0) {
+        StopTest();
+        mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
+        if (CChipStatusPanel* panel = mainDlg_->StatusPanel())
+            panel->ReportBoardNotAnswering(kBoardName);
+        return;
+    }
+    // A failed read skips the tick: nothing of an old buffer is counted again.
+    if (waiting == 0)
         return;
     std::array<std::uint8_t, 256> packet{};
     if (board.Qx6546ReadMemMap(packet.data(), MAP_RX_PACKET, kRxPacketSize) == 0)

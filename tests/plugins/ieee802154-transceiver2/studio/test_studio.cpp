@@ -478,4 +478,32 @@ TEST_F(Qx6592PacketStudioTest, BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe)
     }
 }
 
+// A board that stops answering during a receive run: the run notices the unanswered reads and
+// ends with the communication message, and the window closes.
+TEST_F(Qx6592PacketStudioTest, BoardSilentMidRxEndsTheTestWithTheCommunicationMessage)
+{
+    for (const BoardKind& kind : kBoards) {
+        SCOPED_TRACE(kind.name);
+        script_->Clear();
+        Side rx = OpenOn(kind, kind.type == 0x0005 ? 3 : 4, 1);
+        vnt::sim::clock::HoldTime(true);
+        rx.Button("Start packet RX")->click();
+        ASSERT_TRUE(RunAir(rx, [&] { return Chip(rx.board).Core().State() == vnt::sim::ieee802154::RadioState::Rx; }));
+        ASSERT_EQ(rx.Status("rxStatus6083"), QStringLiteral("Waiting..."));
+        vnt::sim::SimFault silent;
+        silent.where = vnt::sim::FaultWhere::Control;
+        silent.times = -1;
+        silent.action = vnt::sim::FaultAction::Timeout;
+        rx.board->AddFault(silent);
+        ASSERT_TRUE(Pump([&] { return rx.record->pDialog == nullptr; }));
+        ASSERT_FALSE(script_->Messages().isEmpty());
+        EXPECT_EQ(script_->Messages().back(),
+                  QStringLiteral("Problem with communication between PC and %1!\nRestart %1!.\nSee user manual for "
+                                 "detailed description.")
+                      .arg(QString::fromLatin1(kind.name)));
+        EXPECT_EQ(rx.record->pEb, nullptr);
+        vnt::sim::clock::HoldTime(false);
+    }
+}
+
 } // namespace

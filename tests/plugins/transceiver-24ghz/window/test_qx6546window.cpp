@@ -357,6 +357,27 @@ TEST_F(Qx6546WindowTest, UnpluggedDuringPacketRxLeavesNoDeviceAndSendsNoStrobe)
     ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
 }
 
+TEST_F(Qx6546WindowTest, BoardSilentDuringPacketRxEndsTheTestWithTheCommunicationMessage)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    vnt_dlg_data_t* r = Listed(0);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    QWidget* rx = ShowTab(window, QStringLiteral("Packet RX"));
+    Button(rx, QStringLiteral("Start buffered RX"))->click();
+    ASSERT_TRUE(Settled(window));
+    clock_->Advance(100);
+    EXPECT_EQ(Text(rx, "preview6082"), QStringLiteral("Waiting..."));
+    script_->Clear();
+    board->SetAnswering(false);
+    clock_->Advance(100);
+    ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
+    EXPECT_EQ(script_->Messages(), QStringList{QStringLiteral("Problem with communication between PC and "
+                                                              "QX6546EB!\nRestart QX6546EB!.\nSee user manual for "
+                                                              "detailed description.")});
+}
+
 TEST_F(Qx6546WindowTest, HopSequenceRunsOnTheSimulatorsClock)
 {
     vnt::sim::clock::UseVirtualTime(true);
