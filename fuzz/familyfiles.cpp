@@ -1,100 +1,51 @@
-// A chip family's configuration, state and register text files: decoded with the family's own
-// layout, form and register range, then opened in the family's calculation window through its
-// File menu as a user would open them, so that every page of the window loads its record from the
-// input. The family comes from the build: VANTREL_FUZZ_FAMILY_HEADER names its header,
-// VANTREL_FUZZ_FAMILY the expression giving it and VANTREL_FUZZ_CHIP the chip of the window.
-#include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
-#include <cstdio>
+// A chip family's configuration, state and register text files read directly with the family's
+// own layout, word size, register range and line form (no window), and written back: a
+// configuration taken whole gives its bytes back, a state image reads back as it was written, and
+// the Register View's record of the configuration is taken as the page takes it. The family comes
+// from the build: VANTREL_FUZZ_FAMILY_HEADER names its header, VANTREL_FUZZ_FAMILY the expression
+// giving it.
+#include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "devmgr/devicerecord.h"
-#include "framework/controls/uiclock.h"
-#include "fuzz/fuzzinput.h"
-#include "platform/userdialogs.h"
+#include "framework/registers/regviewsettings.h"
 #include "plugins/kit/files/configurationfile.h"
 #include "plugins/kit/files/registertextfile.h"
 #include "plugins/kit/files/statefile.h"
 #include "plugins/kit/shell/pluginfamily.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
 #include VANTREL_FUZZ_FAMILY_HEADER
-
-namespace {
-
-// The window lives for the whole run; each input starts from the default configuration.
-struct Window {
-    Window()
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
-        clock = std::make_unique<vnt::ui::ManualClock>();
-        script = std::make_unique<vnt::ui::Script>();
-        record.deviceNumber = 0xFFFF;
-        record.calcOnly = 1;
-        record.chipId = VANTREL_FUZZ_CHIP;
-        record.ebInfo.chipId = VANTREL_FUZZ_CHIP;
-        record.ebInfo.deviceId = 0xFFFF;
-        record.listIndex = -1;
-        // Never shown: nothing is painted, the pages still load and save as in a shown window.
-        dlg = new CPluginMainDlg(&record, VANTREL_FUZZ_FAMILY);
-    }
-
-    void Run(int command, const std::string& path)
-    {
-        script->AnswerFile(QString::fromStdString(path));
-        dlg->OnCommand(command);
-    }
-
-    int argc = 1;
-    char name[8] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<vnt::ui::ManualClock> clock;
-    std::unique_ptr<vnt::ui::Script> script;
-    vnt_dlg_data_t record;
-    CPluginMainDlg* dlg = nullptr;
-};
-
-Window& TheWindow()
-{
-    static Window* w = new Window; // never destroyed: the process ends with the run
-    return *w;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const FamilyDeclaration& d = VANTREL_FUZZ_FAMILY.Declaration();
+    const CPluginFamily& family = VANTREL_FUZZ_FAMILY;
+    const FamilyDeclaration& d = family.Declaration();
+
     std::vector<std::size_t> layout;
     for (const ConfigRecord& r : d.configRecords)
         layout.push_back(r.size);
-    vnt::pluginfiles::DecodeConfiguration(layout, data, size);
-    vnt::pluginfiles::DecodeState(data, size, {d.stateWords, d.stateWordBytes});
+    if (const auto blocks = vnt::pluginfiles::DecodeConfiguration(layout, data, size)) {
+        const vnt::io::Bytes again = vnt::pluginfiles::EncodeConfiguration(layout, *blocks);
+        if (again.size() > size || !std::equal(again.begin(), again.end(), data))
+            std::abort();
+        for (std::size_t i = 0; i < layout.size(); ++i)
+            if (d.configRecords[i].part == ConfigPart::RegisterView) {
+                CRegisterViewSettings view;
+                view.FromBytes((*blocks)[i]);
+            }
+    }
+
+    const vnt::pluginfiles::StateLayout state{d.stateWords, d.stateWordBytes};
+    const std::vector<std::uint32_t> words = vnt::pluginfiles::DecodeState(data, size, state);
+    const vnt::io::Bytes image = vnt::pluginfiles::EncodeState(words, state);
+    if (image.size() != state.Size() || vnt::pluginfiles::DecodeState(image.data(), image.size(), state) != words)
+        std::abort();
+
     std::vector<std::uint32_t> edited(d.valueCount);
     vnt::pluginfiles::ApplyRegisterText(std::string_view(reinterpret_cast<const char*>(data), size), edited.data(),
                                         edited.size(), d.registerText, d.registerBase);
-
-    // The same bytes as a configuration file and as a register text file of the window, then
-    // written back out as the user would after opening them.
-    Window& w = TheWindow();
-    w.dlg->LoadDefaults(false);
-    const std::string in = vnt::fuzz::AsFile(data, size, ".in");
-    const std::string text = in + ".txt";
-    const std::string config = in + ".cfg";
-    w.Run(ID_FILE_OPEN_CONFIG, in);
-    w.Run(ID_FILE_IMPORT_REGISTERS, in);
-    w.Run(ID_FILE_EXPORT_REGISTERS, text);
-    w.Run(ID_FILE_SAVE_CONFIG, config);
-    w.script->Clear();
-    // Widgets the pages replaced go now, as the event loop would delete them.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::remove(text.c_str());
-    std::remove(config.c_str());
+    vnt::pluginfiles::BuildRegisterText(
+        family.RegisterTable(), edited.data(), edited.size(), [](std::uint32_t) { return false; }, d.registerText,
+        d.registerBase, d.registerTextTabs);
     return 0;
 }
