@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the tests with clang and a sanitizer in a build folder of its own and runs them; any
-# report fails.
+# report fails, and no test is run twice.
 #   .ci/sanitize.sh address [ctest args]  AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
-#                                         over the whole suite, in build-asan/
-#   .ci/sanitize.sh thread [ctest args]   ThreadSanitizer over the threaded tests, in build-tsan/
-# Leak reports from inside Qt's and fontconfig's own code would be suppressed by the checked-in
+#                                         over the whole suite, in build-asan/; the same build makes
+#                                         the fuzz targets (.ci/fuzz.sh runs them)
+#   .ci/sanitize.sh thread [ctest args]   ThreadSanitizer over the test binaries whose code runs
+#                                         threads, in build-tsan/; only they and what they load are built
+# Leak reports from inside outside libraries (Qt, fontconfig) would be suppressed by the checked-in
 # .ci/lsan.supp; .ci/tsan.supp keeps ThreadSanitizer to the project's code (it says how). A report
 # from the project's code is never suppressed. The GUI tests need a real X server and run only in
 # the plain suite.
@@ -15,41 +17,69 @@ shift
 JOBS="${VANTREL_JOBS:-$(nproc)}"
 case "$MODE" in
   address)
-    # The whole suite.
+    # The whole suite, and the fuzz targets: the code is also built with libFuzzer's coverage
+    # instrumentation (fuzzer-no-link), which the tests carry unused.
     DIR="${VANTREL_ASAN_DIR:-build-asan}"
     SAN="address,undefined"
+    EXTRA="-fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined"
+    OPTIONS=(-DVANTREL_BUILD_FUZZ=ON)
     TESTS=""
+    TARGETS=()
     ;;
   thread)
-    # The tests whose code runs threads of its own: packet tests, device manager, probe, end to
-    # end, and the platform's and the kit's own hand-overs and jobs; only these test binaries are
-    # built.
+    # Every test binary whose code starts a thread besides the GUI thread: test jobs, window jobs
+    # and status polls of every family (window, packet, FIFO and network tests), the device
+    # manager's and the launcher's workers, port jobs of the older studio, the programming
+    # dialog's worker, the simulated boards' threads, the tests' own threads. Left out: the GUI
+    # tests (a real X server), test_libusb_emulated (skips without its emulator, which a sanitizer
+    # build cannot preload) and test_devmgr_program (it starts the program; the only thread in it
+    # is libusb's own). Only these test binaries and what they load are built.
     DIR="${VANTREL_TSAN_DIR:-build-tsan}"
     SAN="thread"
-    TESTS="^(test_packettests|test_devmgr|test_devmgr_ezusb|test_probeboards|test_probeboardpage|test_e2e|test_platform|test_pluginkit)\$"
+    EXTRA=""
+    OPTIONS=()
+    TARGETS=(test_boards test_boards_firmware test_chips test_devmgr test_devmgr_ezusb test_e2e
+      test_ieee802154_boards test_kit_family test_normalview test_oldstudio_app test_oldstudio_views
+      test_packettests test_platform test_pluginkit test_probeboardpage test_probeboards
+      test_qx6546_files test_qx6546_window test_qx6546board test_qx6559_window test_qx6583_window
+      test_qx6592_studio test_qx6592_window test_qx6593_window test_qxezusb test_qxpport
+      test_radiosoc_studio test_radiosoc_window test_reference_commandpanel test_reference_shell
+      test_reference_simpletests test_sim test_simkit test_tornellauncher test_transmitter_studio)
+    TESTS="^($(IFS='|'; echo "${TARGETS[*]}"))\$"
     # Tests that start a program of their own are left out: Qt starts it from a clone that shares
     # this process's memory until the program is loaded, which the sanitizer's runtime cannot
     # follow (it stops the test binary).
-    export GTEST_FILTER="-StudioPrograms.*:OlderStudioPrograms.*:ProbeDiscovery.ClaimHoldsAcrossProcesses"
+    export GTEST_FILTER="-StudioPrograms.*:OlderStudioPrograms.*:*Discovery.ClaimHoldsAcrossProcesses:Discovery.SimulatedKitFromTheEnvironment:HexImagePeer.*"
     ;;
   *) echo "unknown mode: $MODE" >&2; exit 2 ;;
 esac
 # -O1 with line tables only: quicker to build than the plain build's optimisation and debug
 # information, and enough for the reports' stacks.
-FLAGS="-fsanitize=$SAN -fno-omit-frame-pointer -O1 -gline-tables-only"
+FLAGS="-fsanitize=$SAN${EXTRA:+ $EXTRA} -fno-omit-frame-pointer -O1 -gline-tables-only"
+# Warnings are checked by the plain build; the sanitizer builds only look for faults at run time.
+# Each test binary gets half an hour: the sanitizers slow the tests down several times.
+CONFIG=(-DVANTREL_WERROR=OFF -DVANTREL_BUILD_BENCH=OFF "${OPTIONS[@]}" -DVANTREL_TEST_TIMEOUT=1800
+  "-DVANTREL_TESTS_MATCHING=$TESTS" "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS"
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$SAN" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=$SAN"
+  "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=$SAN")
 if [ ! -f "$DIR/build.ninja" ]; then
-  # Warnings are checked by the plain build; the sanitizer builds only look for faults at run time.
-  # Each test binary gets half an hour: the sanitizers slow the tests down several times.
   cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DVANTREL_WERROR=OFF -DVANTREL_BUILD_BENCH=OFF \
-    -DVANTREL_TEST_TIMEOUT=1800 "-DVANTREL_TESTS_MATCHING=$TESTS" \
-    "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$SAN" \
-    "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=$SAN" "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=$SAN"
-elif ! grep -qxF "VANTREL_TESTS_MATCHING:STRING=$TESTS" "$DIR/CMakeCache.txt"; then
-  # A build folder made for another set of tests.
-  cmake "$DIR" "-DVANTREL_TESTS_MATCHING=$TESTS"
+    -DCMAKE_CXX_COMPILER=clang++ "${CONFIG[@]}"
+elif ! grep -qxF "VANTREL_TESTS_MATCHING:STRING=$TESTS" "$DIR/CMakeCache.txt" ||
+    ! grep -qxF "CMAKE_CXX_FLAGS:STRING=$FLAGS" "$DIR/CMakeCache.txt"; then
+  # A build folder made for another set of tests or with other flags.
+  cmake "$DIR" "${CONFIG[@]}"
 fi
-cmake --build "$DIR" -j "$JOBS"
+if [ -n "${VANTREL_BUILD_ONLY:-}" ]; then
+  # Only these targets are built, and nothing is run (.ci/fuzz.sh builds its targets so).
+  read -ra TARGETS <<<"$VANTREL_BUILD_ONLY"
+  cmake --build "$DIR" -j "$JOBS" --target "${TARGETS[@]}"
+  exit 0
+elif [ "${#TARGETS[@]}" -gt 0 ]; then
+  cmake --build "$DIR" -j "$JOBS" --target "${TARGETS[@]}"
+else
+  cmake --build "$DIR" -j "$JOBS"
+fi
 export QT_QPA_PLATFORM=offscreen
 SYMBOLIZER="$(command -v llvm-symbolizer || true)"
 # The sanitizer runtimes linked into the programs come first; the USB tests' device emulator is
