@@ -43,8 +43,8 @@ case "$MODE" in
       test_packettests test_platform test_pluginkit test_probeboardpage test_probeboards
       test_qx6546_files test_qx6546_window test_qx6546board test_qx6559_window test_qx6583_window
       test_qx6592_studio test_qx6592_window test_qx6593_window test_qxezusb test_qxpport
-      test_radiosoc_studio test_radiosoc_window test_reference_commandpanel test_reference_shell
-      test_reference_simpletests test_sim test_simkit test_tornellauncher test_transmitter_studio)
+      test_radiosoc_studio test_radiosoc_window test_reference_shell test_subghz_commandpanel
+      test_subghz_simpletests test_sim test_simkit test_tornellauncher test_transmitter_studio)
     TESTS="^($(IFS='|'; echo "${TARGETS[*]}"))\$"
     # Tests that start a program of their own are left out: Qt starts it from a clone that shares
     # this process's memory until the program is loaded, which the sanitizer's runtime cannot

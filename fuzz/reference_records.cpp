@@ -1,10 +1,10 @@
 // The reference family's records in a configuration file: the Normal View record loaded and
 // calculated for every chip it serves, and the Register View record.
 #include "framework/registers/regviewsettings.h"
-#include "plugins/reference/core/calc/rfcalc.h"
-#include "plugins/reference/core/presets/presets.h"
-#include "plugins/reference/core/profile/rfprofile.h"
-#include "plugins/reference/core/settings/normalviewsettings.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
+#include "plugins/subghz/core/presets/presets.h"
+#include "plugins/subghz/core/profile/rfprofile.h"
+#include "plugins/subghz/core/settings/normalviewsettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

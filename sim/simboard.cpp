@@ -5,9 +5,9 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/usb/boardtable.h"
 #include "sim/simbus.h"
-#include "sim/simclock.h"
 
 namespace vnt::sim {
 namespace {

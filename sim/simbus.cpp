@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/devicechange.h"
-#include "sim/simclock.h"
 
 namespace vnt::sim {
 namespace {
@@ -210,7 +210,11 @@ struct SimBus::Impl {
     }
 };
 
-SimBus::SimBus() : impl_(std::make_unique<Impl>()) {}
+SimBus::SimBus() : impl_(std::make_unique<Impl>())
+{
+    // Boards away for a restart come back as virtual time passes their return.
+    clock::SetAdvanceHook([] { SimBus::Instance().PollRestarts(); });
+}
 
 SimBus& SimBus::Instance()
 {

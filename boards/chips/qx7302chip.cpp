@@ -6,7 +6,7 @@
 
 #include "boards/chips/packetradioregs.h"
 #include "boards/koraleb.h"
-#include "sim/simclock.h"
+#include "platform/clock.h"
 
 using namespace vnt::chips::packet;
 

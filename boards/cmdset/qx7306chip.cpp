@@ -8,7 +8,7 @@
 #include "boards/cmdset/qx7306protocol.h"
 #include "boards/firmware/heximage.h"
 #include "boards/koraleb.h"
-#include "sim/simclock.h"
+#include "platform/clock.h"
 
 using namespace vnt::qx7306;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sim/simclock.h"
+#include "platform/clock.h"
 
 namespace {
 

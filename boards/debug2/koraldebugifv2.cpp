@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "boards/firmware/heximage.h"
-#include "sim/simclock.h"
+#include "platform/clock.h"
 
 namespace {
 constexpr std::uint32_t kWindow = 0x8000; // code banks are 32 KB windows from 0x8000

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "boards/debug2/koraldebugifv2.h"
-#include "sim/simclock.h"
+#include "platform/clock.h"
 
 namespace {
 constexpr std::uint8_t kFlashWrite = 0x02;

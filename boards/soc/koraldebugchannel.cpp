@@ -4,7 +4,7 @@
 
 #include "boards/koraleb.h"
 #include "boards/koralpipe.h"
-#include "sim/simclock.h"
+#include "platform/clock.h"
 
 namespace {
 // The time-out code of the pipe.

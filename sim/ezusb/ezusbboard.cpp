@@ -5,12 +5,12 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/devicechange.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/chips/qx6546radio.h"
 #include "sim/ezusb/fhnetwork.h"
 #include "sim/ezusb/qx6546core.h"
-#include "sim/simclock.h"
 
 namespace vnt::sim {
 

@@ -2,8 +2,8 @@
 
 #include <thread>
 
+#include "platform/clock.h"
 #include "sim/ezusb/ezusbboard.h"
-#include "sim/simclock.h"
 
 namespace vnt::sim {
 

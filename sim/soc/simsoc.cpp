@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "sim/ieee802154/socradio154.h"
-#include "sim/simclock.h"
 #include "sim/soc/socpacketradio.h"
 
 namespace vnt::sim {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "platform/clock.h"
 #include "sim/simbus.h"
-#include "sim/simclock.h"
 
 namespace vnt::test {
 

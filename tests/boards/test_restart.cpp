@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "boards/koraleb.h"
-#include "sim/simclock.h"
+#include "platform/clock.h"
 #include "tests/boards/fakechip.h"
 #include "tests/boards/simfixture.h"
 

@@ -8,8 +8,8 @@
 #include "framework/controls/coloredit.h"
 #include "platform/devicechange.h"
 #include "platform/paths.h"
-#include "plugins/reference/ui/packettests/packetrxpanel.h"
-#include "plugins/reference/ui/packettests/packettxpanel.h"
+#include "plugins/subghz/ui/packettests/packetrxpanel.h"
+#include "plugins/subghz/ui/packettests/packettxpanel.h"
 #include "tests/e2e/studiofixture.h"
 
 using vnt::test::StudioTest;

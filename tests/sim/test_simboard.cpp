@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "platform/clock.h"
 #include "sim/simbus.h"
-#include "sim/simclock.h"
 #include "sim/simspi.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "boards/firmware/heximage.h"
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
+#include "platform/clock.h"
 #include "sim/simbus.h"
-#include "sim/simclock.h"
 
 namespace {
 

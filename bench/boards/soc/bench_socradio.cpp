@@ -11,8 +11,8 @@
 #include "boards/koralchip.h"
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
+#include "platform/clock.h"
 #include "sim/simbus.h"
-#include "sim/simclock.h"
 
 namespace {
 

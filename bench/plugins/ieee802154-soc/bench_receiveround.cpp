@@ -12,11 +12,11 @@
 #include "boards/koralchip.h"
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
+#include "platform/clock.h"
 #include "sim/chips/air.h"
 #include "sim/ieee802154/radio154.h"
 #include "sim/ieee802154/socradio154.h"
 #include "sim/simbus.h"
-#include "sim/simclock.h"
 #include "sim/soc/simsoc.h"
 
 namespace {

@@ -28,18 +28,18 @@
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
 #include "devmgr/devicerecord.h"
+#include "platform/clock.h"
 #include "platform/settings.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
-#include "plugins/reference/ui/packettests/packetrxpanel.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
-#include "plugins/reference/ui/simpletests/simpletestpanel.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/ui/packettests/packetrxpanel.h"
+#include "plugins/subghz/ui/simpletests/simpletestpanel.h"
 #include "sim/simboard.h"
 #include "sim/simbus.h"
-#include "sim/simclock.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "plugins/ieee802154-transceiver/ezusb/ezusbaccess.h"
+#include "plugins/ezusb/ezusbaccess.h"
 #include "plugins/transceiver-24ghz/core/net/fhreceiver.h"
 #include "plugins/transceiver-24ghz/core/net/fhsender.h"
 #include "sim/ezusb/ezusbboard.h"

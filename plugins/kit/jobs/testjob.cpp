@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "platform/clock.h"
 #include "plugins/kit/shell/panelprotocol.h"
-#include "sim/simclock.h"
 
 namespace vnt::kit {
 

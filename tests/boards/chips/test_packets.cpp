@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "boards/chips/qx7302chip.h"
+#include "platform/clock.h"
 #include "sim/chips/packetradiodata.h"
-#include "sim/simclock.h"
 #include "tests/boards/chips/chipfixture.h"
 
 namespace vnt::test {

@@ -9,9 +9,9 @@
 #include "boards/firmware/updatefirmware.h"
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
+#include "platform/clock.h"
 #include "platform/fileio.h"
 #include "sim/simbus.h"
-#include "sim/simclock.h"
 #include "tests/support/testenv.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "boards/firmware/heximage.h"
-#include "sim/simclock.h"
+#include "platform/clock.h"
 #include "tests/boards/debug2/soc2fixture.h"
 #include "tests/boards/vtableslot.h"
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "plugins/kit/jobs/testjob.h"
 #include "plugins/kit/shell/panelprotocol.h"
-#include "sim/simclock.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 
 namespace vnt::test {

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/qxezusb/qxezusb.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/ezusb/ezusbboard.h"
-#include "sim/simclock.h"
 
 namespace {
 

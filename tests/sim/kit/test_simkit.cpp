@@ -4,9 +4,9 @@
 #include "boards/firmware/updatefirmware.h"
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "sim/simbus.h"
-#include "sim/simclock.h"
 
 // A kit board with old firmware, updated with the image shipped for its type, comes back with the
 // shipped firmware, so the studio does not offer the same update again.

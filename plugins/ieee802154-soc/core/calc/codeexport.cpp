@@ -1,7 +1,7 @@
 #include "plugins/ieee802154-soc/core/calc/codeexport.h"
 
 #include "platform/fileio.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/channel.h"
+#include "plugins/ieee802154/core/channel.h"
 
 namespace vnt::ieee802154soc {
 

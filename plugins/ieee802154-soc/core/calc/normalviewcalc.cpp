@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plugins/ieee802154-transceiver/core/ieee802154/channel.h"
+#include "plugins/ieee802154/core/channel.h"
 
 namespace vnt::ieee802154soc {
 

@@ -8,12 +8,12 @@
 #include "boards/koraleb.h"
 #include "boards/soc/koraldebugchannel.h"
 #include "devmgr/devicerecord.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
-#include "sim/simclock.h"
 
 namespace vnt::ieee802154soc {
 

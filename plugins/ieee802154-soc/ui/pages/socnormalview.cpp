@@ -14,7 +14,7 @@
 #include "framework/registers/registerviewpage.h"
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-soc/ui/family/socaccess.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/channel.h"
+#include "plugins/ieee802154/core/channel.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"

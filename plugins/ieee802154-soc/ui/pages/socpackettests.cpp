@@ -13,7 +13,7 @@
 #include "framework/controls/colorref.h"
 #include "framework/regdesc/regdesc.h"
 #include "platform/userdialogs.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
+#include "plugins/ieee802154/core/packetcheck.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"

@@ -27,7 +27,7 @@
 #include "plugins/ieee802154-soc/core/packet/rxstream.h"
 #include "plugins/ieee802154-soc/ui/pages/packettesthost.h"
 #include "plugins/ieee802154-soc/ui/pages/socnormalview.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/txframe.h"
+#include "plugins/ieee802154/core/txframe.h"
 #include "plugins/kit/jobs/testjob.h"
 
 namespace vnt::ieee802154soc {

@@ -5,12 +5,12 @@
 
 #include "boards/debug/koraldebugif.h"
 #include "framework/controls/clamp.h"
+#include "platform/clock.h"
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-soc/ui/family/socaccess.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
-#include "sim/simclock.h"
 
 namespace vnt::ieee802154soc {
 

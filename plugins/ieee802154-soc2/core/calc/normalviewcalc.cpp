@@ -1,7 +1,7 @@
 #include "plugins/ieee802154-soc2/core/calc/normalviewcalc.h"
 
 #include "plugins/ieee802154-soc2/core/regtable/qx6593regtable.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/channel.h"
+#include "plugins/ieee802154/core/channel.h"
 
 namespace vnt::qx6593 {
 

@@ -5,7 +5,7 @@
 
 #include "plugins/ieee802154-soc2/core/calc/testpanels.h"
 #include "plugins/ieee802154-soc2/core/regtable/qx6593regtable.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/status.h"
+#include "plugins/ieee802154/core/status.h"
 #include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 

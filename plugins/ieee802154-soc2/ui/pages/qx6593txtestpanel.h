@@ -7,7 +7,7 @@
 
 #include "plugins/ieee802154-soc/ui/pages/socnormalview.h"
 #include "plugins/ieee802154-soc2/core/calc/testpanels.h"
-#include "plugins/ieee802154-transceiver/shared/txtestmodecontrols.h"
+#include "plugins/ieee802154/ui/txtestmodecontrols.h"
 
 namespace vnt::qx6593 {
 

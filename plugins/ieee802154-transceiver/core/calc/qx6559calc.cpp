@@ -1,9 +1,9 @@
 #include "plugins/ieee802154-transceiver/core/calc/qx6559calc.h"
 
 #include "platform/fileio.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/channel.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
+#include "plugins/ieee802154/core/channel.h"
+#include "plugins/ieee802154/core/packetcheck.h"
 
 namespace vnt::qx6559 {
 

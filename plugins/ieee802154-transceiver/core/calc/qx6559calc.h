@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/regdesc/regdesc.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
+#include "plugins/ieee802154/core/fifo.h"
 
 namespace vnt::qx6559 {
 

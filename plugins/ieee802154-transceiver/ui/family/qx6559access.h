@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
-#include "plugins/ieee802154-transceiver/ezusb/ezusbaccess.h"
+#include "plugins/ezusb/ezusbaccess.h"
+#include "plugins/ieee802154/core/fifo.h"
 #include "plugins/kit/shell/hostaccess.h"
 
 class CPluginMainDlg;

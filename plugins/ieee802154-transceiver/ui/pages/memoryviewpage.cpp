@@ -8,9 +8,9 @@
 #include "framework/controls/colorref.h"
 #include "framework/regdesc/regdesc.h"
 #include "platform/userdialogs.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
+#include "plugins/ieee802154/core/fifo.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
 namespace vnt::qx6559 {

@@ -9,12 +9,12 @@
 #include "framework/controls/uiclock.h"
 #include "framework/regdesc/regdesc.h"
 #include "platform/userdialogs.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
 #include "plugins/ieee802154-transceiver/ui/pages/panelcommon.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559normalview.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559panels.h"
+#include "plugins/ieee802154/core/packetcheck.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
 namespace vnt::qx6559 {

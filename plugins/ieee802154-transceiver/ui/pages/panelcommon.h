@@ -5,7 +5,7 @@
 
 #include "framework/controls/coloredit.h"
 #include "framework/controls/colorref.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
+#include "plugins/ieee802154/core/packetcheck.h"
 
 namespace vnt::qx6559 {
 

@@ -20,10 +20,10 @@
 #include "framework/controls/coloredit.h"
 #include "plugins/ieee802154-transceiver/core/calc/qx6559calc.h"
 #include "plugins/ieee802154-transceiver/core/calc/qx6559records.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/capture.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/txframe.h"
-#include "plugins/ieee802154-transceiver/shared/txtestmodecontrols.h"
+#include "plugins/ieee802154/core/capture.h"
+#include "plugins/ieee802154/core/fifo.h"
+#include "plugins/ieee802154/core/txframe.h"
+#include "plugins/ieee802154/ui/txtestmodecontrols.h"
 #include "plugins/kit/shell/panelprotocol.h"
 
 namespace vnt::ui {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "plugins/ieee802154-transceiver/core/ieee802154/channel.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/packetcheck.h"
+#include "plugins/ieee802154/core/channel.h"
+#include "plugins/ieee802154/core/packetcheck.h"
 
 namespace vnt::qx6592 {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/fileio.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/normalview.h"
+#include "plugins/ieee802154/core/normalview.h"
 
 namespace vnt::qx6592 {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
 #include "plugins/ieee802154-transceiver2/core/calc/normalviewcalc.h"
+#include "plugins/ieee802154/core/fifo.h"
 
 namespace vnt::qx6592 {
 

@@ -1,7 +1,7 @@
 #include "plugins/ieee802154-transceiver2/core/status/statustext.h"
 
-#include "plugins/ieee802154-transceiver/core/ieee802154/status.h"
 #include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
+#include "plugins/ieee802154/core/status.h"
 
 namespace vnt::qx6592 {
 

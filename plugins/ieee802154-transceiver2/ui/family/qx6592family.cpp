@@ -3,7 +3,6 @@
 #include "devmgr/devicerecord.h"
 #include "framework/registers/regviewsettings.h"
 #include "plugins/ieee802154-soc/ui/pages/socpackettests.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
 #include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592codeexport.h"
@@ -12,6 +11,7 @@
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592normalview.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592readouts.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592testpanels.h"
+#include "plugins/ieee802154/core/fifo.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"
 

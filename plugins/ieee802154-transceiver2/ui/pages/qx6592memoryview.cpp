@@ -6,9 +6,9 @@
 
 #include "framework/regdesc/regdesc.h"
 #include "platform/userdialogs.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/fifo.h"
 #include "plugins/ieee802154-transceiver2/core/regtable/qx6592regtable.h"
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
+#include "plugins/ieee802154/core/fifo.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 

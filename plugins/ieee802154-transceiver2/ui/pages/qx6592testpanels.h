@@ -2,8 +2,8 @@
 // The QX6592 Normal View's TX test modes panel: a carrier or modulated spectrum, on the 802.15.4
 // transceivers' shared TX test mode controls. (The packet RX and TX panels are the shared 802.15.4
 // packet panels over the chip's packet data, core/calc/packetdata.h.)
-#include "plugins/ieee802154-transceiver/shared/txtestmodecontrols.h"
 #include "plugins/ieee802154-transceiver2/core/calc/testregisters.h"
+#include "plugins/ieee802154/ui/txtestmodecontrols.h"
 #include "plugins/kit/shell/panelprotocol.h"
 
 namespace vnt::qx6592 {

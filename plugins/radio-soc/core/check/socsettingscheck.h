@@ -1,7 +1,7 @@
 #pragma once
 // The radio-SoC chips' settings check: RF frequency, data rate, crystal accuracy and frequency, RX
 // filter bandwidth and channel against the chip's ranges, then the register listing.
-#include "plugins/reference/core/check/settingscheck.h"
+#include "plugins/subghz/core/check/settingscheck.h"
 
 namespace vnt::radiosoc {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The radio-SoC chips' output-power steps: bands 0..3 of the sub-GHz chips by actual RF frequency
 // (above 900, 750..900, 400..750 and up to 400 MHz) and band 4 of the 2.4 GHz chips.
-#include "plugins/reference/core/power/outputpowertable.h"
+#include "plugins/subghz/core/power/outputpowertable.h"
 
 namespace vnt::radiosoc {
 

@@ -3,7 +3,7 @@
 // the sub-GHz QX8238 and QX8241 (the chips with USB run the radio from half of a 48 MHz crystal).
 #include <cstdint>
 
-#include "plugins/reference/core/profile/rfprofile.h"
+#include "plugins/subghz/core/profile/rfprofile.h"
 
 namespace vnt::radiosoc {
 

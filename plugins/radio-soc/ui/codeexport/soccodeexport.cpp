@@ -4,8 +4,8 @@
 
 #include "framework/chipnames.h"
 #include "platform/fileio.h"
-#include "plugins/reference/core/power/outputpowertable.h"
-#include "plugins/reference/core/presets/presets.h"
+#include "plugins/subghz/core/power/outputpowertable.h"
+#include "plugins/subghz/core/presets/presets.h"
 
 namespace vnt::radiosoc {
 namespace {

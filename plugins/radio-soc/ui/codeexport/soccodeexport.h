@@ -4,7 +4,7 @@
 // packet summary, and the chip type. Pure code over the values the window gathered.
 #include <optional>
 
-#include "plugins/reference/ui/codeexport/codeexportcontent.h"
+#include "plugins/subghz/ui/codeexport/codeexportcontent.h"
 
 namespace vnt::radiosoc {
 

@@ -7,8 +7,8 @@
 
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
-#include "plugins/reference/ui/commandpanel/commandpanelhost.h"
-#include "plugins/reference/ui/simpletests/panelhelptips.h"
+#include "plugins/subghz/ui/commandpanel/commandpanelhost.h"
+#include "plugins/subghz/ui/simpletests/panelhelptips.h"
 
 namespace vnt::radiosoc {
 namespace {

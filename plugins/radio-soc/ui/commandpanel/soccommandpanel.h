@@ -2,7 +2,7 @@
 // The radio-SoC Register View's command panel: the reference panel over the family's description
 // (seven strobes with codes 0-6, SRX arming the receive DMA, "Read RX Buffer" taking the whole
 // 64-byte buffer) and a host that reaches the PATABLE as eight radio registers.
-#include "plugins/reference/ui/commandpanel/commandpanel.h"
+#include "plugins/subghz/ui/commandpanel/commandpanel.h"
 
 class CPluginMainDlg;
 

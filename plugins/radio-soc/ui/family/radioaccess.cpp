@@ -6,7 +6,7 @@
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/core/regtable/regtable.h"
-#include "plugins/reference/ui/packettests/testpanelcommon.h"
+#include "plugins/subghz/ui/packettests/testpanelcommon.h"
 
 namespace vnt::radiosoc {
 

@@ -20,9 +20,9 @@
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 #include "plugins/radio-soc/ui/family/recordpages.h"
 #include "plugins/radio-soc/ui/normalview/socnormalview.h"
-#include "plugins/reference/core/calc/rfcalc.h"
-#include "plugins/reference/ui/codeexport/plugincodeexport.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
+#include "plugins/subghz/ui/codeexport/plugincodeexport.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
 
 using namespace vnt::radiosoc;
 

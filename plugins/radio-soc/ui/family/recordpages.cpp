@@ -5,7 +5,7 @@
 #include "devmgr/devicerecord.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/core/regtable/regtable.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
 
 using namespace vnt::radiosoc;
 

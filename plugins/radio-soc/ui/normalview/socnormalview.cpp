@@ -12,8 +12,8 @@
 #include "plugins/radio-soc/ui/family/recordpages.h"
 #include "plugins/radio-soc/ui/packettests/socpackettests.h"
 #include "plugins/radio-soc/ui/simpletests/socsimpletests.h"
-#include "plugins/reference/ui/normalview/normalviewhelp.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/ui/normalview/normalviewhelp.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
 
 using namespace vnt::normalview;
 

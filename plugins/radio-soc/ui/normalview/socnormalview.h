@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "plugins/reference/ui/normalview/normalviewdescription.h"
-#include "plugins/reference/ui/normalview/normalviewhost.h"
+#include "plugins/subghz/ui/normalview/normalviewdescription.h"
+#include "plugins/subghz/ui/normalview/normalviewhost.h"
 
 class CNormalViewPage;
 class CPluginMainDlg;

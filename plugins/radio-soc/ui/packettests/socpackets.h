@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/reference/ui/packettests/packettestcalc.h"
+#include "plugins/subghz/ui/packettests/packettestcalc.h"
 
 namespace vnt::radiosoc {
 

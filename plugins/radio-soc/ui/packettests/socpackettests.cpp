@@ -11,8 +11,8 @@
 #include "plugins/radio-soc/core/settings/panelregisters.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 #include "plugins/radio-soc/ui/packettests/socpackets.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
-#include "plugins/reference/ui/simpletests/panelhelptips.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/ui/simpletests/panelhelptips.h"
 
 using namespace vnt::radiosoc;
 using vnt::pkt::PacketJob;

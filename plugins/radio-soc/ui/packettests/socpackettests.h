@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "plugins/reference/ui/packettests/packetrxpanel.h"
-#include "plugins/reference/ui/packettests/packettxpanel.h"
+#include "plugins/subghz/ui/packettests/packetrxpanel.h"
+#include "plugins/subghz/ui/packettests/packettxpanel.h"
 
 class CPluginMainDlg;
 

@@ -14,10 +14,10 @@
 #include "plugins/radio-soc/core/settings/panelrecords.h"
 #include "plugins/radio-soc/core/settings/panelregisters.h"
 #include "plugins/radio-soc/ui/family/radioaccess.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
-#include "plugins/reference/ui/packettests/testpanelcommon.h"
-#include "plugins/reference/ui/simpletests/panelhelptips.h"
-#include "plugins/reference/ui/simpletests/simpletesthost.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/ui/packettests/testpanelcommon.h"
+#include "plugins/subghz/ui/simpletests/panelhelptips.h"
+#include "plugins/subghz/ui/simpletests/simpletesthost.h"
 
 using namespace vnt::radiosoc;
 namespace reg = vnt::rf::reg;

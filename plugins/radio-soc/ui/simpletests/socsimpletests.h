@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "plugins/reference/ui/simpletests/simpletestpanel.h"
+#include "plugins/subghz/ui/simpletests/simpletestpanel.h"
 
 class CPluginMainDlg;
 

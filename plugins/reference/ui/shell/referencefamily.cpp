@@ -10,16 +10,16 @@
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/reference/core/power/outputpowertable.h"
-#include "plugins/reference/core/presets/presets.h"
-#include "plugins/reference/core/profile/rfprofile.h"
 #include "plugins/reference/core/regtable/regtable.h"
-#include "plugins/reference/ui/codeexport/plugincodeexport.h"
-#include "plugins/reference/ui/commandpanel/commandpanel.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
-#include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/shell/referencefiles.h"
 #include "plugins/reference/ui/shell/statusreadouts.h"
+#include "plugins/subghz/core/power/outputpowertable.h"
+#include "plugins/subghz/core/presets/presets.h"
+#include "plugins/subghz/core/profile/rfprofile.h"
+#include "plugins/subghz/ui/codeexport/plugincodeexport.h"
+#include "plugins/subghz/ui/commandpanel/commandpanel.h"
+#include "plugins/subghz/ui/normalview/normalviewbase.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "plugins/reference/ui/shell/statusreadouts.h"
 
 #include "plugins/kit/shell/pluginwindow.h"
-#include "plugins/reference/ui/shell/normalviewbase.h"
+#include "plugins/subghz/ui/normalview/normalviewbase.h"
 
 CReferenceStatusReadouts::CReferenceStatusReadouts(IPluginWindow* window, CChipStatusPanel* panel)
     : CRadioStatusReadouts(window, panel, {kFreqEst, kRssi, kMarcState, kPktStatus}, true)

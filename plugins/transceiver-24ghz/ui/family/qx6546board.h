@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "plugins/ieee802154-transceiver/ezusb/ezusbaccess.h"
+#include "plugins/ezusb/ezusbaccess.h"
 #include "plugins/transceiver-24ghz/core/calc/qx6546calc.h"
 
 class CPluginMainDlg;

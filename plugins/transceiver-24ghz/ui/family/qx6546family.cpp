@@ -3,7 +3,7 @@
 #include "devmgr/devicerecord.h"
 #include "framework/registers/regviewsettings.h"
 #include "platform/userdialogs.h"
-#include "plugins/ieee802154-transceiver/ezusb/ezusbchipaccess.h"
+#include "plugins/ezusb/ezusbchipaccess.h"
 #include "plugins/kit/codeexport/exportfeed.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"

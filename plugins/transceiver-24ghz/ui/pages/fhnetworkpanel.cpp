@@ -14,6 +14,7 @@
 #include "framework/controls/clamp.h"
 #include "framework/controls/listctrlex.h"
 #include "framework/controls/uiclock.h"
+#include "platform/clock.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/transceiver-24ghz/core/net/fhreceiver.h"
@@ -21,7 +22,6 @@
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546testpanels.h"
-#include "sim/simclock.h"
 
 namespace vnt::qx6546 {
 

@@ -7,6 +7,7 @@
 #include "devmgr/devicerecord.h"
 #include "framework/controls/clamp.h"
 #include "framework/controls/uiclock.h"
+#include "platform/clock.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
@@ -15,7 +16,6 @@
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546testpanels.h"
-#include "sim/simclock.h"
 
 namespace vnt::qx6546 {
 

@@ -9,6 +9,7 @@
 #include "framework/controls/clamp.h"
 #include "framework/controls/uiclock.h"
 #include "framework/regdesc/regdesc.h"
+#include "platform/clock.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
@@ -16,7 +17,6 @@
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546testpanels.h"
-#include "sim/simclock.h"
 
 namespace vnt::qx6546 {
 

@@ -6,6 +6,7 @@
 #include "framework/controls/clamp.h"
 #include "framework/regdesc/regdesc.h"
 #include "framework/registers/regviewsettings.h"
+#include "platform/clock.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
@@ -14,7 +15,6 @@
 #include "plugins/transceiver-24ghz/ui/family/qx6546board.h"
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
-#include "sim/simclock.h"
 
 namespace vnt::qx6546 {
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "framework/controls/clamp.h"
+#include "platform/clock.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
@@ -11,7 +12,6 @@
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546testpanels.h"
-#include "sim/simclock.h"
 
 namespace vnt::qx6546 {
 

@@ -2,7 +2,7 @@
 // The settings check of the transmitters' Normal View: the closest values against the chip's
 // ranges, the findings' text and colours, and the register listing when nothing is wrong. Pure
 // code; the side panel shows the result and the page withdraws its register list on an error.
-#include "plugins/reference/core/check/settingscheck.h"
+#include "plugins/subghz/core/check/settingscheck.h"
 
 namespace vnt::transmitter {
 

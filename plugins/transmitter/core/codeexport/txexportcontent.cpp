@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "platform/fileio.h"
-#include "plugins/reference/core/power/outputpowertable.h"
-#include "plugins/reference/core/presets/presets.h"
+#include "plugins/subghz/core/power/outputpowertable.h"
+#include "plugins/subghz/core/presets/presets.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 
 namespace vnt::transmitter {

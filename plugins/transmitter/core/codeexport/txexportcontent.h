@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "framework/regdesc/regdesc.h"
-#include "plugins/reference/core/profile/rfprofile.h"
-#include "plugins/reference/core/settings/normalviewsettings.h"
+#include "plugins/subghz/core/profile/rfprofile.h"
+#include "plugins/subghz/core/settings/normalviewsettings.h"
 
 namespace vnt::transmitter {
 

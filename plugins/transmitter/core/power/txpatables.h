@@ -3,7 +3,7 @@
 // band 8 the QX7372. Stateless; one object serves every window.
 #include <cstdint>
 
-#include "plugins/reference/core/power/outputpowertable.h"
+#include "plugins/subghz/core/power/outputpowertable.h"
 
 namespace vnt::transmitter {
 

@@ -5,8 +5,8 @@
 // reference core's; only data lives here.
 #include <cstdint>
 
-#include "plugins/reference/core/calc/rfcalc.h"
-#include "plugins/reference/core/profile/rfprofile.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
+#include "plugins/subghz/core/profile/rfprofile.h"
 
 namespace vnt::transmitter {
 

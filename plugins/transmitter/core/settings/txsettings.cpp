@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugins/reference/core/power/outputpowertable.h"
+#include "plugins/subghz/core/power/outputpowertable.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 
 namespace vnt::transmitter {

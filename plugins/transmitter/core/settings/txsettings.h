@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/fileio.h"
-#include "plugins/reference/core/profile/rfprofile.h"
-#include "plugins/reference/core/settings/normalviewsettings.h"
+#include "plugins/subghz/core/profile/rfprofile.h"
+#include "plugins/subghz/core/settings/normalviewsettings.h"
 
 namespace vnt::transmitter {
 

@@ -4,7 +4,7 @@
 // the PATABLE write and read; no RX FIFO.
 #include <array>
 
-#include "plugins/reference/ui/commandpanel/commandpanellogic.h"
+#include "plugins/subghz/ui/commandpanel/commandpanellogic.h"
 
 namespace vnt::transmitter {
 

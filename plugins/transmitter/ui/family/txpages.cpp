@@ -1,9 +1,9 @@
 #include "plugins/transmitter/ui/family/txpages.h"
 
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
-#include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
+#include "plugins/subghz/ui/normalview/normalviewbase.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 #include "plugins/transmitter/core/regtable/regtable.h"
 

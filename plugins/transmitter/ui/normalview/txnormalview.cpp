@@ -2,7 +2,7 @@
 
 #include "devmgr/devicerecord.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/reference/ui/normalview/normalviewhelp.h"
+#include "plugins/subghz/ui/normalview/normalviewhelp.h"
 #include "plugins/transmitter/core/check/txsettingscheck.h"
 #include "plugins/transmitter/core/panels/txpanelregisters.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"

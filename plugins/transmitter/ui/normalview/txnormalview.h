@@ -5,8 +5,8 @@
 // the 104 bytes of the configuration file.
 #include <cstdint>
 
-#include "plugins/reference/ui/normalview/normalviewdescription.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/ui/normalview/normalviewdescription.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
 
 class CPluginMainDlg;
 

@@ -6,10 +6,10 @@
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
-#include "plugins/reference/ui/packettests/packettestcalc.h"
-#include "plugins/reference/ui/packettests/testpanelcommon.h"
-#include "plugins/reference/ui/simpletests/simpletesthost.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/ui/packettests/packettestcalc.h"
+#include "plugins/subghz/ui/packettests/testpanelcommon.h"
+#include "plugins/subghz/ui/simpletests/simpletesthost.h"
 #include "plugins/transmitter/core/panels/txpanelregisters.h"
 
 using namespace vnt::transmitter;

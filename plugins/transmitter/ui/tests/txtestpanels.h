@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "plugins/reference/ui/packettests/packettxpanel.h"
-#include "plugins/reference/ui/simpletests/simpletestpanel.h"
+#include "plugins/subghz/ui/packettests/packettxpanel.h"
+#include "plugins/subghz/ui/simpletests/simpletestpanel.h"
 
 class CPluginMainDlg;
 class QWidget;

@@ -28,9 +28,9 @@
 #include "devmgr/usbboardpage.h"
 #include "framework/controls/listctrlex.h"
 #include "framework/controls/uiclock.h"
+#include "platform/clock.h"
 #include "platform/userdialogs.h"
 #include "sim/ieee802154/socradio154.h"
-#include "sim/simclock.h"
 #include "sim/soc/simsoc.h"
 #include "tests/boards/simfixture.h"
 

@@ -13,8 +13,8 @@
 #include "plugins/ieee802154-soc2/core/calc/radio.h"
 #include "plugins/ieee802154-soc2/core/calc/testpanels.h"
 #include "plugins/ieee802154-soc2/core/regtable/qx6593regtable.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/status.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/txframe.h"
+#include "plugins/ieee802154/core/status.h"
+#include "plugins/ieee802154/core/txframe.h"
 
 namespace vnt::qx6593 {
 namespace {

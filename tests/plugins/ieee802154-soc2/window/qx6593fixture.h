@@ -4,9 +4,9 @@
 #include <QDialog>
 #include <map>
 
+#include "platform/clock.h"
 #include "sim/ieee802154/radio154.h"
 #include "sim/ieee802154/socradio154.h"
-#include "sim/simclock.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
 
 namespace vnt::test {

@@ -11,7 +11,7 @@
 #include "framework/registers/registerrow.h"
 #include "framework/registers/registerviewpage.h"
 #include "platform/fileio.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/capture.h"
+#include "plugins/ieee802154/core/capture.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/ieee802154/radio154.h"
 #include "tests/plugins/ieee802154-transceiver/window/qx6559fixture.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "plugins/ieee802154-soc/core/packet/rxstream.h"
-#include "plugins/ieee802154-transceiver/core/ieee802154/txframe.h"
 #include "plugins/ieee802154-transceiver2/core/calc/packetdata.h"
+#include "plugins/ieee802154/core/txframe.h"
 
 using namespace vnt::qx6592;
 namespace soc = vnt::ieee802154soc;

@@ -13,7 +13,7 @@
 
 #include "boards/koraleb.h"
 #include "framework/controls/tabctrlex.h"
-#include "sim/simclock.h"
+#include "platform/clock.h"
 #include "tests/e2e/studiofixture.h"
 
 using vnt::test::StudioTest;

@@ -8,8 +8,8 @@
 
 #include "plugins/radio-soc/core/power/socpatables.h"
 #include "plugins/radio-soc/core/profile/socprofiles.h"
-#include "plugins/reference/core/calc/rfcalc.h"
-#include "plugins/reference/core/presets/presets.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
+#include "plugins/subghz/core/presets/presets.h"
 
 namespace vnt::radiosoc {
 namespace {

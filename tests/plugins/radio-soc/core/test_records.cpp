@@ -7,7 +7,7 @@
 
 #include "plugins/radio-soc/core/profile/socprofiles.h"
 #include "plugins/radio-soc/core/settings/panelrecords.h"
-#include "plugins/reference/core/calc/rfcalc.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
 
 namespace vnt::radiosoc {
 namespace {

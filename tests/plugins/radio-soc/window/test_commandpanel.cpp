@@ -9,7 +9,7 @@
 #include "framework/controls/coloredit.h"
 #include "framework/registers/registerviewpage.h"
 #include "plugins/radio-soc/ui/commandpanel/soccommandpanel.h"
-#include "plugins/reference/ui/simpletests/panelhelptips.h"
+#include "plugins/subghz/ui/simpletests/panelhelptips.h"
 #include "tests/plugins/radio-soc/window/windowfixture.h"
 
 namespace vnt::test {

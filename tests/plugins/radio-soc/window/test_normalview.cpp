@@ -7,7 +7,7 @@
 
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/listctrlex.h"
-#include "plugins/reference/core/calc/rfcalc.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
 #include "tests/plugins/radio-soc/window/windowfixture.h"
 
 namespace vnt::test {

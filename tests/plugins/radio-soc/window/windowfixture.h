@@ -7,7 +7,7 @@
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/ui/family/radiosocfamily.h"
 #include "plugins/radio-soc/ui/family/recordpages.h"
-#include "plugins/reference/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
 #include "sim/soc/simsoc.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 

@@ -12,9 +12,9 @@
 
 #include "devmgr/devicerecord.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/reference/core/profile/rfprofile.h"
-#include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
+#include "plugins/subghz/core/profile/rfprofile.h"
+#include "plugins/subghz/ui/normalview/normalviewbase.h"
 
 namespace vnt::test {
 

@@ -13,8 +13,8 @@
 #include "plugins/kit/files/registertextfile.h"
 #include "plugins/kit/files/statefile.h"
 #include "plugins/reference/core/regtable/regtable.h"
-#include "plugins/reference/core/settings/normalviewsettings.h"
 #include "plugins/reference/ui/shell/referencefiles.h"
+#include "plugins/subghz/core/settings/normalviewsettings.h"
 #include "tests/support/testenv.h"
 
 using namespace vnt::pluginfiles;

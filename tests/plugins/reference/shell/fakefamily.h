@@ -3,8 +3,8 @@
 // of them, so that the window's own rules can be watched.
 #include <vector>
 
-#include "plugins/reference/ui/shell/normalviewbase.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
+#include "plugins/subghz/ui/normalview/normalviewbase.h"
 
 namespace vnt::test {
 

@@ -10,9 +10,9 @@
 #include "framework/controls/listctrlex.h"
 #include "framework/registers/registerrow.h"
 #include "framework/registers/registerviewpage.h"
+#include "platform/clock.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/ezusb/fhnetwork.h"
-#include "sim/simclock.h"
 #include "tests/support/ezusbwindowtest.h"
 #include "tests/support/testenv.h"
 

@@ -11,8 +11,8 @@
 
 #include "framework/controls/coloredit.h"
 #include "platform/userdialogs.h"
-#include "plugins/reference/ui/commandpanel/commandpanel.h"
-#include "plugins/reference/ui/commandpanel/commandpanelhost.h"
+#include "plugins/subghz/ui/commandpanel/commandpanel.h"
+#include "plugins/subghz/ui/commandpanel/commandpanelhost.h"
 #include "plugins/transmitter/ui/commandpanel/txcommandpanel.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "plugins/reference/core/calc/rfcalc.h"
-#include "plugins/reference/core/presets/presets.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
+#include "plugins/subghz/core/presets/presets.h"
 #include "plugins/transmitter/core/power/txpatables.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 #include "plugins/transmitter/core/settings/txsettings.h"

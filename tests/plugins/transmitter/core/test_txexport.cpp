@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "plugins/reference/core/calc/rfcalc.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
 #include "plugins/transmitter/core/codeexport/txexportcontent.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 #include "plugins/transmitter/core/regtable/regtable.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/regdesc/regdesc.h"
-#include "plugins/reference/core/presets/presets.h"
+#include "plugins/subghz/core/presets/presets.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 #include "plugins/transmitter/core/regtable/regtable.h"
 #include "plugins/transmitter/core/settings/txsettings.h"

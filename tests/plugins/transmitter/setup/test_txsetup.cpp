@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/fileio.h"
-#include "plugins/reference/ui/packettests/packettestcalc.h"
-#include "plugins/reference/ui/simpletests/simpletestregisters.h"
+#include "plugins/subghz/ui/packettests/packettestcalc.h"
+#include "plugins/subghz/ui/simpletests/simpletestregisters.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "devmgr/devicerecord.h"
 #include "framework/controls/coloredit.h"
 #include "platform/messages.h"
-#include "plugins/reference/ui/packettests/packetrxpanel.h"
-#include "plugins/reference/ui/packettests/packettxpanel.h"
+#include "plugins/subghz/ui/packettests/packetrxpanel.h"
+#include "plugins/subghz/ui/packettests/packettxpanel.h"
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
 
 namespace {

@@ -1,3 +1,0 @@
-list(APPEND VANTREL_REFERENCE_CORE_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/rfcalc.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/vcocalibration.cpp)

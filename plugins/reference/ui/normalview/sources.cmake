@@ -1,7 +1,0 @@
-list(APPEND VANTREL_REFERENCE_UI_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/normalviewpage.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/normalviewdescription.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/normalviewhelp.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/normalviewhost.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settingscheckpanel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/componentspanel.cpp)

@@ -1,0 +1,3 @@
+list(APPEND VANTREL_SUBGHZ_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/rfcalc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vcocalibration.cpp)

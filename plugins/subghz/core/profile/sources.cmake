@@ -1,0 +1,1 @@
+list(APPEND VANTREL_SUBGHZ_CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/referenceprofiles.cpp)

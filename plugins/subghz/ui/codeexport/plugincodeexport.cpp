@@ -1,0 +1,115 @@
+#include "plugins/subghz/ui/codeexport/plugincodeexport.h"
+
+#include <memory>
+
+#include "devmgr/devicerecord.h"
+#include "platform/fileio.h"
+#include "platform/userdialogs.h"
+#include "plugins/kit/codeexport/exportfeed.h"
+#include "plugins/kit/sequence/chipsequence.h"
+#include "plugins/kit/shell/pluginfamily.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
+#include "plugins/subghz/ui/codeexport/codeexportcontent.h"
+#include "plugins/subghz/ui/normalview/normalviewbase.h"
+
+namespace vnt::pluginexport {
+
+namespace {
+
+std::span<const std::uint8_t> ListOf(const CPluginPanel* panel)
+{
+    if (panel == nullptr || panel->registerList == nullptr)
+        return {};
+    return {panel->registerList, panel->registerListSize};
+}
+
+// The simple TX panel's "Unmodulated" box, word 1 of its record.
+bool Unmodulated(CPluginPanel* simpleTx)
+{
+    if (simpleTx == nullptr)
+        return false;
+    const io::Bytes record = simpleTx->SaveSettings();
+    io::RecordReader r(record);
+    std::uint32_t format = 0;
+    std::uint32_t unmodulated = 0;
+    return r.U32(format) && r.U32(unmodulated) && unmodulated != 0;
+}
+
+} // namespace
+
+void ExportCode(CPluginMainDlg& dlg, const vnt::rf::RfChipProfile& profile, const ContentBuilder& build)
+{
+    auto* nv = ReferenceNormalView(&dlg);
+    const vnt_dlg_data_t* record = dlg.Record();
+    if (nv == nullptr || record == nullptr)
+        return;
+
+    nv->CalculateRegisters(false);
+    for (int tab = TEST_TAB_SIMPLE_RX; tab < TEST_TAB_COUNT; ++tab)
+        if (CPluginPanel* panel = nv->GetTestPanel(tab))
+            panel->PrepareRegisters();
+
+    auto sources = std::make_shared<CodeExportSources>();
+    sources->chipId = record->chipId;
+    sources->chipName = dlg.GetChipName(record->chipId);
+    sources->table = dlg.GetRegisterTable();
+    sources->profile = &profile;
+    nv->SaveSettings(sources->settings, true);
+    sources->unmodulated = Unmodulated(nv->GetTestPanel(TEST_TAB_SIMPLE_TX));
+
+    auto finish = [&dlg, sources, build] {
+        const auto content = build(*sources);
+        if (!content) {
+            // No register values to export.
+            vnt::ui::MessageBeep(0xFFFFFFFF);
+            return;
+        }
+        ExportFeed feed;
+        for (const ExportedRegister& r : content->registers)
+            feed.registers.push_back({r.name, r.help, r.address, 1, r.value, 1});
+        feed.summary = content->summary;
+        feed.chipType = content->chipType;
+        RunCodeExport(feed);
+    };
+
+    if (record->calcOnly != 0) {
+        sources->normalViewBlock = ListOf(nv);
+        sources->paTable = std::span<const std::uint8_t>(nv->GetPaTable(), 8);
+        for (int tab = TEST_TAB_SIMPLE_RX; tab < TEST_TAB_COUNT; ++tab)
+            sources->panelLists[static_cast<std::size_t>(tab)] = ListOf(nv->GetTestPanel(tab));
+        finish();
+        return;
+    }
+    sources->readValues = dlg.readValues.data();
+    if (dlg.ViewTabs() && dlg.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
+        const std::vector<ChipStep>& prologue = dlg.Family().Declaration().writeAllPrologue;
+        if (prologue.empty()) {
+            dlg.WriteAllRegisters();
+            finish();
+        } else {
+            RunChipSequence(dlg, prologue, [&dlg, finish] {
+                dlg.WriteAllRegisters();
+                finish();
+            });
+        }
+    } else {
+        nv->ResetAndWriteThen([&dlg, finish] {
+            dlg.ReadAllRegisters();
+            finish();
+        });
+    }
+}
+
+void ExportCode(CPluginMainDlg& dlg)
+{
+    const vnt_dlg_data_t* record = dlg.Record();
+    if (record == nullptr)
+        return;
+    const vnt::rf::RfChipProfile* profile = vnt::rf::GetReferenceProfile(record->chipId);
+    if (profile == nullptr)
+        profile = vnt::rf::GetReferenceProfile(0x8214);
+    ExportCode(dlg, *profile, BuildCodeExport);
+}
+
+} // namespace vnt::pluginexport

@@ -1,0 +1,106 @@
+// The Normal View in a plug-in window of the reference family on a simulated board: its two
+// buttons reach the chip and the Register View through the window.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "devmgr/devicerecord.h"
+#include "framework/controls/colorcombobox.h"
+#include "framework/controls/coloredit.h"
+#include "framework/controls/tabctrlex.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/reference/ui/shell/referencefamily.h"
+#include "plugins/subghz/ui/normalview/normalviewpage.h"
+#include "plugins/subghz/ui/packettests/packetrxpanel.h"
+#include "plugins/subghz/ui/packettests/packettxpanel.h"
+#include "sim/chips/chipmodels.h"
+#include "tests/plugins/reference/shell/shellfixture.h"
+#include "tests/support/testenv.h"
+
+namespace vnt::test {
+namespace {
+
+namespace reg = vnt::rf::reg;
+
+class NormalViewWindowTest : public PluginWindowTest {
+protected:
+    void TearDown() override
+    {
+        if (dlg)
+            dlg->close();
+        Pump();
+        PluginWindowTest::TearDown();
+    }
+    CNormalViewPage* Open(vnt_dlg_data_t* rec)
+    {
+        dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
+        dlg->resize(1200, 760);
+        dlg->show();
+        Pump();
+        return dynamic_cast<CNormalViewPage*>(dlg->NormalView());
+    }
+    sim::SimPacketRadio& Radio() const { return dynamic_cast<sim::SimPacketRadioModel*>(sim->SpiDevice())->Radio(); }
+
+    QPointer<CPluginMainDlg> dlg;
+};
+
+TEST_F(NormalViewWindowTest, ButtonsWriteTheChipAndTheRegisterView)
+{
+    CNormalViewPage* page = Open(BoardRecord(0x8203));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ResetButton()->text(), QStringLiteral("Reset QX8203 and write settings"));
+    EXPECT_TRUE(page->ResetButton()->isEnabled());
+    // The window loaded the chip's defaults: 868.3 MHz, and its first preset applied at start.
+    EXPECT_DOUBLE_EQ(page->Entered().rfFrequency, 868.3);
+
+    page->ResetButton()->click();
+    for (int i = 0; i < reg::kCount; ++i)
+        EXPECT_EQ(Radio().Register(page->GetRegisterAddress(i)), page->GetRegisterBlock()[i]) << "register " << i;
+    EXPECT_EQ(Radio().PaTable()[0], page->GetPaTable()[0]);
+    EXPECT_EQ(dlg->readValues[0x0D], page->GetRegisterBlock()[reg::FREQ2]) << "read back after writing";
+
+    // The selected test (Packet RX by default) adds its registers.
+    CPluginPanel* packetRx = page->GetTestPanel(2);
+    ASSERT_NE(packetRx, nullptr);
+    ASSERT_TRUE(packetRx->PrepareRegisters());
+    EXPECT_EQ(Radio().Register(0x08), packetRx->registerList[3]) << "PKTCTRL0";
+    EXPECT_EQ(Radio().Register(0x06), packetRx->registerList[7]) << "PKTLEN";
+
+    dlg->editedValues[0x0E] = 0;
+    page->CopyButton()->click();
+    EXPECT_EQ(dlg->editedValues[0x0E], page->GetRegisterBlock()[reg::FREQ1]);
+    dlg->grab().save((OutputDir() / "reference_normal_view_window.png").c_str());
+}
+
+TEST_F(NormalViewWindowTest, DataRateSetsThePacketTxPanelsPreambleCount)
+{
+    CNormalViewPage* page = Open(CalcRecord(0x8203));
+    ASSERT_NE(page, nullptr);
+    auto* tx = dynamic_cast<CPacketTxPanel*>(page->GetTestPanel(3));
+    ASSERT_NE(tx, nullptr);
+    CColorEdit* rate = page->DataRateEdit();
+    {
+        const QSignalBlocker block(rate);
+        rate->clear();
+    }
+    QTest::keyClicks(rate, QStringLiteral("500"));
+    EXPECT_EQ(tx->PreambleList()->currentIndex(), 4);
+    page->TestTabs()->setCurrentIndex(3);
+    // Clicking the active packet test's FEC box recalculates, and the other packet test follows.
+    tx->FecBox()->click();
+    EXPECT_TRUE(dynamic_cast<CPacketRxPanel*>(page->GetTestPanel(2))->FecBox()->isChecked());
+}
+
+TEST_F(NormalViewWindowTest, CalculationWindowKeepsTheResetButtonOff)
+{
+    CNormalViewPage* page = Open(CalcRecord(0x8217));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->ResetButton()->isEnabled());
+    EXPECT_TRUE(page->CopyButton()->isEnabled());
+    EXPECT_TRUE(page->RevisionList()->isEnabled());
+    EXPECT_EQ(page->SideTabs()->count(), 1);
+}
+
+} // namespace
+} // namespace vnt::test
