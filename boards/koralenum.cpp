@@ -6,14 +6,8 @@
 #include "boards/koralinternal.h"
 #include "platform/namedlock.h"
 #include "platform/usb/boardtable.h"
-#include "sim/simbus.h"
 
 namespace vnt::boards {
-
-void EnsureBackend()
-{
-    sim::InstallFromEnvironment();
-}
 
 bool FindBoard(const KoralBoardType& type, KoralFillFunc fill, std::uint16_t ebType, std::uint16_t deviceId,
                FoundBoard* out)
@@ -55,7 +49,6 @@ int KoralEnumEbsEx(CKoralEbInfo* infos, int* count, int filter, KoralDeniedEb* d
         return 0;
     const int capacity = infos ? *count : 0;
     *count = 0;
-    vnt::boards::EnsureBackend();
     vnt::NamedLock lock(KORAL_MUTEX_ENUMEBS);
     if (!lock.Claim(KORAL_ENUM_WAIT_MS))
         return 0;
@@ -138,7 +131,6 @@ CKoralEb* KoralOpenEb(CKoralEbInfo* info, std::uint16_t chipIdOverride)
     const KoralBoardType* type = KoralFindBoardType(info->ebType);
     if (!type || info->ebType == KORAL_EBTYPE_QX6546EB)
         return nullptr;
-    vnt::boards::EnsureBackend();
     vnt::boards::FoundBoard found;
     {
         vnt::NamedLock lock(KORAL_MUTEX_ENUMEBS);

@@ -7,9 +7,6 @@
 
 namespace vnt::boards {
 
-// Installs the simulated kit named by VANTREL_SIM, once, before the first walk over the boards.
-void EnsureBackend();
-
 // The first device of `type`'s list whose fill gives (ebType, deviceId); the list, its index and
 // the device still open. The caller holds the enumeration lock.
 struct FoundBoard {

@@ -9,8 +9,8 @@
 #include "framework/controls/hyperlink.h"
 #include "framework/controls/listctrlex.h"
 #include "platform/pluginthread.h"
-#include "platform/qxezusb/qxezusb.h"
 #include "platform/userdialogs.h"
+#include "standin/qxezusb/qxezusb.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "devmgr/devicemanagerapp.h"
+#include "sim/simbus.h"
 
 namespace {
 
@@ -28,5 +29,8 @@ int main(int argc, char** argv)
         return 2;
     }
     CDeviceManagerApp app(argc, argv);
+    // A simulated kit named by VANTREL_SIM stands in for the boards, installed before the first
+    // walk over them.
+    vnt::sim::InstallFromEnvironment();
     return app.InitInstance();
 }

@@ -7,6 +7,7 @@
 #include "oldstudio/app/mainframe.h"
 #include "oldstudio/app/vantrelapp.h"
 #include "platform/termination.h"
+#include "sim/pport/simpport.h"
 
 int main(int argc, char** argv)
 {
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel Studio"));
+    // Simulated parallel ports named by VANTREL_SIM stand in for the kernel's.
+    vnt::sim::InstallParallelPortsFromEnvironment();
     vnt::old::CVantrelApp studio;
     // A termination request ends the program through its close path, without asking to save. It
     // is taken from before the port is opened: a request that comes while the studio starts runs

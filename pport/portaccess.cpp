@@ -7,7 +7,6 @@
 #include "platform/userdialogs.h"
 #include "pport/internal.h"
 #include "pport/qxpport.h"
-#include "sim/pport/simpport.h"
 
 namespace {
 
@@ -73,11 +72,8 @@ int qxpportInit(void)
         return 0;
     }
     if (!s.backend || !s.backend->IsOpen()) {
-        std::shared_ptr<vnt::portio::PortBackend> backend = vnt::sim::ParallelPortsFromEnvironment();
-        if (backend)
-            vnt::portio::InstallBackend(backend);
-        else
-            backend = vnt::portio::CurrentBackend();
+        // The ports the program installed (simulated ones from its entry point), else ppdev.
+        std::shared_ptr<vnt::portio::PortBackend> backend = vnt::portio::CurrentBackend();
         if (!backend->IsOpen() && !backend->Open()) {
             vnt::ui::MessageBox(nullptr, QStringLiteral("Unable to load the parallel port driver!"),
                                 QString::fromLatin1(kDriverErrorTitle), vnt::ui::MB_OK);

@@ -268,7 +268,7 @@ int CQx7302Chip::WritePerPreset(int preset, int band, const std::uint8_t* settin
     const std::uint32_t record = static_cast<std::uint32_t>(preset + 2 * band - 2);
     const std::uint8_t mode = m_pEb->GetEbMode();
     m_pEb->SetEbMode(kPresetMode);
-    vnt::sim::clock::Sleep(kModeChangeWaitMs); // real time unless the simulator runs virtual time
+    vnt::clock::Sleep(kModeChangeWaitMs); // real time unless the simulator runs virtual time
 
     int result = preset;
     std::uint8_t page[kPageSize];
@@ -290,7 +290,7 @@ int CQx7302Chip::ConfigPerTest(int preset, int band, int master, std::uint8_t b2
     if (preset < 0 || preset > 3 || band < 0 || band > 6 || b4 > 20)
         return 0;
     m_pEb->SetEbMode(kModePer);
-    vnt::sim::clock::Sleep(kModeChangeWaitMs); // real time unless the simulator runs virtual time
+    vnt::clock::Sleep(kModeChangeWaitMs); // real time unless the simulator runs virtual time
     if (m_pPerInPipe == nullptr)
         OpenPerPipe();
     const std::uint8_t bytes[7] = {

@@ -421,7 +421,7 @@ int CQx7306Chip::Reset(int doSpiReset, int enterSpiLoader)
     Trace("Reset(doSpiReset=%d, enterSpiLoader=%d) -> ?", doSpiReset, enterSpiLoader);
     m_pEb->GetBulkPipes(&outPipe, &inPipe);
     m_pEb->SetEbMode(kBoardModeCommandSet);
-    vnt::sim::clock::Sleep(kResetPauseMs); // real time unless the simulator runs virtual time
+    vnt::clock::Sleep(kResetPauseMs); // real time unless the simulator runs virtual time
     auto batch = NewBatch();
     batch.AddReset(doSpiReset != 0, enterSpiLoader != 0);
     if (!Run(batch, nullptr))
@@ -647,7 +647,7 @@ int CQx7306Chip::Crc32Check(std::uint32_t startAddr, std::uint32_t byteCount, st
     for (int polls = 0; State(status) == kStateCrcBusy; ++polls) {
         if (polls == kCrcPollLimit)
             return 0;
-        vnt::sim::clock::Sleep(kCrcPollPauseMs);
+        vnt::clock::Sleep(kCrcPollPauseMs);
         if (!Nop(&status))
             return 0;
     }

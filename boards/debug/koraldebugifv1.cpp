@@ -68,7 +68,7 @@ std::uint8_t Lo(unsigned v)
 
 void Wait(std::uint32_t ms)
 {
-    vnt::sim::clock::Sleep(ms); // real time unless the simulator runs virtual time
+    vnt::clock::Sleep(ms); // real time unless the simulator runs virtual time
 }
 
 } // namespace

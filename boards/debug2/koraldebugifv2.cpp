@@ -231,7 +231,7 @@ BOOL CKoralDebugIfV2::ReadCodePageCrc(std::uint16_t address, int bank, std::uint
         return 0;
     bool done = false;
     for (int i = 0; i < kCrcPolls && !done; ++i) {
-        vnt::sim::clock::Sleep(kCrcPollMs);
+        vnt::clock::Sleep(kCrcPollMs);
         std::uint8_t pending = 0xFF;
         if (ReadSfrMemory(request, 1, &pending, nullptr, 1) != 1)
             return 0;

@@ -37,7 +37,7 @@ bool CKoralDebugIfV2::WaitFlashIdle()
             return false;
         if (!(v & kFlashBusy))
             return true;
-        vnt::sim::clock::Sleep(kFlashPollMs);
+        vnt::clock::Sleep(kFlashPollMs);
     }
     return false;
 }
@@ -321,7 +321,7 @@ int CKoralDebugIfV2::WritePageByRoutine(std::uint32_t flatPage, BOOL erasePage)
             return DBGERR_COMM_FAILURE;
         halted = (status & DBGSTATUS_CPU_HALTED) != 0;
         if (!halted)
-            vnt::sim::clock::Sleep(kFlashPollMs);
+            vnt::clock::Sleep(kFlashPollMs);
     }
     if (!halted)
         return DBGERR_COMM_FAILURE;

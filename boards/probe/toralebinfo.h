@@ -1,11 +1,11 @@
 #pragma once
 // Boards behind the Tornel debug probe: the probe-board descriptor, probe discovery, probe
-// firmware update and open. The probes are reached through libTornel (platform/tornel/).
+// firmware update and open. The probes are reached through libTornel (standin/tornel/).
 #include <cstdint>
 #include <functional>
 
 #include "boards/toralebinfo.h"
-#include "platform/tornel/tornel.h"
+#include "standin/tornel/tornel.h"
 
 class CToralEb;
 class CToralRadio;

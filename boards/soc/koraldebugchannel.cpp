@@ -25,7 +25,7 @@ BOOL CKoralDebugChannel::WaitForMode(std::uint8_t mode)
         if (GetEb()->GetEbMode() == mode)
             return 1;
         if (i + 1 < kModePolls)
-            vnt::sim::clock::Sleep(kModePollMs);
+            vnt::clock::Sleep(kModePollMs);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "launchers/tornel/tornellauncher.h"
 #include "platform/messages.h"
 #include "platform/termination.h"
+#include "sim/simbus.h"
 
 int main(int argc, char** argv)
 {
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel Studio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Studio"));
+    // A simulated kit named by VANTREL_SIM stands in for the boards.
+    vnt::sim::InstallFromEnvironment();
 
     CTornelLauncherDlg dlg(ParseTornelLauncherArgs(args));
     // Asked to end from outside, the plug-in's window closes as by its close box; the launcher ends

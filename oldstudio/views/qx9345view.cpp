@@ -27,8 +27,6 @@
 #include "platform/portio/parallelport.h"
 #include "platform/userdialogs.h"
 #include "pport/qxpport.h"
-#include "sim/pport/simadapterimage.h"
-#include "sim/pport/simpport.h"
 
 namespace vnt::old {
 
@@ -198,9 +196,9 @@ QX9345Regs ImageQX9345(const CRegister& image)
 
 std::string FindAdapterHex()
 {
-    // The stand-in belongs to the simulator only: it is never offered for real hardware.
-    if (dynamic_cast<vnt::sim::SimPortBackend*>(vnt::portio::CurrentBackend().get()))
-        return vnt::sim::WriteSimAdapterHex(vnt::paths::RuntimeDir() / "sim").string();
+    // A backend that brings its own adapter program (the simulator's stand-in) serves it.
+    if (const std::filesystem::path own = vnt::portio::CurrentBackend()->AdapterProgramFile(); !own.empty())
+        return own.string();
     for (const std::filesystem::path& dir : {vnt::paths::DataDir(), vnt::paths::ShareDir()}) {
         std::error_code ec;
         const std::filesystem::path p = dir / "vantrel_adapter.hex";

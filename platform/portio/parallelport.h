@@ -2,6 +2,7 @@
 // Access to the PC parallel ports: one port's three registers, the set of ports a backend offers
 // (the kernel's ppdev, or simulated ports), and the time source that bit timing on a port follows.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     // The usable ports in the order LPT1, LPT2, ...; empty while closed.
     virtual std::vector<ParallelPort*> Ports() = 0;
     virtual TimeSource& Time() = 0;
+    // The HEX file of the QX9345 adapter program that the chips behind these ports run, when the
+    // backend brings its own (the simulator's stand-in, never offered for real hardware); empty
+    // otherwise, and the program looks in the user's and the shipped data.
+    virtual std::filesystem::path AdapterProgramFile() { return {}; }
 };
 
 // The kernel's ppdev ports: bases from <procRoot>/parportN/base-addr, devices <devPrefix>N.

@@ -7,7 +7,7 @@
 // Workers take a fixed board number when they start (ForBoard).
 #include <cstdint>
 
-#include "platform/qxezusb/qxezusb.h"
+#include "standin/qxezusb/qxezusb.h"
 
 struct vnt_dlg_data_t;
 

@@ -1,5 +1,6 @@
 #include "sim/pport/simpport.h"
 
+#include "platform/paths.h"
 #include "sim/pport/simadapterimage.h"
 #include "sim/pport/simdemoboard.h"
 #include "sim/pport/simolderchips.h"
@@ -130,6 +131,11 @@ bool SimPortBackend::Open()
     return open_;
 }
 
+std::filesystem::path SimPortBackend::AdapterProgramFile()
+{
+    return WriteSimAdapterHex(paths::RuntimeDir() / "sim");
+}
+
 std::vector<portio::ParallelPort*> SimPortBackend::Ports()
 {
     std::vector<portio::ParallelPort*> out;
@@ -213,6 +219,14 @@ std::shared_ptr<SimPortBackend> ParallelPortsFromEnvironment()
         return b;
     }();
     return backend;
+}
+
+bool InstallParallelPortsFromEnvironment()
+{
+    const auto backend = ParallelPortsFromEnvironment();
+    if (backend)
+        portio::InstallBackend(backend);
+    return backend != nullptr;
 }
 
 } // namespace vnt::sim

@@ -176,6 +176,8 @@ public:
     std::vector<portio::ParallelPort*> Ports() override;
     portio::TimeSource& Time() override { return time_; }
     SimPortTime& VirtualTime() { return time_; }
+    // The simulator's stand-in adapter program, written to the runtime folder.
+    std::filesystem::path AdapterProgramFile() override;
     SimParallelPort* Port(int index) { return ports_.at(static_cast<std::size_t>(index)).get(); }
     // false makes Open fail (the port-I/O layer cannot be loaded).
     bool openable = true;
@@ -202,5 +204,7 @@ bool IsPportKitEntry(std::string_view entry);
 bool ParsePportKit(const std::string& text, std::vector<SimPportConfig>* out);
 // The ports VANTREL_SIM names, made once per process; null when it names none.
 std::shared_ptr<SimPortBackend> ParallelPortsFromEnvironment();
+// When VANTREL_SIM names ports: installs them as the programs' port backend and returns true.
+bool InstallParallelPortsFromEnvironment();
 
 } // namespace vnt::sim

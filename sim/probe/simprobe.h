@@ -1,6 +1,6 @@
 #pragma once
 // Simulated debug probes of the Tornel family, each with a QX583 part (or none) behind it. The
-// probe library (platform/tornel/) serves its functions from these; tests build them in-process
+// probe library (standin/tornel/) serves its functions from these; tests build them in-process
 // and VANTREL_SIM lists them for the programs. One set of probes per process.
 #include <array>
 #include <cstddef>

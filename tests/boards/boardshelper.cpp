@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include "boards/koraleb.h"
+#include "sim/simbus.h"
 
 int main(int argc, char** argv)
 {
+    vnt::sim::InstallFromEnvironment();
     if (argc >= 2 && std::strcmp(argv[1], "list") == 0) {
         CKoralEbInfo infos[16];
         int count = 16;

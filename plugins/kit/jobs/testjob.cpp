@@ -24,7 +24,7 @@ void TestJob::Context::Post(std::function<void()> fn) const
 
 void TestJob::Context::Wait(std::uint32_t ms) const
 {
-    sim::clock::SleepUnlessStopped(ms);
+    clock::SleepUnlessStopped(ms);
 }
 
 TestJob::TestJob(QObject* owner) : panel_(qobject_cast<CPluginPanel*>(owner))
@@ -53,7 +53,7 @@ void TestJob::Start(Body body, std::function<void()> onEnded)
         const Context context(this, run);
         {
             // The worker's waits that a stop may cut (pauses, receive timeouts, polls) end at once.
-            const sim::clock::StopFlagScope stopWakes(stop_);
+            const clock::StopFlagScope stopWakes(stop_);
             body(context);
         }
         // Marked first: the owner's join of the ended body only waits for this thread to return.
@@ -75,7 +75,7 @@ void TestJob::Start(Body body, std::function<void()> onEnded)
 void TestJob::RequestStop()
 {
     stop_ = true;
-    sim::clock::WakeStopped();
+    clock::WakeStopped();
 }
 
 void TestJob::StopAndJoin()

@@ -56,7 +56,7 @@ public:
     // unless the owner stopped and joined the run first.
     void Start(Body body, std::function<void()> onEnded = {});
     // Asks the body to end; returns at once. The worker's waits on the simulator's clock that a
-    // stop may cut (Context::Wait, sim::clock::SleepUnlessStopped) end at once.
+    // stop may cut (Context::Wait, clock::SleepUnlessStopped) end at once.
     void RequestStop();
     bool StopRequested() const { return stop_.load(); }
     // A worker that has not been joined yet.

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include "boards/probe/toraleb.h"
+#include "sim/simbus.h"
 
 int main(int argc, char** argv)
 {
+    vnt::sim::InstallFromEnvironment();
     CToralEbInfo infos[16];
     int count = 16;
     const int result = ToralEnumEbs(&count, infos);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/qxezusb/qxezusb.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/ezusb/ezusbboard.h"
+#include "standin/qxezusb/qxezusb.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "boards/debug/koraldebugif.h"
-#include "platform/qxezusb/qxezusb.h"
 #include "sim/ezusb/ezusbboard.h"
+#include "standin/qxezusb/qxezusb.h"
 #include "tests/boards/chips/chipfixture.h"
 
 namespace vnt::test {

@@ -34,7 +34,7 @@ void RunClockStartup(CChipAccess* chip, const SocRadio& radio, const std::functi
         if (pause)
             pause(static_cast<std::uint32_t>(step.pauseMs));
         else
-            vnt::sim::clock::Sleep(static_cast<std::uint32_t>(step.pauseMs));
+            vnt::clock::Sleep(static_cast<std::uint32_t>(step.pauseMs));
     }
 }
 

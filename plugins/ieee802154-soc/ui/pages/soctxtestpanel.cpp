@@ -138,7 +138,7 @@ void CSocTxTestPanel::OnStart()
         if (!manual) {
             if (CKoralDebugIf* debug = DebugIfOf(chip))
                 debug->Reset(1);
-            vnt::sim::clock::Sleep(kResetPauseMs);
+            vnt::clock::Sleep(kResetPauseMs);
         }
         RunClockStartup(chip, radio);
         if (!chip)

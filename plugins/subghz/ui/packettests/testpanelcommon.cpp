@@ -188,7 +188,7 @@ const std::uint8_t* BlockAddresses(std::uint32_t chipId)
 
 void WaitMs(std::uint32_t ms)
 {
-    sim::clock::Sleep(ms);
+    clock::Sleep(ms);
 }
 
 void WaitMsUnless(std::uint32_t ms, const std::function<bool()>& stopping)
@@ -196,7 +196,7 @@ void WaitMsUnless(std::uint32_t ms, const std::function<bool()>& stopping)
     constexpr std::uint32_t kSlice = 5;
     while (ms > 0 && !stopping()) {
         const std::uint32_t step = std::min(ms, kSlice);
-        if (!sim::clock::SleepUnlessStopped(step))
+        if (!clock::SleepUnlessStopped(step))
             return;
         ms -= step;
     }

@@ -205,7 +205,7 @@ void CFhNetworkPanel::OnOnline()
         fh::Frame frame{};
         while (!ctx.Stopping()) {
             const std::uint32_t n = board.ReadBulk(kReceivePipe, frame.data(), fh::kFrameSize, kPipeWait);
-            const std::uint64_t now = vnt::sim::clock::NowMs();
+            const std::uint64_t now = vnt::clock::NowMs();
             if (n == fh::kFrameSize) {
                 const int source = receiver.OnFrame(frame, now);
                 if (source >= 0)

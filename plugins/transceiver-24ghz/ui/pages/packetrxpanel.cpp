@@ -224,9 +224,9 @@ void CPacketRxPanel::OnStart()
         [board, setup, writes] {
             WriteMapBytes(board, setup);
             WriteRegisters(board, writes);
-            sim::clock::Sleep(kSettleMs);
+            clock::Sleep(kSettleMs);
             board.Qx6546WriteRegister(STROBE_SFSON, 0);
-            sim::clock::Sleep(kSettleMs);
+            clock::Sleep(kSettleMs);
             WriteMapBytes(board, {{MAP_MODE, kModeRxRunning}});
             board.Qx6546WriteRegister(STROBE_SRX, 0);
             std::uint8_t discard = 0;

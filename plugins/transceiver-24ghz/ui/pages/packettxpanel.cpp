@@ -282,7 +282,7 @@ void CPacketTxPanel::OnStart()
         [board, setup, writes] {
             WriteMapBytes(board, setup);
             WriteRegisters(board, writes);
-            sim::clock::Sleep(kSettleMs);
+            clock::Sleep(kSettleMs);
             board.Qx6546WriteRegister(STROBE_SFSON, 0);
         },
         [this] {

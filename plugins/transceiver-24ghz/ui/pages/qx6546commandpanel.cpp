@@ -270,7 +270,7 @@ void CQx6546CommandPanel::OnWriteFifo()
         if (ok) {
             for (const RegisterWrite& w : words) {
                 board.Qx6546WriteRegister(w.address, w.value);
-                sim::clock::Sleep(kFifoPauseMs);
+                clock::Sleep(kFifoPauseMs);
             }
         }
         WriteMapBytes(board, {{MAP_SPI, kept}});
@@ -299,7 +299,7 @@ void CQx6546CommandPanel::OnReadFifo()
                 board.Qx6546ReadRegister(REG_FIFO, &w);
                 (*bytes)[i] = static_cast<std::uint8_t>(w >> 8);
                 (*bytes)[i + 1] = static_cast<std::uint8_t>(w & 0xFF);
-                sim::clock::Sleep(kFifoPauseMs);
+                clock::Sleep(kFifoPauseMs);
             }
         },
         [this, bytes] { fifo_->setText(QString::fromLatin1(FormatHexBytes(bytes->data(), bytes->size()).c_str())); });

@@ -33,9 +33,9 @@ void StartSimpleTest(CPluginMainDlg* window, const NormalViewBlock& block, bool 
         [board, setup, writes, strobe] {
             WriteMapBytes(board, setup);
             WriteRegisters(board, writes);
-            sim::clock::Sleep(kSettleMs);
+            clock::Sleep(kSettleMs);
             board.Qx6546WriteRegister(STROBE_SFSON, 0);
-            sim::clock::Sleep(kSettleMs);
+            clock::Sleep(kSettleMs);
             board.Qx6546WriteRegister(strobe, 0);
         },
         [window] { window->RefreshRegisters(); });

@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "framework/controls/tabctrlex.h"
-#include "platform/qxezusb/qxezusb.h"
 #include "sim/chips/air.h"
 #include "sim/ezusb/ezusbboard.h"
 #include "sim/ieee802154/radio154.h"
+#include "standin/qxezusb/qxezusb.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
 #include "tests/support/testenv.h"
 

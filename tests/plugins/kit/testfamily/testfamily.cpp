@@ -13,13 +13,13 @@
 
 #include "devmgr/devicerecord.h"
 #include "framework/registers/regviewsettings.h"
-#include "platform/qxezusb/qxezusb.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/kitnormalview.h"
 #include "plugins/kit/shell/pluginentry.h"
 #include "plugins/kit/shell/pluginfamily.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "standin/qxezusb/qxezusb.h"
 
 namespace {
 

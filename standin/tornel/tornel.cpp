@@ -1,4 +1,4 @@
-#include "platform/tornel/tornel.h"
+#include "standin/tornel/tornel.h"
 
 #include <cstring>
 #include <memory>

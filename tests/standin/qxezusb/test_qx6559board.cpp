@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/qxezusb/qxezusb.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/ezusb/ezusbboard.h"
+#include "standin/qxezusb/qxezusb.h"
 
 namespace {
 

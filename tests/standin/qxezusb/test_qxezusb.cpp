@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "platform/fileio.h"
-#include "platform/qxezusb/qxezusb.h"
 #include "sim/ezusb/ezusbboard.h"
 #include "sim/simbus.h"
+#include "standin/qxezusb/qxezusb.h"
 #include "tests/support/testenv.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qxezusb/qxezusb.h"
+#include "standin/qxezusb/qxezusb.h"
 
 #include <map>
 #include <memory>

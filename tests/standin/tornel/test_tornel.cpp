@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tornel/tornel.h"
 #include "sim/probe/simprobe.h"
+#include "standin/tornel/tornel.h"
 
 namespace {
 
