@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 
 #include "devmgr/devicerecord.h"
@@ -9,6 +10,7 @@
 #include "framework/registers/regviewsettings.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/files/configurationfile.h"
+#include "plugins/kit/files/familylayout.h"
 #include "plugins/kit/files/filehead.h"
 #include "plugins/kit/files/registertextfile.h"
 #include "plugins/kit/files/statefile.h"
@@ -68,40 +70,29 @@ const FamilyDeclaration& Decl(const CPluginMainDlg& dlg)
     return dlg.Family().Declaration();
 }
 
-// A family's own extension, with "%x" standing for the record's chip id in lower-case hex.
-QString OwnSuffix(const CPluginMainDlg& dlg, const QString& own)
+std::uint32_t ChipIdOf(const CPluginMainDlg& dlg)
 {
-    const std::uint32_t chipId = dlg.Record() ? dlg.Record()->chipId : 0;
-    return QString(own).replace(QStringLiteral("%x"), QString::number(chipId, 16));
+    return dlg.Record() ? dlg.Family().ChipId(*dlg.Record()) : 0;
 }
 
 QString ConfigurationSuffix(const CPluginMainDlg& dlg, const QString& chip)
 {
-    const QString& own = Decl(dlg).configSuffix;
-    return own.isEmpty() ? QStringLiteral("vnts") + chip : OwnSuffix(dlg, own);
+    return pluginfiles::ConfigurationSuffix(Decl(dlg), ChipIdOf(dlg), chip);
 }
 
 QString StateSuffix(const CPluginMainDlg& dlg, const QString& chip)
 {
-    const QString& own = Decl(dlg).stateSuffix;
-    return own.isEmpty() ? QStringLiteral("stat") + chip : OwnSuffix(dlg, own);
+    return pluginfiles::StateSuffix(Decl(dlg), ChipIdOf(dlg), chip);
 }
 
 QString ConfigurationFilter(const CPluginMainDlg& dlg, const QString& chip)
 {
-    return QStringLiteral("Vantrel\u00AE Studio configuration for %1 (*.%2);;All files (*)")
-        .arg(chip, ConfigurationSuffix(dlg, chip));
+    return pluginfiles::ConfigurationFilter(Decl(dlg), ChipIdOf(dlg), chip);
 }
 
-QString StateFilter(const CPluginMainDlg& dlg, const QString& chip)
+QString StateFilter(const CPluginMainDlg& dlg, const QString& chip, bool saving)
 {
-    return QStringLiteral("Vantrel\u00AE Studio setup files for %1 (*.%2);;All files (*)")
-        .arg(chip, StateSuffix(dlg, chip));
-}
-
-QString RegisterTextFilter(const QString& chip)
-{
-    return QStringLiteral("Vantrel\u00AE Studio register for %1 (*.txt);;All files (*)").arg(chip);
+    return pluginfiles::StateFilter(Decl(dlg), ChipIdOf(dlg), chip, saving);
 }
 
 CNotesPage* Notes(CPluginMainDlg& dlg)
@@ -188,25 +179,6 @@ void LoadRecord(CPluginMainDlg& dlg, const ConfigRecord& r, const vnt::io::Bytes
     }
 }
 
-// The register range the state file holds, as value indexes within its words.
-struct StateRange {
-    std::uint32_t first;
-    std::uint32_t last;
-};
-std::optional<StateRange> StateRangeOf(const CPluginMainDlg& dlg)
-{
-    const FamilyDeclaration& d = Decl(dlg);
-    if (d.firstRegister < d.registerBase || d.stateWords == 0)
-        return std::nullopt;
-    const std::uint32_t first = d.firstRegister - d.registerBase;
-    const std::uint32_t last =
-        std::min<std::uint32_t>({d.lastRegister - d.registerBase, static_cast<std::uint32_t>(d.stateWords - 1),
-                                 static_cast<std::uint32_t>(CPluginMainDlg::kRegisterValueCount - 1)});
-    if (d.lastRegister < d.firstRegister || first > last)
-        return std::nullopt;
-    return StateRange{first, last};
-}
-
 StateLayout StateLayoutOf(const CPluginMainDlg& dlg)
 {
     return StateLayout{Decl(dlg).stateWords, Decl(dlg).stateWordBytes};
@@ -255,18 +227,17 @@ void OpenConfiguration(CPluginMainDlg& dlg)
 void SaveState(CPluginMainDlg& dlg)
 {
     const QString chip = ChipName(dlg);
-    const auto path = AskSave(dlg, StateFilter(dlg, chip), StateSuffix(dlg, chip));
+    const auto path = AskSave(dlg, StateFilter(dlg, chip, true), StateSuffix(dlg, chip));
     if (!path)
         return;
     const StateLayout layout = StateLayoutOf(dlg);
     std::vector<std::uint32_t> words(layout.words, 0);
-    const auto range = StateRangeOf(dlg);
-    const std::uint32_t base = dlg.RegisterBase();
-    if (CChipAccess* chipAccess = dlg.GetChipAccess(); chipAccess && range) {
-        std::uint32_t buffer[CPluginMainDlg::kRegisterValueCount] = {};
-        chipAccess->ReadRegisterRange(base + range->first, base + range->last, buffer);
-        for (std::uint32_t i = range->first; i <= range->last; ++i)
-            words[i] = buffer[i - range->first];
+    if (CChipAccess* chipAccess = dlg.GetChipAccess()) {
+        for (const StateSpan& s : StateSpans(Decl(dlg), CPluginMainDlg::kRegisterValueCount)) {
+            std::uint32_t buffer[CPluginMainDlg::kRegisterValueCount] = {};
+            chipAccess->ReadRegisterRange(s.first, s.last, buffer);
+            std::copy_n(buffer, s.last - s.first + 1, words.begin() + static_cast<std::ptrdiff_t>(s.word));
+        }
     }
     if (!io::WriteFileAtomic(*path, EncodeState(words, layout)))
         ReportWriteFailure(dlg);
@@ -274,7 +245,7 @@ void SaveState(CPluginMainDlg& dlg)
 
 void LoadState(CPluginMainDlg& dlg)
 {
-    const auto path = AskOpen(dlg, StateFilter(dlg, ChipName(dlg)));
+    const auto path = AskOpen(dlg, StateFilter(dlg, ChipName(dlg), false));
     if (!path)
         return;
     const StateLayout layout = StateLayoutOf(dlg);
@@ -284,10 +255,9 @@ void LoadState(CPluginMainDlg& dlg)
         return;
     }
     const std::vector<std::uint32_t> words = DecodeState(data->data(), data->size(), layout);
-    const auto range = StateRangeOf(dlg);
-    const std::uint32_t base = dlg.RegisterBase();
-    if (CChipAccess* chipAccess = dlg.GetChipAccess(); chipAccess && range)
-        chipAccess->WriteRegisterRange(base + range->first, base + range->last, &words[range->first]);
+    if (CChipAccess* chipAccess = dlg.GetChipAccess())
+        for (const StateSpan& s : StateSpans(Decl(dlg), CPluginMainDlg::kRegisterValueCount))
+            chipAccess->WriteRegisterRange(s.first, s.last, &words[s.word]);
     dlg.RefreshRegisters();
 }
 

@@ -7,6 +7,8 @@ list(APPEND VANTREL_PLUGINKIT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/statefile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/registertextfile.h
     ${CMAKE_CURRENT_LIST_DIR}/registertextfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/familylayout.h
+    ${CMAKE_CURRENT_LIST_DIR}/familylayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filecommands.h
     ${CMAKE_CURRENT_LIST_DIR}/filecommands.cpp
 )

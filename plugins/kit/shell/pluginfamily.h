@@ -146,11 +146,13 @@ struct FamilyDeclaration {
     // Tabs between a register text line's value and its name; 0: the form's own (one before a
     // 16-bit value, else two).
     int registerTextTabs = 0;
-    // The extensions of configuration and state files in the file dialogs ("VNTS6559",
-    // "stat6559"; "%x" stands for the record's chip id in lower-case hex); empty: "vnts" and
-    // "stat" followed by the chip name.
-    QString configSuffix;
-    QString stateSuffix;
+    // The extensions of configuration and state files in the file dialogs: "%x" stands for the
+    // window's chip id in lower-case hex ("vnts6583"), "%s" for its chip name ("vntsQX7302").
+    QString configSuffix = QStringLiteral("vnts%x");
+    QString stateSuffix = QStringLiteral("stat%x");
+    // What the save dialog's state filter calls the files ("Vantrel® Studio <kind> for ..."); the
+    // load dialog's says "setup files".
+    QString stateSaveFilterKind = QStringLiteral("setup files");
 };
 
 class CPluginFamily {

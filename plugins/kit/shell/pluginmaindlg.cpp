@@ -26,6 +26,7 @@
 #include "framework/controls/windowplacement.h"
 #include "platform/messages.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/files/familylayout.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/kitnormalview.h"
 #include "plugins/kit/shell/pluginfamily.h"
@@ -146,16 +147,9 @@ struct IndexRange {
 std::vector<IndexRange> ValueRanges(const FamilyDeclaration& d)
 {
     std::vector<IndexRange> ranges;
-    auto add = [&](std::uint32_t first, std::uint32_t last) {
-        if (last < first || first < d.registerBase)
-            return;
-        const std::uint32_t a = first - d.registerBase;
-        const std::uint32_t b = last - d.registerBase;
-        if (b < CPluginMainDlg::kRegisterValueCount)
-            ranges.push_back({a, b});
-    };
-    add(d.firstRegister, d.lastRegister);
-    add(d.firstExtra, d.lastExtra);
+    for (const vnt::pluginfiles::RegisterRange& r :
+         vnt::pluginfiles::DeclaredRanges(d, CPluginMainDlg::kRegisterValueCount))
+        ranges.push_back({r.first - d.registerBase, r.last - d.registerBase});
     return ranges;
 }
 

@@ -21,6 +21,7 @@
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559panels.h"
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559readouts.h"
 #include "plugins/kit/codeexport/exportfeed.h"
+#include "plugins/kit/files/familylayout.h"
 #include "plugins/kit/files/filecommands.h"
 #include "plugins/kit/files/statefile.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
@@ -78,7 +79,7 @@ CQx6559Family::CQx6559Family()
     d.stateWordBytes = 2;
     d.registerText = RegisterTextForm::Addr8Value16;
     d.configSuffix = QStringLiteral("VNTS6559");
-    d.stateSuffix = QStringLiteral("stat6559");
+    d.stateSaveFilterKind = QStringLiteral("configuration");
 }
 
 const CQx6559Family& CQx6559Family::Instance()
@@ -205,10 +206,12 @@ void CQx6559Family::LoadFamilyRecord(CPluginMainDlg& window, int, const vnt::io:
 
 void SaveQx6559State(CPluginMainDlg& window)
 {
-    const auto path = vnt::ui::GetSaveFileName(
-        &window, QStringLiteral("Save As"), QString(),
-        QStringLiteral("Vantrel\u00AE Studio configuration for QX6559 (*.stat6559);;All files (*)"),
-        QStringLiteral("stat6559"));
+    const auto& family = window.Family();
+    const QString chip = QString::fromStdString(family.ChipName(*window.Record()));
+    const std::uint32_t chipId = family.ChipId(*window.Record());
+    const auto path = vnt::ui::GetSaveFileName(&window, QStringLiteral("Save As"), QString(),
+                                               pluginfiles::StateFilter(family.Declaration(), chipId, chip, true),
+                                               pluginfiles::StateSuffix(family.Declaration(), chipId, chip));
     if (!path || path->isEmpty())
         return;
     std::uint16_t image[256] = {};
@@ -216,7 +219,7 @@ void SaveQx6559State(CPluginMainDlg& window)
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
-    const auto& d = window.Family().Declaration();
+    const auto& d = family.Declaration();
     const std::vector<std::uint32_t> words(std::begin(image), std::begin(image) + d.stateWords);
     if (!io::WriteFileAtomic(std::filesystem::path(QFile::encodeName(*path).toStdString()),
                              pluginfiles::EncodeState(words, {d.stateWords, d.stateWordBytes})))

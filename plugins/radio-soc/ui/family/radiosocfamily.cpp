@@ -66,8 +66,6 @@ FamilyDeclaration MakeDeclaration()
     d.stateWords = 64;
     d.stateWordBytes = 4;
     d.registerText = RegisterTextForm::Addr16Value8;
-    d.configSuffix = QStringLiteral("vnts%x");
-    d.stateSuffix = QStringLiteral("stat%x");
     return d;
 }
 
@@ -163,10 +161,8 @@ void CRadioSocFamily::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings
         for (int i = 0; i < RADIOSOC_PANEL_COUNT; ++i)
             nv->GetTestPanel(i)->LoadSettings(records[i].data(), records[i].size());
     }
-    // The command panel's PATABLE bytes: those of the default output power.
-    registerView.paTable.fill(0);
-    if (const auto* nv = dynamic_cast<const CNormalViewPage*>(window.NormalView()))
-        std::copy_n(nv->GetPaTable(), registerView.paTable.size(), registerView.paTable.begin());
+    // The command panel's PATABLE bytes: those of the default output power, ramped.
+    vnt::rf::DefaultPaTable(GetSocProfile(chip), registerView.paTable.data());
 }
 
 int CRadioSocFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const

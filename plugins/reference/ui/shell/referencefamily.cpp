@@ -13,6 +13,7 @@
 #include "plugins/reference/core/regtable/regtable.h"
 #include "plugins/reference/ui/shell/referencefiles.h"
 #include "plugins/reference/ui/shell/statusreadouts.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
 #include "plugins/subghz/core/power/outputpowertable.h"
 #include "plugins/subghz/core/presets/presets.h"
 #include "plugins/subghz/core/profile/rfprofile.h"
@@ -68,6 +69,9 @@ FamilyDeclaration MakeDeclaration()
     d.stateWords = 64;
     d.stateWordBytes = 4;
     d.registerText = RegisterTextForm::Addr8Value8;
+    // The reference chips' files are named after the chip's name ("vntsQX7302").
+    d.configSuffix = QStringLiteral("vnts%s");
+    d.stateSuffix = QStringLiteral("stat%s");
     return d;
 }
 
@@ -132,9 +136,7 @@ void CReferenceFamily::LoadDefaults(CPluginMainDlg& window, CRegisterViewSetting
 
 void CReferenceFamily::DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8]) const
 {
-    const vnt::rf::RfChipProfile& p = Profile(chipId);
-    std::fill(table, table + 8, std::uint8_t{0});
-    p.power->GetPaTable(p.power->GetDefault(p.listBand), p.listBand, true, table);
+    vnt::rf::DefaultPaTable(Profile(chipId), table);
 }
 
 vnt::io::Bytes CReferenceFamily::DefaultTestPanelRecord(int testTab)

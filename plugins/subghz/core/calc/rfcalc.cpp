@@ -157,6 +157,13 @@ RegisterBlock MakeInitialRegisterBlock(const RfChipProfile& profile,
     return b;
 }
 
+void DefaultPaTable(const RfChipProfile& profile, std::uint8_t out[8])
+{
+    std::fill(out, out + 8, std::uint8_t{0});
+    if (profile.power != nullptr)
+        profile.power->GetPaTable(profile.power->GetDefault(profile.listBand), profile.listBand, true, out);
+}
+
 bool IsOutsideRegisterBlock(const RfChipProfile& profile, std::uint8_t address)
 {
     for (std::uint8_t a : profile.blockAddress) {

@@ -20,6 +20,10 @@ struct RegisterBlock {
 RegisterBlock MakeInitialRegisterBlock(const RfChipProfile& profile,
                                        const std::function<std::uint8_t(std::uint8_t)>& resetValue);
 
+// The PATABLE bytes a window's command panel starts with: the default entry of the profile's list
+// band, ramped (bytes past the entry's final index 0).
+void DefaultPaTable(const RfChipProfile& profile, std::uint8_t out[8]);
+
 // TRUE when the address is not one of the block's registers.
 bool IsOutsideRegisterBlock(const RfChipProfile& profile, std::uint8_t address);
 

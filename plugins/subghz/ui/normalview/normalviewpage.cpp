@@ -24,6 +24,7 @@
 #include "framework/controls/uifont.h"
 #include "platform/fileio.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/files/familylayout.h"
 #include "plugins/subghz/core/calc/vcocalibration.h"
 #include "plugins/subghz/core/presets/presets.h"
 #include "plugins/subghz/ui/normalview/componentspanel.h"
@@ -140,8 +141,11 @@ CNormalViewPage::CNormalViewPage(IPluginWindow* mainDlg, INormalViewHost* host, 
     if (profile_->chipId != chipId_ && vnt::rf::GetReferenceProfile(chipId_) == nullptr && desc_.registerBase == 0)
         chipId_ = profile_->chipId;
     const REG_DESC_ITEM* table = host_->GetRegisterTable();
-    state_.block = vnt::rf::MakeInitialRegisterBlock(
-        *profile_, [table](std::uint8_t address) { return table != nullptr ? GetResetValue(table, address) : 0; });
+    // Block addresses are offsets from the description's base; the table holds full addresses.
+    const std::uint32_t base = desc_.registerBase;
+    state_.block = vnt::rf::MakeInitialRegisterBlock(*profile_, [table, base](std::uint8_t address) {
+        return static_cast<std::uint8_t>(vnt::pluginfiles::StartValue(table, base + address));
+    });
     entered_ = CNormalViewSettings{};
     entered_.testTab = -1;
     entered_.sideTab = -1;

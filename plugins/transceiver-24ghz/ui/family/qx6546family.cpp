@@ -73,8 +73,7 @@ CQx6546Family::CQx6546Family()
     d.stateWordBytes = 2;
     d.stateFileWhole = true;
     d.registerText = RegisterTextForm::Addr8Value16;
-    d.configSuffix = QStringLiteral("vnts6546");
-    d.stateSuffix = QStringLiteral("stat6546");
+    d.stateSaveFilterKind = QStringLiteral("configuration");
 }
 
 const CQx6546Family& CQx6546Family::Instance()

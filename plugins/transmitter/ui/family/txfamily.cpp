@@ -5,6 +5,7 @@
 #include "devmgr/devicerecord.h"
 #include "framework/registers/regviewsettings.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/subghz/core/calc/rfcalc.h"
 #include "plugins/subghz/core/power/outputpowertable.h"
 #include "plugins/subghz/ui/codeexport/plugincodeexport.h"
 #include "plugins/subghz/ui/commandpanel/commandpanel.h"
@@ -50,8 +51,6 @@ FamilyDeclaration MakeDeclaration()
     d.stateWords = 64;
     d.stateWordBytes = 4;
     d.registerText = RegisterTextForm::Addr8Value8;
-    d.configSuffix = QStringLiteral("vnts%x");
-    d.stateSuffix = QStringLiteral("stat%x");
     return d;
 }
 
@@ -132,11 +131,8 @@ void CTransmitterFamily::LoadDefaults(CPluginMainDlg& window, CRegisterViewSetti
 
 void CTransmitterFamily::DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8])
 {
-    std::fill(table, table + 8, std::uint8_t{0});
     const vnt::rf::RfChipProfile* p = GetTransmitterProfile(chipId);
-    if (p == nullptr)
-        p = GetTransmitterProfile(0x8255);
-    p->power->GetPaTable(p->power->GetDefault(p->listBand), p->listBand, true, table);
+    vnt::rf::DefaultPaTable(p != nullptr ? *p : *GetTransmitterProfile(0x8255), table);
 }
 
 int CTransmitterFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const

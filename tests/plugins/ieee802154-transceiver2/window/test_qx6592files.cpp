@@ -13,6 +13,7 @@
 #include "plugins/ieee802154-transceiver2/core/calc/testregisters.h"
 #include "tests/plugins/ieee802154-transceiver2/window/qx6592fixture.h"
 #include "tests/support/codeexportcapture.h"
+#include "tests/support/familyfiles.h"
 
 using namespace vnt::qx6592;
 
@@ -41,6 +42,30 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+TEST_F(Qx6592FilesTest, FilesFollowTheFamilysFigures)
+{
+    Open();
+    FamilyFileFigures f;
+    f.chip = QStringLiteral("QX6592");
+    f.configExtension = QStringLiteral("vnts6592");
+    f.stateExtension = QStringLiteral("stat6592");
+    f.configSize = 34473;
+    f.notesOffset = 1705;
+    f.configWords = {{4, 100}, {36, 123}, {40, 100}, {60, 30}, {204 + 1288, 1}, {204 + 1292, 1}};
+    f.stateWords = 128;
+    // Word n holds register n: 0x00-0x62 and the second range 0x7A-0x7E.
+    f.stateRegisters = {{0x00, 0x00}, {0x2E, 0x2E}, {0x62, 0x62}, {0x7A, 0x7A}, {0x7E, 0x7E}};
+    f.unstoredRegisters = {0x70};
+    auto& core = Radio().Core();
+    CheckFamilyFiles(
+        dlg, *script, f,
+        {[&core](std::uint32_t a, std::uint32_t v) {
+             core.WriteRegister(static_cast<std::uint8_t>(a), static_cast<std::uint16_t>(v));
+         },
+         [&core](std::uint32_t a) { return std::uint32_t{core.ReadRegister(static_cast<std::uint8_t>(a))}; }},
+        dir.path().toStdString(), [] { Pump(); });
+}
 
 TEST_F(Qx6592FilesTest, ConfigurationGoesRoundWithEveryPage)
 {

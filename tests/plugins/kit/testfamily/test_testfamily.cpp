@@ -1,8 +1,10 @@
 // The kit under a family unlike the reference: the real device manager's EZ-USB page opens the
-// test family's module on a simulated board; its registers live at 0xDF00 with 16-bit addresses,
-// one of them 16 bits wide, its view tabs have a fourth page, it has no board object and files of
-// its own layout. Registers are read and written at their addresses, the configuration, state and
-// register text files come back byte for byte, and the window closes.
+// test family's module on a simulated board; its table starts at 0xDF00 with 16-bit addresses, one
+// register 16 bits wide, while the window's registers run from 0xDF02 with a second range at
+// 0xDF30; its view tabs have a fourth page, it has no board object and files of its own layout.
+// Registers are read and written at their addresses, the state file's words follow the first
+// register and hold the second range, the configuration, state and register text files come back
+// byte for byte, and the window closes.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -118,6 +120,8 @@ TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
     auto board = sim::SimEzUsbBus::Instance().Add({2, sim::kEzUsbKindQx6546});
     for (std::uint16_t i = 0; i < 0x20; ++i)
         board->SetMemory(static_cast<std::uint16_t>(0xDF00 + i), static_cast<std::uint8_t>(0x40 + i));
+    for (std::uint16_t i = 0; i < 4; ++i)
+        board->SetMemory(static_cast<std::uint16_t>(0xDF30 + i), static_cast<std::uint8_t>(0x90 + 3 * i));
     board->SetMemory(0xDF10, 0x34); // LEVEL, low byte first
     board->SetMemory(0xDF11, 0x92);
 
@@ -175,6 +179,9 @@ TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
     auto* notes = window->findChild<QWidget*>(QStringLiteral("CNotesPage"))->findChild<QPlainTextEdit*>();
     notes->setPlainText(QStringLiteral("notes"));
     Trigger(window, QStringLiteral("Save configuration..."), dir / "a.cfg");
+    ASSERT_FALSE(script_->shown().empty());
+    EXPECT_EQ(script_->shown().back().caption,
+              QStringLiteral("Vantrel\u00AE Studio configuration for QXT1 (*.vnts7e51);;All files (*)"));
     const std::string first = ReadText(dir / "a.cfg");
     ASSERT_EQ(first.size(), 8u + 24 + 20 + 1100 + 40 + 32768);
     EXPECT_EQ(first.substr(8, 6), "normal");
@@ -192,18 +199,37 @@ TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
     Trigger(window, QStringLiteral("Save configuration..."), dir / "b.cfg");
     EXPECT_EQ(ReadText(dir / "b.cfg"), first);
 
-    // State: 32 two-byte words, word n holding register 0xDF00 + n.
+    // State: 64 two-byte words from the first register on, 0xDF02 in word 0, the second range at
+    // its distance from the first register; the two table rows below the first register are not
+    // stored. The dialogs name the files after the declared chip id.
+    script_->Clear();
     Trigger(window, QStringLiteral("Save QXT1 state..."), dir / "a.stat");
+    ASSERT_FALSE(script_->shown().empty());
+    EXPECT_EQ(script_->shown().back().caption,
+              QStringLiteral("Vantrel\u00AE Studio setup files for QXT1 (*.stat7e51);;All files (*)"));
     const std::string state = ReadText(dir / "a.stat");
-    ASSERT_EQ(state.size(), 64u);
-    EXPECT_EQ(static_cast<std::uint8_t>(state[2]), 0x41);
-    EXPECT_EQ(static_cast<std::uint8_t>(state[0x20]), 0x00);
-    EXPECT_EQ(static_cast<std::uint8_t>(state[0x21]), 0x80) << "LEVEL whole";
-    board->SetMemory(0xDF01, 0x00);
+    ASSERT_EQ(state.size(), 128u);
+    const auto word = [&](std::size_t n) {
+        return static_cast<std::uint8_t>(state[2 * n]) | static_cast<std::uint8_t>(state[2 * n + 1]) << 8;
+    };
+    EXPECT_EQ(word(0), 0x42) << "0xDF02";
+    EXPECT_EQ(word(1), 0x43) << "0xDF03";
+    EXPECT_EQ(word(14), 0x8000) << "LEVEL whole";
+    EXPECT_EQ(word(29), 0x5F) << "0xDF1F, the first range's last";
+    EXPECT_EQ(word(30), 0) << "no register";
+    EXPECT_EQ(word(46), 0x90) << "0xDF30, the second range's first";
+    EXPECT_EQ(word(49), 0x99) << "0xDF33";
+    EXPECT_EQ(word(63), 0);
+    board->SetMemory(0xDF00, 0x00);
+    board->SetMemory(0xDF02, 0x00);
     board->SetMemory(0xDF11, 0x11);
+    board->SetMemory(0xDF33, 0x00);
     Trigger(window, QStringLiteral("Load QXT1 state..."), dir / "a.stat");
-    EXPECT_EQ(board->Memory(0xDF01), 0x41);
+    EXPECT_EQ(board->Memory(0xDF00), 0x00) << "below the first register";
+    EXPECT_EQ(board->Memory(0xDF02), 0x42);
     EXPECT_EQ(board->Memory(0xDF11), 0x80);
+    EXPECT_EQ(board->Memory(0xDF33), 0x99);
+    board->SetMemory(0xDF00, 0x40);
     Trigger(window, QStringLiteral("Save QXT1 state..."), dir / "b.stat");
     EXPECT_EQ(ReadText(dir / "b.stat"), state);
 

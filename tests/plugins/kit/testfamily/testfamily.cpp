@@ -1,5 +1,6 @@
 // A chip family that exists only for the kit's tests and uses what no reference window does:
-// registers at 0xDF00 with 16-bit addresses (one of them 16 bits wide), a fourth view tab, no
+// a table at 0xDF00 with 16-bit addresses (one register 16 bits wide) whose registers the window
+// reads from 0xDF02 on, a second range at 0xDF30, a fourth view tab, no
 // board object (an EZ-USB board reached by the record's board number, its registers in the board's
 // memory map), record sizes and an apply order of its own, a state file of 2-byte words and
 // register text lines with 16-bit addresses. Built as a plug-in module the device manager's
@@ -24,17 +25,20 @@
 namespace {
 
 constexpr std::uint32_t kBase = 0xDF00;
+constexpr std::uint32_t kFirst = 0xDF02;
 constexpr std::uint32_t kLast = 0xDF1F;
+constexpr std::uint32_t kFirstExtra = 0xDF30;
+constexpr std::uint32_t kLastExtra = 0xDF33;
 constexpr std::uint32_t kWide = 0xDF10; // LEVEL: 16 bits, low byte first in the memory map
 
-// The table: REG00..REG1F, LEVEL in place of REG10 and REG11.
+// The table: REG0..REG1F and REG48..REG51, LEVEL in place of REG16 and REG17.
 const REG_DESC_ITEM* Table()
 {
-    static std::array<std::string, 32> names;
+    static std::array<std::string, 0x34> names;
     static std::vector<REG_DESC_ITEM> rows = [] {
         std::vector<REG_DESC_ITEM> t;
-        for (std::uint32_t a = kBase; a <= kLast; ++a) {
-            if (a == kWide + 1)
+        for (std::uint32_t a = kBase; a <= kLastExtra; ++a) {
+            if (a == kWide + 1 || (a > kLast && a < kFirstExtra))
                 continue;
             names[a - kBase] = a == kWide ? "LEVEL" : "REG" + std::to_string(a - kBase);
             if (a == kWide) {
@@ -235,9 +239,12 @@ public:
     CTestFamily()
     {
         FamilyDeclaration& d = declaration_;
+        d.chipId = 0x7E51;
         d.registerBase = kBase;
-        d.firstRegister = kBase;
+        d.firstRegister = kFirst;
         d.lastRegister = kLast;
+        d.firstExtra = kFirstExtra;
+        d.lastExtra = kLastExtra;
         d.wideAddresses = true;
         d.registerViewValues = 256;
         d.registerViewRecordSize = 1100;
@@ -252,7 +259,7 @@ public:
                            {ConfigPart::TestPanel, 0, 20}, {ConfigPart::RegisterView, 0, 1100},
                            {ConfigPart::ViewTab, 0, 40},   {ConfigPart::Notes, 0, 32768}};
         d.configApplyOrder = {5, 3, 0, 1, 4, 2};
-        d.stateWords = 32;
+        d.stateWords = 64;
         d.stateWordBytes = 2;
         d.registerText = RegisterTextForm::Addr16Value8;
     }

@@ -15,8 +15,10 @@
 #include "plugins/kit/files/filecommands.h"
 #include "plugins/kit/shell/viewtabdlg.h"
 #include "plugins/reference/ui/shell/referencefiles.h"
+#include "sim/chips/chipmodels.h"
 #include "tests/plugins/reference/files/fakefamily.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
+#include "tests/support/familyfiles.h"
 #include "tests/support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -414,6 +416,36 @@ TEST_F(FileCommandsTest, ResetConfigurationSavesFirstWhenAsked)
 }
 
 // The dialogs name the window's chip: QX8203E for 0x8209.
+// The reference family's window against its figures: files named after the chip's name, register
+// n in state word n, the records at their offsets.
+TEST_F(FileCommandsTest, FilesFollowTheFamilysFigures)
+{
+    rec = BoardRecord(0x7302, 9);
+    dlg = new CPluginMainDlg(rec, CReferenceFamily::Instance());
+    dlg->show();
+    Pump();
+    FamilyFileFigures f;
+    f.chip = QStringLiteral("QX7302");
+    f.configExtension = QStringLiteral("vntsQX7302");
+    f.stateExtension = QStringLiteral("statQX7302");
+    f.configSize = 34732;
+    f.notesOffset = 1964;
+    f.configWords = {{4, 100}};
+    f.stateWords = 64;
+    // The status registers up to 0x3B are held too: TXBYTES counts five bytes in the TX FIFO.
+    f.stateRegisters = {{0x00, 0x00}, {0x0D, 0x0D}, {0x2E, 0x2E}, {0x3A, 0x3A, false, false}};
+    auto& radio = dynamic_cast<sim::SimPacketRadioModel&>(*sim->SpiDevice()).Radio();
+    const std::uint8_t five[5] = {1, 2, 3, 4, 5};
+    radio.WriteTxFifo(five, sizeof five);
+    CheckFamilyFiles(
+        dlg, *script, f,
+        {[&radio](std::uint32_t a, std::uint32_t v) {
+             radio.SetRegister(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(v));
+         },
+         [&radio](std::uint32_t a) { return std::uint32_t{radio.Register(static_cast<std::uint8_t>(a))}; }},
+        dir);
+}
+
 TEST_F(FileCommandsTest, FiltersNameTheWindowsChip)
 {
     Open(CalcRecord(0x8209));

@@ -9,6 +9,7 @@
 #include "framework/registers/regviewsettings.h"
 #include "tests/support/codeexportcapture.h"
 #include "tests/support/ezusbwindowtest.h"
+#include "tests/support/familyfiles.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -127,6 +128,33 @@ TEST_F(Qx6546FilesTest, ConfigurationRoundTripsWholeAndAShortFileChangesNothing)
     EXPECT_EQ(script_->Messages().back(), QStringLiteral("Could not open the specified file for read access!"));
     EXPECT_EQ(Frequency()->text(), QStringLiteral("2440"));
     window_->close();
+}
+
+TEST_F(Qx6546FilesTest, FilesFollowTheFamilysFigures)
+{
+    ASSERT_NE(Open(3), nullptr);
+    vnt::test::FamilyFileFigures f;
+    f.chip = QStringLiteral("QX6546");
+    f.configExtension = QStringLiteral("vnts6546");
+    f.stateExtension = QStringLiteral("stat6546");
+    f.stateSaveKind = QStringLiteral("configuration");
+    f.configSize = 34812;
+    f.notesOffset = 2044;
+    // The Normal View's defaults: crystal accuracy 20, 2433 MHz, ..., 60 and 11 in its last words.
+    f.configWords = {{4, 100}, {8, 20}, {12, 2433}, {36, 60}, {40, 11}};
+    f.stateWords = 128;
+    f.stateWordBytes = 2;
+    f.valueMask = 0xFFFF;
+    // Word n holds register n; MAIN (a write with RESET_N low resets the chip) keeps its own value.
+    f.stateRegisters = {{0x00, 0x00, false, false}, {0x02, 0x02}, {0x2D, 0x2D}, {0x3F, 0x3F}};
+    auto board = board_;
+    vnt::test::CheckFamilyFiles(
+        window_, *script_, f,
+        {[board](std::uint32_t a, std::uint32_t v) {
+             board->SetRegister(static_cast<std::uint8_t>(a), static_cast<std::uint16_t>(v));
+         },
+         [board](std::uint32_t a) { return std::uint32_t{board->Register(static_cast<std::uint8_t>(a))}; }},
+        dir_);
 }
 
 TEST_F(Qx6546FilesTest, StateFileHoldsTheRegistersAsWordsAndAShortOneIsRefused)
