@@ -191,10 +191,24 @@ QString CQx6583Family::RevisionChips() const
 
 std::vector<RevisionBlock> CQx6583Family::RevisionHistory() const
 {
-    return {{QStringLiteral("1.0.0"),
-             {QStringLiteral("- ADD: Normal View with range extender support (QX7385, QX7386) and output power lists."),
-              QStringLiteral("- ADD: Register View of the radio registers through the debug interface."),
-              QStringLiteral("- ADD: Chip status panel with FSM state, RSSI and FIFO, FIFOP, CCA and LOCK.")}}};
+    return {
+        {QStringLiteral("1.3.1.0"),
+         {QStringLiteral("- FIX: Output power list of the QX7386 lined up with its data sheet.")}},
+        {QStringLiteral("1.3.0.0"),
+         {QStringLiteral("- ADD: Support for the QX7385 and QX7386 range extenders."),
+          QStringLiteral("- ADD: \"High Gain Mode (RX)\" for the QX7386.")}},
+        {QStringLiteral("1.2.2.0"), {QStringLiteral("- CHANGE: Output power settings updated.")}},
+        {QStringLiteral("1.2.1.0"), {QStringLiteral("- FIX: Code export lists the Normal View settings.")}},
+        {QStringLiteral("1.2.0.0"), {QStringLiteral("- ADD: Code export of the Normal View and test settings.")}},
+        {QStringLiteral("1.1.2.0"),
+         {QStringLiteral("- CHANGE: Packet TX paces the packets by their length."),
+          QStringLiteral("- FIX: Packet RX statistics kept when the test is stopped.")}},
+        {QStringLiteral("1.1.1.0"), {QStringLiteral("- ADD: Chip check at start-up; a locked chip is reported.")}},
+        {QStringLiteral("1.1.0.0"), {QStringLiteral("- ADD: QX6586 support.")}},
+        {QStringLiteral("1.0.1.0"), {QStringLiteral("- FIX: RSSI offset in the status panel.")}},
+        {QStringLiteral("1.0.0.0"),
+         {QStringLiteral("- RELEASE: Initial pilot release of Vantrel\u00AE Studio - QX6583.")}},
+    };
 }
 
 } // namespace vnt::qx6583

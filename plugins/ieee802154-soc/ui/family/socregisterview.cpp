@@ -5,6 +5,7 @@
 
 #include "framework/registers/registerviewpage.h"
 #include "framework/registers/regviewsettings.h"
+#include "plugins/ieee802154-soc/ui/pages/socfifopanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
 namespace vnt::ieee802154soc {
@@ -12,6 +13,12 @@ namespace vnt::ieee802154soc {
 namespace {
 // The record holds a value slot for every register offset, not only the kit's first 64.
 constexpr std::size_t kHeadValues = 256;
+
+CSocFifoPanel* FifoPanel(CPluginMainDlg& window)
+{
+    CRegisterViewPage* page = window.RegisterView();
+    return page ? dynamic_cast<CSocFifoPanel*>(page->CommandPanel()) : nullptr;
+}
 } // namespace
 
 vnt::io::Bytes SaveRegisterViewRecord(CPluginMainDlg& window)
@@ -30,8 +37,8 @@ vnt::io::Bytes SaveRegisterViewRecord(CPluginMainDlg& window)
     w.FixedString(rv.lengthText, CRegisterViewSettings::kLengthTextSize);
     w.Zeros(3);
     w.U32(rv.insertLength);
-    // RESET_N and VREG_EN: the panel keeps both on.
-    w.U32(1).U32(1);
+    const CSocFifoPanel* panel = FifoPanel(window);
+    w.U32(panel == nullptr || panel->ResetPinBox() ? 1 : 0).U32(panel == nullptr || panel->VregEnPinBox() ? 1 : 0);
     return w.data();
 }
 
@@ -51,13 +58,18 @@ void LoadRegisterViewRecord(CPluginMainDlg& window, const vnt::io::Bytes& record
     rv.firstShown = static_cast<std::int32_t>(first);
     std::copy_n(values.begin(), rv.edited.size(), rv.edited.begin());
     std::uint8_t unused[3];
+    std::uint32_t resetN = 1;
+    std::uint32_t vregEn = 1;
     r.FixedString(rv.txFifoText, CRegisterViewSettings::kTxTextSize) &&
         r.FixedString(rv.lengthText, CRegisterViewSettings::kLengthTextSize) && r.Raw(unused, sizeof unused) &&
-        r.U32(rv.insertLength);
+        r.U32(rv.insertLength) && r.U32(resetN) && r.U32(vregEn);
     CRegisterViewPage* page = window.RegisterView();
     if (!page)
         return;
     page->LoadSettings(rv, false);
+    // The boxes' words are clamped to 0..1: any nonzero word checks a box.
+    if (CSocFifoPanel* panel = FifoPanel(window))
+        panel->SetPinBoxes(resetN != 0, vregEn != 0);
     std::copy(values.begin(), values.end(), window.GetEditedValues());
     page->RefreshRows();
 }

@@ -50,7 +50,9 @@ CSocFifoPanel::CSocFifoPanel(CPluginMainDlg* window, QWidget* parent, const SocR
       reset_(new QPushButton(QString::asprintf("Reset QX%x", window->Record()->chipId), this)),
       writeTx_(new QPushButton(QStringLiteral("Write TX FIFO"), this)),
       readRx_(new QPushButton(QStringLiteral("Read RX FIFO"), this)),
-      insertLength_(new QCheckBox(QStringLiteral("Insert length"), this)), length_(new CColorEdit(this)),
+      insertLength_(new QCheckBox(QStringLiteral("Insert length"), this)),
+      resetPin_(new QCheckBox(QStringLiteral("RESET_N pin"), this)),
+      vregEnPin_(new QCheckBox(QStringLiteral("VREG_EN pin"), this)), length_(new CColorEdit(this)),
       lengthLabel_(new QLabel(QStringLiteral("Length:"), this)), txFifo_(new QPlainTextEdit(this)),
       rxFifo_(new QPlainTextEdit(this)), separator_(new QFrame(this))
 {
@@ -61,6 +63,10 @@ CSocFifoPanel::CSocFifoPanel(CPluginMainDlg* window, QWidget* parent, const SocR
         strobes_[static_cast<std::size_t>(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { OnStrobe(i); });
     }
+    resetPin_->setChecked(true);
+    vregEnPin_->setChecked(true);
+    resetPin_->hide();
+    vregEnPin_->hide();
     separator_->setFrameShape(QFrame::HLine);
     separator_->setFrameShadow(QFrame::Sunken);
     txFifo_->setObjectName(QStringLiteral("txFifo6124"));
@@ -176,6 +182,12 @@ void CSocFifoPanel::LoadSettings(const CRegisterViewSettings& record)
     length_->setText(QString::fromLatin1(record.lengthText.c_str()));
     insertLength_->setChecked(record.insertLength != 0);
     OnChangeLength();
+}
+
+void CSocFifoPanel::SetPinBoxes(bool resetN, bool vregEn)
+{
+    resetPin_->setChecked(resetN);
+    vregEnPin_->setChecked(vregEn);
 }
 
 void CSocFifoPanel::EnableControls(int uiState)

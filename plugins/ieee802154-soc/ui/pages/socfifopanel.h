@@ -38,6 +38,11 @@ public:
     QPlainTextEdit* RxFifoEdit() const { return rxFifo_; }
     CColorEdit* LengthEdit() const { return length_; }
     QCheckBox* InsertLengthBox() const { return insertLength_; }
+    // The hidden "RESET_N pin" and "VREG_EN pin" boxes: they act on nothing, but the
+    // configuration keeps their states.
+    bool ResetPinBox() const { return resetPin_->isChecked(); }
+    bool VregEnPinBox() const { return vregEnPin_->isChecked(); }
+    void SetPinBoxes(bool resetN, bool vregEn);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -54,6 +59,8 @@ private:
     QPushButton* writeTx_;
     QPushButton* readRx_;
     QCheckBox* insertLength_;
+    QCheckBox* resetPin_;
+    QCheckBox* vregEnPin_;
     CColorEdit* length_;
     QLabel* lengthLabel_;
     QPlainTextEdit* txFifo_;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <initializer_list>
 
 #include "plugins/ieee802154-soc/core/calc/normalviewcalc.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
@@ -58,6 +59,9 @@ CStatusReadouts::ChipRead CSocReadouts::StartPoll()
 void CSocReadouts::EnableControls(int uiState)
 {
     live_ = uiState == UI_STATE_IDLE || uiState == UI_STATE_SIMPLE_TEST;
+    // Outside those states the readouts keep their last values, greyed.
+    for (QWidget* w : std::initializer_list<QWidget*>{cca_, state_, rssi_, fifo_, lock_, fifop_, dbm_})
+        w->setEnabled(live_);
 }
 
 bool CSocReadouts::PollingAllowed() const

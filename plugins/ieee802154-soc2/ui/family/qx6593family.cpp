@@ -31,6 +31,8 @@ CQx6593Family::CQx6593Family() : CSocFamily(Qx6593Radio(), ieee802154::kNormalVi
     declaration_.lastExtra = REG_TXFILTCFG;
     // A state file shorter than its 256 bytes is refused.
     declaration_.stateFileWhole = true;
+    // "Write all registers" writes the registers only: no clock start-up comes first on this chip.
+    declaration_.writeAllPrologue.clear();
 }
 
 const CQx6593Family& CQx6593Family::Instance()

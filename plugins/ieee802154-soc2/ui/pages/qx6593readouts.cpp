@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <initializer_list>
 
 #include "plugins/ieee802154-soc2/core/calc/testpanels.h"
 #include "plugins/ieee802154-soc2/core/regtable/qx6593regtable.h"
@@ -65,6 +66,11 @@ CStatusReadouts::ChipRead CQx6593Readouts::StartPoll()
 void CQx6593Readouts::EnableControls(int uiState)
 {
     live_ = uiState == UI_STATE_IDLE || uiState == UI_STATE_SIMPLE_TEST;
+    // Outside those states the readouts keep their last values, greyed.
+    for (QWidget* w : std::initializer_list<QWidget*>{state_, rssi_, dbm_})
+        w->setEnabled(live_);
+    for (QCheckBox* box : indicators_)
+        box->setEnabled(live_);
 }
 
 void CQx6593Readouts::resizeEvent(QResizeEvent* e)

@@ -144,6 +144,23 @@ protected:
         return nullptr;
     }
 
+    // The readouts of the status panel (state, RSSI, dBm and the indicators): 1 all enabled, 0 all
+    // disabled, -1 mixed or none found.
+    static int ReadoutsEnabled(QWidget* window)
+    {
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            for (const QMetaObject* m = w->metaObject(); m; m = m->superClass()) {
+                if (qstrcmp(m->className(), "CStatusReadouts") != 0)
+                    continue;
+                int enabled = 0, disabled = 0;
+                for (QWidget* c : w->findChildren<QWidget*>())
+                    (c->isEnabled() ? enabled : disabled)++;
+                return disabled == 0 && enabled > 0 ? 1 : enabled == 0 && disabled > 0 ? 0 : -1;
+            }
+        }
+        return -1;
+    }
+
     // --- packets on the simulated air ---
     static sim::ieee802154::SimSoc154Radio& RadioMappingOf(const std::shared_ptr<sim::SimBoard>& board)
     {

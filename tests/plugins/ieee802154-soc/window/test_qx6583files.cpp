@@ -5,6 +5,7 @@
 #include "framework/controls/tabctrlex.h"
 #include "platform/fileio.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
+#include "tests/support/familyfiles.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -78,6 +79,69 @@ TEST_F(Qx6583FilesTest, ConfigurationRoundTripAndCutFileRefused)
     Trigger(window, "Open configuration...", dir / "cut.vnts6583");
     EXPECT_EQ(script_->Messages(), QStringList{"Could not open the specified file for read access!"});
     EXPECT_EQ(rxCount->text(), "7");
+    window->close();
+}
+
+TEST_F(Qx6583FilesTest, FilesFollowTheFamilysFigures)
+{
+    for (const std::uint16_t chip : {0x6583, 0x6586}) {
+        board_ = AddBoard(0x6583, chip, chip == 0x6583 ? 1 : 2);
+        MakeDialog();
+        QWidget* window = Start(Listed(chip == 0x6583 ? 1 : 2));
+        ASSERT_NE(window, nullptr);
+        const QString id = QString::number(chip, 16);
+        FamilyFileFigures f;
+        f.chip = QStringLiteral("QX") + id;
+        f.configExtension = QStringLiteral("vnts") + id;
+        f.stateExtension = QStringLiteral("stat") + id;
+        f.configSize = 34272;
+        f.notesOffset = 1504;
+        f.configWords = {{4, 100}, {8, 2405}, {32, 0}, {40, 123}, {64, 30}, {208 + 1288, 1}, {208 + 1292, 1}};
+        f.stateWords = 64;
+        // 0xDF02 + i in word i; the radio's registers past the 64th are not stored.
+        f.stateRegisters = {{0, 0xDF02}, {0x0F, 0xDF11}, {63, 0xDF41}};
+        f.unstoredRegisters = {0xDF42};
+        sim::SimSoc& soc = Soc(board_);
+        CheckFamilyFiles(window, *script_, f,
+                         {[&soc](std::uint32_t a, std::uint32_t v) {
+                              soc.SetXdata(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(v));
+                          },
+                          [&soc](std::uint32_t a) { return soc.Xdata(static_cast<std::uint16_t>(a)); }},
+                         FreshDir("qx6583_figures_" + id.toStdString()), [&] { Idle(window); });
+        window->close();
+        dlg_.reset();
+    }
+}
+
+// The Register View record keeps the hidden RESET_N and VREG_EN boxes: a file with them off opens
+// with them off and saves them so again.
+TEST_F(Qx6583FilesTest, HiddenPinBoxesAreSavedAndLoaded)
+{
+    QWidget* window = OpenCalculation();
+    ASSERT_NE(window, nullptr);
+    const auto dir = FreshDir("qx6583_pins");
+    Trigger(window, "Save configuration...", dir / "on.vnts6583");
+    std::string config = ReadFile(dir / "on.vnts6583");
+    ASSERT_EQ(config.size(), 34272u);
+    constexpr std::size_t kResetN = 208 + 1288, kVregEn = 208 + 1292;
+    EXPECT_EQ(U32At(config, kResetN), 1u);
+    EXPECT_EQ(U32At(config, kVregEn), 1u);
+    config[kResetN] = 0;
+    config[kVregEn] = 0;
+    io::WriteFileAtomic(dir / "off.vnts6583", config);
+    Trigger(window, "Open configuration...", dir / "off.vnts6583");
+    Trigger(window, "Save configuration...", dir / "again.vnts6583");
+    const std::string again = ReadFile(dir / "again.vnts6583");
+    EXPECT_EQ(U32At(again, kResetN), 0u);
+    EXPECT_EQ(U32At(again, kVregEn), 0u);
+    // Only RESET_N back on: each box keeps its own word.
+    config[kResetN] = 1;
+    io::WriteFileAtomic(dir / "one.vnts6583", config);
+    Trigger(window, "Open configuration...", dir / "one.vnts6583");
+    Trigger(window, "Save configuration...", dir / "one_again.vnts6583");
+    const std::string one = ReadFile(dir / "one_again.vnts6583");
+    EXPECT_EQ(U32At(one, kResetN), 1u);
+    EXPECT_EQ(U32At(one, kVregEn), 0u);
     window->close();
 }
 

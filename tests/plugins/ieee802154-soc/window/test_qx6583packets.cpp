@@ -146,9 +146,11 @@ TEST_F(Qx6583PacketTest, StopEndsTheRunOnlyAfterTheWorkerIsJoinedAndAMissingDump
         ->setText(QString::fromStdString((folder / "missing" / "dump.txt").string()));
     sim::clock::HoldTime(true);
     script_->Clear();
+    EXPECT_EQ(ReadoutsEnabled(rx.window), 1);
     rx.Button("Start packet RX")->click();
     EXPECT_EQ(script_->Messages(), QStringList{"Could not open the specified file for write access!"});
     EXPECT_TRUE(rx.Button("Stop RX")->isEnabled());
+    EXPECT_EQ(ReadoutsEnabled(rx.window), 0) << "a packet test greys the readouts";
     // The worker waits in its clock start-up for held time: Stop asks it to end, and the window
     // may not close until it has.
     rx.Button("Stop RX")->click();

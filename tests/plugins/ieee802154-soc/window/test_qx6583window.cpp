@@ -167,6 +167,7 @@ TEST_F(Qx6583WindowTest, CalculationWindowReachesNoBoard)
     EXPECT_TRUE(RegisterText(window).contains("P1DIR = 0x02"));
     EXPECT_TRUE(RegisterText(window).contains("P1 = 0x7D"));
     EXPECT_EQ(Soc(board).BatchCount(), batches);
+    EXPECT_EQ(ReadoutsEnabled(window), 0) << "a calculation window's readouts are greyed";
 }
 
 TEST_F(Qx6583WindowTest, ALostBoardComesBackAsANewBoardObject)

@@ -4,6 +4,7 @@
 // golden file and its import, and what the code export hands the library.
 #include "platform/fileio.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
+#include "tests/support/familyfiles.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -23,6 +24,35 @@ protected:
         return ExportCode(window, "Export QX6593 code...", chip);
     }
 };
+
+TEST_F(Qx6593FilesTest, FilesFollowTheFamilysFigures)
+{
+    for (const std::uint16_t chip : {0x6593, 0x6597}) {
+        const std::uint16_t did = chip == 0x6593 ? 1 : 2;
+        QWidget* window = Open(chip, did);
+        ASSERT_NE(window, nullptr);
+        const QString id = QString::number(chip, 16);
+        FamilyFileFigures f;
+        f.chip = QStringLiteral("QX") + id;
+        f.configExtension = QStringLiteral("vnts") + id;
+        f.stateExtension = QStringLiteral("stat") + id;
+        f.configSize = 34272;
+        f.notesOffset = 1504;
+        f.configWords = {{4, 100}, {32, 0}, {40, 123}, {64, 30}, {208 + 1288, 1}, {208 + 1292, 1}};
+        f.stateWords = 64;
+        // 0x6180 + i in word i; TXFILTCFG, the second range, is neither saved nor loaded.
+        f.stateRegisters = {{0, 0x6180}, {0x10, 0x6190}, {63, 0x61BF}};
+        f.unstoredRegisters = {0x61FA};
+        auto board = board_[did];
+        CheckFamilyFiles(window, *script_, f,
+                         {[board](std::uint32_t a, std::uint32_t v) {
+                              Soc(board).SetXdata(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(v));
+                          },
+                          [board](std::uint32_t a) { return Soc(board).Xdata(static_cast<std::uint16_t>(a)); }},
+                         FreshDir("qx6593_figures_" + id.toStdString()), [&] { Idle(window); });
+        window->close();
+    }
+}
 
 TEST_F(Qx6593FilesTest, ConfigurationRoundTripAndCutFileRefused)
 {

@@ -92,6 +92,32 @@ TEST_F(Qx6593WindowTest, RegisterViewWriteAndStrobesReachTheChip)
     EXPECT_EQ(RadioOf(board).TxFifo(), (std::vector<std::uint8_t>{0x05, 0x01, 0x02, 0x03}));
 }
 
+// "Write all registers" writes the Register View's values at once: this chip's window runs no clock
+// start-up first, so the window never waits on one.
+TEST_F(Qx6593WindowTest, WriteAllWritesAtOnceWithoutAClockStartUp)
+{
+    auto board = AddChip(0x6593, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    const std::uint8_t txpower = Soc(board).Xdata(0x6190);
+    Soc(board).SetXdata(0x6190, static_cast<std::uint8_t>(txpower ^ 0x5A));
+    auto* toolbar = Named<QWidget>(window, "toolbar6002");
+    ASSERT_NE(toolbar, nullptr);
+    std::vector<QAction*> tools;
+    for (QAction* a : toolbar->actions())
+        if (!a->isSeparator())
+            tools.push_back(a);
+    ASSERT_EQ(tools.size(), 5u);
+    script_->Clear();
+    tools[4]->trigger(); // the question is answered Yes
+    EXPECT_EQ(
+        script_->Messages(),
+        QStringList{"Write all register values, entered in Register View, into the corresponding chip registers?"});
+    EXPECT_FALSE(InputBlocked(window));
+    EXPECT_NE(Soc(board).Xdata(0x6190), txpower ^ 0x5A) << "TXPOWER written from the Register View";
+}
+
 TEST_F(Qx6593WindowTest, FrequencyExtenderAndTestTabPresets)
 {
     auto board = AddChip(0x6593, 1);
@@ -196,6 +222,7 @@ TEST_F(Qx6593WindowTest, CalculationWindowReachesNoBoard)
     Named<QTabWidget>(window, "testTabs6029")->setCurrentIndex(1);
     EXPECT_TRUE(RegisterText(window).contains("P0 = 0x80\r\nP0DIR = 0x80\r\nP1 = 0x10\r\nP1DIR = 0x12\r\n"));
     EXPECT_EQ(Soc(board).BatchCount(), batches);
+    EXPECT_EQ(ReadoutsEnabled(window), 0) << "a calculation window's readouts are greyed";
 }
 
 } // namespace
