@@ -51,6 +51,8 @@ struct PacketRadio {
     // leaves it out: the IEEE 802.15.4 compliant format).
     std::string_view numberBoxText;
     bool numberBoxAddsNumber;
+    // The payload size fields carry help tips (the 128-byte wording of the first SoC chips).
+    bool payloadTips = true;
 };
 
 const PacketRadio& Qx6583PacketRadio();

@@ -145,8 +145,9 @@ CSocPacketRxPanel::CSocPacketRxPanel(CPluginMainDlg* window, IPacketTestHost* ho
     dumpFile_->setToolTip(QStringLiteral("If a valid file name is entered in this field, all received packets will be "
                                          "dumped to this file in hex/text format, one packet for each line"));
     count_->setToolTip(QStringLiteral("The number of packets that will be received."));
-    payload_->setToolTip(
-        QStringLiteral("The maximum packet payload size. The default value (128) should always be used"));
+    if (radio.payloadTips)
+        payload_->setToolTip(
+            QStringLiteral("The maximum packet payload size. The default value (128) should always be used"));
     packet_->setToolTip(QStringLiteral("The received data (in text or hex format)"));
     manualInit_->setToolTip(ManualInitTip(radio.chips));
     for (CColorEdit* e : {payload_, count_})
@@ -436,7 +437,8 @@ CSocPacketTxPanel::CSocPacketTxPanel(CPluginMainDlg* window, IPacketTestHost* ho
     start_->setToolTip(QStringLiteral("Start Packet TX test"));
     stop_->setToolTip(QStringLiteral("Stop Packet TX test"));
     count_->setToolTip(QStringLiteral("The number of packets that will be sent"));
-    size_->setToolTip(QStringLiteral("The length of the transmitted packet. This value must be between 1 and 128"));
+    if (radio.payloadTips)
+        size_->setToolTip(QStringLiteral("The length of the transmitted packet. This value must be between 1 and 128"));
     random_->setToolTip(QStringLiteral("The data sequence that will be transmitted if 'Random' is checked. The "
                                        "pattern can be changed by pressing the Initialize button to the right"));
     payload_->setToolTip(QStringLiteral("The text that will be transmitted if 'Text' is checked"));

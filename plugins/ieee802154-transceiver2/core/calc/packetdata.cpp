@@ -53,6 +53,7 @@ const ieee802154soc::PacketRadio& Qx6592PacketRadio()
         .previewAfterEmptyRun = true,
         .numberBoxText = "Add sequence number",
         .numberBoxAddsNumber = true,
+        .payloadTips = false,
     };
     return radio;
 }

@@ -59,6 +59,18 @@ TEST_F(Qx6592WindowTest, NormalViewShowsTheCalculationAndTheExtender)
 
 // A stored record with the extender and power position 8: the extender's list is put in place
 // first and the position it lacks takes its default row.
+// The packet tabs' payload size fields carry no tip: the 128-byte wording of the first SoC chips'
+// panels does not fit these, which take 1 to 123 bytes.
+TEST_F(Qx6592WindowTest, PacketPayloadFieldsHaveNoTip)
+{
+    OpenCalculation();
+    for (const char* name : {"rxPayload6169", "txSize6170"}) {
+        auto* field = dlg->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->toolTip(), QString()) << name;
+    }
+}
+
 TEST_F(Qx6592WindowTest, StoredExtenderRecordTakesItsOwnPowerTable)
 {
     Open();
