@@ -69,7 +69,7 @@ void CChipStatusPanel::OnInitDialog()
 void CChipStatusPanel::UpdateFromShadow(const std::uint32_t* values)
 {
     tree_->UpdateValues(values);
-    if (pollInterval == 0)
+    if (pollInterval == 0 && (!readouts_ || readouts_->FollowRefreshesWhenNotPolling()))
         ReadStatusValues();
 }
 

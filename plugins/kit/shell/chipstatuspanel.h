@@ -68,6 +68,9 @@ public:
     virtual void SetTestMode(int mode) { (void)mode; }
     // Whether a new polling interval starts the timer now (the readouts are live).
     virtual bool PollingAllowed() const = 0;
+    // With polling "Never": whether every register refresh reads the readouts (else they keep
+    // their last values).
+    virtual bool FollowRefreshesWhenNotPolling() const { return true; }
 
     IPluginWindow* PluginWindow() const { return pluginWindow_; }
     // The whole window, for a family's readouts that work on more than IPluginWindow gives.
@@ -92,7 +95,7 @@ public:
     // Fills the tree and reads all registers once; polling stays off until EnableControls.
     void OnInitDialog();
     // values: the window's read values, by value index. With polling off the readouts are read at
-    // once too.
+    // once too, unless they keep their last values then.
     void UpdateFromShadow(const std::uint32_t* values);
     void SetPollInterval(std::uint32_t ms);
     void SetPollTimer(std::uint32_t ms);

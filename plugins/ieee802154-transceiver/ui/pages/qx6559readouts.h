@@ -19,6 +19,8 @@ public:
     // The seven readouts are live in UI states 1 and 3 only.
     void EnableControls(int uiState) override;
     bool PollingAllowed() const override;
+    // "Never" keeps the last values shown.
+    bool FollowRefreshesWhenNotPolling() const override { return false; }
 
     QLabel* StateText() const { return state_; }
     QLabel* RssiText() const { return rssi_; }

@@ -586,6 +586,15 @@ TEST_F(Qx6559WindowTest, StatusPanelFollowsTheChipsState)
     Button(view, QStringLiteral("SXOSCON"))->click();
     Run([&] { return state->text() == QStringLiteral("FSM state:\n( 1) IDLE"); });
     EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 1) IDLE"));
+
+    // Polling "Never": the readouts keep their last values though a strobe refreshes the registers.
+    MenuItem(window, QStringLiteral("Never"))->trigger();
+    Button(view, QStringLiteral("SRXON"))->click();
+    for (int i = 0; i < 100 && state->text() == QStringLiteral("FSM state:\n( 1) IDLE"); ++i) {
+        clock_->Advance(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 1) IDLE"));
     window->close();
 }
 
