@@ -258,15 +258,20 @@ void Components(const FourWireSettings& s, FourWireOutcome& out)
     add(1411, SnapToSeries(kFourWireResistors, r3));
 }
 
-// One channel's frequency registers (base 0x04 for A, 0x08 for B).
-void CalcChannel(FourWireSettings& s, FourWireRegs& regs, FourWireOutcome& out, bool channelB)
+// One channel's frequency registers (base 0x04 for A, 0x08 for B). The first pass snaps the data
+// rate and picks its divider (`divider` negative); the second takes the same divider, since the rate
+// the first pass leaves is the actual crystal's, which a second snap would move to another divider.
+void CalcChannel(FourWireSettings& s, FourWireRegs& regs, FourWireOutcome& out, bool channelB, int& divider)
 {
-    s.dataRateKBaud = SnapFourWireDataRate(s.xtalMHz, s.dataRateKBaud);
+    if (divider < 0) {
+        s.dataRateKBaud = SnapFourWireDataRate(s.xtalMHz, s.dataRateKBaud);
+        divider = FindDivider(s.xtalMHz, s.dataRateKBaud);
+    }
     const double rf = channelB ? s.rfBMHz : s.rfAMHz;
     const bool tx = s.chip == FourWireChip::QX9383 || (channelB ? s.rfBTx : s.rfATx) != 0;
     const double ifMHz = tx ? 0 : s.xtalMHz / (8 + 8 * CrystalClass(s.xtalMHz));
     const std::uint32_t w = FourWireFreqWord(rf, ifMHz, s.xtalMHz, s.dithering);
-    const int i = FindDivider(s.xtalMHz, s.dataRateKBaud);
+    const int i = divider;
     s.dataRateKBaud = DividerRate(s.xtalMHz, i);
     if (s.chip != FourWireChip::QX9383)
         SpuriousCheck(s, rf, out);
@@ -537,8 +542,9 @@ FourWireOutcome CalcFourWire(const FourWireSettings& in, FourWireRegs& regs, dou
         regs[0x02] = 0xFF;
         regs[0x03] = 0x8F;
     }
-    CalcChannel(s, regs, out, true);
-    CalcChannel(s, regs, out, false);
+    int divider = -1;
+    CalcChannel(s, regs, out, true, divider);
+    CalcChannel(s, regs, out, false, divider);
     regs[0x0C] = 0x44;
     const std::uint32_t pn9 = s.mode == kFwRxPn9 || s.mode == kFwTxPn9 ? 4 : 0;
     const std::uint32_t fmt = static_cast<std::uint32_t>(FormatCode(s.dataFormat));

@@ -110,6 +110,8 @@ TEST(FourWireCalc, DataRateTablesAndSnapping)
         {14.7456, 5.0, 4.8, 0x3A},
         {4.9152, 153.6, 122.88, 0x20},
         {13.56, 4.8, 4.8 * 13.56 / 14.7456, 0x3A},
+        // Snapped once to 122.88 kBaud of the nominal crystal: both channels take its divider.
+        {13.56, 115.2, 122.88 * 13.56 / 14.7456, 0x2C},
     };
     for (const auto& c : cases) {
         FourWireSettings s = Base();
