@@ -112,11 +112,11 @@ void PrintTextToFile(QWidget* parent, const QString& title, const std::string& t
                             vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
 }
 
-void ResetSettings(CVantrelView* view)
+void ResetSettings(CVantrelView* view, unsigned icon)
 {
     if (vnt::ui::MessageBox(view,
                             QStringLiteral("Are you sure that you want to reset the system parameters to defaults?"),
-                            CVantrelApp::Title(), vnt::ui::MB_YESNO | vnt::ui::MB_ICONWARNING) != vnt::ui::IDYES)
+                            CVantrelApp::Title(), vnt::ui::MB_YESNO | icon) != vnt::ui::IDYES)
         return;
     view->GetDocument()->m_pConfig->SetDefaults();
     view->OnUpdate(nullptr);

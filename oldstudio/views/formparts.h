@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/userdialogs.h"
+
 class QButtonGroup;
 class QComboBox;
 class QGridLayout;
@@ -47,8 +49,9 @@ T* Ctrl(QWidget* form, int id)
 // file. Nothing happens when the dialog is cancelled; a file that cannot be written is reported.
 void PrintTextToFile(QWidget* parent, const QString& title, const std::string& text);
 
-// "Reset settings" of a normal view: after a yes, the defaults, shown and recalculated.
-void ResetSettings(CVantrelView* view);
+// "Reset settings" of a normal view: after a yes, the defaults, shown and recalculated. `icon` is
+// the question's icon (a MessageBox icon flag).
+void ResetSettings(CVantrelView* view, unsigned icon = vnt::ui::MB_ICONWARNING);
 // The first calculation when a view shows the document: the register image is calculated, the
 // document's values and its modified flag stay as they were.
 void FirstCalculation(CVantrelView* view);

@@ -539,7 +539,7 @@ bool CFourWireView::OnCommand(int id)
     switch (id) {
     case ID_UPDATE_DEVICE: OnUpdateDevice(); return true;
     case ID_RECALCULATE: Recalculate(); return true;
-    case ID_RESET_SETTINGS: ResetSettings(this); return true;
+    case ID_RESET_SETTINGS: ResetSettings(this, vnt::ui::MB_ICONQUESTION); return true;
     case ID_PRINT_SETTINGS: OnPrintSettings(); return true;
     case ID_PRINT_REGISTERS: OnPrintRegisters(); return true;
     default: return false;
@@ -645,8 +645,10 @@ void CFourWireView::Calc()
         if (auto* l = Ctrl<QLabel>(this, c.id))
             l->setText(QString::fromStdString(c.text));
     currentConsumptionMa = out.currentMa;
+    // The calculation's warnings carry the exclamation icon; the crystal's spurious message none.
     for (const std::string& m : out.messages)
-        vnt::ui::MessageBox(this, QString::fromStdString(m), CVantrelApp::Title());
+        vnt::ui::MessageBox(this, QString::fromStdString(m), CVantrelApp::Title(),
+                            m == kMsgFourWireSpurious ? vnt::ui::MB_OK : vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
 }
 
 void CFourWireView::OnUpdateDevice()
@@ -656,11 +658,13 @@ void CFourWireView::OnUpdateDevice()
     if (!tx383) {
         const bool activeTx = (s_.rfSelect == 1 ? s_.rfBTx : s_.rfATx) != 0;
         if ((s_.mode == kFwRx || s_.mode == kFwRxPn9) && activeTx) {
-            vnt::ui::MessageBox(this, QString::fromLatin1(kMsgRxNotActive), CVantrelApp::Title());
+            vnt::ui::MessageBox(this, QString::fromLatin1(kMsgRxNotActive), CVantrelApp::Title(),
+                                vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
             return;
         }
         if ((s_.mode == kFwTx || s_.mode == kFwTxPn9) && !activeTx) {
-            vnt::ui::MessageBox(this, QString::fromLatin1(kMsgTxNotActive), CVantrelApp::Title());
+            vnt::ui::MessageBox(this, QString::fromLatin1(kMsgTxNotActive), CVantrelApp::Title(),
+                                vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
             return;
         }
     }

@@ -448,6 +448,8 @@ void CConfigViewQX9345::OnResetSettings()
 {
     CThreeWireView::OnResetSettings();
     EnableRfB();
+    // The parameters are recalculated whatever the answer.
+    Recalculate();
 }
 
 void CConfigViewQX9345::OnUpdateDevice()

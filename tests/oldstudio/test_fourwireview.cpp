@@ -69,6 +69,31 @@ TEST_F(FourWireViewTest, ModeMismatchSendsNothing)
     EXPECT_TRUE(Written(chip).empty());
     ASSERT_FALSE(script.Messages().isEmpty());
     EXPECT_TRUE(script.Messages().last().startsWith(QStringLiteral("Rx frequency not activated.")));
+    EXPECT_EQ(script.shown().back().type, vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
+}
+
+TEST_F(FourWireViewTest, CalculationWarningsAndTheResetQuestionCarryTheirIcons)
+{
+    StartOn(kQX9356, "9356");
+    View()->findChild<QLineEdit*>(QStringLiteral("1191"))->setText(QStringLiteral("100")); // ppm
+    script.Clear();
+    Command(ID_RECALCULATE);
+    int warnings = 0;
+    for (const vnt::ui::Shown& m : script.shown())
+        if (m.kind == vnt::ui::Shown::Message &&
+            m.text.startsWith(QStringLiteral("This combination gives a too large"))) {
+            EXPECT_EQ(m.type, vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
+            ++warnings;
+        }
+    EXPECT_EQ(warnings, 1);
+
+    script.Clear();
+    script.AnswerMessage(vnt::ui::IDNO);
+    Command(ID_RESET_SETTINGS);
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.shown().front().text,
+              QStringLiteral("Are you sure that you want to reset the system parameters to defaults?"));
+    EXPECT_EQ(script.shown().front().type, vnt::ui::MB_YESNO | vnt::ui::MB_ICONQUESTION);
 }
 
 TEST_F(FourWireViewTest, QX9383WritesFromMain)

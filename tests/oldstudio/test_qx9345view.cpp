@@ -298,3 +298,18 @@ TEST(QX9345AdapterFile, FoundByAbsolutePathNeverTheStandInForRealPorts)
             qputenv(name, value);
     }
 }
+
+// "Reset settings" asks with an exclamation icon; answered No it still recalculates, so a value
+// typed since the last calculation reaches the document.
+TEST_F(QX9345ViewTest, ResetSettingsAnsweredNoStillRecalculates)
+{
+    StartWith(true);
+    const double before = doc()->m_pConfig->qx9345FreqSepKHz;
+    View()->findChild<QLineEdit*>(QStringLiteral("1195"))->setText(QString::number(before * 2));
+    script.Clear();
+    script.AnswerMessage(vnt::ui::IDNO);
+    Command(ID_RESET_SETTINGS);
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.shown().front().type, vnt::ui::MB_YESNO | vnt::ui::MB_ICONWARNING);
+    EXPECT_NE(doc()->m_pConfig->qx9345FreqSepKHz, before);
+}
