@@ -1,5 +1,6 @@
 // The QX6559 plug-in window end to end: the device manager's EZ-USB page opens the real
 // VNTS6559.so on simulated boards; what the user does reaches the boards.
+#include <QElapsedTimer>
 #include <QStatusBar>
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "sim/ieee802154/radio154.h"
 #include "tests/plugins/ieee802154-transceiver/window/qx6559fixture.h"
 #include "tests/support/codeexportcapture.h"
+#include "tests/support/familyfiles.h"
 #include "tests/support/testenv.h"
 
 using vnt::test::Qx6559WindowTest;
@@ -293,6 +295,35 @@ TEST_F(Qx6559WindowTest, PacketTxSendsTheCountOnTheWindowsClock)
     EXPECT_TRUE(start->isEnabled());
     clock_->Advance(1000);
     EXPECT_EQ(status->toPlainText(), QStringLiteral("Transmitted 00003 of 00003 packets"));
+    window->close();
+}
+
+TEST_F(Qx6559WindowTest, FilesFollowTheFamilysFigures)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    vnt::test::FamilyFileFigures f;
+    f.chip = QStringLiteral("QX6559");
+    f.configExtension = QStringLiteral("VNTS6559");
+    f.stateExtension = QStringLiteral("stat6559");
+    f.stateSaveKind = QStringLiteral("configuration");
+    f.configSize = 34261;
+    f.notesOffset = 1493;
+    f.configWords = {{4, 100}, {8, 2405}, {28, 123}, {44, 30}, {188 + 1092, 1}, {188 + 1096, 1}};
+    f.stateWords = 128;
+    f.stateWordBytes = 2;
+    f.valueMask = 0xFFFF;
+    // Word n holds register n; MAIN (0x10, whose writes reset the chip) keeps its own value.
+    f.stateRegisters = {{0x10, 0x10, false, false}, {0x11, 0x11}, {0x14, 0x14}, {0x18, 0x18}, {0x2E, 0x2E}};
+    vnt::test::CheckFamilyFiles(
+        window, *script_, f,
+        {[board](std::uint32_t a, std::uint32_t v) {
+             board->SetRegister(static_cast<std::uint8_t>(a), static_cast<std::uint16_t>(v));
+         },
+         [board](std::uint32_t a) { return std::uint32_t{board->Register(static_cast<std::uint8_t>(a))}; }},
+        vnt::test::FreshDir("qx6559_figures"));
     window->close();
 }
 
@@ -583,17 +614,22 @@ TEST_F(Qx6559WindowTest, StatusPanelFollowsTheChipsState)
     EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 0) PD"));
     ShowTab(window, QStringLiteral("Register View"));
     auto* view = window->findChild<CRegisterViewPage*>();
-    Button(view, QStringLiteral("SXOSCON"))->click();
-    Run([&] { return state->text() == QStringLiteral("FSM state:\n( 1) IDLE"); });
-    EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 1) IDLE"));
 
     // Polling "Never": the readouts keep their last values though a strobe refreshes the registers.
     MenuItem(window, QStringLiteral("Never"))->trigger();
-    Button(view, QStringLiteral("SRXON"))->click();
-    for (int i = 0; i < 100 && state->text() == QStringLiteral("FSM state:\n( 1) IDLE"); ++i) {
+    Button(view, QStringLiteral("SXOSCON"))->click();
+    // A read the refresh started would show within a poll's time; none may show.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000 && state->text() == QStringLiteral("FSM state:\n( 0) PD")) {
         clock_->Advance(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
+    EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 0) PD"));
+
+    // Polled again, they follow the chip.
+    MenuItem(window, QStringLiteral("100 milliseconds"))->trigger();
+    Run([&] { return state->text() == QStringLiteral("FSM state:\n( 1) IDLE"); });
     EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 1) IDLE"));
     window->close();
 }
