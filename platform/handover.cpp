@@ -1,6 +1,9 @@
 #include "platform/handover.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+
+#include "platform/guicall.h"
 
 namespace vnt {
 namespace {
@@ -41,6 +44,35 @@ void PostHandOver(QObject* target, HandOverEvent* e)
 void CallReceiver::Post(std::function<void()> fn)
 {
     PostHandOver(this, new CallEvent(std::move(fn)));
+}
+
+namespace {
+
+// Made on the GUI thread as the application starts (Qt's dispatch reads the receiver before any
+// hand-over is taken, so it must not be made by the first worker that posts).
+CallReceiver* g_guiCalls = nullptr;
+
+void MakeGuiCalls()
+{
+    g_guiCalls = new CallReceiver; // never deleted: calls may be posted until the process ends
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(MakeGuiCalls)
+
+void PostCall(QObject* context, std::function<void()> fn)
+{
+    if (!g_guiCalls)
+        return; // no application: there is no GUI thread to run it
+    if (!context) {
+        g_guiCalls->Post(std::move(fn));
+        return;
+    }
+    g_guiCalls->Post([guard = QPointer<QObject>(context), fn = std::move(fn)] {
+        if (guard)
+            fn();
+    });
 }
 
 bool CallReceiver::event(QEvent* e)

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/guicall.h"
 #include "platform/userdialogs.h"
 #include "pport/internal.h"
 
@@ -52,8 +53,7 @@ int ProgressCallback(const char* text, int percent)
     if (!dlg)
         return 1;
     const QString t = QString::fromLatin1(text);
-    QMetaObject::invokeMethod(
-        dlg, [dlg, t, percent] { dlg->ShowProgress(t, percent); }, Qt::QueuedConnection);
+    vnt::PostCall(dlg, [dlg, t, percent] { dlg->ShowProgress(t, percent); });
     return dlg->TakeAbort();
 }
 
@@ -516,8 +516,7 @@ void CFlashProgrammerDlg::OnOK()
                 ? qxpportQX9345PerformFlashTest(16, base, hz, kSerialClock, ProgressCallback, nullptr)
                 : qxpportQX9345SPItransaction(image, base, hz, kSerialClock, action, lockBits, ProgressCallback,
                                               nullptr);
-        QMetaObject::invokeMethod(
-            this, [this, result] { OnRunFinished(result); }, Qt::QueuedConnection);
+        vnt::PostCall(this, [this, result] { OnRunFinished(result); });
     });
 }
 

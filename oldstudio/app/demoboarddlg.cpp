@@ -18,6 +18,7 @@
 #include "oldstudio/bus/portjob.h"
 #include "oldstudio/core/config.h"
 #include "oldstudio/core/regedit.h"
+#include "platform/guicall.h"
 #include "platform/userdialogs.h"
 
 namespace vnt::old {
@@ -76,13 +77,10 @@ std::function<void(int)> QueuedProgress(QProgressBar* bar)
 {
     QPointer<QProgressBar> guarded(bar);
     return [guarded](int step) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guarded, step] {
-                if (guarded)
-                    guarded->setValue(step);
-            },
-            Qt::QueuedConnection);
+        vnt::PostCall(nullptr, [guarded, step] {
+            if (guarded)
+                guarded->setValue(step);
+        });
     };
 }
 

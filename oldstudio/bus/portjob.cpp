@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/guicall.h"
+
 namespace vnt::old {
 
 namespace {
@@ -51,23 +53,20 @@ bool RunPortJob(QWidget* window, std::function<void()> work, std::function<void(
         window->setEnabled(false);
     job->thread = std::thread([job, guarded, work = std::move(work), done = std::move(done)]() mutable {
         work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [job, guarded, done = std::move(done)] {
-                {
-                    std::lock_guard<std::mutex> inner(g_jobMutex);
-                    if (job->thread.joinable())
-                        job->thread.join();
-                    job->claim.reset();
-                    if (g_job == job)
-                        g_job.reset();
-                }
-                if (guarded)
-                    guarded->setEnabled(true);
-                if (done)
-                    done();
-            },
-            Qt::QueuedConnection);
+        vnt::PostCall(nullptr, [job, guarded, done = std::move(done)] {
+            {
+                std::lock_guard<std::mutex> inner(g_jobMutex);
+                if (job->thread.joinable())
+                    job->thread.join();
+                job->claim.reset();
+                if (g_job == job)
+                    g_job.reset();
+            }
+            if (guarded)
+                guarded->setEnabled(true);
+            if (done)
+                done();
+        });
     });
     return true;
 }

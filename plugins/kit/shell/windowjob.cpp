@@ -112,6 +112,8 @@ void CWindowJob::Restore()
 
 bool CWindowJob::eventFilter(QObject* watched, QEvent* event)
 {
+    // Events posted from workers (this job's own end among them) pass here before their receiver.
+    vnt::HandOverEvent::Take(event);
     if (!blocking_ || !IsInput(event->type()))
         return false;
     // Widgets, and the window's actions and shortcuts, have the window among their ancestors.

@@ -8,6 +8,7 @@
 #include "framework/controls/clamp.h"
 #include "framework/controls/colorref.h"
 #include "framework/controls/uiclock.h"
+#include "platform/guicall.h"
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
@@ -211,21 +212,17 @@ void CQx6559PacketRxPanel::ReceiveLoop(int board, std::uint8_t channel)
             const std::lock_guard<std::mutex> lock(framesLock_);
             frames_.push_back(frame);
         }
-        QMetaObject::invokeMethod(
-            this, [this] { DrainFrames(); }, Qt::QueuedConnection);
+        vnt::PostCall(this, [this] { DrainFrames(); });
     }
     access.Execute(kStopCapture, false, nullptr, 0, 0, 0);
     // A worker that ended on its own (the board stopped sending) ends the test on the window's
     // thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (worker_.joinable() && running_.load()) {
-                StopTest();
-                mainDlg_->SetUIState(UI_STATE_IDLE);
-            }
-        },
-        Qt::QueuedConnection);
+    vnt::PostCall(this, [this] {
+        if (worker_.joinable() && running_.load()) {
+            StopTest();
+            mainDlg_->SetUIState(UI_STATE_IDLE);
+        }
+    });
 }
 
 void CQx6559PacketRxPanel::DrainFrames()
