@@ -16,15 +16,23 @@ HoverTips::~HoverTips() = default;
 
 void HoverTips::Add(QWidget* control, const QString& text)
 {
-    Add(control, [text](QPoint, int* region) {
-        *region = 0;
-        return text;
-    });
+    AddEntry(
+        control,
+        [text](QPoint, int* region) {
+            *region = 0;
+            return text;
+        },
+        false);
 }
 
 void HoverTips::Add(QWidget* control, TextAt textAt)
 {
-    entries_.push_back({control, std::move(textAt)});
+    AddEntry(control, std::move(textAt), true);
+}
+
+void HoverTips::AddEntry(QWidget* control, TextAt textAt, bool regions)
+{
+    entries_.push_back({control, std::move(textAt), regions});
     control->setMouseTracking(true);
     control->installEventFilter(this);
     // Scroll areas get their mouse events on the viewport.
@@ -64,7 +72,7 @@ bool HoverTips::eventFilter(QObject* watched, QEvent* e)
             currentRegion_ = region;
         }
         if (!text.isEmpty())
-            tip_->ShowDelayed(entry->control, global.x(), global.y(), text, kTipWidth, true, region);
+            tip_->ShowDelayed(entry->control, global.x(), global.y(), text, kTipWidth, entry->regions, region);
         break;
     }
     case QEvent::Leave:

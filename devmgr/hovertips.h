@@ -37,7 +37,9 @@ private:
     struct Entry {
         QPointer<QWidget> control;
         TextAt textAt;
+        bool regions; // parts of the control have texts of their own (tabs)
     };
+    void AddEntry(QWidget* control, TextAt textAt, bool regions);
     std::unique_ptr<CToolTipCtrlEx> tip_;
     std::vector<Entry> entries_;
     QWidget* current_ = nullptr;

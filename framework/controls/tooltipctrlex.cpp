@@ -55,20 +55,29 @@ bool CToolTipCtrlEx::Create(QWidget* owner)
 void CToolTipCtrlEx::ShowDelayed(QWidget* tool, int x, int y, const QString& text, int maxWidth, bool regionMode,
                                  int regionId)
 {
-    // After an immediate text the buffer no longer holds the tool's text, whatever tool was current.
-    const bool changed = immediateText_ || (regionMode ? regionId != regionId_ : tool != currentTool_);
+    if (pressedTool_) {
+        if (tool == pressedTool_ && (!regionMode || regionId == pressedRegion_))
+            return;
+        pressedTool_ = nullptr;
+    }
+    // After an immediate text the buffer no longer holds the tool's text, whatever tool was current;
+    // before the first layout, or after one in the other mode, it holds nothing of this tool's.
+    const bool changed = immediateText_ || !laidOut_ || regionMode != laidOutRegionMode_ || tool != currentTool_ ||
+                         (regionMode && regionId != regionId_);
     regionMode_ = regionMode;
     keep_ = false; // only an immediate tip may stay up while the mouse moves
     if (changed) {
         Layout(vnt::ui::TipText(tool, text), maxWidth);
         immediateText_ = false;
-        if (regionMode)
-            regionId_ = regionId;
-        else
-            currentTool_ = tool;
+        laidOut_ = true;
+        laidOutRegionMode_ = regionMode;
+        regionId_ = regionId;
+        currentTool_ = tool;
     }
     point_ = QPoint(x, y);
     timer_->Start(kDelayMs);
+    // A press or key while the tip is pending takes it down as one while it shows.
+    StartWatching();
 }
 
 void CToolTipCtrlEx::ShowNow(int x, int y, const QString& text, int maxWidth, bool keep)
@@ -82,9 +91,26 @@ void CToolTipCtrlEx::ShowNow(int x, int y, const QString& text, int maxWidth, bo
 
 void CToolTipCtrlEx::Hide()
 {
-    StopWatching();
     hide();
     timer_->Stop();
+    StopWatchingIfIdle();
+}
+
+void CToolTipCtrlEx::StopWatchingIfIdle()
+{
+    if (!pressedTool_ && !isVisible() && !timer_->IsActive())
+        StopWatching();
+}
+
+void CToolTipCtrlEx::OnPressOrKey()
+{
+    // Only a delayed tip of a tool: the click may open a window under a cursor that never moves
+    // again, and the tool's tip must not come up over it.
+    if (!immediateText_ && currentTool_ && (isVisible() || timer_->IsActive())) {
+        pressedTool_ = currentTool_;
+        pressedRegion_ = regionId_;
+    }
+    Hide();
 }
 
 void CToolTipCtrlEx::Layout(const QString& text, int maxWidth)
@@ -100,11 +126,15 @@ void CToolTipCtrlEx::Layout(const QString& text, int maxWidth)
 void CToolTipCtrlEx::OnTimer()
 {
     timer_->Stop();
-    if (dismissedTool_ && dismissedTool_ == currentTool_)
+    if (dismissedTool_ && dismissedTool_ == currentTool_) {
+        StopWatchingIfIdle();
         return;
+    }
     const QPoint cursor = clock_.CursorPos();
-    if (cursor != point_)
+    if (cursor != point_) {
+        StopWatchingIfIdle();
         return;
+    }
     Place(cursor);
     show();
     raise();
@@ -220,15 +250,22 @@ bool CToolTipCtrlEx::eventFilter(QObject* watched, QEvent* e)
     // press always reaches the control under the cursor whole, press and release alike.
     if (watched != this && watched->isWidgetType()) {
         switch (e->type()) {
-        case QEvent::MouseMove:
-            if (HasLeft(static_cast<QMouseEvent*>(e)->globalPosition().toPoint())) {
+        case QEvent::MouseMove: {
+            const QPoint g = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+            if (pressedTool_ && !(pressedTool_->isVisible() &&
+                                  QRect(pressedTool_->mapToGlobal(QPoint(0, 0)), pressedTool_->size()).contains(g))) {
+                pressedTool_ = nullptr;
+                StopWatchingIfIdle();
+            }
+            if (HasLeft(g)) {
                 dismissedTool_ = nullptr;
                 Hide();
             }
             break;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: OnPressOrKey(); break;
         case QEvent::Wheel: Hide(); break;
         default: break;
         }

@@ -24,7 +24,9 @@ public:
 
     // Shows `text` near screen point (x, y) after the delay, when the cursor is still exactly
     // there; over a combo box that shows its text cut, its whole text comes first. The text is laid out again only when
-    // the tool (or, in region mode, the region id) differs from the current one; every call restarts the delay.
+    // the tool (or, in region mode, the region id) differs from the current one, or when nothing of
+    // the tool's is laid out yet; every call restarts the delay. A tool (or region) whose tip a press
+    // or a key hid gets none until the cursor has left it.
     void ShowDelayed(QWidget* tool, int x, int y, const QString& text, int maxWidth, bool regionMode = false,
                      int regionId = 0);
     // Shows the text at once (on the next timer turn). With keep, mouse movement leaves it up and
@@ -60,6 +62,10 @@ private:
     void Place(QPoint cursor);
     void StartWatching();
     void StopWatching();
+    // Stops watching unless a tip is pending or shown or a pressed tool waits for the cursor to leave.
+    void StopWatchingIfIdle();
+    // A press or key while a delayed tip of a tool is pending or shown.
+    void OnPressOrKey();
     QWidget* TargetAt(QPoint global) const;
     // True when a shown, not kept tip must go for a cursor at this screen point.
     bool HasLeft(QPoint global) const;
@@ -69,6 +75,9 @@ private:
     QPointer<QWidget> owner_;
     QPointer<QWidget> currentTool_;
     QPointer<QWidget> dismissedTool_;
+    // The tool (and region) whose delayed tip a press or key took down, until the cursor leaves it.
+    QPointer<QWidget> pressedTool_;
+    int pressedRegion_ = 0;
     QPoint point_;
     QString text_;
     QRect textRect_;
@@ -76,6 +85,8 @@ private:
     bool regionMode_ = false;
     bool keep_ = false;
     bool immediateText_ = false; // the text laid out last came from ShowNow
+    bool laidOut_ = false;       // a delayed tip's text has been laid out
+    bool laidOutRegionMode_ = false;
     bool tracking_ = false;
     bool watching_ = false;
     int layoutCount_ = 0;

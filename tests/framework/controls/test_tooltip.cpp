@@ -129,13 +129,61 @@ TEST_F(TipFixture, RegionModeLaysOutPerRegionId)
 {
     const QPoint g = Inside(left);
     clock.SetCursorPos(g);
+    // The first tip of all is laid out, though its region id is the one a new tip starts with.
     tip.ShowDelayed(left, g.x(), g.y(), QStringLiteral("tab 0"), 400, true, 0);
+    EXPECT_EQ(tip.GetText(), QStringLiteral("tab 0"));
+    EXPECT_LE(tip.width(), 400);
     const int first = tip.GetLayoutCount();
     tip.ShowDelayed(left, g.x(), g.y(), QStringLiteral("tab 1"), 400, true, 1);
     EXPECT_EQ(tip.GetLayoutCount(), first + 1);
     EXPECT_EQ(tip.GetText(), QStringLiteral("tab 1"));
     tip.ShowDelayed(left, g.x(), g.y(), QStringLiteral("tab 1 again"), 400, true, 1);
     EXPECT_EQ(tip.GetLayoutCount(), first + 1);
+
+    // Another tool, in either mode, has a text of its own whatever region id it comes with.
+    tip.ShowDelayed(right, g.x(), g.y(), QStringLiteral("other bar"), 400, true, 1);
+    EXPECT_EQ(tip.GetText(), QStringLiteral("other bar"));
+    tip.ShowDelayed(right, g.x(), g.y(), QStringLiteral("plain control"), 400);
+    EXPECT_EQ(tip.GetText(), QStringLiteral("plain control"));
+}
+
+TEST_F(TipFixture, APressOrKeyKeepsTheToolsTipAwayUntilTheCursorLeavesIt)
+{
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    const struct {
+        const char* what;
+        bool shown; // the press comes while the tip shows, else while it is pending
+        bool byKey;
+    } cases[] = {{"press under the tip", true, false}, {"press while pending", false, false}, {"key", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MoveTo(Inside(right));
+        DelayedOver(right, QStringLiteral("help"));
+        clock.Advance(c.shown ? 750 : 300);
+        ASSERT_EQ(tip.isVisible(), c.shown);
+        if (c.byKey)
+            QApplication::sendEvent(right, &key);
+        else
+            QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(Inside(right)));
+        EXPECT_FALSE(tip.isVisible());
+        // The click opened something; the cursor rests where it was and the owner asks again.
+        DelayedOver(right, QStringLiteral("help"));
+        clock.Advance(750);
+        EXPECT_FALSE(tip.isVisible());
+        if (!c.byKey)
+            QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(Inside(right)));
+        // Moving within the tool changes nothing; leaving it and coming back brings the tip.
+        MoveTo(Inside(right, 8, 8));
+        DelayedOver(right, QStringLiteral("help"));
+        clock.Advance(750);
+        EXPECT_FALSE(tip.isVisible());
+        MoveTo(Inside(left));
+        MoveTo(Inside(right));
+        DelayedOver(right, QStringLiteral("help"));
+        clock.Advance(750);
+        EXPECT_TRUE(tip.isVisible());
+        tip.Hide();
+    }
 }
 
 TEST_F(TipFixture, DismissedToolGetsNoTip)
@@ -179,6 +227,9 @@ TEST_F(TipFixture, AClickHidesTheTipAndReachesTheControlUnderIt)
     QSignalSpy clicked(right, &QPushButton::clicked);
     const QPoint g = Inside(right, 20, 10);
     for (int round = 0; round < 2; ++round) {
+        // The cursor comes onto the button anew (a press keeps the tip away until it leaves).
+        MoveTo(Inside(left));
+        MoveTo(g);
         DelayedOver(right, QStringLiteral("help"));
         clock.Advance(750);
         ASSERT_TRUE(tip.isVisible());
@@ -192,6 +243,7 @@ TEST_F(TipFixture, AClickHidesTheTipAndReachesTheControlUnderIt)
     }
 
     // A press on the tip itself hides it and goes to the window under it.
+    MoveTo(Inside(left));
     DelayedOver(right, QStringLiteral("help"));
     clock.Advance(750);
     ASSERT_TRUE(tip.isVisible());
