@@ -2,10 +2,11 @@
 
 namespace {
 
+// A disabled edit keeps the style's greyed colours, so that a field that takes no input looks it.
 void ApplyColors(QWidget* w, vnt::COLORREF background, vnt::COLORREF text)
 {
     QPalette pal = w->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(g, QPalette::Base, vnt::ToQColor(background));
         pal.setColor(g, QPalette::Text, vnt::ToQColor(text));
     }

@@ -3,7 +3,6 @@
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QStyle>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -59,6 +58,15 @@ void ExpectRepaintsInNewColours()
     edit.SetColors(vnt::RGB(255, 255, 255), vnt::RGB(0, 0, 0));
     EXPECT_EQ(Centre(edit), QColor(255, 255, 255));
     EXPECT_EQ(edit.GetTextColor(), vnt::RGB(0, 0, 0));
+
+    // Disabled, it takes no input and looks it: greyed as the style greys an edit, not in its colours.
+    edit.SetColors(vnt::RGB(160, 0, 0), vnt::RGB(255, 255, 255));
+    edit.setEnabled(false);
+    const QColor disabled = Centre(edit);
+    EXPECT_NE(disabled, QColor(160, 0, 0));
+    EXPECT_EQ(disabled, QApplication::palette(&edit).color(QPalette::Disabled, QPalette::Base));
+    edit.setEnabled(true);
+    EXPECT_EQ(Centre(edit), QColor(160, 0, 0));
 }
 
 TEST(ColorEdit, RepaintsInTheColoursOfEachCall)
