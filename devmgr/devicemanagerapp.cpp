@@ -9,7 +9,8 @@ int CDeviceManagerApp::InitInstance()
 {
     setOrganizationName(QStringLiteral("Corvane"));
     setApplicationName(QStringLiteral("Vantrel Studio"));
-    setApplicationDisplayName(QStringLiteral("Vantrel Studio"));
+    // No display name: the window system would add it to every title, and the titles name the
+    // studio already.
     // A request to end that comes while the dialog is being built (boards discovered, pages filled)
     // is kept, and the program ends once the dialog exists instead of dying where it stands.
     bool endRequested = false;

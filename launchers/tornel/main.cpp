@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel Studio"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Studio"));
+    // No display name: the window system would add it to every title, and the titles name the
+    // studio already.
     // A simulated kit named by VANTREL_SIM stands in for the boards.
     vnt::sim::InstallFromEnvironment();
 

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel Studio"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Studio"));
+    // No display name: the window system would add it to every title, and the titles name the
+    // studio already.
     COlderStudioLauncherDlg dlg;
     dlg.exec();
     return 0;

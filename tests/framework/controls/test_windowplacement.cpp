@@ -1,7 +1,13 @@
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include "framework/controls/windowplacement.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -46,6 +52,48 @@ TEST(WindowPlacement, WindowsOpenedOneAfterTheOtherDoNotLieOnOneSpot)
     // The newest window is gone: the next one steps from the newest still open.
     vnt::ui::PlaceCascaded(&third);
     EXPECT_EQ(third.pos(), second.pos());
+}
+
+// The newest window another of the user's programs opened (the probe launcher beside the studio)
+// is stepped on from while that program runs; the frame the window manager adds counts on the screen.
+TEST(WindowPlacement, StepsOnFromTheNewestWindowOfAnotherRunningProgramFrameIncluded)
+{
+    const auto record = vnt::paths::RuntimeDir() / "newest-window";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(300, 200);
+    const QSize outer = size.grownBy(vnt::ui::FrameMargins(nullptr));
+    const auto other = [&](long pid, QPoint at) {
+        ASSERT_TRUE(vnt::io::WriteFileAtomic(record, std::to_string(pid) + ' ' + std::to_string(at.x()) + ' ' +
+                                                         std::to_string(at.y()) + '\n'));
+    };
+    const QPoint step(vnt::ui::kCascadeStep, vnt::ui::kCascadeStep);
+    const QPoint home = screen.topLeft() + step;
+    const QPoint free = screen.topLeft() + QPoint(40, 30);
+    // Fits with its client area alone, not with its title bar and borders.
+    const QPoint low(screen.left() + 40, screen.bottom() + 1 - size.height() - step.y() - 2);
+    const struct {
+        const char* what;
+        long pid;
+        QPoint newest;
+        QPoint expected;
+    } cases[] = {
+        {"another running program", static_cast<long>(::getppid()), free, free + step},
+        {"a program that has ended", 2147483646L, free, vnt::ui::CascadedPosition(screen, outer, nullptr)},
+        {"frame would leave the screen", static_cast<long>(::getppid()), low, home},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        other(c.pid, c.newest);
+        QWidget w;
+        w.resize(size);
+        vnt::ui::PlaceCascaded(&w);
+        EXPECT_EQ(w.pos(), c.expected);
+    }
+    // A window of this program is the newest now.
+    const auto bytes = vnt::io::ReadFile(record);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()).substr(0, std::to_string(::getpid()).size() + 1),
+              std::to_string(::getpid()) + ' ');
 }
 
 } // namespace
