@@ -2,6 +2,8 @@ list(APPEND VANTREL_FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uiclock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tooltipctrlex.h
     ${CMAKE_CURRENT_LIST_DIR}/tooltipctrlex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windowhelptips.h
+    ${CMAKE_CURRENT_LIST_DIR}/windowhelptips.cpp
     ${CMAKE_CURRENT_LIST_DIR}/listctrlex.h
     ${CMAKE_CURRENT_LIST_DIR}/listctrlex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/coloredit.h

@@ -23,6 +23,7 @@
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/controls/uiclock.h"
 #include "framework/controls/uifont.h"
+#include "framework/controls/windowhelptips.h"
 #include "framework/controls/windowplacement.h"
 #include "platform/messages.h"
 #include "platform/userdialogs.h"
@@ -83,6 +84,8 @@ CPluginMainDlg::CPluginMainDlg(vnt_dlg_data_t* rec, const CPluginFamily& family,
     setWindowIcon(QIcon(QStringLiteral(":/vantrel/controls/vantrel32.png")));
     packetTxSpeed = family_.Declaration().startPacketSpeed;
     job_ = new CWindowJob(this);
+    // Help texts the pages give their controls as tool tips show in the framework's delayed tip.
+    new CWindowHelpTips(this);
     AttachDevice(record);
     OnInitDialog();
     vnt::ui::PlaceCascaded(this);

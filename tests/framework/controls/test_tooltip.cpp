@@ -4,11 +4,13 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/elidedcombo.h"
 #include "framework/controls/tooltipctrlex.h"
+#include "framework/controls/windowhelptips.h"
 
 namespace {
 
@@ -249,6 +251,30 @@ TEST_F(TipFixture, AClickHidesTheTipAndReachesTheControlUnderIt)
     ASSERT_TRUE(tip.isVisible());
     QTest::mousePress(tip.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(tip.isVisible());
+}
+
+// A control's help given as its tool tip shows in the framework's delayed tip, never in Qt's; a
+// control given its text later is served too.
+TEST_F(TipFixture, WindowHelpTipsShowToolTipTextsInTheDelayedTip)
+{
+    left->setToolTip(QStringLiteral("left help"));
+    CWindowHelpTips help(&window);
+    right->setToolTip(QStringLiteral("right help"));
+    for (QPushButton* button : {left, right}) {
+        SCOPED_TRACE(button->text().toStdString());
+        MoveTo(Inside(button, 6, 6));
+        MoveTo(Inside(button));
+        clock.Advance(749);
+        EXPECT_FALSE(help.Tip()->isVisible());
+        clock.Advance(1);
+        EXPECT_TRUE(help.Tip()->isVisible());
+        EXPECT_EQ(help.Tip()->GetText(), button->toolTip());
+        QHelpEvent qtTip(QEvent::ToolTip, QPoint(5, 5), Inside(button));
+        QApplication::sendEvent(button, &qtTip);
+        EXPECT_FALSE(QToolTip::isVisible());
+        MoveTo(window.mapToGlobal(QPoint(290, 90)));
+        EXPECT_FALSE(help.Tip()->isVisible());
+    }
 }
 
 TEST_F(TipFixture, TextWrapsAtTheMaximumWidthAndTipStaysOnScreen)

@@ -1,11 +1,10 @@
 #include "plugins/ieee802154-soc/ui/pages/socfifopanel.h"
 
-#include <QCursor>
-#include <QToolTip>
-
 #include "boards/debug/koraldebugif.h"
 #include "devmgr/devicerecord.h"
 #include "framework/controls/colorref.h"
+#include "framework/controls/tooltipctrlex.h"
+#include "framework/controls/uiclock.h"
 #include "framework/regdesc/regdesc.h"
 #include "framework/registers/regviewsettings.h"
 #include "platform/userdialogs.h"
@@ -54,8 +53,9 @@ CSocFifoPanel::CSocFifoPanel(CPluginMainDlg* window, QWidget* parent, const SocR
       resetPin_(new QCheckBox(QStringLiteral("RESET_N pin"), this)),
       vregEnPin_(new QCheckBox(QStringLiteral("VREG_EN pin"), this)), length_(new CColorEdit(this)),
       lengthLabel_(new QLabel(QStringLiteral("Length:"), this)), txFifo_(new QPlainTextEdit(this)),
-      rxFifo_(new QPlainTextEdit(this)), separator_(new QFrame(this))
+      rxFifo_(new QPlainTextEdit(this)), separator_(new QFrame(this)), info_(std::make_unique<CToolTipCtrlEx>())
 {
+    info_->Create(this);
     const QString chips = QString::fromLatin1(radio.chips.data(), static_cast<int>(radio.chips.size()));
     for (int i = 0; i < kStrobeCount; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(kStrobes[i].caption), this);
@@ -91,6 +91,8 @@ CSocFifoPanel::CSocFifoPanel(CPluginMainDlg* window, QWidget* parent, const SocR
     connect(length_, &QLineEdit::textChanged, this, [this] { OnChangeLength(); });
     OnChangeLength();
 }
+
+CSocFifoPanel::~CSocFifoPanel() = default;
 
 void CSocFifoPanel::Command(QPushButton* button)
 {
@@ -128,8 +130,9 @@ void CSocFifoPanel::OnWriteTxFifo()
     if (!bytes) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
     } else {
-        if (writeTx_->underMouse())
-            QToolTip::showText(QCursor::pos(), QString::fromLatin1(TxFifoWrittenTip(*bytes).c_str()), writeTx_);
+        const QPoint cursor = vnt::ui::Clock::Current().CursorPos();
+        if (writeTx_->rect().contains(writeTx_->mapFromGlobal(cursor)))
+            info_->ShowNow(cursor.x(), cursor.y(), QString::fromLatin1(TxFifoWrittenTip(*bytes).c_str()), 400);
         if (CChipAccess* chip = window_->GetChipAccess()) {
             auto n = static_cast<std::uint32_t>(bytes->size());
             chip->WriteTxFifo(bytes->data(), &n);

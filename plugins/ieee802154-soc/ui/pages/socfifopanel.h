@@ -8,12 +8,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <array>
+#include <memory>
 
 #include "framework/controls/coloredit.h"
 #include "framework/registers/registerviewpage.h"
 #include "plugins/ieee802154-soc/core/calc/socradio.h"
 
 class CPluginMainDlg;
+class CToolTipCtrlEx;
 
 namespace vnt::ieee802154soc {
 
@@ -23,6 +25,7 @@ public:
     static constexpr int kStrobeCount = 9;
 
     CSocFifoPanel(CPluginMainDlg* window, QWidget* parent, const SocRadio& radio);
+    ~CSocFifoPanel() override;
 
     void SaveSettings(CRegisterViewSettings& record) override;
     void LoadSettings(const CRegisterViewSettings& record) override;
@@ -37,6 +40,8 @@ public:
     QPlainTextEdit* TxFifoEdit() const { return txFifo_; }
     QPlainTextEdit* RxFifoEdit() const { return rxFifo_; }
     CColorEdit* LengthEdit() const { return length_; }
+    // The note of what a write put in the TX FIFO; it stays until the next click or key.
+    CToolTipCtrlEx* InfoTip() const { return info_.get(); }
     QCheckBox* InsertLengthBox() const { return insertLength_; }
     // The hidden "RESET_N pin" and "VREG_EN pin" boxes: they act on nothing, but the
     // configuration keeps their states.
@@ -66,6 +71,7 @@ private:
     QPlainTextEdit* txFifo_;
     QPlainTextEdit* rxFifo_;
     QFrame* separator_;
+    std::unique_ptr<CToolTipCtrlEx> info_;
 };
 
 } // namespace vnt::ieee802154soc

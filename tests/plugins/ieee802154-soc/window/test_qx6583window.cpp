@@ -2,7 +2,11 @@
 // debug reset and clock start-up, the Normal View's registers and range extender, the Register
 // View's writes, the status readouts, the FIFO and strobe panel, and a calculation window that
 // reaches no board.
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "boards/koraleb.h"
+#include "framework/controls/tooltipctrlex.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
 
 namespace vnt::test {
@@ -219,8 +223,26 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     tx->setPlainText("AA BB CC\nDD");
     EXPECT_EQ(Named<QLineEdit>(window, "length6125")->text(), "3");
     ByText<QCheckBox>(window, "Insert length")->setChecked(true);
-    ByText<QPushButton>(window, "Write TX FIFO")->click();
+    QPushButton* write = ByText<QPushButton>(window, "Write TX FIFO");
+    clock_->SetCursorPos(write->mapToGlobal(write->rect().center()));
+    write->click();
     EXPECT_EQ(Radio(board).TxFifo(), (std::vector<std::uint8_t>{0x03, 0xAA, 0xBB, 0xCC}));
+    // The note of what was written stays up, however long, until the next click.
+    auto note = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* tip = qobject_cast<CToolTipCtrlEx*>(top); tip && tip->isVisible())
+                return tip;
+        return static_cast<CToolTipCtrlEx*>(nullptr);
+    };
+    clock_->Advance(0);
+    ASSERT_NE(note(), nullptr);
+    EXPECT_TRUE(note()->GetText().startsWith("Written to TX FIFO:\r\n\r\n03 AA BB CC "));
+    clock_->Advance(60000);
+    ASSERT_NE(note(), nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), tx->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tx->viewport(), &press);
+    EXPECT_EQ(note(), nullptr);
     clock_->Advance(100);
     ASSERT_TRUE(Pump([&] {
         QLabel* pane = PaneStartingWith(window, "Last executed command: ");
