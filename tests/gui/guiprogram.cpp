@@ -14,12 +14,12 @@ constexpr int kWaitMs = 30000;
 
 } // namespace
 
-bool WaitUntil(const std::function<bool()>& done)
+bool WaitUntil(const std::function<bool()>& done, int limitMs)
 {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > kWaitMs)
+        if (t.elapsed() > limitMs)
             return done();
         QThread::msleep(40);
     }
@@ -27,12 +27,12 @@ bool WaitUntil(const std::function<bool()>& done)
 }
 
 GuiProgram::GuiProgram(const XSession& x, const QString& program, const QStringList& args, const QString& kit,
-                       const std::string& dirName)
+                       const std::string& dirName, bool fresh)
     : x_(x)
 {
     static std::atomic<int> counter{0};
     agentName_ = QStringLiteral("vantrel-gui-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-    const std::filesystem::path root = FreshDir(dirName);
+    const std::filesystem::path root = fresh ? FreshDir(dirName) : TempRoot() / dirName;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), x.DisplayName());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -147,6 +147,14 @@ std::optional<QRect> GuiProgram::Frame(const QString& window)
         return frame.has_value() || !Running();
     });
     return frame;
+}
+
+QString GuiProgram::ServerTitle(const QString& window)
+{
+    for (const QString& line : Ask(QStringLiteral("windows")).value_or(QString()).split(u'\n', Qt::SkipEmptyParts))
+        if (line.startsWith(window))
+            return x_.Title(line.section(u'\t', 1, 1).toULong());
+    return QString();
 }
 
 bool GuiProgram::Shrink(const QString& window)

@@ -18,8 +18,10 @@ namespace vnt::test {
 
 class GuiProgram {
 public:
+    // dirName: the program's settings, state, data and runtime folders, made afresh unless `fresh`
+    // is false (a second program of the same user, sharing them).
     GuiProgram(const XSession& x, const QString& program, const QStringList& args, const QString& kit,
-               const std::string& dirName);
+               const std::string& dirName, bool fresh = true);
     ~GuiProgram();
 
     bool Running() const { return process_.state() == QProcess::Running; }
@@ -40,6 +42,8 @@ public:
     // A visible window's frame on the screen (title bar included), once the window manager has
     // framed it.
     std::optional<QRect> Frame(const QString& window);
+    // The title the window manager shows for the window, as the X server has it.
+    QString ServerTitle(const QString& window);
 
     // Makes the window as small as it allows (the window manager keeps it within its minimum);
     // false when it did not get there.
@@ -54,7 +58,7 @@ private:
     QString agentName_;
 };
 
-// Waits (up to 30 s of wall time) until `done` holds; returns done().
-bool WaitUntil(const std::function<bool()>& done);
+// Waits (up to 30 s of wall time, or limitMs) until `done` holds; returns done().
+bool WaitUntil(const std::function<bool()>& done, int limitMs = 30000);
 
 } // namespace vnt::test

@@ -88,6 +88,18 @@ protected:
         WaitUntil([&] { return !(tip = program_->Tip()).isEmpty(); });
         return tip;
     }
+    // Rests the pointer on the control until the tip shows `expected`; what showed last otherwise.
+    QString TipOn(const QString& window, const QString& selector, const QString& expected)
+    {
+        const std::optional<QRect> r = program_->Rect(window, selector);
+        if (!r)
+            return QStringLiteral("(no control ") + selector + u')';
+        X().GlideTo(Centre(*r) + QPoint(1, 0));
+        X().MoveTo(Centre(*r));
+        QString tip;
+        WaitUntil([&] { return (tip = program_->Tip()) == expected; });
+        return tip;
+    }
     // Clicks the close box in the window's title bar (the window manager's frame).
     bool CloseFromTitleBar(const QString& window)
     {
@@ -331,6 +343,178 @@ TEST_F(PersonTest, ProbeLauncherWindowTakesInputAndEndsTheLauncherWhenClosed)
     ASSERT_TRUE(CloseFromTitleBar(title));
     EXPECT_EQ(launcher.WaitForExit(), std::optional<int>(0));
     (void)window;
+}
+
+// Each control of the device manager that has a help text shows its own in the tip, the very first
+// tip of the program included, and none shows an empty tip.
+TEST_F(PersonTest, DeviceManagerControlsShowTheirOwnTips)
+{
+    GuiProgram& studio = Start(QStringLiteral("VantrelStudio"), {}, QStringLiteral("7302/7302#1,uif5"));
+    ASSERT_TRUE(WindowShows(kStudio));
+    const QString list = QStringLiteral("Device list.\\nConnected devices will be shown with the Chip ID to the "
+                                        "left.\\nAll supported chips will be given with one line starting with "
+                                        "\"Calculation...\"\\nThe \"Calculation\" window can only be used for "
+                                        "register calculation.");
+    const QString start = QStringLiteral("Open window for selected device");
+    const struct {
+        const char* what;
+        QString tab; // selected first
+        QString selector;
+        QString tip;
+    } cases[] = {
+        {"first tab, first tip", QString(), QStringLiteral("tab:Vantrel\u00AE 01 DK"),
+         QStringLiteral("Vantrel\u00AE 01 Development Kit:\\nQX847\\nQX691")},
+        {"02 tab", QString(), QStringLiteral("tab:Vantrel\u00AE 02 DK"),
+         QStringLiteral("Vantrel\u00AE 02 Development Kit:\\nQX9327\\nQX9345\\nQX9356\\nQX9372\\nQX9361\\nQX9383")},
+        {"Tornel tab", QString(), QStringLiteral("tab:Tornel"),
+         QStringLiteral("Vantrel\u00AE Tornel Development Kit:\\n\\nQX583")},
+        {"04 list", QStringLiteral("Vantrel\u00AE 04 DK"), QStringLiteral("class:CListCtrlEx"), list},
+        {"04 Start", QStringLiteral("Vantrel\u00AE 04 DK"), QStringLiteral("button:Start"), start},
+        {"USB firmware", QStringLiteral("Vantrel\u00AE 04 DK"), QStringLiteral("button:Load USB Firmware"),
+         QStringLiteral("Start loading of Firmware for the USB Controller on the Vantrel0xEB Board.\\nNote: Remember "
+                        "to remove any EM module before loading.\\n\\nThis function will automatically be started "
+                        "if Vantrel Studio discover that the Vantrel0xEB board contain an old FW version.")},
+        {"MCU firmware", QStringLiteral("Vantrel\u00AE 04 DK"), QStringLiteral("button:Load MCU prototype firmware"),
+         QStringLiteral("Loads predefined DK MCU firmware via USB. Inactivates the interface between the DK MCU and "
+                        "Vantrel chip.\\nAllows external MCU full control over the Vantrel chip via a dedicated EB "
+                        "pinrow.")},
+        {"05 list", QStringLiteral("Vantrel\u00AE 05 DK"), QStringLiteral("class:CListCtrlEx"), list},
+        {"probe Start", QStringLiteral("Tornel"), QStringLiteral("button:Start"), start},
+        {"probe Refresh", QStringLiteral("Tornel"), QStringLiteral("button:Refresh"),
+         QStringLiteral("Refresh device list.")},
+        {"probe list", QStringLiteral("Tornel"), QStringLiteral("class:CListCtrlEx"), list},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.tab.isEmpty() && studio.Text(kStudio, QStringLiteral("class:QTabBar")) != c.tab) {
+            ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:") + c.tab));
+            ASSERT_TRUE(WaitUntil([&] { return studio.Text(kStudio, QStringLiteral("class:QTabBar")) == c.tab; }));
+            // A board selected: the firmware buttons take the pointer.
+            if (c.tab.contains(QStringLiteral("04"))) {
+                ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("row:QX7302")));
+                // The click keeps the list's tip away until the pointer has been off the list.
+                const std::optional<QRect> off = studio.Rect(kStudio, QStringLiteral("button:File versions"));
+                ASSERT_TRUE(off);
+                X().GlideTo(off->center());
+            }
+        }
+        EXPECT_EQ(TipOn(kStudio, c.selector, c.tip).toStdString(), c.tip.toStdString());
+    }
+}
+
+// A click under a tip takes the tip down, and it does not come back over what the click opened
+// while the pointer rests on the control.
+TEST_F(PersonTest, ATipTakenDownByAClickStaysDownWhileThePointerRests)
+{
+    GuiProgram& studio = Start(QStringLiteral("VantrelStudio"), {}, QStringLiteral("7302/7302#1"));
+    ASSERT_TRUE(WindowShows(kStudio));
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:Vantrel\u00AE 04 DK")));
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("row:QX7302")));
+    const QString button = QStringLiteral("button:Load USB Firmware");
+    ASSERT_TRUE(RestOn(kStudio, button).startsWith(QStringLiteral("Start loading of Firmware")));
+    X().Click();
+    ASSERT_TRUE(WindowShows(QStringLiteral("Load USB Firmware")));
+    // Resting there, the pointer gets no tip over the file dialog: several of the tip's delays pass.
+    EXPECT_FALSE(WaitUntil([&] { return !studio.Tip().isEmpty(); }, 4 * 750)) << studio.Tip().toStdString();
+    X().Key("Escape");
+    ASSERT_TRUE(WindowGone(QStringLiteral("Load USB Firmware")));
+    // Off the button and back, the tip shows again.
+    EXPECT_TRUE(RestOn(kStudio, QStringLiteral("button:Start")).startsWith(QStringLiteral("Open window")));
+    EXPECT_TRUE(RestOn(kStudio, button).startsWith(QStringLiteral("Start loading of Firmware")));
+}
+
+// A coloured edit that takes no input looks it: greyed on the screen, not white like one that does.
+TEST_F(PersonTest, ADisabledColouredFieldLooksDisabledOnTheScreen)
+{
+    GuiProgram& studio = Start(QStringLiteral("VantrelStudio"), {}, QStringLiteral("7302/7302#1"));
+    ASSERT_TRUE(WindowShows(kStudio));
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:Vantrel\u00AE 04 DK")));
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("row:Calculation Window - QX7302"), true));
+    ASSERT_TRUE(WindowShows(kCalcWindow));
+    ASSERT_TRUE(ClickOn(kCalcWindow, QStringLiteral("tab:Register View")));
+    // Without a board the command panel's length field takes no input; its PATABLE field does.
+    const QString panel = QStringLiteral("class:CCommandPanel/");
+    const QString length = panel + QStringLiteral("class:CColorEdit:0");
+    const QString paTable = panel + QStringLiteral("class:CColorEdit:1");
+    ASSERT_TRUE(WaitUntil([&] {
+        return studio.Ask(QStringLiteral("state\t%1\t%2").arg(kCalcWindow, length))
+            .value_or(QString())
+            .startsWith(QStringLiteral("disabled"));
+    }));
+    // The field's background, by its right end (its text starts at the left).
+    auto background = [&](const QString& selector) {
+        const std::optional<QRect> r = studio.Rect(kCalcWindow, selector);
+        return r ? X().Screenshot().pixelColor(r->right() - 4, r->center().y()) : QColor();
+    };
+    const QColor white(255, 255, 255);
+    EXPECT_EQ(background(paTable), white);
+    // Empty, the length is invalid: enabled it would show white on dark red. Disabled it is grey.
+    const QColor disabled = background(length);
+    EXPECT_TRUE(disabled.isValid() && disabled != white && disabled.red() == disabled.green() &&
+                disabled.green() == disabled.blue())
+        << "a field that takes no input shows in its own colours: " << disabled.name().toStdString();
+}
+
+// New windows open wholly on the screen, title bar included, each a step from the one before, the
+// probe launcher's beside the studio's rather than on them; their titles name the studio once.
+TEST_F(PersonTest, WindowsOpenWholeOnTheScreenAndApart)
+{
+    GuiProgram& studio = Start(QStringLiteral("VantrelStudio"), {}, QStringLiteral("7302/7302#1"));
+    ASSERT_TRUE(WindowShows(kStudio));
+    ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:Vantrel\u00AE 04 DK")));
+    const QRect screen = X().ScreenRect();
+    ASSERT_EQ(screen.size(), QSize(1600, 1000));
+    // The device manager goes to the top left corner, so that a strip of it stays in sight beside
+    // the windows it opens: a click on its title bar brings it back to the front.
+    const std::optional<QRect> manager = studio.Frame(kStudio);
+    ASSERT_TRUE(manager);
+    const QPoint grip(manager->left() + 40, manager->top() + kCloseBoxFromTop);
+    const QPoint cornerGrip(40, kCloseBoxFromTop);
+    X().Drag(grip, cornerGrip);
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::optional<QRect> moved = studio.Frame(kStudio);
+        return moved && moved->left() < 20 && moved->top() < 20;
+    }));
+    QList<QRect> frames;
+    for (const char* chip : {"QX7302", "QX8214", "QX7318", "QX7372"}) {
+        SCOPED_TRACE(chip);
+        const QString window = QStringLiteral("Calculation Window - %1 - ").arg(QLatin1String(chip));
+        X().GlideTo(cornerGrip);
+        X().Click();
+        ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("row:") + window.left(window.size() - 3), true));
+        ASSERT_TRUE(WindowShows(window));
+        const std::optional<QRect> frame = studio.Frame(window);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(screen.contains(*frame))
+            << frame->x() << ' ' << frame->y() << ' ' << frame->width() << ' ' << frame->height();
+        for (const QRect& before : frames)
+            EXPECT_NE(frame->topLeft(), before.topLeft());
+        frames << *frame;
+        QString title;
+        const QString expected = window + QStringLiteral("Vantrel\u00AE Studio");
+        EXPECT_TRUE(WaitUntil([&] { return (title = studio.ServerTitle(window)) == expected; })) << title.toStdString();
+    }
+
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    second_ = std::make_unique<GuiProgram>(X(), QStringLiteral("tornelLauncher"),
+                                           QStringList{QStringLiteral("/chipid"), QStringLiteral("8217"),
+                                                       QStringLiteral("/pname"), QStringLiteral("COM5"),
+                                                       QStringLiteral("/dname"), QStringLiteral("QX583P2071")},
+                                           QStringLiteral("uif5"), std::string("gui_") + info->name(), false);
+    QString launcherWindow;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QString& t : second_->Windows())
+            if (t.contains(QStringLiteral("QX583P2071")))
+                launcherWindow = t;
+        return !launcherWindow.isEmpty();
+    }));
+    const std::optional<QRect> frame = second_->Frame(launcherWindow);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(screen.contains(*frame));
+    for (const QRect& studioWindow : frames)
+        EXPECT_NE(frame->topLeft(), studioWindow.topLeft()) << "the launcher's window lies on one of the studio's";
+    EXPECT_EQ(second_->ServerTitle(launcherWindow).count(QStringLiteral("Studio")), 1)
+        << second_->ServerTitle(launcherWindow).toStdString();
 }
 
 // Every page of the device manager shows whole, at the size it opens with and at the smallest

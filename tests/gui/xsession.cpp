@@ -96,7 +96,7 @@ std::unique_ptr<XSession> XSession::Start(QString* why)
         server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server->setStandardOutputFile(QProcess::nullDevice());
         server->start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                             QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server->waitForStarted(kWaitMs))
             continue;
         const QByteArray name = QStringLiteral(":%1").arg(n).toLatin1();
@@ -274,6 +274,30 @@ std::optional<QRect> XSession::Frame(unsigned long window) const
     const auto [left, right, top, bottom] = *e;
     return QRect(origin->x() - static_cast<int>(left), origin->y() - static_cast<int>(top),
                  a.width + static_cast<int>(left + right), a.height + static_cast<int>(top + bottom));
+}
+
+QString XSession::Title(unsigned long window) const
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    QString title;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display_, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        title = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+    if (data)
+        XFree(data);
+    return title;
+}
+
+QRect XSession::ScreenRect() const
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &a);
+    return QRect(0, 0, a.width, a.height);
 }
 
 QImage XSession::Screenshot() const

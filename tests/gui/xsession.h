@@ -47,6 +47,9 @@ public:
     // Nothing until the window manager has framed the window and it shows (or once it is gone).
     std::optional<QRect> Frame(unsigned long window) const;
     std::optional<QPoint> ClientOrigin(unsigned long window) const;
+    // The title the window manager shows for the X window (its _NET_WM_NAME).
+    QString Title(unsigned long window) const;
+    QRect ScreenRect() const;
 
     QImage Screenshot() const;
 
