@@ -96,6 +96,15 @@ void CToolTipCtrlEx::Hide()
     StopWatchingIfIdle();
 }
 
+void CToolTipCtrlEx::SetDismissedTool(QWidget* tool)
+{
+    dismissedTool_ = tool;
+    if (!tool && pressedTool_) {
+        pressedTool_ = nullptr;
+        StopWatchingIfIdle();
+    }
+}
+
 void CToolTipCtrlEx::StopWatchingIfIdle()
 {
     if (!pressedTool_ && !isVisible() && !timer_->IsActive())
@@ -263,6 +272,12 @@ bool CToolTipCtrlEx::eventFilter(QObject* watched, QEvent* e)
             }
             break;
         }
+        case QEvent::Leave:
+            if (watched == pressedTool_) {
+                pressedTool_ = nullptr;
+                StopWatchingIfIdle();
+            }
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress: OnPressOrKey(); break;

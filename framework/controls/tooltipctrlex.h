@@ -37,8 +37,9 @@ public:
     QWidget* GetOwner() const { return owner_; }
     QWidget* GetCurrentTool() const { return currentTool_; }
     int GetRegionId() const { return regionId_; }
-    // Owners mark the tool whose tip a click or key hid, so that it is not shown again at once.
-    void SetDismissedTool(QWidget* tool) { dismissedTool_ = tool; }
+    // Owners mark the tool whose tip a click or key hid, so that it is not shown again at once;
+    // clearing the mark (the mouse has left) lets a pressed tool's tip show again too.
+    void SetDismissedTool(QWidget* tool);
     QWidget* GetDismissedTool() const { return dismissedTool_; }
     // The owners' own mouse-leave bookkeeping.
     void SetTracking(bool on) { tracking_ = on; }

@@ -251,6 +251,7 @@ TEST_F(TipFixture, AClickHidesTheTipAndReachesTheControlUnderIt)
     ASSERT_TRUE(tip.isVisible());
     QTest::mousePress(tip.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(tip.isVisible());
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(g));
 }
 
 // A control's help given as its tool tip shows in the framework's delayed tip, never in Qt's; a
@@ -262,6 +263,7 @@ TEST_F(TipFixture, WindowHelpTipsShowToolTipTextsInTheDelayedTip)
     right->setToolTip(QStringLiteral("right help"));
     for (QPushButton* button : {left, right}) {
         SCOPED_TRACE(button->text().toStdString());
+        MoveTo(window.mapToGlobal(QPoint(290, 90)));
         MoveTo(Inside(button, 6, 6));
         MoveTo(Inside(button));
         clock.Advance(749);
