@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "framework/controls/tooltipctrlex.h"
+#include "platform/handover.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ CWindowHelpTips::~CWindowHelpTips()
 
 bool CWindowHelpTips::eventFilter(QObject* watched, QEvent* e)
 {
+    // Events posted from workers pass here before their receiver: take the hand-over before reading them.
+    vnt::HandOverEvent::Take(e);
     const QEvent::Type type = e->type();
     if ((type != QEvent::MouseMove && type != QEvent::ToolTip && type != QEvent::ToolTipChange) ||
         !watched->isWidgetType())
