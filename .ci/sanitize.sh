@@ -25,10 +25,6 @@ case "$MODE" in
     OPTIONS=(-DVANTREL_BUILD_FUZZ=ON)
     TESTS=""
     TARGETS=()
-    # Known fault, open: on a board unplugged during a QX6592 receive, the run's own check for a
-    # board that does not answer can close the window before the loss reaches it; the sanitizer's
-    # slower timing makes it win, and the test then reaches the closed window.
-    export GTEST_FILTER="-Qx6592PacketStudioTest.BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe"
     ;;
   thread)
     # Every test binary whose code starts a thread besides the GUI thread: test jobs, window jobs
@@ -53,7 +49,7 @@ case "$MODE" in
     # Tests that start a program of their own are left out: Qt starts it from a clone that shares
     # this process's memory until the program is loaded, which the sanitizer's runtime cannot
     # follow (it stops the test binary).
-    export GTEST_FILTER="-StudioPrograms.*:OlderStudioPrograms.*:*Discovery.ClaimHoldsAcrossProcesses:Discovery.SimulatedKitFromTheEnvironment:HexImagePeer.*:Qx6592PacketStudioTest.BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe"
+    export GTEST_FILTER="-StudioPrograms.*:OlderStudioPrograms.*:*Discovery.ClaimHoldsAcrossProcesses:Discovery.SimulatedKitFromTheEnvironment:HexImagePeer.*"
     ;;
   *) echo "unknown mode: $MODE" >&2; exit 2 ;;
 esac

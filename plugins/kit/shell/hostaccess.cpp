@@ -30,6 +30,12 @@ std::uint32_t CUsbChipAccess::ReadRegister(std::uint32_t address)
     return chip_ ? chip_->ReadRegister(address) : 0;
 }
 
+bool CUsbChipAccess::BoardGone() const
+{
+    CKoralEb* board = chip_ ? chip_->GetEb() : nullptr;
+    return board && board->DeviceLost();
+}
+
 void CUsbChipAccess::WriteRegisterRange(std::uint32_t first, std::uint32_t last, const std::uint32_t* values)
 {
     const auto hold = Hold();

@@ -73,6 +73,9 @@ public:
     virtual int SetUnbufferedTx(int dataFormat) = 0;
     virtual int SetUnbufferedRx(int dataFormat) = 0;
     virtual bool GetHwVersion(std::uint8_t* version) = 0;
+    // True once a request found the board gone from the bus: its failed reads are an unplugged
+    // board's, not a silent one's.
+    virtual bool BoardGone() const { return false; }
 };
 
 class CBoardAccess : public CBoardLockHolder {
@@ -131,6 +134,7 @@ public:
     int SetUnbufferedTx(int) override { return 0; }
     int SetUnbufferedRx(int) override { return 0; }
     bool GetHwVersion(std::uint8_t*) override { return false; }
+    bool BoardGone() const override;
 
     CKoralChip* Chip() const { return chip_; }
 

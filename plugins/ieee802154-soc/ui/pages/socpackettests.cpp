@@ -287,9 +287,11 @@ void CSocPacketRxPanel::OnStart()
                 if ((status & radio.overflowMask) == radio.overflowValue) {
                     // All ones from a board that stopped answering look like an overflow; the
                     // count tells them apart.
+                    // An unplugged board's reads fail the same way; its loss ends the run as a
+                    // loss, whether or not the device manager has told the window yet.
                     if (radio.failedReadsAllOnes && (status & 0xFF) == 0xFF &&
                         (chip->ReadRegister(radio.rxfifocnt) & 0xFF) == 0xFF) {
-                        end_ = RunEnd::NoAnswer;
+                        end_ = chip->BoardGone() || BoardLost(record) ? RunEnd::BoardLost : RunEnd::NoAnswer;
                         return;
                     }
                     stats.overflow = true;
