@@ -262,49 +262,41 @@ void SimBoard::ClearFaults()
 std::vector<LoggedRequest> SimBoard::Requests() const
 {
     std::lock_guard lock(mutex_);
-    return log_;
+    return log_.Entries();
 }
 
 std::vector<LoggedBulk> SimBoard::BulkLog() const
 {
     std::lock_guard lock(mutex_);
-    return bulkLog_;
+    return bulkLog_.Entries();
 }
 
 std::vector<LoggedConfig> SimBoard::ConfigLog() const
 {
     std::lock_guard lock(mutex_);
-    return configLog_;
+    return configLog_.Entries();
 }
 
 void SimBoard::ClearLog()
 {
     std::lock_guard lock(mutex_);
-    log_.clear();
-    bulkLog_.clear();
-    configLog_.clear();
+    log_.Clear();
+    bulkLog_.Clear();
+    configLog_.Clear();
 }
 
 void SimBoard::SetLogging(bool on)
 {
     std::lock_guard lock(mutex_);
-    logging_ = on;
+    log_.SetOn(on);
+    bulkLog_.SetOn(on);
+    configLog_.SetOn(on);
 }
 
 void SimBoard::SetTransferTime(std::chrono::microseconds perTransfer)
 {
-    transferUs_ = perTransfer.count();
+    wire_.Set(perTransfer);
 }
-
-namespace {
-
-void SpendTransferTime(std::int64_t us)
-{
-    if (us > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(us));
-}
-
-} // namespace
 
 std::uint64_t SimBoard::Generation() const
 {
@@ -390,7 +382,7 @@ std::uint32_t SimBoard::Configure(std::uint64_t owner, bool configure, const std
         rc = usb::kErrAlreadyConfigured;
     else
         configOwner_ = owner;
-    configLog_.push_back({configure, rc, ifaces});
+    configLog_.Add({configure, rc, ifaces});
     return rc;
 }
 
@@ -410,7 +402,7 @@ void SimBoard::HandleClosed(std::uint64_t owner)
 std::uint32_t SimBoard::ControlRequest(usb::Direction dir, std::uint8_t request, std::uint16_t value,
                                        std::uint16_t index, void* data, std::uint32_t* length)
 {
-    SpendTransferTime(transferUs_.load());
+    wire_.Spend();
     bool dropOff = false;
     std::uint32_t rc;
     {
@@ -418,7 +410,8 @@ std::uint32_t SimBoard::ControlRequest(usb::Direction dir, std::uint8_t request,
         LoggedRequest entry{dir, request, value, index, length ? *length : 0, {}, 0};
         auto* bytes = static_cast<std::uint8_t*>(data);
         std::uint32_t n = length ? *length : 0;
-        if (dir == usb::Direction::Out && bytes)
+        const bool logging = log_.On();
+        if (logging && dir == usb::Direction::Out && bytes)
             entry.data.assign(bytes, bytes + n);
         if (n > 0 && !bytes)
             rc = usb::kErrInvalidParameter;
@@ -427,14 +420,13 @@ std::uint32_t SimBoard::ControlRequest(usb::Direction dir, std::uint8_t request,
         if (dir == usb::Direction::In) {
             if (rc != usb::kSuccess)
                 n = 0;
-            if (bytes)
+            if (logging && bytes)
                 entry.data.assign(bytes, bytes + n);
             if (length)
                 *length = n;
         }
         entry.result = rc;
-        if (logging_)
-            log_.push_back(std::move(entry));
+        log_.Add(std::move(entry));
         if (dropOff) {
             LeaveBusLocked();
             if (!stayAway_) {
@@ -684,7 +676,7 @@ void SimBoard::BusTransferLocked(const std::uint8_t* items, std::uint32_t length
 std::uint32_t SimBoard::Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uint32_t* length, std::uint32_t timeoutMs,
                              bool write)
 {
-    SpendTransferTime(transferUs_.load());
+    wire_.Spend();
     std::uint32_t rc;
     {
         std::lock_guard lock(mutex_);
@@ -709,11 +701,11 @@ std::uint32_t SimBoard::Bulk(std::uint8_t endpoint, std::uint8_t* data, std::uin
             *length = 0;
             rc = usb::kErrTimeout;
         }
-        if (logging_) {
+        if (bulkLog_.On()) {
             LoggedBulk entry{endpoint, {}, rc};
             if (write || rc == usb::kSuccess)
                 entry.data.assign(data, data + *length);
-            bulkLog_.push_back(std::move(entry));
+            bulkLog_.Add(std::move(entry));
         }
     }
     // A test worker that is being stopped does not sit out the rest of its receive timeout.

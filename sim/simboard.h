@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/usb/usbdevice.h"
+#include "sim/boundedlog.h"
 #include "sim/simspi.h"
+#include "sim/wiretime.h"
 
 namespace vnt::sim {
 
@@ -132,11 +134,11 @@ public:
     std::vector<LoggedBulk> BulkLog() const;
     std::vector<LoggedConfig> ConfigLog() const;
     void ClearLog();
-    // Logging is on by default; benchmarks turn it off so that the log does not grow.
+    // Off by default: a test that reads the log turns it on. It then keeps the newest
+    // BoundedLog::kDefaultLimit entries of each kind, so a board polled for hours stays small.
     void SetLogging(bool on);
-    // Wall-clock time every vendor request and bulk transfer takes on the wire (0 by default): a
-    // full-speed board answers a request in about a millisecond, which is what makes a long chip
-    // sequence felt by the thread that runs it. Spent outside the simulator's clock.
+    // Wall-clock time every vendor request and bulk transfer takes on the wire (WireTime; instant
+    // by default, kKitTransferTime on a kit's boards).
     void SetTransferTime(std::chrono::microseconds perTransfer);
 
     // --- used by the simulated USB backend ---
@@ -202,11 +204,10 @@ private:
     std::unique_ptr<SimSpiDevice> spi_;
     std::vector<SimFault> faults_;
     std::vector<int> faultHits_;
-    std::vector<LoggedRequest> log_;
-    std::vector<LoggedBulk> bulkLog_;
-    std::vector<LoggedConfig> configLog_;
-    bool logging_ = true;
-    std::atomic<std::int64_t> transferUs_{0};
+    BoundedLog<LoggedRequest> log_;
+    BoundedLog<LoggedBulk> bulkLog_;
+    BoundedLog<LoggedConfig> configLog_;
+    WireTime wire_;
 };
 
 } // namespace vnt::sim

@@ -123,10 +123,12 @@ bool InstallFromEnvironment()
             // An update brings a kit board up to the firmware its type ships with (the shipped
             // images carry the same identity), so the studio stops offering it again.
             const SimBoardConfig current = Board(c.boardType, c.chipId, c.deviceId);
-            SimBus::Instance().Add(c)->SetFirmwareAfterUpdate(current.fwId, current.fwRev);
+            auto board = SimBus::Instance().Add(c);
+            board->SetFirmwareAfterUpdate(current.fwId, current.fwRev);
+            board->SetTransferTime(kKitTransferTime);
         }
         for (const auto& c : ezBoards)
-            SimEzUsbBus::Instance().Add(c);
+            SimEzUsbBus::Instance().Add(c)->SetTransferTime(kKitTransferTime);
         UseSimulator(true);
         installed = true;
     });

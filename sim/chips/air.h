@@ -11,6 +11,9 @@ namespace vnt::sim {
 
 class SimRadioBase;
 
+// What a listener hears where no one sends.
+inline constexpr int kNoiseFloorDbm = -110;
+
 // The kind of radio a packet is for: only radios of the same kind hear it. Qx6546Fpga: packets the
 // QX6546 board's FPGA sends and collects in its buffered packet mode.
 enum class AirPhy : std::uint8_t { Reference, Ieee802154, Qx6546Fpga };
@@ -24,6 +27,11 @@ struct AirPacket {
     std::uint16_t syncWord = 0;      // SYNC1..SYNC0
     int frequencyMhz = 0;            // 802.15.4 radios
     std::uint32_t longSyncWord = 0;  // the QX6546's SYNCH:SYNCL (its size in `channel`)
+    // The QX6546's data rate and modulation (GRDEC's decimation, GRMDM's data and modulation
+    // formats) and its packet format (GRMDM's pin and packet modes, CRC_ON): a receiver set
+    // otherwise cannot take the packet.
+    std::uint32_t rate = 0;
+    std::uint32_t format = 0;
     std::vector<std::uint8_t> bytes;
     bool crcOk = true;
     int perUnit = -1; // board-run PER link packet for this unit id; -1 = an ordinary packet

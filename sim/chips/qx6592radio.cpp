@@ -85,7 +85,7 @@ std::uint8_t SimQx6592Radio::Exchange(std::uint8_t mosi)
         } else {
             op_ = Op::Ignore;
             if (core_.Strobe(mosi))
-                strobes_.push_back(mosi);
+                strobes_.Add(mosi);
         }
         return status;
     }
@@ -127,7 +127,7 @@ std::uint8_t SimQx6592Radio::Exchange(std::uint8_t mosi)
 std::vector<std::uint8_t> SimQx6592Radio::Strobes() const
 {
     std::lock_guard g(core_.Air().Lock());
-    return strobes_;
+    return strobes_.Entries();
 }
 
 unsigned SimQx6592Radio::ResetCount() const

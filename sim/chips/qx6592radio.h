@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/boundedlog.h"
 #include "sim/chips/spislave.h"
 #include "sim/ieee802154/radio154.h"
 
@@ -38,7 +39,7 @@ private:
 
     ieee802154::SimIeee802154Radio core_;
     std::vector<std::uint8_t> memory_; // the space outside the registers and RAM
-    std::vector<std::uint8_t> strobes_;
+    BoundedLog<std::uint8_t> strobes_{true};
     unsigned resets_ = 0;
     Op op_ = Op::None;
     int frameByte_ = 0;

@@ -21,7 +21,9 @@ constexpr std::uint8_t kUnconfiguredFpgaId = 0xFF;
 
 // The QX6546 registers the FPGA packet path looks at.
 constexpr std::uint8_t kFsdiv = 0x02;
+constexpr std::uint8_t kRssi = 0x06;
 constexpr std::uint8_t kGrmdm = 0x20;
+constexpr std::uint8_t kGrdec = 0x21;
 constexpr std::uint8_t kPktStatus = 0x22;
 constexpr std::uint8_t kSyncL = 0x2C;
 constexpr std::uint8_t kSyncH = 0x2D;
@@ -30,6 +32,28 @@ constexpr std::uint16_t kSyncWordReceived = 0x0400;
 constexpr std::uint16_t kCrcOk = 0x0200;
 constexpr std::uint8_t kModeTx = 0x80;
 constexpr std::uint8_t kModeSend = 0x40;
+
+// GRDEC's decimation (DEC_SHIFT, CHANNEL_DEC, DEC_VAL) sets the data rate; GRMDM's DATA_FORMAT and
+// MODULATION_FORMAT the coding and modulation. TX_GAUSSIAN_FILTER only shapes what is sent.
+constexpr std::uint16_t kGrdecRate = 0x0FFF;
+constexpr std::uint16_t kGrmdmModulation = 0x000E;
+// GRMDM's PIN_MODE, PACKET_MODE and CRC_ON: how a packet is framed.
+constexpr std::uint16_t kGrmdmFormat = 0x1C10;
+// RSSI_VAL in dBm is the signed high byte of RSSI less this.
+constexpr int kRssiOffsetDb = 54;
+
+std::uint32_t Qx6546Rate(const SimQx6546Core& chip)
+{
+    return static_cast<std::uint32_t>(chip.Peek(kGrdec) & kGrdecRate) << 16 | (chip.Peek(kGrmdm) & kGrmdmModulation);
+}
+
+// The sync word's most significant bytes the chip sends and looks for (SYNC_WORD_SIZE + 1).
+std::uint32_t Qx6546Sync(const SimQx6546Core& chip)
+{
+    const unsigned bytes = ((chip.Peek(kGrmdm) >> 5) & 3) + 1;
+    const std::uint32_t word = static_cast<std::uint32_t>(chip.Peek(kSyncH)) << 16 | chip.Peek(kSyncL);
+    return word & ~((std::uint32_t{1} << (32 - 8 * bytes)) - 1);
+}
 
 // How often a timed bulk read looks at the simulator's clock.
 constexpr auto kClockPoll = std::chrono::milliseconds(2);
@@ -125,6 +149,7 @@ bool SimEzUsbBoard::ConfigureFpga(const std::vector<std::uint8_t>& image)
 
 bool SimEzUsbBoard::ReadMemory(std::uint16_t address, std::uint8_t* data, std::size_t length)
 {
+    wire_.Spend();
     {
         std::lock_guard lock(lock_);
         if (!ControllerUp() || address + length > kEzUsbMemoryMapSize)
@@ -146,6 +171,7 @@ bool SimEzUsbBoard::ReadMemory(std::uint16_t address, std::uint8_t* data, std::s
 
 bool SimEzUsbBoard::WriteMemory(std::uint16_t address, const std::uint8_t* data, std::size_t length)
 {
+    wire_.Spend();
     std::uint8_t drive = 0;
     {
         std::lock_guard lock(lock_);
@@ -167,12 +193,18 @@ void SimEzUsbBoard::DrivePins(std::uint8_t drive)
 
 bool SimEzUsbBoard::ReadRegister(std::uint8_t address, std::uint16_t* value)
 {
+    wire_.Spend();
     {
         std::lock_guard lock(lock_);
         if (!RadioUp())
             return false;
         if (!chip_) {
             *value = qx6546_->Read(address);
+            // Listening, RSSI_VAL shows the level on the air.
+            if (address == kRssi && qx6546_->State() == SimQx6546Core::STATE_RX) {
+                const int rssi = std::clamp(qx6546LevelDbm_ + kRssiOffsetDb, -128, 127);
+                *value = static_cast<std::uint16_t>(static_cast<std::uint8_t>(rssi) << 8 | (*value & 0xFF));
+            }
             return true;
         }
     }
@@ -182,6 +214,7 @@ bool SimEzUsbBoard::ReadRegister(std::uint8_t address, std::uint16_t* value)
 
 bool SimEzUsbBoard::WriteRegister(std::uint8_t address, std::uint16_t value)
 {
+    wire_.Spend();
     {
         std::unique_lock lock(lock_);
         if (!RadioUp())
@@ -204,6 +237,7 @@ bool SimEzUsbBoard::WriteRegister(std::uint8_t address, std::uint16_t value)
 
 bool SimEzUsbBoard::ReadRegisterImage(std::uint16_t* words)
 {
+    wire_.Spend();
     {
         std::lock_guard lock(lock_);
         if (!RadioUp())
@@ -222,6 +256,7 @@ bool SimEzUsbBoard::ReadRegisterImage(std::uint16_t* words)
 
 bool SimEzUsbBoard::WriteRegisterImage(const std::uint16_t* words)
 {
+    wire_.Spend();
     {
         std::lock_guard lock(lock_);
         if (!RadioUp())
@@ -241,6 +276,7 @@ bool SimEzUsbBoard::WriteRegisterImage(const std::uint16_t* words)
 
 bool SimEzUsbBoard::ReadRam(std::uint8_t* ram)
 {
+    wire_.Spend();
     {
         std::lock_guard lock(lock_);
         if (!RadioUp())
@@ -257,6 +293,7 @@ bool SimEzUsbBoard::ReadRam(std::uint8_t* ram)
 
 bool SimEzUsbBoard::WriteRam(const std::uint8_t* ram)
 {
+    wire_.Spend();
     {
         std::lock_guard lock(lock_);
         if (!RadioUp())
@@ -274,6 +311,7 @@ bool SimEzUsbBoard::WriteRam(const std::uint8_t* ram)
 bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, std::uint16_t value, std::uint16_t index,
                             std::uint16_t length)
 {
+    wire_.Spend();
     {
         std::lock_guard lock(lock_);
         if (!ControllerUp() || (length && !data))
@@ -309,7 +347,7 @@ bool SimEzUsbBoard::Execute(std::uint8_t request, bool in, std::uint8_t* data, s
                 pipeWake_.notify_all();
             }
         }
-        commands_.push_back(std::move(c));
+        commands_.Add(std::move(c));
     }
     // The capture logs the channel byte it is given; the chip stays where its registers tune it.
     if (chip_ && !in && (request == kQx6559CaptureStart || request == kQx6559CaptureStop))
@@ -327,7 +365,9 @@ void SimEzUsbBoard::SendQx6546Packet()
         p.bytes.assign(memory_.begin() + kQx6546TxAddress, memory_.begin() + kQx6546TxAddress + length);
         p.frequencyWord = qx6546_->Peek(kFsdiv) & 0x0FFF;
         p.channel = static_cast<std::uint8_t>((qx6546_->Peek(kGrmdm) >> 5) & 3);
-        p.longSyncWord = static_cast<std::uint32_t>(qx6546_->Peek(kSyncH)) << 16 | qx6546_->Peek(kSyncL);
+        p.longSyncWord = Qx6546Sync(*qx6546_);
+        p.rate = Qx6546Rate(*qx6546_);
+        p.format = qx6546_->Peek(kGrmdm) & kGrmdmFormat;
     }
     if (!p.bytes.empty())
         DefaultAir().Send(qx6546Air_.get(), std::move(p));
@@ -336,13 +376,17 @@ void SimEzUsbBoard::SendQx6546Packet()
 void SimEzUsbBoard::OnQx6546Packet(const AirPacket& packet)
 {
     std::lock_guard lock(lock_);
-    // A receiver listens 1 MHz below the sender (its FSDIV lowered by one for the IF), with the
-    // same sync word and sync word size, in RX with the FPGA's receive running.
+    // A receiver listens 1 MHz below the sender (its FSDIV lowered by one for the IF); there it
+    // hears the packet's level whatever it is set to take.
     if (!RadioUp() || qx6546_->State() != SimQx6546Core::STATE_RX ||
-        memory_[kQx6546ModeAddress] != kQx6546ModeRxRunning ||
-        ((qx6546_->Peek(kFsdiv) + 1) & 0x0FFF) != packet.frequencyWord ||
-        ((qx6546_->Peek(kGrmdm) >> 5) & 3) != packet.channel ||
-        (static_cast<std::uint32_t>(qx6546_->Peek(kSyncH)) << 16 | qx6546_->Peek(kSyncL)) != packet.longSyncWord)
+        ((qx6546_->Peek(kFsdiv) + 1) & 0x0FFF) != packet.frequencyWord)
+        return;
+    qx6546LevelDbm_ = DefaultAir().LevelDbm();
+    // It takes it with the same data rate and modulation, sync word and sync word size, packet
+    // format and CRC setting, with the FPGA's receive running.
+    if (memory_[kQx6546ModeAddress] != kQx6546ModeRxRunning || ((qx6546_->Peek(kGrmdm) >> 5) & 3) != packet.channel ||
+        Qx6546Sync(*qx6546_) != packet.longSyncWord || Qx6546Rate(*qx6546_) != packet.rate ||
+        (qx6546_->Peek(kGrmdm) & kGrmdmFormat) != packet.format)
         return;
     if (qx6546Rx_.size() >= kQx6546RxQueue)
         return;
@@ -603,10 +647,21 @@ void SimEzUsbBoard::SetExecuteReply(std::uint8_t request, std::vector<std::uint8
     replies_[request] = std::move(reply);
 }
 
+void SimEzUsbBoard::SetLogging(bool on)
+{
+    std::lock_guard lock(lock_);
+    commands_.SetOn(on);
+}
+
+void SimEzUsbBoard::SetTransferTime(std::chrono::microseconds perTransfer)
+{
+    wire_.Set(perTransfer);
+}
+
 std::vector<EzUsbCommand> SimEzUsbBoard::Commands() const
 {
     std::lock_guard lock(lock_);
-    return commands_;
+    return commands_.Entries();
 }
 
 int SimEzUsbBoard::PendingReads() const

@@ -6,6 +6,7 @@
 // QX6559 on the 802.15.4 radio core on the QX6559 board (its pins in the memory map, its received
 // frames captured to pipe 4 between requests 0xCB and 0xCC). Boards sit on their own bus by board
 // number (0-31).
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -16,8 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/boundedlog.h"
 #include "sim/chips/air.h"
 #include "sim/ieee802154/qx6559.h"
+#include "sim/wiretime.h"
 
 namespace vnt::sim {
 
@@ -155,7 +158,11 @@ public:
     // What the next IN request of this number returns (zeros when nothing is set; the QX6546
     // board's status report 0xC9 reads every node absent).
     void SetExecuteReply(std::uint8_t request, std::vector<std::uint8_t> reply);
+    // The Execute calls in order: off until a test turns it on, then the newest entries only.
     std::vector<EzUsbCommand> Commands() const;
+    void SetLogging(bool on);
+    // Wall-clock time each call of the library takes on the wire (WireTime).
+    void SetTransferTime(std::chrono::microseconds perTransfer);
     // Blocked bulk reads right now, and writes.
     int PendingReads() const;
     int PendingWrites() const;
@@ -222,10 +229,13 @@ private:
     int pendingReads_ = 0;
     int pendingWrites_ = 0;
     std::deque<Qx6546Packet> qx6546Rx_;
+    // The level the QX6546 last heard on its frequency, in dBm.
+    int qx6546LevelDbm_ = kNoiseFloorDbm;
     // Frames the network firmware holds for its next slots.
     std::deque<std::vector<std::uint8_t>> networkOut_;
     std::map<std::uint8_t, std::vector<std::uint8_t>> replies_;
-    std::vector<EzUsbCommand> commands_;
+    BoundedLog<EzUsbCommand> commands_;
+    WireTime wire_;
     CaptureFault captureFault_ = CaptureFault::None;
     std::unique_ptr<SimQx6546Core> qx6546_;
     // Last, so that they leave the air before the pipes and memory they deliver to go.

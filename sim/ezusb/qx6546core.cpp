@@ -104,7 +104,7 @@ void SimQx6546Core::Write(std::uint8_t address, std::uint16_t value)
 
 void SimQx6546Core::Strobe(std::uint8_t address)
 {
-    strobes_.push_back(address);
+    strobes_.Add(address);
     switch (address) {
     case 0x60: // SXOSCON
         if (state_ == STATE_OFF)

@@ -10,6 +10,8 @@
 #include <deque>
 #include <vector>
 
+#include "sim/boundedlog.h"
+
 namespace vnt::sim {
 
 class SimQx6546Core {
@@ -41,7 +43,7 @@ public:
     void Poke(std::uint8_t address, std::uint16_t value) { regs_[address] = value; }
     std::uint8_t State() const { return state_; }
     // Strobe addresses in the order the host wrote them.
-    const std::vector<std::uint8_t>& Strobes() const { return strobes_; }
+    std::vector<std::uint8_t> Strobes() const { return strobes_.Entries(); }
     const std::deque<std::uint8_t>& Fifo() const { return fifo_; }
 
     static bool IsActing(std::uint8_t address) { return address >= 0x60 && address <= 0x7F; }
@@ -55,7 +57,7 @@ private:
     std::array<std::uint16_t, 256> regs_{};
     std::uint8_t state_ = STATE_OFF;
     std::deque<std::uint8_t> fifo_;
-    std::vector<std::uint8_t> strobes_;
+    BoundedLog<std::uint8_t> strobes_{true};
     std::uint16_t prng_ = 0;
 };
 

@@ -19,8 +19,6 @@ namespace vnt::sim::ieee802154 {
 inline constexpr std::size_t kFifoSize = 128;
 inline constexpr std::size_t kRegisterCount = 128;
 inline constexpr std::uint8_t kNoRegister = 0xFF;
-// What a listener hears where no one sends.
-inline constexpr int kNoiseFloorDbm = -110;
 // The correlation value the status byte of a received frame carries (bits 6:0).
 inline constexpr std::uint8_t kCorrelation = 0x6C;
 

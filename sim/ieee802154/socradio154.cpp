@@ -27,7 +27,7 @@ bool SimSoc154Radio::WriteSfr(std::uint8_t address, std::uint8_t value)
     }
     if (address == kStrobeSfr) {
         const std::lock_guard lock(radio_.Air().Lock());
-        strobes_.push_back(value);
+        strobes_.Add(value);
         radio_.Strobe(value); // a code the radio does not know does nothing
         return true;
     }
@@ -37,7 +37,7 @@ bool SimSoc154Radio::WriteSfr(std::uint8_t address, std::uint8_t value)
 std::vector<std::uint8_t> SimSoc154Radio::Strobes() const
 {
     const std::lock_guard lock(radio_.Air().Lock());
-    return strobes_;
+    return strobes_.Entries();
 }
 
 bool SimSoc154Radio::ReadXdata(std::uint16_t address, std::uint8_t& value)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/boundedlog.h"
 #include "sim/ieee802154/radio154.h"
 #include "sim/soc/socradio.h"
 
@@ -36,7 +37,7 @@ private:
 
     SimIeee802154Radio radio_;
     const std::uint16_t base_;
-    std::vector<std::uint8_t> strobes_; // under the air's lock
+    BoundedLog<std::uint8_t> strobes_{true}; // under the air's lock
 };
 
 } // namespace vnt::sim::ieee802154

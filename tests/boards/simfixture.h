@@ -34,7 +34,9 @@ protected:
         c.deviceId = deviceId;
         c.fwId = fwId;
         c.fwRev = fwRev;
-        return sim::SimBus::Instance().Add(c);
+        auto board = sim::SimBus::Instance().Add(c);
+        board->SetLogging(true);
+        return board;
     }
 };
 

@@ -316,6 +316,7 @@ TEST_F(Discovery, ConfigurationRetryAndInterfaceFromThePath)
     c.deviceId = 3;
     c.interfaceNumber = 2;
     auto b05 = SimBus::Instance().Add(c);
+    b05->SetLogging(true);
     auto b04 = AddBoard(0x7302, 0x7302, 3);
 
     // Someone else has both boards configured.

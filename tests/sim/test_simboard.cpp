@@ -44,7 +44,9 @@ protected:
         c.chipId = 0x0001;
         c.deviceId = did;
         c.id = {0x5654, type};
-        return SimBus::Instance().Add(c);
+        auto board = SimBus::Instance().Add(c);
+        board->SetLogging(true);
+        return board;
     }
     static std::unique_ptr<vnt::usb::UsbDevice> OpenFirst(std::uint16_t type = 0x7302)
     {
@@ -179,6 +181,35 @@ TEST_F(Sim, RestartLeavesTheBusForItsDelay)
     dev = OpenFirst(0x0005);
     n = 8;
     EXPECT_EQ(dev->VendorRequest(Direction::In, 0xC0, 0, 0, bytes, &n), 0u);
+}
+
+// A board keeps no record of its requests until asked to; then only the newest, so a board that
+// is polled for hours holds no more memory than after a minute.
+TEST_F(Sim, RequestLogIsOffUntilTurnedOnAndKeepsOnlyTheNewestEntries)
+{
+    SimBoardConfig c;
+    c.boardType = 0x7302;
+    c.chipId = 0x0001;
+    c.id = {0x5654, 0x7302};
+    auto b = SimBus::Instance().Add(c);
+    auto dev = OpenFirst();
+    ASSERT_NE(dev, nullptr);
+    std::uint8_t mode[4]{};
+    auto request = [&](std::uint16_t value) {
+        std::uint32_t n = 1;
+        return dev->VendorRequest(Direction::Out, 0xC5, value, 0, mode, &n);
+    };
+    ASSERT_EQ(request(1), 0u);
+    EXPECT_TRUE(b->Requests().empty());
+
+    b->SetLogging(true);
+    const std::size_t limit = BoundedLog<LoggedRequest>::kDefaultLimit;
+    for (std::size_t i = 0; i < limit + 3; ++i)
+        ASSERT_EQ(request(static_cast<std::uint16_t>(i)), 0u);
+    const auto log = b->Requests();
+    ASSERT_EQ(log.size(), limit);
+    EXPECT_EQ(log.front().value, 3);
+    EXPECT_EQ(log.back().value, static_cast<std::uint16_t>(limit + 2));
 }
 
 TEST_F(Sim, ConfigurationBelongsToOneHandleAndBulkNeedsIt)

@@ -70,7 +70,9 @@ protected:
     CEzUsbBoardPage* Page() const { return dlg_->EzUsbBoardPage(); }
     std::shared_ptr<sim::SimEzUsbBoard> AddBoard(int number)
     {
-        return sim::SimEzUsbBus::Instance().Add({number, kind_});
+        auto board = sim::SimEzUsbBus::Instance().Add({number, kind_});
+        board->SetLogging(true);
+        return board;
     }
     void MakeDialog() { dlg_ = std::make_unique<CDeviceManagerDlg>(); }
     vnt_dlg_data_t* Listed(std::uint32_t number)

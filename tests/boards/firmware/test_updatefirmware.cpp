@@ -53,7 +53,9 @@ protected:
         c.fwId = fwId;
         c.fwRev = fwRev;
         c.deviceId = 7;
-        return SimBus::Instance().Add(c);
+        auto board = SimBus::Instance().Add(c);
+        board->SetLogging(true);
+        return board;
     }
 
     static CKoralEbInfo InfoOf(const SimBoard& b)

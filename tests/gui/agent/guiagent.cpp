@@ -416,6 +416,8 @@ QString Answer(const QString& line)
             if (board->Config().deviceId != did)
                 continue;
             if (what == u"clearlog") {
+                // A kit's boards keep no log until asked to.
+                board->SetLogging(true);
                 board->ClearLog();
                 continue;
             }

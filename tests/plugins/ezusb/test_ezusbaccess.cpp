@@ -17,6 +17,8 @@ protected:
         SimEzUsbBus::Instance().Clear();
         a_ = SimEzUsbBus::Instance().Add({2, 0x6559});
         b_ = SimEzUsbBus::Instance().Add({5, 0x6559});
+        a_->SetLogging(true);
+        b_->SetLogging(true);
         record_.deviceNumber = 2;
     }
     void TearDown() override { SimEzUsbBus::Instance().Clear(); }

@@ -190,10 +190,11 @@ protected:
     {
         EXPECT_EQ(QX6546WriteMemMap(&value, address, 1, board), 1);
     }
-    void Receive(std::uint16_t fsdiv, std::uint16_t grmdm)
+    void Receive(std::uint16_t fsdiv, std::uint16_t grmdm, std::uint16_t grdec = kGrdec)
     {
         WriteOn(4, FSDIV, fsdiv);
         WriteOn(4, GRMDM, grmdm);
+        WriteOn(4, GRDEC, grdec);
         for (std::uint8_t s : {SXOSCON, SFSON, SRX})
             WriteOn(4, s, 0);
         Map(4, 0x3002, 0x60);
@@ -203,6 +204,7 @@ protected:
     {
         WriteOn(3, FSDIV, 2433);
         WriteOn(3, GRMDM, grmdm);
+        WriteOn(3, GRDEC, kGrdec);
         std::vector<std::uint8_t> tx = {static_cast<std::uint8_t>(payload.size() + 3),
                                         static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
         tx.insert(tx.end(), payload.begin(), payload.end());
@@ -230,7 +232,9 @@ protected:
         return v;
     }
 
-    static constexpr std::uint8_t GRMDM = 0x20;
+    static constexpr std::uint8_t GRMDM = 0x20, GRDEC = 0x21, SYNCL = 0x2C;
+    // 250 kbps: the decimation of the Normal View's second preset, not the reset value.
+    static constexpr std::uint16_t kGrdec = 0x0003;
     std::shared_ptr<vnt::sim::SimEzUsbBoard> rx_;
 };
 
@@ -262,13 +266,22 @@ TEST_F(Qx6546PacketPathTest, MismatchedReceiversHearNothing)
         std::uint16_t grmdm;
         std::uint16_t senderGrmdm;
         bool rxRunning;
+        std::uint16_t grdec = kGrdec;
     } cases[] = {
         {"same FSDIV as the sender", 2433, 0x0DF0, 0x0DF0, true},
         {"other sync word size", 2432, 0x0DD0, 0x0DF0, true},
         {"receive not running", 2432, 0x0DF0, 0x0DF0, false},
+        {"CRC off at the receiver", 2432, 0x0DE0, 0x0DF0, true},
+        {"CRC off at the sender", 2432, 0x0DF0, 0x0DE0, true},
+        {"unbuffered receiver", 2432, 0x05F0, 0x0DF0, true},
+        {"receiver not in packet mode", 2432, 0x09F0, 0x0DF0, true},
+        {"Manchester receiver", 2432, 0x0DF4, 0x0DF0, true},
+        {"OOK receiver", 2432, 0x0DF2, 0x0DF0, true},
+        {"1 Mbps receiver", 2432, 0x0DF0, 0x0DF0, true, 0x0000},
+        {"10 kbps receiver", 2432, 0x0DF0, 0x0DF0, true, 0x0131},
     };
     for (const auto& c : cases) {
-        Receive(c.fsdiv, c.grmdm);
+        Receive(c.fsdiv, c.grmdm, c.grdec);
         if (!c.rxRunning)
             Map(4, 0x3002, 0x20);
         Send(1, {1, 2}, c.senderGrmdm);
@@ -279,6 +292,31 @@ TEST_F(Qx6546PacketPathTest, MismatchedReceiversHearNothing)
     Receive(2432, 0x0DF0);
     Map(3, 0x3002, 0xB0);
     WriteOn(3, STX, 0);
+    EXPECT_EQ(Fetch(), 0);
+}
+
+// Only the sync word's bytes its size names must match; the receiver's RSSI follows the level on
+// the air while it listens (RSSI_VAL = dBm + 54), and a shaped (GFSK) sender is still heard.
+TEST_F(Qx6546PacketPathTest, SyncWordSizeAndRssiFollowTheAir)
+{
+    WriteOn(3, SYNCL, 0x1111);
+    WriteOn(4, SYNCL, 0x2222);
+    Receive(2432, 0x0DB0); // 16 MSB
+    auto rssi = [] {
+        std::uint16_t v = 0;
+        EXPECT_EQ(QX6546RegAccess(&v, RSSI, 1, 4), 1);
+        return static_cast<std::int8_t>(v >> 8);
+    };
+    EXPECT_EQ(rssi(), -110 + 54);
+    for (const int dbm : {-37, -81}) {
+        vnt::sim::DefaultAir().SetLevelDbm(dbm);
+        Send(1, {5}, 0x0DB1);
+        ASSERT_NE(Fetch(), 0) << dbm;
+        EXPECT_EQ(rssi(), dbm + 54);
+    }
+    vnt::sim::DefaultAir().SetLevelDbm(-50);
+    Receive(2432, 0x0DF0); // all 32 bits: the other SYNCL is no longer taken
+    Send(2, {5});
     EXPECT_EQ(Fetch(), 0);
 }
 

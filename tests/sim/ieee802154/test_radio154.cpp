@@ -11,6 +11,7 @@ namespace vnt::test {
 namespace {
 
 using namespace vnt::sim::ieee802154;
+using vnt::sim::kNoiseFloorDbm;
 using Bytes = std::vector<std::uint8_t>;
 
 struct Chip {

@@ -26,7 +26,10 @@ protected:
     static std::shared_ptr<SimEzUsbBoard> Add(int number, std::uint16_t kind = 0x6546,
                                               EzUsbStage stage = EzUsbStage::Ready)
     {
-        return SimEzUsbBus::Instance().Add({number, kind, stage});
+        auto board = SimEzUsbBus::Instance().Add({number, kind, stage});
+        if (board)
+            board->SetLogging(true);
+        return board;
     }
 };
 

@@ -177,10 +177,10 @@ TEST_F(Qx6546WindowTest, OpensFromThePageDrivesItsBoardAndFollowsReattach)
     EXPECT_EQ(Named<QLabel>(window, "state6066")->text(), QStringLiteral("FSM state:\n(16) STROBE RX"));
     EXPECT_TRUE(Box(window, QStringLiteral("Lock"))->isChecked());
     EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")), QStringLiteral("Last executed command: SRX"));
-    board->SetRegister(0x06, 0x8000);
     board->SetRegister(0x07, 0xFF00);
     Run([&] { return Named<QLabel>(window, "afc6062")->text() == QStringLiteral("AFC: -5.2 kHz"); });
-    EXPECT_EQ(Named<QLabel>(window, "rssi6064")->text(), QStringLiteral("RSSI: -182 dBm"));
+    // Listening where no one sends: the noise floor.
+    EXPECT_EQ(Named<QLabel>(window, "rssi6064")->text(), QStringLiteral("RSSI: -110 dBm"));
     EXPECT_EQ(Named<QLabel>(window, "afc6062")->text(), QStringLiteral("AFC: -5.2 kHz"));
 
     // Pins, evaluation module and SPI divider.
@@ -298,6 +298,23 @@ TEST_F(Qx6546WindowTest, PacketsSentByOneWindowAreCountedAndDumpedByTheOther)
         EXPECT_TRUE(Settled(a));
         return Run([&] { return Button(tx, QStringLiteral("Start buffered TX"))->isEnabled(); });
     };
+    // The exchange runs at 250 kbps, not the chip's reset rate; a receiver left at 10 kbps hears
+    // nothing of it.
+    auto preset = [](QWidget* window, int row) {
+        auto* list = window->findChild<CListCtrlEx*>(QStringLiteral("presets"));
+        list->SetCurSel(row);
+        Q_EMIT list->notification(CListCtrlEx::kSelectionChanged);
+    };
+    preset(a, 1);
+    preset(b, 2);
+    Named(tx, "count6252")->setText(QStringLiteral("3"));
+    ASSERT_TRUE(run(3));
+    EXPECT_EQ(Text(rx, "preview6082"), QStringLiteral("Waiting..."));
+    EXPECT_EQ(boardB->Qx6546PacketsWaiting(), 0u);
+    Button(rx, QStringLiteral("Stop RX"))->click();
+    ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start buffered RX"))->isEnabled(); }));
+    preset(b, 1);
+    Named(tx, "count6252")->setText(QStringLiteral("100"));
     ASSERT_TRUE(run(100));
     ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start buffered RX"))->isEnabled(); }));
     EXPECT_EQ(Text(tx, "preview6082"), QStringLiteral("Transmitted 00100 of 00100 packets"));
