@@ -10,6 +10,7 @@
 #include "sim/ieee802154/radio154.h"
 #include "standin/qxezusb/qxezusb.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
+#include "tests/support/heldexchange.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -109,6 +110,44 @@ TEST_F(Qx6583PacketTest, FramesCountedWithCrcErrorsAndOverflow)
     }
     rx.window->grab().save(QString::fromStdString((OutputDir() / "qx6583_packet_rx.png").string()));
     tx.window->grab().save(QString::fromStdString((OutputDir() / "qx6583_packet_tx.png").string()));
+}
+
+// A thousand frames on channel 20 (2450 MHz, not the chip's reset 2405 MHz) all arrive, each window's
+// start having written the frequency; while the sender is on channel 21 none does.
+TEST_F(Qx6583PacketTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNextChannel)
+{
+    Side rx = Open(1, 1);
+    Side tx = Open(2, 2);
+    auto channel = [](const Side& s, int k) {
+        auto* box = Named<QComboBox>(s.window, "channel6168");
+        box->setCurrentIndex(k - 10); // after "Invalid"
+        Q_EMIT box->activated(k - 10);
+    };
+    channel(rx, 20);
+    channel(tx, 21);
+    Named<QLineEdit>(rx.panel, "rxCount6094")->setText("1000");
+    Named<QLineEdit>(tx.panel, "txCount6142")->setText("5");
+    sim::clock::HoldTime(true);
+    auto& rxRadio = RadioOf(rx.board);
+    auto fifoTaken = [&] { return rxRadio.RxFifo().empty(); };
+    auto txIdle = [&] { return tx.Button("Start packet TX")->isEnabled(); };
+    rx.Button("Start packet RX")->click();
+    ASSERT_TRUE(RunHeldExchange([&] { return rxRadio.State() == sim::ieee802154::RadioState::Rx; }, fifoTaken, 0));
+    EXPECT_EQ(rxRadio.FrequencyMhz(), 2450);
+    tx.Button("Start packet TX")->click();
+    ASSERT_TRUE(RunHeldExchange(txIdle, fifoTaken, 1));
+    EXPECT_EQ(RadioOf(tx.board).FrequencyMhz(), 2455);
+    EXPECT_EQ(rx.Status("rxStatus6083"), "Waiting...");
+
+    channel(tx, 20);
+    Named<QLineEdit>(tx.panel, "txCount6142")->setText("1000");
+    tx.Button("Start packet TX")->click();
+    ASSERT_TRUE(RunHeldExchange([&] { return txIdle() && rx.Button("Start packet RX")->isEnabled(); }, fifoTaken, 1))
+        << rx.Status("rxStatus6083").toStdString();
+    const QString stats = rx.Status("rxStatus6083");
+    EXPECT_TRUE(stats.startsWith("Received 1000 packets\nLost 0 packets\nCRC errors: 0\nPacket error rate: 0.00 %"))
+        << stats.toStdString();
+    EXPECT_FALSE(stats.endsWith("RXFIFO OVERFLOW!"));
 }
 
 TEST_F(Qx6583PacketTest, TextPayloadIsShownAsText)

@@ -15,6 +15,7 @@
 #include "framework/controls/tabctrlex.h"
 #include "platform/clock.h"
 #include "tests/e2e/studiofixture.h"
+#include "tests/support/heldexchange.h"
 
 using vnt::test::StudioTest;
 
@@ -451,6 +452,49 @@ TEST_F(Qx6592PacketStudioTest, FramesCountedWithDropsAndCrcErrors)
         s->window->close();
         ASSERT_TRUE(Pump([&] { return s->record->pDialog == nullptr; }));
     }
+}
+
+// A thousand frames at 2450 MHz (not the chip's reset 2405 MHz) all arrive, each window's start
+// having written the frequency; while the sender is 5 MHz above none does.
+TEST_F(Qx6592PacketStudioTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNextChannel)
+{
+    Side rx = OpenOn(kBoards[1], 1, 1);
+    Side tx = OpenOn(kBoards[0], 2, 2);
+    auto frequency = [](const Side& s, const QString& mhz) {
+        auto* edit = s.window->findChild<QLineEdit*>(QStringLiteral("frequency6037"));
+        edit->setText(mhz);
+        Q_EMIT edit->textEdited(mhz);
+    };
+    auto count = [](const Side& s, const char* name, const QString& n) {
+        s.panel->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(n);
+    };
+    frequency(rx, QStringLiteral("2450"));
+    frequency(tx, QStringLiteral("2455"));
+    count(rx, "rxCount6094", QStringLiteral("1000"));
+    count(tx, "txCount6142", QStringLiteral("5"));
+    vnt::sim::clock::HoldTime(true);
+    auto& rxRadio = Chip(rx.board).Core();
+    auto fifoTaken = [&] { return rxRadio.RxFifo().empty(); };
+    auto txIdle = [&] { return tx.Button("Start packet TX")->isEnabled(); };
+    rx.Button("Start packet RX")->click();
+    ASSERT_TRUE(vnt::test::RunHeldExchange([&] { return rxRadio.State() == vnt::sim::ieee802154::RadioState::Rx; },
+                                           fifoTaken, 0));
+    EXPECT_EQ(rxRadio.FrequencyMhz(), 2450);
+    tx.Button("Start packet TX")->click();
+    ASSERT_TRUE(vnt::test::RunHeldExchange(txIdle, fifoTaken, 1));
+    EXPECT_EQ(Chip(tx.board).Core().FrequencyMhz(), 2455);
+    EXPECT_EQ(rx.Status("rxStatus6083"), QStringLiteral("Waiting..."));
+
+    frequency(tx, QStringLiteral("2450"));
+    count(tx, "txCount6142", QStringLiteral("1000"));
+    tx.Button("Start packet TX")->click();
+    ASSERT_TRUE(
+        vnt::test::RunHeldExchange([&] { return txIdle() && rx.Button("Start packet RX")->isEnabled(); }, fifoTaken, 1))
+        << rx.Status("rxStatus6083").toStdString();
+    const QString stats = rx.Status("rxStatus6083");
+    EXPECT_TRUE(stats.startsWith(
+        QStringLiteral("Received 1000 packets\nLost 0 packets\nCRC errors: 0\nPacket error rate: 0.00 %")))
+        << stats.toStdString();
 }
 
 TEST_F(Qx6592PacketStudioTest, BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe)
