@@ -7,9 +7,9 @@
 #include "boards/koralebinfo.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "platform/qxezusb/qxezusb.h"
 #include "sim/ezusb/ezusbboard.h"
 #include "sim/simbus.h"
+#include "standin/qxezusb/qxezusb.h"
 
 // The kit's boards behave as boards on the wire: each exchange takes a full-speed board's time, so
 // a program's poll loop cannot spin, and they keep no request log, so a program polling them for
