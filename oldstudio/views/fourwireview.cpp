@@ -493,11 +493,16 @@ CFourWireView::~CFourWireView() = default;
 
 void CFourWireView::AddInfoButtons(QWidget* box)
 {
-    auto* strip = new QHBoxLayout;
+    // Rows of a few buttons: the transceivers' fifteen in one row would make the form wider than
+    // the window.
+    constexpr int kPerRow = 5;
+    auto* strip = new QGridLayout;
     static_cast<QGridLayout*>(box->layout())->addLayout(strip, 99, 0, 1, 4);
+    int placed = 0;
     auto add = [&](int id, const QString& text) {
         QPushButton* b = AddButton(box, id, QStringLiteral("info"));
-        strip->addWidget(b);
+        strip->addWidget(b, placed / kPerRow, placed % kPerRow);
+        ++placed;
         connect(b, &QPushButton::clicked, this, [this, text] { ShowInfo(this, text); });
         return b;
     };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -408,6 +409,27 @@ TEST_F(StudioTest, RendersTheMainWindow)
     EXPECT_TRUE(frame()->grab().save(QString::fromStdString(out.string())));
     EXPECT_EQ(frame()->size(), QSize(685, 635));
     EXPECT_EQ(LockText(), QStringLiteral("In Lock"));
+}
+
+// At the window's opening size every chip's normal view fits its width: no control lies past the
+// right edge, and the window has not grown for one.
+TEST_F(StudioTest, EveryNormalViewFitsTheWindowsWidth)
+{
+    for (int device = 0; device < kDeviceCount; ++device) {
+        SCOPED_TRACE(device);
+        Start(static_cast<std::uint32_t>(device));
+        QCoreApplication::processEvents();
+        CVantrelView* view = frame()->GetActiveView();
+        EXPECT_EQ(frame()->width(), 685);
+        EXPECT_LE(view->minimumSizeHint().width(), view->width());
+        for (const QScrollArea* area : view->findChildren<QScrollArea*>()) {
+            if (area->widget()) {
+                EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
+            }
+        }
+        app->ExitInstance();
+        app.reset();
+    }
 }
 
 TEST_F(StudioTest, DroppedFileIsOpened)
