@@ -113,7 +113,7 @@ void CChipStatusPanel::ReadStatusValues()
         return;
     CChipAccess* chip = window_->GetChipAccess();
     poll_.Start(
-        [this, chip, read = std::move(read)](const vnt::kit::TestJob::Context& context) {
+        [this, chip, read = std::move(read)](const vnt::kit::PollWorker::Context& context) {
             CStatusReadouts::Show show = read(StatusPollReader(chip, context));
             if (!show || context.Stopping())
                 return;

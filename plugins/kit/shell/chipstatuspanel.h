@@ -3,19 +3,19 @@
 // read, a help box for the selected item, and between them the family's live readouts, polled from
 // the chip on a timer while the window is idle or runs a simple test.
 //
-// A poll reads the chip on a worker of its own, never on the window's thread (which every window
-// shares): the readouts gather what the reads depend on from their widgets, the worker reads through
-// the window's access objects (which take turns with the other workers on the board's lock), and
-// what it read is shown on the window's thread. One poll at a time: a tick while a poll runs is
-// skipped. A paused poll (the window job, a packet test, a board that must no longer be used, the
-// close) reads nothing more and shows nothing; the window lets go of its board only once it has ended.
+// A poll reads the chip on the window's poll worker (one thread for the window's life), never on the window's thread
+// (which every window shares): the readouts gather what the reads depend on from their widgets, the worker reads
+// through the window's access objects (which take turns with the other workers on the board's lock), and what it read
+// is shown on the window's thread. One poll at a time: a tick while a poll runs is skipped. A paused poll (the window
+// job, a packet test, a board that must no longer be used, the close) reads nothing more and shows nothing; the window
+// lets go of its board only once it has ended.
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "plugins/kit/jobs/testjob.h"
+#include "plugins/kit/jobs/pollworker.h"
 
 class CChipAccess;
 class CPluginMainDlg;
@@ -32,7 +32,9 @@ class Timer;
 // the poll started, and whether the poll has been called off.
 class StatusPollReader {
 public:
-    StatusPollReader(CChipAccess* chip, const vnt::kit::TestJob::Context& context) : chip_(chip), context_(context) {}
+    StatusPollReader(CChipAccess* chip, const vnt::kit::PollWorker::Context& context) : chip_(chip), context_(context)
+    {
+    }
 
     // The register's value; false (value left as it is) without a chip or once the poll is called
     // off. Each read holds the board's lock.
@@ -42,7 +44,7 @@ public:
 
 private:
     CChipAccess* chip_;
-    const vnt::kit::TestJob::Context& context_;
+    const vnt::kit::PollWorker::Context& context_;
 };
 
 // A family's readouts (frequency offset, RSSI, radio state, lock and the like): a band of the
@@ -143,5 +145,5 @@ private:
     bool pollActive_ = false;
     int testMode = 0;
     // Last member: its worker is joined before the rest of the panel goes.
-    vnt::kit::TestJob poll_{this};
+    vnt::kit::PollWorker poll_{this};
 };
