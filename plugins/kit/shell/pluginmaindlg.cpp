@@ -933,9 +933,16 @@ bool CPluginMainDlg::CloseRule(bool force)
         StopPanelWorkers();
         if (statusPanel)
             statusPanel->SetPollTimer(0);
-        delete statusPanel;
+        // The window goes from the screen at once; its hundreds of widgets are deleted after the
+        // close event, each pane in an event of its own, so no one event holds the thread that
+        // every window shares for long.
+        if (!force)
+            hide();
+        if (statusPanel)
+            statusPanel->deleteLater();
         statusPanel = nullptr;
-        delete viewTabs;
+        if (viewTabs)
+            viewTabs->deleteLater();
         viewTabs = nullptr;
         if (boardAccess)
             boardAccess->SetDisplayText("");

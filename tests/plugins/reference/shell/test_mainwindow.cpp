@@ -599,9 +599,16 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileATestRuns)
     rec->pEb->SetDisplayText("");
     const std::vector<std::uint8_t> blank = sim->Display();
     rec->pEb->SetDisplayText("shown");
+    const QPointer<QWidget> statusPanel = dlg->StatusPanel();
+    const QPointer<QWidget> viewTabs = dlg->ViewTabs();
     dlg->OnCommand(ID_FILE_CLOSE);
+    // Off the screen at once; the panes' widgets are deleted after the close event, not in it.
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(statusPanel.isNull());
+    EXPECT_FALSE(viewTabs.isNull());
     Pump();
     EXPECT_TRUE(dlg.isNull());
+    EXPECT_TRUE(statusPanel.isNull());
     EXPECT_EQ(rec->pEb, nullptr);
     EXPECT_EQ(sim::SimBus::Instance().OpenHandles(), 0);
     EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
