@@ -1,9 +1,9 @@
 #pragma once
-// A register write sequence with pauses, such as a chip's clock set-up, run on the window's thread
-// without blocking it: the writes run in order, each with a register read-back; a pause passes on
-// the UI clock (vnt::ui::Clock, a ManualClock in tests) while the window takes no input, and the
-// rest runs when it is over. Every write goes through the window as it is then: after a loss the
-// writes do nothing, the pauses still pass.
+// A register write sequence with pauses, such as a chip's clock set-up, run on the window's job: the
+// writes and the pauses (on the simulator's clock) run in order on the job's worker, while the window
+// takes no input and is greyed once the job has lasted a frame; the registers are read back and shown
+// on the window's thread at the end. The writes go to the window's chip access as it is at the
+// start; without one (a calculation window) they do nothing and the pauses still pass.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -16,5 +16,6 @@ struct ChipStep {
     std::uint32_t pauseMs; // after the write
 };
 
-// done runs on the window's thread once the last step has passed; not when the window is gone.
-void RunChipSequence(IPluginWindow& window, std::vector<ChipStep> steps, std::function<void()> done = {});
+// done runs on the window's thread once the last step has passed; not when the window joined the
+// job first (loss, close). False, with nothing run, while the window's job runs something else.
+bool RunChipSequence(IPluginWindow& window, std::vector<ChipStep> steps, std::function<void()> done = {});

@@ -23,11 +23,12 @@ struct Seen {
 // Reads and closes the export dialog as soon as the event loop runs inside it.
 void DriveOnce(QTimer& drive, Seen& seen)
 {
-    drive.setSingleShot(true);
-    QObject::connect(&drive, &QTimer::timeout, [&seen] {
+    // Ticks until the dialog is there: a board window's export opens it once a clock set-up has passed.
+    QObject::connect(&drive, &QTimer::timeout, [&drive, &seen] {
         CCodeExportDlg* d = GetCodeExportDlg();
-        if (!d)
+        if (!d || !d->isVisible())
             return;
+        drive.stop();
         seen.opened = d->isVisible();
         seen.registers = d->Registers();
         seen.chipType = d->ChipType();
@@ -39,7 +40,7 @@ void DriveOnce(QTimer& drive, Seen& seen)
         seen.output = d->OutputText();
         Click(d, "close");
     });
-    drive.start(0);
+    drive.start(1);
 }
 
 using RadioSocCodeExportTest = RadioSocWindowTest;
@@ -90,15 +91,18 @@ TEST_F(RadioSocCodeExportTest, BoardWindowStopsTheClockWritesAllThenExportsTheCh
     CPluginMainDlg* w = Open(BoardRecord(0x7318));
     w->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
     w->editedValues[0x09] = 0x33;
+    sim::clock::HoldTime(true);
     w->OnCommand(ID_FILE_EXPORT_CODE);
+    ASSERT_TRUE(PumpUntil([] { return sim::clock::HeldWaits() == 1; }));
     EXPECT_EQ(Soc().Sfr(0xC6), 0x00) << "CLKCON first";
     EXPECT_NE(Soc().Xdata(0xDF09), 0x33) << "the range write waits for the clock";
     EXPECT_EQ(GetCodeExportDlg(), nullptr);
     QTimer drive;
     Seen after;
     DriveOnce(drive, after);
-    clock->Advance(100);
-    ASSERT_TRUE(after.opened);
+    sim::clock::Advance(100);
+    ASSERT_TRUE(PumpUntil([&] { return after.opened; }));
+    sim::clock::HoldTime(false);
     EXPECT_EQ(Soc().Xdata(0xDF09), 0x33);
     ASSERT_EQ(after.registers.size(), 32u);
     EXPECT_EQ(after.registers[2].name, "FREQ2");

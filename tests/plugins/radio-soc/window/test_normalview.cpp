@@ -66,12 +66,16 @@ TEST_F(RadioSocNormalViewTest, ResetAndWriteSetsUpTheClockThenWritesTheBlockTheP
     ASSERT_NE(w->GetChipAccess(), nullptr);
     ASSERT_EQ(w->GetUIState(), 1);
 
+    sim::clock::HoldTime(true);
     nv.ResetButton()->click();
+    ASSERT_TRUE(PumpUntil([] { return sim::clock::HeldWaits() == 1; }));
     EXPECT_EQ(Soc().DebugResets(), resets + 1);
-    EXPECT_EQ(Soc().Sfr(0xC6), 0x00); // CLKCON stopped, the 700 ms pass on the window's clock
-    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(Soc().Sfr(0xC6), 0x00); // CLKCON stopped, the 700 ms pass on the window's job
+    EXPECT_TRUE(w->Job()->InputBlocked());
     EXPECT_EQ(Soc().Xdata(0xDF09), 0x5E) << "the reset's FREQ2: nothing written before the clock runs";
-    clock->Advance(700);
+    sim::clock::Advance(700);
+    ASSERT_TRUE(WaitForJob(w));
+    sim::clock::HoldTime(false);
     EXPECT_EQ(Soc().Sfr(0xC6), 0x80);
     EXPECT_TRUE(w->isEnabled());
     for (int i = 0; i < reg::kCount; ++i) {

@@ -81,7 +81,7 @@ protected:
             w->radio = &dynamic_cast<sim::SimSocPacketRadio&>(*w->soc->Radio()).Radio();
         w->dlg = new CPluginMainDlg(w->record, family);
         w->dlg->show();
-        clock->Advance(kClockStartMs);
+        EXPECT_TRUE(WaitForJob(w->dlg));
         w->View().TestTabs()->setCurrentIndex(tab);
         SocWindow* p = w.get();
         if (tab == 2)

@@ -195,16 +195,22 @@ TEST_F(RadioSocWindowTest, WriteAllStopsTheClockThenWritesTheRadioBlockInOneGo)
     w->editedValues[0x09] = 0x33;
     w->editedValues[0x2E] = 0xC0;
     script->AnswerMessage(ui::IDYES);
+    sim::clock::HoldTime(true);
     w->OnCommand(ID_WRITE_ALL_REGISTERS);
     EXPECT_EQ(script->Messages(),
               QStringList{QStringLiteral("Write all register values, entered in Register View, into the corresponding "
                                          "chip registers?")});
+    // The clock's pause passes on the window's job: the window takes no input meanwhile.
+    ASSERT_TRUE(PumpUntil([] { return sim::clock::HeldWaits() == 1; }));
     EXPECT_EQ(Soc().Sfr(0xC6), 0x00); // CLKCON stopped first
     EXPECT_EQ(Soc().Xdata(0xDF09), 0x5E);
-    EXPECT_FALSE(w->isEnabled());
-    clock->Advance(99);
+    EXPECT_TRUE(w->Job()->InputBlocked());
+    sim::clock::Advance(99);
+    EXPECT_EQ(sim::clock::HeldWaitsAhead(), 1);
     EXPECT_EQ(Soc().Xdata(0xDF09), 0x5E);
-    clock->Advance(1);
+    sim::clock::Advance(1);
+    ASSERT_TRUE(WaitForJob(w));
+    sim::clock::HoldTime(false);
     EXPECT_EQ(Soc().Xdata(0xDF09), 0x33);
     EXPECT_EQ(Soc().Xdata(0xDF2E), 0xC0);
     EXPECT_EQ(w->readValues[0x2E], 0xC0u);
@@ -213,7 +219,7 @@ TEST_F(RadioSocWindowTest, WriteAllStopsTheClockThenWritesTheRadioBlockInOneGo)
     w->editedValues[0x09] = 0x44;
     script->AnswerMessage(ui::IDNO);
     w->OnCommand(ID_WRITE_ALL_REGISTERS);
-    clock->Advance(1000);
+    EXPECT_FALSE(w->Job()->InputBlocked());
     EXPECT_EQ(Soc().Xdata(0xDF09), 0x33);
     w->close();
 }
@@ -222,14 +228,19 @@ TEST_F(RadioSocWindowTest, ClockSetUpPausesWithoutBlockingAndPaTableGoesByRegist
 {
     CPluginMainDlg* w = Open(BoardRecord(0x8241));
     bool done = false;
+    sim::clock::HoldTime(true);
     vnt::radiosoc::RunClockSetUp(*w, [&] { done = true; });
+    ASSERT_TRUE(PumpUntil([] { return sim::clock::HeldWaits() == 1; }));
     EXPECT_EQ(Soc().Sfr(0xC6), 0x00);
     EXPECT_EQ(Soc().Sfr(0xBE), 0x00);
     EXPECT_FALSE(done);
-    EXPECT_FALSE(w->isEnabled());
-    clock->Advance(699);
+    EXPECT_TRUE(w->Job()->InputBlocked());
+    sim::clock::Advance(699);
+    EXPECT_EQ(sim::clock::HeldWaitsAhead(), 1);
     EXPECT_FALSE(done);
-    clock->Advance(1);
+    sim::clock::Advance(1);
+    ASSERT_TRUE(WaitForJob(w));
+    sim::clock::HoldTime(false);
     EXPECT_TRUE(done);
     EXPECT_EQ(Soc().Sfr(0xC6), 0x80);
     EXPECT_EQ(Soc().Sfr(0xBE), 0x04);
@@ -249,7 +260,7 @@ TEST_F(RadioSocWindowTest, ClockSetUpPausesWithoutBlockingAndPaTableGoesByRegist
     CPluginMainDlg* calc = Open(CalcRecord(0x8241));
     done = false;
     vnt::radiosoc::RunClockSetUp(*calc, [&] { done = true; });
-    clock->Advance(700);
+    ASSERT_TRUE(WaitForJob(calc));
     EXPECT_TRUE(done);
     std::uint8_t none[8] = {9, 9, 9, 9, 9, 9, 9, 9};
     vnt::radiosoc::ReadPaTable(*calc, none);
@@ -307,15 +318,20 @@ TEST_F(RadioSocWindowTest, LossAndReattachRunTheDebugAttachAgain)
 // input while their pauses pass, and the radio's clock runs at the end.
 TEST_F(RadioSocWindowTest, TheRadioClockStartsWhenTheWindowOpens)
 {
-    auto* w = new CPluginMainDlg(BoardRecord(0x7318), CRadioSocFamily::Instance());
+    vnt_dlg_data_t* rec = BoardRecord(0x7318);
+    sim::clock::HoldTime(true);
+    auto* w = new CPluginMainDlg(rec, CRadioSocFamily::Instance());
     w->show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(PumpUntil([] { return sim::clock::HeldWaits() == 1; }));
     EXPECT_EQ(Soc().Sfr(0xC6), 0x00);
-    EXPECT_FALSE(w->isEnabled());
-    clock->Advance(700);
+    EXPECT_TRUE(w->Job()->InputBlocked());
+    sim::clock::Advance(700);
+    ASSERT_TRUE(PumpUntil([] { return sim::clock::HeldWaitsAhead() == 1; }));
     EXPECT_EQ(Soc().Sfr(0xC6), 0x00) << "the second set-up stops it again";
-    EXPECT_FALSE(w->isEnabled());
-    clock->Advance(700);
+    EXPECT_TRUE(w->Job()->InputBlocked());
+    sim::clock::Advance(700);
+    ASSERT_TRUE(WaitForJob(w));
+    sim::clock::HoldTime(false);
     EXPECT_EQ(Soc().Sfr(0xC6), 0x80);
     EXPECT_EQ(Soc().Sfr(0xBE), 0x04);
     EXPECT_TRUE(w->isEnabled());

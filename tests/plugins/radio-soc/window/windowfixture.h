@@ -15,9 +15,6 @@ namespace vnt::test {
 
 class RadioSocWindowTest : public PluginWindowTest {
 protected:
-    // The two clock set-ups a window on a board runs when it opens.
-    static constexpr int kClockStartMs = 1400;
-
     // The window for the record, shown; it deletes itself when closed.
     CPluginMainDlg* Open(vnt_dlg_data_t* rec)
     {
@@ -25,7 +22,7 @@ protected:
         w->show();
         QCoreApplication::processEvents();
         // The radio's clock start at opening passes before the test goes on.
-        clock->Advance(kClockStartMs);
+        EXPECT_TRUE(WaitForJob(w));
         return w;
     }
     // The simulated chip of the last board record.

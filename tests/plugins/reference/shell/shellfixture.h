@@ -19,6 +19,7 @@
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginwindow.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "sim/simboard.h"
 #include "tests/boards/simfixture.h"
 
@@ -72,6 +73,13 @@ inline bool WaitForStatusPoll(const IPluginWindow* window)
 {
     CChipStatusPanel* panel = window->StatusPanel();
     return !panel || PumpUntil([panel] { return !panel->PollRunning(); });
+}
+
+// Waits until the window's job (a chip sequence off the window's thread) has ended and the window
+// takes input again.
+inline bool WaitForJob(const IPluginWindow* window)
+{
+    return PumpUntil([window] { return !window->Job()->InputBlocked(); });
 }
 
 // Runs what is posted and deletes what was closed. The status polls under way in the plug-in
