@@ -5,9 +5,11 @@
 // millisecond on every request, as a full-speed board does, so a chip sequence costs the thread
 // that runs it what it costs with real boards. A 1 ms timer on the GUI thread measures the gaps
 // between its ticks; the counters give the longest gap in all and in each step (milliseconds), and
-// `one_poll_ms` how long one window's status poll takes on its worker, start to shown. `polling:0`
-// runs the same scenario with every window's polling off. A run fails when the scenario does not
-// reach its end.
+// `one_poll_ms` how long one window's status poll takes on its worker, start to shown. Each event the
+// GUI thread handles is also timed by itself: `event_cpu_ms` is the most CPU time the thread spent in
+// one event (its own CPU clock, which other processes on a loaded machine do not inflate), per step
+// as `cpu <step>`, and `event_wall_ms` the longest one event took in wall time. `polling:0` runs the
+// same scenario with every window's polling off. A run fails when the scenario does not reach its end.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -48,6 +51,67 @@ namespace {
 constexpr int kWindows = 8;
 constexpr auto kTransferTime = std::chrono::microseconds(1000);
 
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The GUI thread's time in each event it handles (outermost deliveries only: an event handled
+// inside another counts with it), the longest kept per step of the scenario.
+class EventMeter {
+public:
+    void Start(const std::string& step)
+    {
+        longestCpu_.clear();
+        longestWall_.clear();
+        step_ = step;
+    }
+    void Step(const std::string& step) { step_ = step; }
+    void Stop() { step_.clear(); }
+    void Enter()
+    {
+        if (depth_++ == 0) {
+            cpu_ = ThreadCpuMs();
+            wall_.start();
+        }
+    }
+    void Leave()
+    {
+        if (--depth_ != 0 || step_.empty())
+            return;
+        double& cpu = longestCpu_[step_];
+        cpu = std::max(cpu, ThreadCpuMs() - cpu_);
+        double& wall = longestWall_[step_];
+        wall = std::max(wall, static_cast<double>(wall_.nsecsElapsed()) / 1e6);
+    }
+    const std::map<std::string, double>& LongestCpu() const { return longestCpu_; }
+    const std::map<std::string, double>& LongestWall() const { return longestWall_; }
+
+private:
+    int depth_ = 0;
+    double cpu_ = 0;
+    QElapsedTimer wall_;
+    std::string step_;
+    std::map<std::string, double> longestCpu_;
+    std::map<std::string, double> longestWall_;
+};
+
+EventMeter g_events;
+
+class MeteredApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        g_events.Enter();
+        const bool handled = QApplication::notify(receiver, event);
+        g_events.Leave();
+        return handled;
+    }
+};
+
 // Gaps between the ticks of a 1 ms timer, the longest kept per step of the scenario.
 class StallMeter : public QObject {
 public:
@@ -60,6 +124,7 @@ public:
     void Start(const std::string& step)
     {
         step_ = step;
+        g_events.Start(step);
         clock_.start();
         last_ = 0;
         tick_.start();
@@ -68,11 +133,13 @@ public:
     {
         Tick();
         step_ = step;
+        g_events.Step(step);
     }
     void Stop()
     {
         Tick();
         tick_.stop();
+        g_events.Stop();
     }
     const std::map<std::string, double>& Longest() const { return longest_; }
 
@@ -193,6 +260,8 @@ void BM_GuiStallWhileEightWindowsPoll(benchmark::State& state)
 {
     vnt::ui::Script dialogs; // no modal box may stop the scene; beeps are counted
     std::map<std::string, double> worst;
+    std::map<std::string, double> worstCpu;
+    double worstWall = 0;
     double onePoll = 0;
     for (auto _ : state) {
         Scene scene;
@@ -247,6 +316,10 @@ void BM_GuiStallWhileEightWindowsPoll(benchmark::State& state)
         }
         for (const auto& [step, ms] : meter.Longest())
             worst[step] = std::max(worst[step], ms);
+        for (const auto& [step, ms] : g_events.LongestCpu())
+            worstCpu[step] = std::max(worstCpu[step], ms);
+        for (const auto& [step, ms] : g_events.LongestWall())
+            worstWall = std::max(worstWall, ms);
         // How long one window's status poll reads the chip on its worker, start to shown.
         if (CChipStatusPanel* status = scene.Windows()[1].dlg->StatusPanel()) {
             status->SetPollInterval(0);
@@ -266,6 +339,13 @@ void BM_GuiStallWhileEightWindowsPoll(benchmark::State& state)
         all = std::max(all, ms);
     }
     state.counters["max_stall_ms"] = all;
+    double cpu = 0;
+    for (const auto& [step, ms] : worstCpu) {
+        state.counters["cpu " + step] = ms;
+        cpu = std::max(cpu, ms);
+    }
+    state.counters["event_cpu_ms"] = cpu;
+    state.counters["event_wall_ms"] = worstWall;
     state.counters["one_poll_ms"] = onePoll;
 }
 
@@ -290,7 +370,7 @@ int main(int argc, char** argv)
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     {
-        QApplication app(argc, argv);
+        MeteredApplication app(argc, argv);
         vnt::settings::SetStoreDirectory(QString::fromStdString((root / "settings").string()));
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
