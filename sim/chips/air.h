@@ -1,8 +1,9 @@
 #pragma once
 // The simulated radio medium: every radio attached to one air hears what the others of its kind
-// send. Reference radios match on frequency word, channel and sync word; IEEE 802.15.4 radios on
-// the frequency in MHz. Delivery is immediate; the sender has already left TX. A radio sending
-// without end (a test carrier) holds the air on its frequency until it stops.
+// send, and takes what it is set to take: reference radios match on carrier, data rate,
+// modulation, sync word and packet format; IEEE 802.15.4 radios on the frequency in MHz, SFD and
+// modulation mode. Delivery is immediate; the sender has already left TX. A radio sending without
+// end (a test carrier) holds the air on its frequency until it stops.
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -22,14 +23,15 @@ enum class AirPhy : std::uint8_t { Reference, Ieee802154, Qx6546Fpga };
 // variable-length mode and for 802.15.4 frames) and where it was sent.
 struct AirPacket {
     AirPhy phy = AirPhy::Reference;
-    std::uint32_t frequencyWord = 0; // FREQ2..FREQ0
-    std::uint8_t channel = 0;        // CHANNR
-    std::uint16_t syncWord = 0;      // SYNC1..SYNC0
+    std::uint32_t frequencyWord = 0; // reference radios: the carrier (FREQ, CHANNR and spacing)
+    std::uint8_t channel = 0;        // the QX6546's sync word size
+    std::uint16_t syncWord = 0;      // SYNC1..SYNC0; the 802.15.4 radios' SFD
     int frequencyMhz = 0;            // 802.15.4 radios
-    std::uint32_t longSyncWord = 0;  // the QX6546's SYNCH:SYNCL (its size in `channel`)
-    // The QX6546's data rate and modulation (GRDEC's decimation, GRMDM's data and modulation
-    // formats) and its packet format (GRMDM's pin and packet modes, CRC_ON): a receiver set
-    // otherwise cannot take the packet.
+    std::uint32_t longSyncWord = 0;  // the QX6546's SYNCH:SYNCL
+    // The data rate and modulation, and the packet format, as the sender's registers set them (the
+    // reference radios' MDMCFG4..MDMCFG1 and PKTCTRL0; the QX6546's GRDEC decimation, GRMDM's data
+    // and modulation formats, pin and packet modes and CRC_ON): a receiver set otherwise cannot
+    // take the packet.
     std::uint32_t rate = 0;
     std::uint32_t format = 0;
     std::vector<std::uint8_t> bytes;

@@ -45,9 +45,33 @@ bool SimPacketRadio::IsStatusAddress(std::uint8_t a) const
     return a >= layout_.statusFirst && a <= layout_.statusLast;
 }
 
-std::uint32_t SimPacketRadio::FrequencyWord() const
+std::uint32_t SimPacketRadio::Carrier() const
 {
-    return std::uint32_t{regs_[layout_.freq2]} << 16 | std::uint32_t{regs_[layout_.freq1]} << 8 | regs_[layout_.freq0];
+    // f = f_xosc / 2^16 * (FREQ + CHAN * (256 + CHANSPC_M) * 2^(CHANSPC_E - 2)), here in quarters of
+    // f_xosc / 2^16, so that two radios with one crystal meet wherever FREQ and CHANNR put them.
+    const std::uint32_t freq = std::uint32_t{regs_[layout_.freq2] & 0x3Fu} << 16 |
+                               std::uint32_t{regs_[layout_.freq1]} << 8 | regs_[layout_.freq0];
+    const unsigned spacingE = regs_[layout_.mdmcfg4 + 3] & 0x03;
+    const std::uint32_t spacingM = regs_[layout_.mdmcfg4 + 4];
+    return 4 * freq + regs_[layout_.channr] * ((256 + spacingM) << spacingE);
+}
+
+std::uint32_t SimPacketRadio::RateWord() const
+{
+    // Data rate (256 + DRATE_M) * 2^DRATE_E, with MDMCFG2's MOD_FORMAT and MANCHESTER_EN above it.
+    const unsigned rateE = regs_[layout_.mdmcfg4] & 0x0F;
+    const std::uint32_t rateM = regs_[layout_.mdmcfg4 + 1];
+    return (256 + rateM) << rateE | std::uint32_t{regs_[layout_.mdmcfg4 + 2] & 0x78u} << 21;
+}
+
+std::uint32_t SimPacketRadio::FormatWord() const
+{
+    // What frames a packet on the air: no sync word (SYNC_MODE 0, 4), one (1, 2, 5, 6) or two
+    // (3, 7); FEC_EN; WHITE_DATA, CRC_EN and LENGTH_CONFIG of PKTCTRL0.
+    static constexpr std::uint8_t kSyncWords[8] = {0, 1, 1, 2, 0, 1, 1, 2};
+    const std::uint32_t syncWords = kSyncWords[regs_[layout_.mdmcfg4 + 2] & 7];
+    const std::uint32_t fec = regs_[layout_.mdmcfg4 + 3] >> 7;
+    return syncWords | fec << 2 | std::uint32_t{regs_[layout_.pktctrl0] & 0x47u} << 3;
 }
 
 void SimPacketRadio::ChipReset()
@@ -232,6 +256,20 @@ void SimPacketRadio::SetPacketSink(std::function<bool(const RxPacket&)> sink)
     sink_ = std::move(sink);
 }
 
+void SimPacketRadio::SetClockRunning(bool running)
+{
+    std::lock_guard g(air_->Lock());
+    clockRunning_ = running;
+    if (!running && state_ != State::Sleep && state_ != State::Xoff)
+        EnterState(State::Idle);
+}
+
+bool SimPacketRadio::ClockRunning() const
+{
+    std::lock_guard g(air_->Lock());
+    return clockRunning_;
+}
+
 void SimPacketRadio::SetStuckReadBits(std::uint8_t orMask)
 {
     std::lock_guard g(air_->Lock());
@@ -290,7 +328,12 @@ void SimPacketRadio::DoStrobe(std::uint8_t command)
     const auto found = std::find(codes.begin(), codes.end(), code);
     if (found == codes.end())
         return;
-    switch (static_cast<StrobeAction>(found - codes.begin())) {
+    const auto action = static_cast<StrobeAction>(found - codes.begin());
+    // Without its clock the synthesizer cannot calibrate or lock: the radio stays where it is.
+    if (!clockRunning_ && (action == StrobeAction::Sfstxon || action == StrobeAction::Scal ||
+                           action == StrobeAction::Srx || action == StrobeAction::Stx))
+        return;
+    switch (action) {
     case StrobeAction::Sres: Reset(); break;
     case StrobeAction::Sfstxon:
         if (state_ == State::Idle || state_ == State::Rx)
@@ -372,9 +415,10 @@ void SimPacketRadio::StartTx()
 void SimPacketRadio::SendBytes(std::vector<std::uint8_t> bytes)
 {
     AirPacket p;
-    p.frequencyWord = FrequencyWord();
-    p.channel = regs_[layout_.channr];
+    p.frequencyWord = Carrier();
     p.syncWord = static_cast<std::uint16_t>(regs_[layout_.sync1] << 8 | regs_[layout_.sync0]);
+    p.rate = RateWord();
+    p.format = FormatWord();
     p.bytes = std::move(bytes);
     EnterState(AfterPacket(regs_[layout_.mcsm1] & 3));
     air_->Send(this, std::move(p));
@@ -383,7 +427,7 @@ void SimPacketRadio::SendBytes(std::vector<std::uint8_t> bytes)
 bool SimPacketRadio::TransmitStream(const std::vector<std::uint8_t>& bytes)
 {
     std::lock_guard g(air_->Lock());
-    if (bytes.empty() || !(state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Rx))
+    if (bytes.empty() || !clockRunning_ || !(state_ == State::Idle || state_ == State::FsTxOn || state_ == State::Rx))
         return false;
     SendBytes(bytes);
     return true;
@@ -413,11 +457,14 @@ void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi)
             perListener_(packet);
         return;
     }
-    if (state_ != State::Rx || ((regs_[layout_.pktctrl0] >> 4) & 3) != 0)
+    if (!clockRunning_ || state_ != State::Rx || ((regs_[layout_.pktctrl0] >> 4) & 3) != 0)
         return;
-    const std::uint32_t freq = FrequencyWord();
+    // The receiver takes only what it is set to take: carrier, data rate and modulation, the sync
+    // word where one is sent, coding and packet format.
     const auto sync = static_cast<std::uint16_t>(regs_[layout_.sync1] << 8 | regs_[layout_.sync0]);
-    if (packet.frequencyWord != freq || packet.channel != regs_[layout_.channr] || packet.syncWord != sync)
+    const std::uint32_t format = FormatWord();
+    if (packet.frequencyWord != Carrier() || packet.rate != RateWord() || packet.format != format ||
+        ((format & 3) != 0 && packet.syncWord != sync))
         return;
     if (packet.bytes.empty())
         return;

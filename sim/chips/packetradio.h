@@ -72,6 +72,11 @@ public:
 
     void OnAirPacket(const AirPacket& packet, std::uint8_t rssi) override;
 
+    // Whether the radio has the clock it runs on. A radio whose chip must first start its crystal
+    // (the systems-on-chip) is kept without until then: it neither calibrates, sends nor listens.
+    void SetClockRunning(bool running);
+    bool ClockRunning() const;
+
     // Fault injection: a stuck bit in what every later register read returns (0 = none).
     void SetStuckReadBits(std::uint8_t orMask);
 
@@ -85,7 +90,9 @@ private:
     std::uint8_t StatusByte(bool read) const;
     std::uint8_t StatusRegister(std::uint8_t address) const;
     bool IsStatusAddress(std::uint8_t address) const;
-    std::uint32_t FrequencyWord() const;
+    std::uint32_t Carrier() const;
+    std::uint32_t RateWord() const;
+    std::uint32_t FormatWord() const;
 
     const radio::Layout& layout_;
     radio::Identity identity_;
@@ -98,6 +105,7 @@ private:
     radio::State state_ = radio::State::Idle;
     std::uint8_t rssi_ = radio::kNoiseRssi, lqi_ = 0;
     std::uint8_t stuck_ = 0;
+    bool clockRunning_ = true;
     std::function<bool(const RxPacket&)> sink_;
     std::function<void()> receiveListener_;
     int perUnit_ = -1;

@@ -28,6 +28,7 @@ enum Reg : std::uint8_t {
     FREQ2 = 0x0D,
     FREQ1 = 0x0E,
     FREQ0 = 0x0F,
+    MDMCFG4 = 0x10,
     MCSM1 = 0x17,
     MCSM0 = 0x18,
     FSCAL1 = 0x25,
@@ -152,6 +153,7 @@ struct Layout {
     std::uint8_t configCount;                  // configuration registers 0 .. configCount - 1
     std::span<const std::uint8_t> resetValues; // one per configuration register
     std::uint8_t sync1, sync0, pktlen, pktctrl1, pktctrl0, addr, channr, freq2, freq1, freq0, mcsm1, fscal1;
+    std::uint8_t mdmcfg4;                 // MDMCFG3, MDMCFG2, MDMCFG1 and MDMCFG0 follow it
     std::uint8_t statusFirst, statusLast; // the read-only status registers lie in this range
     std::uint8_t partnum, version, lqi, rssi, marcstate, pktstatus, vcoVcDac, txbytes, rxbytes;
     std::array<std::uint8_t, static_cast<std::size_t>(StrobeAction::Count)> strobes; // kNoRegister: none
@@ -171,7 +173,7 @@ inline constexpr Layout kSpiLayout = {
     CHANNR,       FREQ2,
     FREQ1,        FREQ0,
     MCSM1,        FSCAL1,
-    PARTNUM,
+    MDMCFG4,      PARTNUM,
     0x3D, // status registers and strobes share 0x30-0x3D
     PARTNUM,      VERSION,
     LQI,          RSSI,

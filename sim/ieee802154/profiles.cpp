@@ -27,6 +27,8 @@ Profile MakeQx6559()
     p.frequencyBaseMhz = 2048;
     p.autoCrc = {0x11, 0x0020};
     p.txMode = {0x12, 0x000C};
+    p.syncWord = {0x14, 0xFFFF};
+    p.modulationMode = {0x12, 0x0010};
     p.fifopThreshold = {0x1C, 0x007F};
     p.ccaThreshold = {0x13, 0xFF00};
     p.fsm = {0x2C, 0x003F};

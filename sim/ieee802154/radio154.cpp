@@ -287,11 +287,18 @@ void SimIeee802154Radio::Transmit(bool requireClear)
     AfterTransmission();
 }
 
+std::uint16_t SimIeee802154Radio::SyncWord() const
+{
+    return profile_.syncWord.Present() ? Get(profile_.syncWord) : kStandardSfd;
+}
+
 void SimIeee802154Radio::SendFrame(std::vector<std::uint8_t> frame)
 {
     AirPacket p;
     p.phy = AirPhy::Ieee802154;
     p.frequencyMhz = FrequencyMhz();
+    p.syncWord = SyncWord();
+    p.format = Get(profile_.modulationMode);
     p.bytes = std::move(frame);
     air_->Send(this, std::move(p));
 }
@@ -307,7 +314,8 @@ void SimIeee802154Radio::AfterTransmission()
 void SimIeee802154Radio::OnAirPacket(const AirPacket& packet, std::uint8_t)
 {
     std::lock_guard g(air_->Lock());
-    if (!Listening() || packet.frequencyMhz != FrequencyMhz() || packet.bytes.empty())
+    if (!Listening() || packet.frequencyMhz != FrequencyMhz() || packet.bytes.empty() ||
+        packet.syncWord != SyncWord() || packet.format != Get(profile_.modulationMode))
         return;
     std::vector<std::uint8_t> bytes = packet.bytes;
     const std::size_t length = bytes[0] & 0x7Fu;

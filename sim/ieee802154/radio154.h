@@ -21,6 +21,8 @@ inline constexpr std::size_t kRegisterCount = 128;
 inline constexpr std::uint8_t kNoRegister = 0xFF;
 // The correlation value the status byte of a received frame carries (bits 6:0).
 inline constexpr std::uint8_t kCorrelation = 0x6C;
+// The start-of-frame delimiter after the preamble, as IEEE 802.15.4 sends it.
+inline constexpr std::uint16_t kStandardSfd = 0xA70F;
 
 // Bits of one register (index into the chip's register file).
 struct Field {
@@ -74,6 +76,10 @@ struct Profile {
     // rxAfterTxWhenSet; absent: the radio returns to whether it listened before.
     Field rxAfterTx;
     bool rxAfterTxWhenSet = false;
+    // Where present: the SFD the chip sends and looks for, and its modulation mode; a frame passes
+    // only between radios that agree on both. Absent: the standard's SFD and modulation.
+    Field syncWord;
+    Field modulationMode;
 
     // Status the core shows (over whatever the register holds).
     Field fsm;
@@ -168,6 +174,7 @@ private:
     std::uint16_t StatusBits(std::uint8_t reg) const;
     bool Listening() const;
     int RssiValue() const;
+    std::uint16_t SyncWord() const;
     bool ChannelClear() const;
     bool FrameInRxFifo() const;
     void Enter(RadioState s);

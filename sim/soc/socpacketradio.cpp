@@ -45,6 +45,7 @@ constexpr radio::Layout kLayout = {
     FREQ0,
     MCSM1,
     FSCAL1,
+    MDMCFG4,
     PARTNUM,
     VCO_VC_DAC,
     PARTNUM,
@@ -72,6 +73,13 @@ SimSocPacketRadio::SimSocPacketRadio(std::uint16_t chipId, SimAir* air)
     : radio_(chipId, air != nullptr ? air : &DefaultAir(), kLayout)
 {
     radio_.SetReceiveListener([this] { Received(); });
+    radio_.SetClockRunning(false);
+}
+
+void SimSocPacketRadio::ChipReset()
+{
+    radio_.ChipReset();
+    radio_.SetClockRunning(false);
 }
 
 bool SimSocPacketRadio::ReadSfr(std::uint8_t address, std::uint8_t& value)
@@ -84,6 +92,12 @@ bool SimSocPacketRadio::ReadSfr(std::uint8_t address, std::uint8_t& value)
 
 bool SimSocPacketRadio::WriteSfr(std::uint8_t address, std::uint8_t value)
 {
+    if (address == kClkconSfr) {
+        // The radio runs on the high-speed crystal: once CLKCON's OSC bit picks it as the system
+        // clock, not while the chip runs on its RC oscillator (after every reset).
+        radio_.SetClockRunning((value & kClkconRcOsc) == 0);
+        return false; // the SoC keeps CLKCON
+    }
     if (address == kDataSfr) {
         radio_.WriteTxFifo(&value, 1);
         return true;

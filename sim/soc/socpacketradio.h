@@ -4,7 +4,8 @@
 // on SFR 0xE1, and no FIFO of its own: bytes go in and out through the data register SFR 0xD9,
 // which the SoC's DMA serves on the radio's trigger. STX first lets the armed transfer fill the
 // packet; a received packet is handed to the armed transfer at once, and what no transfer takes
-// leaves the radio in RX_OVERFLOW.
+// leaves the radio in RX_OVERFLOW. After a chip reset the radio does nothing until CLKCON puts the
+// chip on its crystal.
 #include <cstdint>
 
 #include "sim/chips/packetradio.h"
@@ -18,6 +19,8 @@ inline constexpr std::uint16_t kXdataBase = 0xDF00;
 inline constexpr std::uint16_t kXdataLast = 0xDF3D;
 inline constexpr std::uint8_t kStrobeSfr = 0xE1;
 inline constexpr std::uint8_t kDataSfr = 0xD9;
+inline constexpr std::uint8_t kClkconSfr = 0xC6;
+inline constexpr std::uint8_t kClkconRcOsc = 0x40; // CLKCON's OSC bit: the system clock from the RC oscillator
 
 // Register offsets from 0xDF00 (the same numbers as the plug-in's register table).
 enum Reg : std::uint8_t {
@@ -31,6 +34,7 @@ enum Reg : std::uint8_t {
     FREQ2 = 0x09,
     FREQ1 = 0x0A,
     FREQ0 = 0x0B,
+    MDMCFG4 = 0x0C,
     MCSM1 = 0x13,
     FSCAL1 = 0x1E,
     PA_TABLE0 = 0x2E,
@@ -64,7 +68,7 @@ public:
     bool WriteSfr(std::uint8_t address, std::uint8_t value) override;
     bool ReadXdata(std::uint16_t address, std::uint8_t& value) override;
     bool WriteXdata(std::uint16_t address, std::uint8_t value) override;
-    void ChipReset() override { radio_.ChipReset(); }
+    void ChipReset() override;
 
 private:
     void Received();

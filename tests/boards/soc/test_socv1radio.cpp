@@ -43,6 +43,8 @@ protected:
         if (b.dbg) {
             EXPECT_EQ(b.dbg->Reset(1), 1);
         }
+        // The radio runs once CLKCON has put the chip on its crystal.
+        b.chip->WriteRegister(0xC6, 0x80);
         boards_.push_back(std::move(b));
         return boards_.back();
     }
@@ -93,6 +95,14 @@ TEST_F(SocRadioTest, RegistersResetWithTheChipAndStatusRegistersAreReadOnly)
     a.dbg->Reset(1);
     EXPECT_EQ(a.chip->ReadRegister(0xDF09), 0x5Eu);
     EXPECT_EQ(a.chip->ReadRegister(0xDF2E), 0x00u);
+
+    // After the reset the chip runs on its RC oscillator again: the radio takes no strobe until
+    // CLKCON puts it back on the crystal.
+    a.chip->Strobe(sim::socradio::SRX);
+    EXPECT_EQ(a.chip->ReadRegister(kMarcState), 1u);
+    a.chip->WriteRegister(0xC6, 0x80);
+    a.chip->Strobe(sim::socradio::SRX);
+    EXPECT_EQ(a.chip->ReadRegister(kMarcState), 13u);
 }
 
 TEST_F(SocRadioTest, APacketGoesFromOneBoardsTransmitBufferToTheOthersReceiveBuffer)

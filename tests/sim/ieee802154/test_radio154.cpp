@@ -163,6 +163,38 @@ TEST(Radio154, FramesReachEveryKindOnTheirFrequencyOnly)
     }
 }
 
+// The QX6559 sends and looks for the SFD in SYNCWORD with MDMCTRL1's MODULATION_MODE: a receiver
+// set otherwise hears nothing; set alike, away from the standard's values, the frame arrives.
+TEST(Radio154, Qx6559FramesNeedTheSameSyncWordAndModulationMode)
+{
+    const Profile& p = Qx6559Profile();
+    const Field sync = {0x14, 0xFFFF};
+    const Field modulation = {0x12, 0x0010};
+    const struct {
+        const char* what;
+        unsigned txSync, txModulation, rxSync, rxModulation;
+        bool arrives;
+    } cases[] = {
+        {"reset values", 0xA70F, 0, 0xA70F, 0, true},
+        {"another SFD at both ends", 0x3C5A, 1, 0x3C5A, 1, true},
+        {"SYNCWORD differs", 0x3C5A, 0, 0xA70F, 0, false},
+        {"MODULATION_MODE differs", 0xA70F, 1, 0xA70F, 0, false},
+    };
+    for (const auto& c : cases) {
+        sim::SimAir air;
+        SimIeee802154Radio tx(p, &air), rx(p, &air);
+        Set(tx, sync, c.txSync);
+        Set(tx, modulation, c.txModulation);
+        Set(rx, sync, c.rxSync);
+        Set(rx, modulation, c.rxModulation);
+        Listen(rx);
+        Do(tx, Command::XoscOn);
+        Load(tx, {4, 1, 2});
+        Do(tx, Command::TxOn);
+        EXPECT_EQ(rx.RxFifo().size(), c.arrives ? 5u : 0u) << c.what;
+    }
+}
+
 TEST(Radio154, CorruptedFramesAndFramesWithoutAutoCrc)
 {
     sim::SimAir air;

@@ -20,6 +20,7 @@
 #include "plugins/subghz/ui/commandpanel/commandpanelhost.h"
 #include "plugins/subghz/ui/simpletests/panelhelptips.h"
 #include "sim/chips/chipmodels.h"
+#include "sim/chips/packetradiodata.h"
 #include "tests/boards/simfixture.h"
 #include "tests/support/testenv.h"
 
@@ -208,13 +209,16 @@ TEST_F(CommandPanelTest, WriteTxFifoSendsTheFirstLineWithItsLengthByte)
 TEST_F(CommandPanelTest, ReadRxFifoShowsWhatTheRadioReceived)
 {
     chip_->Strobe(0x34); // SRX
-    vnt::sim::AirPacket p;
-    p.frequencyWord = std::uint32_t{Radio().Register(0x0D)} << 16 | std::uint32_t{Radio().Register(0x0E)} << 8 |
-                      Radio().Register(0x0F);
-    p.channel = Radio().Register(0x0A);
-    p.syncWord = static_cast<std::uint16_t>(Radio().Register(0x04) << 8 | Radio().Register(0x05));
-    p.bytes = {3, 0xAA, 0xBB, 0xCC};
-    Radio().OnAirPacket(p, 0x40);
+    // Another radio on the same air, set as this one, sends a packet.
+    vnt::sim::SimPacketRadio sender(Radio().ChipId(), &Radio().Air());
+    for (std::uint8_t a = 0; a < vnt::sim::radio::kConfigCount; ++a)
+        sender.SetRegister(a, Radio().Register(a));
+    const std::uint8_t level = Radio().Air().LinkRssi();
+    Radio().Air().SetLinkRssi(0x40);
+    const std::uint8_t packet[] = {3, 0xAA, 0xBB, 0xCC};
+    sender.WriteTxFifo(packet, sizeof packet);
+    sender.DoStrobe(vnt::sim::radio::STX);
+    Radio().Air().SetLinkRssi(level);
     ASSERT_GT(Radio().RxBytes(), 4u);
 
     QTest::mouseClick(panel_->ReadRxButton(), Qt::LeftButton);
