@@ -16,6 +16,7 @@
 #include "sim/chips/chipmodels.h"
 #include "sim/ieee802154/radio154.h"
 #include "tests/plugins/ieee802154-transceiver/window/qx6559fixture.h"
+#include "tests/support/busycores.h"
 #include "tests/support/codeexportcapture.h"
 #include "tests/support/familyfiles.h"
 #include "tests/support/testenv.h"
@@ -685,6 +686,82 @@ TEST_F(Qx6559WindowTest, FramesSentByOneWindowAreCountedByTheOther)
     for (std::size_t at = dump.find("CRC ok "); at != std::string::npos; at = dump.find("CRC ok ", at + 1))
         ++marked;
     EXPECT_EQ(marked, 17u);
+    a->close();
+    b->close();
+}
+
+// On two busy cores, a thousand frames on channel 18 (2440 MHz, not the chip's reset 2405 MHz) all
+// arrive, each window's start having written FSCTRL; from a sender on channel 19 none does. Frames
+// spoiled and lost on the way count exactly.
+TEST_F(Qx6559WindowTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNextChannel)
+{
+    vnt::test::BusyTwoCores busy;
+    MakeDialog();
+    auto boardA = AddBoard(1);
+    auto boardB = AddBoard(2);
+    QWidget* a = Start(Listed(1));
+    QWidget* b = Start(Listed(2));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    auto tune = [&](QWidget* window, const char* mhz) {
+        QWidget* normal = ShowTab(window, QStringLiteral("Normal View"));
+        auto* frequency = normal->findChild<QLineEdit*>(QStringLiteral("frequency6037"));
+        frequency->setText(QString::fromLatin1(mhz));
+        Q_EMIT frequency->textEdited(frequency->text());
+    };
+    tune(a, "2445");
+    tune(b, "2440");
+    QWidget* tx = ShowTab(a, QStringLiteral("Packet TX"));
+    QWidget* rx = ShowTab(b, QStringLiteral("Packet RX"));
+    auto* txCount = tx->findChild<QLineEdit*>(QStringLiteral("count6151"));
+    auto* rxCount = rx->findChild<QLineEdit*>(QStringLiteral("count6091"));
+    auto sendAll = [&] {
+        Button(tx, QStringLiteral("Start packet TX"))->click();
+        return Run([&] { return Button(tx, QStringLiteral("Start packet TX"))->isEnabled(); });
+    };
+    // FSCTRL's FREQ[9:0] of channel k is 357 + 5 (k - 11).
+    auto freq = [](const std::shared_ptr<vnt::sim::SimEzUsbBoard>& board) {
+        return board->Qx6559()->Core().ReadRegister(0x18) & 0x3FF;
+    };
+
+    rxCount->setText(QStringLiteral("1000"));
+    txCount->setText(QStringLiteral("5"));
+    Button(rx, QStringLiteral("Start packet RX"))->click();
+    ASSERT_TRUE(Pump([&] { return boardB->PendingReads() == 1; }));
+    ASSERT_TRUE(sendAll());
+    EXPECT_EQ(freq(boardA), 357 + 5 * 8);
+    EXPECT_EQ(freq(boardB), 357 + 5 * 7);
+    EXPECT_FALSE(StatusOf(rx).startsWith(QStringLiteral("Received"))) << StatusOf(rx).toStdString();
+
+    tune(a, "2440");
+    tx = ShowTab(a, QStringLiteral("Packet TX"));
+    txCount->setText(QStringLiteral("1000"));
+    ASSERT_TRUE(sendAll());
+    ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start packet RX"))->isEnabled(); }))
+        << StatusOf(rx).toStdString();
+    QStringList lines = StatusOf(rx).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QStringLiteral("Received 01000 packets"));
+    EXPECT_EQ(lines[1], QStringLiteral("Lost 00000 packets"));
+    EXPECT_EQ(lines[2], QStringLiteral("CRC errors: 0"));
+    EXPECT_EQ(StatusOf(tx), QStringLiteral("Transmitted 01000 of 01000 packets"));
+
+    // Of 30 more, 4 lost and 3 spoiled: 26 arrive, 3 of them with CRC errors.
+    rxCount->setText(QStringLiteral("30"));
+    txCount->setText(QStringLiteral("30"));
+    Button(rx, QStringLiteral("Start packet RX"))->click();
+    ASSERT_TRUE(Pump([&] { return boardB->PendingReads() == 1; }));
+    vnt::sim::DefaultAir().DropNext(4);
+    vnt::sim::DefaultAir().CorruptNext(3);
+    ASSERT_TRUE(sendAll());
+    ASSERT_TRUE(Run([&] { return StatusOf(rx).startsWith(QStringLiteral("Received 00026 packets")); }))
+        << StatusOf(rx).toStdString();
+    lines = StatusOf(rx).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], QStringLiteral("Lost 00004 packets"));
+    EXPECT_EQ(lines[2], QStringLiteral("CRC errors: 3"));
+    Button(rx, QStringLiteral("Stop RX"))->click();
+    ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start packet RX"))->isEnabled(); }));
     a->close();
     b->close();
 }

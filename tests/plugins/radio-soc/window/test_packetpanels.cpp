@@ -21,6 +21,7 @@
 #include "sim/chips/chipmodels.h"
 #include "sim/soc/socpacketradio.h"
 #include "tests/plugins/radio-soc/window/windowfixture.h"
+#include "tests/support/busycores.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -104,11 +105,12 @@ protected:
             return rx.Listening();
         });
     }
-    // With the simulator's time held: moves it on a millisecond at a time until done(). Before
+    // With the simulator's time held: moves it on a step (a millisecond unless told) at a time until
+    // done(); a step shorter than the sender's pause between packets. Before
     // each step the receiver gets a little real time to listen again after a frame, so that a
     // sender paced by the clock does not send while the receiver's worker still takes the last
     // one.
-    static bool RunAir(const SocWindow& rx, const std::function<bool()>& done)
+    static bool RunAir(const SocWindow& rx, const std::function<bool()>& done, std::uint32_t stepMs = 1)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
@@ -117,7 +119,7 @@ protected:
             const auto listenBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
             while (!rx.Listening() && !rx.Rx()->IsStopped() && std::chrono::steady_clock::now() < listenBy)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            sim::clock::Advance(1);
+            sim::clock::Advance(stepMs);
             QCoreApplication::processEvents();
         }
         return true;
@@ -141,6 +143,35 @@ protected:
 
     std::vector<std::unique_ptr<SocWindow>> windows_;
 };
+
+// The link of the thousand-packet run: 2441.5 MHz for channel 0 on a 26 MHz crystal, 76.8 kBaud
+// GFSK; none of it the chip's reset tuning.
+void TuneLink(const SocWindow& w, int channel)
+{
+    CNormalViewSettings nv;
+    w.View().SaveSettings(nv, false);
+    nv.xtalFrequency = 26.0;
+    nv.rfFrequency = 2441.5;
+    nv.channelSpacing = 199.95;
+    nv.channelNumber = channel;
+    nv.dataRate = 76.8;
+    nv.modulation = 1;
+    nv.manchester = 0;
+    w.View().LoadSettings(nv);
+}
+
+// FREQ = trunc(2441.5e6 * 2^16 / 26e6) = 0x5DE762; the data rate's (256 + DRATE_M) * 2^DRATE_E
+// nearest trunc(76.8e3 * 2^28 / 26e6) = 792917 is (256 + 0x83) * 2^11.
+void ExpectLinkRegisters(const SocWindow& w, std::uint8_t channel)
+{
+    EXPECT_EQ(w.Soc().Xdata(0xDF09), 0x5D);
+    EXPECT_EQ(w.Soc().Xdata(0xDF0A), 0xE7);
+    EXPECT_EQ(w.Soc().Xdata(0xDF0B), 0x62);
+    EXPECT_EQ(w.Soc().Xdata(0xDF06), channel);
+    EXPECT_EQ(w.Soc().Xdata(0xDF0C) & 0x0F, 0x0B);
+    EXPECT_EQ(w.Soc().Xdata(0xDF0D), 0x83);
+    EXPECT_EQ((w.Soc().Xdata(0xDF0E) >> 4) & 7, 1); // GFSK
+}
 
 TEST_F(RadioSocPacketPanelsTest, TextPacketsBehindAnAddressAreCountedShownAndDumped)
 {
@@ -338,6 +369,54 @@ TEST_F(RadioSocPacketPanelsTest, ManualInitOnlyStartsTheClock)
     EXPECT_EQ(rx.Soc().Sfr(0xC6), 0x80);
     rx.Rx()->StopButton()->click();
     ASSERT_TRUE(PumpUntil([&] { return rx.ended == 1; }));
+}
+
+// On two busy cores, a thousand packets on channel 5 all arrive, each window's start having
+// written the tuning; from a sender on channel 6 none does. Spoiled and lost packets on the way
+// count exactly.
+TEST_F(RadioSocPacketPanelsTest, AThousandPacketsOnAnotherFrequencyAndRateArriveAndNoneFromTheNextChannel)
+{
+    BusyTwoCores busy;
+    SocWindow& rx = OpenSoc(1, 2);
+    SocWindow& tx = OpenSoc(2, 3);
+    TuneLink(rx, 5);
+    TuneLink(tx, 6);
+    rx.Rx()->PacketCountEdit()->setText(QStringLiteral("1000"));
+    tx.Tx()->PacketCountEdit()->setText(QStringLiteral("5"));
+    sim::clock::HoldTime(true);
+    rx.Rx()->StartButton()->click();
+    ASSERT_TRUE(UntilListening(rx));
+    tx.Tx()->StartButton()->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return tx.ended == 1; }));
+    EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), "Waiting...");
+    ExpectLinkRegisters(rx, 5);
+    ExpectLinkRegisters(tx, 6);
+
+    TuneLink(tx, 5);
+    tx.Tx()->PacketCountEdit()->setText(QStringLiteral("1000"));
+    tx.Tx()->StartButton()->click();
+    ASSERT_TRUE(RunAir(
+        rx, [&] { return rx.ended == 1 && tx.ended == 2; }, 10))
+        << Text(rx.Rx()->StatisticsBox());
+    EXPECT_TRUE(Text(rx.Rx()->StatisticsBox()).starts_with("Received 1000 packets\nLost 0 packets\nCRC errors: 0\n"))
+        << Text(rx.Rx()->StatisticsBox());
+    EXPECT_EQ(Text(tx.Tx()->StatusBox()), "Transmitted 1000 of 1000 packets");
+
+    // Of 40 more, 3 spoiled and 4 lost: 36 arrive, 3 of them with CRC errors.
+    rx.Rx()->PacketCountEdit()->setText(QStringLiteral("40"));
+    tx.Tx()->PacketCountEdit()->setText(QStringLiteral("40"));
+    rx.Rx()->StartButton()->click();
+    ASSERT_TRUE(UntilListening(rx));
+    rx.radio->Air().CorruptNext(3);
+    rx.radio->Air().DropNext(4);
+    tx.Tx()->StartButton()->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return tx.ended == 3; }));
+    ASSERT_TRUE(UntilListening(rx));
+    EXPECT_TRUE(Text(rx.Rx()->StatisticsBox()).starts_with("Received 36 packets\nLost 4 packets\nCRC errors: 3\n"))
+        << Text(rx.Rx()->StatisticsBox());
+    sim::clock::HoldTime(false);
+    rx.Rx()->StopButton()->click();
+    ASSERT_TRUE(PumpUntil([&] { return rx.ended == 2; }));
 }
 
 TEST_F(RadioSocPacketPanelsTest, ReferenceQx7302WindowReceivesWhatAQx7318WindowSends)

@@ -13,6 +13,7 @@
 #include "framework/controls/tooltipctrlex.h"
 #include "plugins/subghz/ui/simpletests/panelhelptips.h"
 #include "tests/plugins/subghz/packettests/panelsfixture.h"
+#include "tests/support/busycores.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -215,6 +216,68 @@ TEST_F(PacketTestsEndToEnd, CrcErrorsAndLostPacketsShowInTheStatistics)
     EXPECT_EQ(rx.dlg->GetUIState(), UI_STATE_IDLE);
     // Lost 3, CRC errors 2: (2 + 3) of 20; the RSSI averages the 15 good packets only.
     EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), StatisticsOf(17, 3, 2, 25.0, rssi, rssi));
+}
+
+// The link of the thousand-packet run: 868.4 MHz for channel 0 on a 26 MHz crystal, 38.4 kBaud
+// GFSK; none of it the chip's reset tuning.
+void TuneLink(const TestWindow& w, int channel)
+{
+    CNormalViewSettings nv;
+    w.View()->SaveSettings(nv, false);
+    nv.xtalFrequency = 26.0;
+    nv.rfFrequency = 868.4;
+    nv.channelSpacing = 199.95;
+    nv.channelNumber = channel;
+    nv.dataRate = 38.4;
+    nv.modulation = 1;
+    nv.manchester = 0;
+    w.View()->LoadSettings(nv);
+}
+
+sim::SimPacketRadio& RadioOf(const TestWindow& w)
+{
+    return dynamic_cast<sim::SimPacketRadioModel&>(*w.sim->SpiDevice()).Radio();
+}
+
+// FREQ = trunc(868.4e6 * 2^16 / 26e6) = 0x216666; the data rate's (256 + DRATE_M) * 2^DRATE_E
+// nearest trunc(38.4e3 * 2^28 / 26e6) = 396458 is (256 + 0x83) * 2^10.
+void ExpectLinkRegisters(const TestWindow& w, std::uint8_t channel)
+{
+    const sim::SimPacketRadio& r = RadioOf(w);
+    EXPECT_EQ(r.Register(0x0D), 0x21);
+    EXPECT_EQ(r.Register(0x0E), 0x66);
+    EXPECT_EQ(r.Register(0x0F), 0x66);
+    EXPECT_EQ(r.Register(0x0A), channel);
+    EXPECT_EQ(r.Register(0x10) & 0x0F, 0x0A);
+    EXPECT_EQ(r.Register(0x11), 0x83);
+    EXPECT_EQ((r.Register(0x12) >> 4) & 7, 1); // GFSK
+}
+
+// On two busy cores, a thousand packets on channel 3 all arrive, each window's start having
+// written the tuning; from a sender on channel 4 none does.
+TEST_F(PacketTestsEndToEnd, AThousandPacketsOnAnotherFrequencyAndRateArriveAndNoneFromTheNextChannel)
+{
+    BusyTwoCores busy;
+    auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
+    auto& tx = OpenWindow(0x8214, 1, TEST_TAB_PACKET_TX);
+    EndCounter rxEnded(rx.Rx());
+    EndCounter txEnded(tx.Tx());
+    TuneLink(rx, 3);
+    TuneLink(tx, 4);
+
+    StartReceiver(rx, 1000);
+    StartSender(tx, 5);
+    ASSERT_TRUE(WaitFor([&] { return txEnded.n == 1; }));
+    EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), "Waiting...");
+    ExpectLinkRegisters(rx, 3);
+    ExpectLinkRegisters(tx, 4);
+
+    TuneLink(tx, 3);
+    StartSender(tx, 1000);
+    ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1 && txEnded.n == 2; })) << Text(rx.Rx()->StatisticsBox());
+    const double rssi = 0x30 / 2.0 - rx.View()->GetRssiOffset();
+    EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), StatisticsOf(1000, 0, 0, 0.0, rssi, rssi));
+    EXPECT_EQ(Text(tx.Tx()->StatusBox()), "Transmitted 1000 of 1000 packets");
 }
 
 TEST_F(PacketTestsEndToEnd, StopJoinsTheWorkerAndLeavesTheBoardIdle)

@@ -9,7 +9,9 @@
 #include "platform/messages.h"
 #include "plugins/subghz/ui/packettests/packetrxpanel.h"
 #include "plugins/subghz/ui/packettests/packettxpanel.h"
+#include "sim/chips/chipmodels.h"
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
+#include "tests/support/busycores.h"
 
 namespace {
 
@@ -92,6 +94,80 @@ TEST_F(PacketTxTest, PacketsReachAReferenceReceiver)
     EXPECT_TRUE(engine);
     EXPECT_EQ(script_->Messages(), QStringList());
 
+    rxWindow->close();
+    txWindow->close();
+    EXPECT_TRUE(Pump([&] { return rxRec->state.load() == VNT_STATE_CLOSED && !rxRec->pDialog; }));
+    EXPECT_TRUE(Pump([&] { return txRec->state.load() == VNT_STATE_CLOSED && !txRec->pDialog; }));
+}
+
+// On two busy cores, a QX7372 sends a thousand packets on channel 5 of 2441.5 MHz at 76.8 kBaud
+// 2-FSK (not the chips' reset tuning) and a reference QX7302 takes every one, each window's start
+// having written the tuning; from channel 6 it takes none.
+TEST_F(PacketTxTest, AThousandPacketsOnAnotherFrequencyAndRateReachAReferenceReceiverAndNoneFromTheNextChannel)
+{
+    vnt::test::BusyTwoCores busy;
+    vnt_dlg_data_t* rxRec = Listed(4);
+    vnt_dlg_data_t* txRec = Listed(1);
+    ASSERT_TRUE(rxRec && txRec);
+    QWidget* rxWindow = Start(rxRec);
+    QWidget* txWindow = Start(txRec);
+    ASSERT_TRUE(rxWindow && txWindow);
+    auto* rx = ChildOfClass<CPacketRxPanel>(rxWindow, "CPacketRxPanel");
+    CPacketTxPanel* tx = TxPanel(txWindow);
+    ASSERT_TRUE(rx && tx);
+    // The Normal View record's crystal, RF frequency, spacing, channel, data rate, modulation and
+    // Manchester fields, through a configuration the window opens.
+    auto tune = [&](QWidget* window, std::int32_t channel) {
+        QByteArray config = SaveConfiguration(window);
+        Patch<double>(config, 8, 26.0);
+        Patch<double>(config, 16, 2441.5);
+        Patch<double>(config, 32, 199.95);
+        Patch<std::int32_t>(config, 40, channel);
+        Patch<double>(config, 48, 76.8);
+        Patch<std::int32_t>(config, 72, 0);
+        Patch<std::int32_t>(config, 76, 0);
+        OpenConfiguration(window, config);
+    };
+    tune(rxWindow, 5);
+    tune(txWindow, 6);
+    Named<QTabWidget>(rxWindow, "tab6029")->setCurrentIndex(2);
+    rx->PacketCountEdit()->setText(QStringLiteral("1000"));
+    qx7302_->ClearLog();
+    rx->StartButton()->click();
+    ASSERT_TRUE(Pump([&] {
+        for (const auto& q : qx7302_->Requests())
+            if (q.request == 0xCD)
+                return true;
+        return false;
+    }));
+    auto sendAll = [&](const char* count) {
+        tx->PacketCountEdit()->setText(QString::fromLatin1(count));
+        tx->StartButton()->click();
+        return Pump([&] { return tx->IsStopped() && tx->StartButton()->isEnabled(); });
+    };
+    ASSERT_TRUE(sendAll("5"));
+    EXPECT_EQ(rx->StatisticsBox()->toPlainText(), QStringLiteral("Waiting..."));
+    // FREQ = trunc(2441.5e6 * 2^16 / 26e6) = 0x5DE762; (256 + 0x83) * 2^11 is the data rate word
+    // nearest trunc(76.8e3 * 2^28 / 26e6).
+    for (const auto& [board, channel] : {std::pair{qx7302_, 5}, std::pair{board_, 6}}) {
+        auto& radio = dynamic_cast<vnt::sim::SimPacketRadioModel&>(*board->SpiDevice()).Radio();
+        EXPECT_EQ(radio.Register(0x0D), 0x5D);
+        EXPECT_EQ(radio.Register(0x0E), 0xE7);
+        EXPECT_EQ(radio.Register(0x0F), 0x62);
+        EXPECT_EQ(radio.Register(0x0A), channel);
+        EXPECT_EQ(radio.Register(0x10) & 0x0F, 0x0B);
+        EXPECT_EQ(radio.Register(0x11), 0x83);
+        EXPECT_EQ((radio.Register(0x12) >> 4) & 7, 0); // 2-FSK
+    }
+
+    tune(txWindow, 5);
+    ASSERT_TRUE(sendAll("1000")) << tx->StatusBox()->toPlainText().toStdString();
+    EXPECT_EQ(tx->StatusBox()->toPlainText(), QStringLiteral("Transmitted 1000 of 1000 packets"));
+    ASSERT_TRUE(Pump([&] { return rx->IsStopped() && rx->StartButton()->isEnabled(); }))
+        << rx->StatisticsBox()->toPlainText().toStdString();
+    EXPECT_TRUE(rx->StatisticsBox()->toPlainText().startsWith(
+        QStringLiteral("Received 1000 packets\nLost 0 packets\nCRC errors: 0\n")))
+        << rx->StatisticsBox()->toPlainText().toStdString();
     rxWindow->close();
     txWindow->close();
     EXPECT_TRUE(Pump([&] { return rxRec->state.load() == VNT_STATE_CLOSED && !rxRec->pDialog; }));
