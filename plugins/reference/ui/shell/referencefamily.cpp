@@ -31,15 +31,6 @@ const vnt::rf::RfChipProfile& Profile(std::uint32_t chipId)
     return p ? *p : *vnt::rf::GetReferenceProfile(0x8214);
 }
 
-vnt::io::Bytes Words(std::initializer_list<std::uint32_t> words, std::size_t zeros = 0)
-{
-    vnt::io::RecordWriter w;
-    for (std::uint32_t v : words)
-        w.U32(v);
-    w.Zeros(zeros);
-    return w.data();
-}
-
 constexpr std::uint32_t kProbePartChip = 0x8217;
 
 FamilyDeclaration MakeDeclaration()
@@ -137,18 +128,6 @@ void CReferenceFamily::LoadDefaults(CPluginMainDlg& window, CRegisterViewSetting
 void CReferenceFamily::DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8]) const
 {
     vnt::rf::DefaultPaTable(Profile(chipId), table);
-}
-
-vnt::io::Bytes CReferenceFamily::DefaultTestPanelRecord(int testTab)
-{
-    switch (testTab) {
-    case TEST_TAB_SIMPLE_RX: return Words({0, 0, 0});
-    case TEST_TAB_SIMPLE_TX: return Words({1, 0, 0});
-    case TEST_TAB_PACKET_RX: return Words({3, 1, 0, 0, 0, 61, 200, 1, 0, 1, 0});
-    case TEST_TAB_PACKET_TX: return Words({2, 1, 1, 0, 0, 0, 1, 0, 10, 200, 0}, 300);
-    case TEST_TAB_PER: return Words({0, 2, 11, 1, 3, 1, 0, 1, 0});
-    default: return {};
-    }
 }
 
 int CReferenceFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const

@@ -29,8 +29,6 @@ public:
 
     // The PATABLE bytes, with ramping, of the chip's default output power.
     void DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8]) const;
-    // The record "Reset configuration" loads into the test panel of a test tab (TEST_TAB_*).
-    static vnt::io::Bytes DefaultTestPanelRecord(int testTab);
     // The one instance the plug-in module starts its windows with.
     static const CReferenceFamily& Instance();
 

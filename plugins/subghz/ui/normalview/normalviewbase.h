@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/fileio.h"
 #include "plugins/kit/shell/kitnormalview.h"
 #include "plugins/subghz/core/settings/normalviewsettings.h"
 
@@ -18,6 +19,10 @@ enum : int {
     TEST_TAB_PER = 4,
     TEST_TAB_COUNT = 5,
 };
+
+// The record "Reset configuration" loads into the test panel of a test tab (TEST_TAB_*); empty for
+// any other tab.
+vnt::io::Bytes DefaultTestPanelRecord(int testTab);
 
 class IPluginWindow;
 

@@ -1,7 +1,6 @@
 #include "plugins/transmitter/ui/family/txpages.h"
 
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/reference/ui/shell/referencefamily.h"
 #include "plugins/subghz/ui/normalview/normalviewbase.h"
 #include "plugins/subghz/ui/normalview/normalviewpage.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
@@ -11,7 +10,7 @@ using namespace vnt::transmitter;
 
 vnt::io::Bytes DefaultTxTestPanelRecord(int txTab)
 {
-    return CReferenceFamily::DefaultTestPanelRecord(txTab == TX_TAB_SIMPLE ? TEST_TAB_SIMPLE_TX : TEST_TAB_PACKET_TX);
+    return DefaultTestPanelRecord(txTab == TX_TAB_SIMPLE ? TEST_TAB_SIMPLE_TX : TEST_TAB_PACKET_TX);
 }
 
 CTxReadouts::CTxReadouts(CPluginMainDlg* window, CChipStatusPanel* panel)
