@@ -43,11 +43,18 @@ function(vantrel_library name kind)
 endfunction()
 
 # vantrel_plugin(name SOURCES ... LIBS ...): a chip plug-in, loaded by absolute path, no "lib" prefix.
+# A plug-in exports only its start functions StartVNTS*: its own sources are built with hidden
+# visibility, and the version script keeps everything else it holds, its family's static libraries
+# among it, local to it. The kit and the shared cores it builds on are shared libraries, loaded
+# once per process however many plug-ins are open.
 function(vantrel_plugin name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${A_SOURCES})
   vantrel_autogen_follows_sources(${name})
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/pluginexports.map)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/pluginexports.map)
   target_link_libraries(${name} PRIVATE vantrel_warnings ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
