@@ -105,12 +105,11 @@ protected:
             return rx.Listening();
         });
     }
-    // With the simulator's time held: moves it on a step (a millisecond unless told) at a time until
-    // done(); a step shorter than the sender's pause between packets. Before
+    // With the simulator's time held: moves it on a millisecond at a time until done(). Before
     // each step the receiver gets a little real time to listen again after a frame, so that a
     // sender paced by the clock does not send while the receiver's worker still takes the last
     // one.
-    static bool RunAir(const SocWindow& rx, const std::function<bool()>& done, std::uint32_t stepMs = 1)
+    static bool RunAir(const SocWindow& rx, const std::function<bool()>& done)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
@@ -119,13 +118,29 @@ protected:
             const auto listenBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
             while (!rx.Listening() && !rx.Rx()->IsStopped() && std::chrono::steady_clock::now() < listenBy)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            sim::clock::Advance(stepMs);
+            sim::clock::Advance(1);
             QCoreApplication::processEvents();
         }
         return true;
     }
 
     // "AB" behind address 7, `count` packets; the receiver checks the address.
+    // With the simulator's time held, for long runs: once the receiver listens, moves the clock on
+    // 50 ms, less than the sender's shortest pause between packets; while it takes a packet and
+    // waits on the clock (beside the paced sender) before it listens again, a millisecond.
+    static bool RunLongExchange(const SocWindow& rx, const std::function<bool()>& done)
+    {
+        while (!done()) {
+            if (!PumpUntil([&] {
+                    return done() || rx.Listening() || rx.Rx()->IsStopped() || sim::clock::HeldWaitsAhead() >= 2;
+                }))
+                return false;
+            sim::clock::Advance(rx.Listening() || rx.Rx()->IsStopped() ? 50 : 1);
+            QCoreApplication::processEvents();
+        }
+        return true;
+    }
+
     static void SetUpTextPackets(SocWindow& tx, SocWindow& rx, int count, const std::filesystem::path& dump)
     {
         CPacketTxPanel* t = tx.Tx();
@@ -383,11 +398,18 @@ TEST_F(RadioSocPacketPanelsTest, AThousandPacketsOnAnotherFrequencyAndRateArrive
     TuneLink(tx, 6);
     rx.Rx()->PacketCountEdit()->setText(QStringLiteral("1000"));
     tx.Tx()->PacketCountEdit()->setText(QStringLiteral("5"));
-    sim::clock::HoldTime(true);
-    rx.Rx()->StartButton()->click();
-    ASSERT_TRUE(UntilListening(rx));
+    // The receiver's start (its clock set-up among it) on the running clock; the exchange on the
+    // held one.
+    auto startReceiver = [&] {
+        sim::clock::HoldTime(false);
+        rx.Rx()->StartButton()->click();
+        const bool listening = PumpUntil([&] { return rx.Listening(); });
+        sim::clock::HoldTime(true);
+        return listening;
+    };
+    ASSERT_TRUE(startReceiver());
     tx.Tx()->StartButton()->click();
-    ASSERT_TRUE(RunAir(rx, [&] { return tx.ended == 1; }));
+    ASSERT_TRUE(RunLongExchange(rx, [&] { return tx.ended == 1; }));
     EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), "Waiting...");
     ExpectLinkRegisters(rx, 5);
     ExpectLinkRegisters(tx, 6);
@@ -395,9 +417,7 @@ TEST_F(RadioSocPacketPanelsTest, AThousandPacketsOnAnotherFrequencyAndRateArrive
     TuneLink(tx, 5);
     tx.Tx()->PacketCountEdit()->setText(QStringLiteral("1000"));
     tx.Tx()->StartButton()->click();
-    ASSERT_TRUE(RunAir(
-        rx, [&] { return rx.ended == 1 && tx.ended == 2; }, 10))
-        << Text(rx.Rx()->StatisticsBox());
+    ASSERT_TRUE(RunLongExchange(rx, [&] { return rx.ended == 1 && tx.ended == 2; })) << Text(rx.Rx()->StatisticsBox());
     EXPECT_TRUE(Text(rx.Rx()->StatisticsBox()).starts_with("Received 1000 packets\nLost 0 packets\nCRC errors: 0\n"))
         << Text(rx.Rx()->StatisticsBox());
     EXPECT_EQ(Text(tx.Tx()->StatusBox()), "Transmitted 1000 of 1000 packets");
@@ -405,12 +425,11 @@ TEST_F(RadioSocPacketPanelsTest, AThousandPacketsOnAnotherFrequencyAndRateArrive
     // Of 40 more, 3 spoiled and 4 lost: 36 arrive, 3 of them with CRC errors.
     rx.Rx()->PacketCountEdit()->setText(QStringLiteral("40"));
     tx.Tx()->PacketCountEdit()->setText(QStringLiteral("40"));
-    rx.Rx()->StartButton()->click();
-    ASSERT_TRUE(UntilListening(rx));
+    ASSERT_TRUE(startReceiver());
     rx.radio->Air().CorruptNext(3);
     rx.radio->Air().DropNext(4);
     tx.Tx()->StartButton()->click();
-    ASSERT_TRUE(RunAir(rx, [&] { return tx.ended == 3; }));
+    ASSERT_TRUE(RunLongExchange(rx, [&] { return tx.ended == 3; }));
     ASSERT_TRUE(UntilListening(rx));
     EXPECT_TRUE(Text(rx.Rx()->StatisticsBox()).starts_with("Received 36 packets\nLost 4 packets\nCRC errors: 3\n"))
         << Text(rx.Rx()->StatisticsBox());
