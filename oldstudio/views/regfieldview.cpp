@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -37,6 +38,8 @@ QStringList Items(int maximum)
         items << QString::number(i);
     return items;
 }
+
+constexpr int kControlsPerLine = 6;
 
 } // namespace
 
@@ -102,13 +105,23 @@ CRegisterFieldView::CRegisterFieldView(CVantrelDoc* doc, const RegFieldViewClass
             connect(edit, &QLineEdit::editingFinished, this, [this] { ApplyEdits(); });
         edits_.push_back(edit);
         grid->addWidget(edit, row, 1);
-        auto* controls = new QHBoxLayout;
+        // A register's controls share a line up to six; more are split into equal lines (the eight
+        // bits of a whole register as two nibbles), so that no row is wider than the main window.
+        const auto count = static_cast<int>(
+            std::count_if(c.fields.begin(), c.fields.end(), [&e](const RegFieldCtl& f) { return f.slot == e.slot; }));
+        const int lines = (count + kControlsPerLine - 1) / kControlsPerLine;
+        const int perLine = lines > 0 ? (count + lines - 1) / lines : 1;
+        auto* controls = new QGridLayout;
         grid->addLayout(controls, row, 2);
+        int placed = 0;
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
             const RegFieldCtl& f = c.fields[i];
             if (f.slot != e.slot)
                 continue;
             const QString label = QString::fromLatin1(f.label);
+            auto* item = new QHBoxLayout;
+            controls->addLayout(item, placed / perLine, placed % perLine);
+            ++placed;
             QWidget* w = nullptr;
             switch (f.kind) {
             case FieldKind::Check: {
@@ -119,7 +132,7 @@ CRegisterFieldView::CRegisterFieldView(CVantrelDoc* doc, const RegFieldViewClass
             }
             case FieldKind::Combo:
             case FieldKind::List: {
-                controls->addWidget(new QLabel(label, box));
+                item->addWidget(new QLabel(label, box));
                 auto* combo = new QComboBox(box);
                 combo->setEditable(f.kind == FieldKind::Combo);
                 combo->addItems(Items(f.maximum));
@@ -129,7 +142,7 @@ CRegisterFieldView::CRegisterFieldView(CVantrelDoc* doc, const RegFieldViewClass
                 break;
             }
             case FieldKind::Number: {
-                controls->addWidget(new QLabel(label, box));
+                item->addWidget(new QLabel(label, box));
                 auto* number = new QLineEdit(QStringLiteral("0"), box);
                 number->setFixedWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
                 // Typing changes the register at once; a refresh from the registers does not.
@@ -140,9 +153,9 @@ CRegisterFieldView::CRegisterFieldView(CVantrelDoc* doc, const RegFieldViewClass
             }
             w->setObjectName(QString::number(f.id));
             fieldControls_[i] = w;
-            controls->addWidget(w);
+            item->addWidget(w);
         }
-        controls->addStretch(1);
+        controls->setColumnStretch(perLine, 1);
     }
 
     auto* board = new QGroupBox(QStringLiteral("Board Control"), this);

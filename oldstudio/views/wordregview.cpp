@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -17,6 +16,10 @@
 
 namespace vnt::old {
 
+namespace {
+constexpr int kBitsOnTop = 6; // the lowest bit of a word's top line
+} // namespace
+
 CRegisterView::CRegisterView(CVantrelDoc* doc, int device, QWidget* parent)
     : CVantrelView(doc, device, ViewKind::Register, parent)
 {
@@ -27,19 +30,22 @@ CRegisterView::CRegisterView(CVantrelDoc* doc, int device, QWidget* parent)
         const QChar letter = QLatin1Char(static_cast<char>('A' + k));
         auto* box =
             new QGroupBox(QStringLiteral("Frame %1 (Address %2)").arg(letter).arg(k, 3, 2, QLatin1Char('0')), this);
-        auto* row = new QHBoxLayout(box);
+        // Thirteen bits in one line are wider than the main window: bits 12-06 over 05-00, the
+        // frame value beside both lines.
+        auto* grid = new QGridLayout(box);
         for (int b = 12; b >= 0; --b) {
             auto* bit = new QCheckBox(QStringLiteral("%1%2").arg(letter).arg(b, 2, 10, QLatin1Char('0')), box);
             bit->setObjectName(QString::number(BitId(k, b)));
             connect(bit, &QCheckBox::clicked, this, [this] { ApplyButtons(); });
             bits_[static_cast<std::size_t>(13 * k + (12 - b))] = bit;
-            row->addWidget(bit);
+            grid->addWidget(bit, b >= kBitsOnTop ? 0 : 1, b >= kBitsOnTop ? 12 - b : kBitsOnTop - 1 - b);
         }
         auto* frame = new QLabel(QStringLiteral("FFFF"), box);
         frame->setObjectName(QString::number(FrameId(k)));
         frames_[static_cast<std::size_t>(k)] = frame;
-        row->addWidget(frame);
-        row->addWidget(new QLabel(QStringLiteral("hex"), box));
+        grid->addWidget(frame, 0, 7, 2, 1);
+        grid->addWidget(new QLabel(QStringLiteral("hex"), box), 0, 8, 2, 1);
+        grid->setColumnStretch(9, 1);
         form->addWidget(box);
     }
     form->addStretch(1);

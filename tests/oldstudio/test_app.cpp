@@ -21,6 +21,7 @@
 #include "oldstudio/app/vantreldoc.h"
 #include "oldstudio/bus/chipbus.h"
 #include "oldstudio/bus/portjob.h"
+#include "oldstudio/views/viewtable.h"
 #include "platform/fileio.h"
 #include "platform/portio/parallelport.h"
 #include "platform/settings.h"
@@ -411,21 +412,30 @@ TEST_F(StudioTest, RendersTheMainWindow)
     EXPECT_EQ(LockText(), QStringLiteral("In Lock"));
 }
 
-// At the window's opening size every chip's normal view fits its width: no control lies past the
-// right edge, and the window has not grown for one.
-TEST_F(StudioTest, EveryNormalViewFitsTheWindowsWidth)
+// At the window's opening size every view of every chip fits its width: its form needs no more
+// than the scroll area's viewport, no shown control lies past the viewport's right edge, and the
+// window has not grown for one.
+TEST_F(StudioTest, EveryViewFitsTheWindowsWidth)
 {
     for (int device = 0; device < kDeviceCount; ++device) {
-        SCOPED_TRACE(device);
         Start(static_cast<std::uint32_t>(device));
-        QCoreApplication::processEvents();
-        CVantrelView* view = frame()->GetActiveView();
-        EXPECT_EQ(frame()->width(), 685);
-        EXPECT_LE(view->minimumSizeHint().width(), view->width());
-        for (const QScrollArea* area : view->findChildren<QScrollArea*>()) {
-            if (area->widget()) {
-                EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
-            }
+        for (const int command : {ID_VIEW_NORMAL, ID_VIEW_REGISTER}) {
+            SCOPED_TRACE((DeviceName(device) + (command == ID_VIEW_NORMAL ? " normal" : " register")).toStdString());
+            frame()->RouteCommand(command);
+            QCoreApplication::processEvents();
+            CVantrelView* view = frame()->GetActiveView();
+            ASSERT_EQ(view->Device(), device);
+            EXPECT_EQ(frame()->width(), 685);
+            EXPECT_LE(view->minimumSizeHint().width(), view->width());
+            const auto* area = view->findChild<QScrollArea*>();
+            ASSERT_TRUE(area && area->widget());
+            const QWidget* viewport = area->viewport();
+            EXPECT_LE(area->widget()->minimumSizeHint().width(), viewport->width());
+            int right = 0;
+            for (const QWidget* w : area->widget()->findChildren<QWidget*>())
+                if (w->isVisible())
+                    right = std::max(right, w->mapTo(viewport, QPoint(w->width(), 0)).x());
+            EXPECT_LE(right, viewport->width());
         }
         app->ExitInstance();
         app.reset();
