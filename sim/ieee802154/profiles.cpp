@@ -65,11 +65,16 @@ Profile MakeQx6583()
     p.freqLow = {0x11, 0xFF};
     p.frequencyBaseMhz = 2048;
     p.autoCrc = {0x03, 0x20};
+    p.modulationMode = {0x05, 0x10}; // MDMCTRL1L MODULATION_MODE
     p.txMode = {0x05, 0x0C};
     p.fifopThreshold = {0x4F, 0x7F};
     p.ccaThreshold = {0x06, 0xFF};
     p.rxAfterTx = {0x54, 0x08}; // AUTO_TX2RX_OFF
     p.rxAfterTxWhenSet = false;
+    p.frameFilter = {0x02, 0x08};    // MDMCTRL0H ADR_DECODE
+    p.panCoordinator = {0x02, 0x10}; // MDMCTRL0H PAN_COORDINATOR
+    // IEEE_ADDR0..7, PANIDH, PANIDL, SHORTADDRH, SHORTADDRL.
+    p.localAddress = {false, 0x43, 0x4C, 0x4B, 0x4E, 0x4D};
     p.fsm = {0x39, 0x3F};
     p.rssi = {0x07, 0xFF};
     p.rxCount = {0x53, 0xFF};
@@ -89,8 +94,8 @@ Profile MakeQx6583()
 
 // The second generation's field set at the register indexes of one chip.
 struct SecondGeneration {
-    std::uint8_t frmctrl0, frmctrl1, freqctrl, fsmstat0, fsmstat1, fifopctrl, ccactrl0, rssi, rssistat, rxfifocnt,
-        txfifocnt;
+    std::uint8_t frmfilt0, frmctrl0, frmctrl1, freqctrl, fsmstat0, fsmstat1, fifopctrl, ccactrl0, rssi, rssistat,
+        rxfifocnt, txfifocnt;
 };
 
 void SetSecondGeneration(Profile& p, const SecondGeneration& r)
@@ -98,6 +103,8 @@ void SetSecondGeneration(Profile& p, const SecondGeneration& r)
     p.freqLow = {r.freqctrl, 0x7F};
     p.frequencyBaseMhz = 2394;
     p.autoCrc = {r.frmctrl0, 0x40};
+    p.frameFilter = {r.frmfilt0, 0x01};    // FRAME_FILTER_EN
+    p.panCoordinator = {r.frmfilt0, 0x02}; // PAN_COORDINATOR
     p.txMode = {r.frmctrl0, 0x03};
     p.fifopThreshold = {r.fifopctrl, 0x7F};
     p.ccaThreshold = {r.ccactrl0, 0xFF};
@@ -130,8 +137,11 @@ Profile MakeQx6593()
         {0x36, 0x0A}, {0x37, 0x05}, {0x38, 0x05}, {0x39, 0x08}, {0x7A, 0x0F},
     };
     p.readOnly = {0x12, 0x13, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x2A};
-    SetSecondGeneration(p, {0x09, 0x0A, 0x0F, 0x12, 0x13, 0x14, 0x16, 0x18, 0x19, 0x1B, 0x1C});
+    SetSecondGeneration(p, {0x00, 0x09, 0x0A, 0x0F, 0x12, 0x13, 0x14, 0x16, 0x18, 0x19, 0x1B, 0x1C});
     p.rssiOffsetDb = -73;
+    // The radio's own addresses in the RAM after the FIFOs (XDATA 0x616A, SimSoc154Radio).
+    p.ramSize = 2 * kFifoSize + 12;
+    p.localAddress = {true, 0x100, 0x108, 0x109, 0x10A, 0x10B};
     p.strobes = {{0xEC, Command::TxCal},   {0xE3, Command::RxOn},  {0xE9, Command::TxOn},
                  {0xEA, Command::TxOnCca}, {0xEF, Command::RfOff}, {0xED, Command::FlushRx},
                  {0xEE, Command::FlushTx}, {0xE6, Command::Ack},   {0xE7, Command::AckPending}};
@@ -150,7 +160,7 @@ Profile MakeQx6592()
         {0x57, 0x0A}, {0x58, 0x05}, {0x5A, 0x05}, {0x5B, 0x08},
     };
     p.readOnly = {0x2C, 0x32, 0x33, 0x38, 0x39, 0x3C, 0x3E, 0x3F, 0x40, 0x42, 0x48};
-    SetSecondGeneration(p, {0x0C, 0x0D, 0x2E, 0x32, 0x33, 0x34, 0x36, 0x38, 0x39, 0x3E, 0x3F});
+    SetSecondGeneration(p, {0x00, 0x0C, 0x0D, 0x2E, 0x32, 0x33, 0x34, 0x36, 0x38, 0x39, 0x3E, 0x3F});
     p.rxOverflow = {0x10, 0x40}; // EXCFLAG0
     p.rssiOffsetDb = -70;
     p.oscillatorGate = true;
@@ -159,6 +169,8 @@ Profile MakeQx6592()
     p.ramSize = 0x300;
     p.txFifoAt = 0x000;
     p.rxFifoAt = 0x080;
+    // The radio's own addresses at memory 0x3EA.
+    p.localAddress = {true, 0x2EA, 0x2F2, 0x2F3, 0x2F4, 0x2F5};
     p.strobes = {{0x40, Command::XoscOn},  {0x41, Command::TxCal},      {0x42, Command::RxOn},
                  {0x43, Command::TxOn},    {0x44, Command::TxOnCca},    {0x45, Command::RfOff},
                  {0x46, Command::XoscOff}, {0x47, Command::FlushRx},    {0x48, Command::FlushTx},

@@ -92,6 +92,19 @@ bool SimIeee802154Radio::OscillatorRunning() const
     return !held_ && state_ != RadioState::Off;
 }
 
+void SimIeee802154Radio::SetClockRunning(bool running)
+{
+    std::lock_guard g(air_->Lock());
+    if (held_)
+        return;
+    if (!running) {
+        air_->StopCarrier(this);
+        state_ = RadioState::Off;
+    } else if (state_ == RadioState::Off) {
+        state_ = RadioState::Idle;
+    }
+}
+
 std::uint16_t SimIeee802154Radio::Get(const Field& f) const
 {
     if (!f.Present())
@@ -292,13 +305,73 @@ std::uint16_t SimIeee802154Radio::SyncWord() const
     return profile_.syncWord.Present() ? Get(profile_.syncWord) : kStandardSfd;
 }
 
+// What a receiver must be set to alike to take a frame (in the packet's format word): the CRC
+// setting (bit 0) and the modulation mode (bit 1).
+std::uint32_t SimIeee802154Radio::AirFormat() const
+{
+    return (Get(profile_.autoCrc) != 0 ? 1u : 0u) | (Get(profile_.modulationMode) != 0 ? 2u : 0u);
+}
+
+std::uint8_t SimIeee802154Radio::LocalByte(std::uint16_t at) const
+{
+    if (profile_.localAddress.inRam)
+        return at < ram_.size() ? ram_[at] : 0;
+    return at < kRegisterCount ? static_cast<std::uint8_t>(regs_[at]) : 0;
+}
+
+// The frame filter of IEEE 802.15.4 for a frame as the FIFO takes it (length byte first, FCS last).
+bool SimIeee802154Radio::PassesFrameFilter(const std::vector<std::uint8_t>& frame) const
+{
+    const std::size_t length = frame[0] & 0x7Fu;
+    if (length < 5) // frame control, sequence number, FCS
+        return false;
+    const std::size_t end = length - 1; // the first FCS byte
+    const unsigned fcf = frame[1] | frame[2] << 8;
+    const unsigned type = fcf & 7, destMode = (fcf >> 10) & 3, srcMode = (fcf >> 14) & 3;
+    if (type == 2)
+        return true; // acknowledgements
+    if (type > 3 || destMode == 1 || srcMode == 1)
+        return false;
+    const Profile::LocalAddress& a = profile_.localAddress;
+    const unsigned pan = LocalByte(a.panLow) | LocalByte(a.panHigh) << 8;
+    std::size_t at = 4;
+    auto word = [&](unsigned& out) {
+        if (at + 2 > end)
+            return false;
+        out = frame[at] | frame[at + 1] << 8;
+        at += 2;
+        return true;
+    };
+    unsigned v = 0;
+    if (destMode != 0) {
+        if (!word(v) || (v != 0xFFFF && v != pan))
+            return false;
+        if (destMode == 2) {
+            const unsigned own = LocalByte(a.shortLow) | LocalByte(a.shortHigh) << 8;
+            return word(v) && (v == 0xFFFF || v == own);
+        }
+        if (at + 8 > end)
+            return false;
+        for (std::uint16_t i = 0; i < 8; ++i)
+            if (frame[at + i] != LocalByte(static_cast<std::uint16_t>(a.extended + i)))
+                return false;
+        return true;
+    }
+    // No destination: a beacon for this PAN, or a frame to the PAN coordinator.
+    if (srcMode == 0 || !word(v))
+        return false;
+    if (type == 0)
+        return pan == 0xFFFF || v == pan;
+    return Get(profile_.panCoordinator) != 0 && v == pan;
+}
+
 void SimIeee802154Radio::SendFrame(std::vector<std::uint8_t> frame)
 {
     AirPacket p;
     p.phy = AirPhy::Ieee802154;
     p.frequencyMhz = FrequencyMhz();
     p.syncWord = SyncWord();
-    p.format = Get(profile_.modulationMode);
+    p.format = AirFormat();
     p.bytes = std::move(frame);
     air_->Send(this, std::move(p));
 }
@@ -314,13 +387,17 @@ void SimIeee802154Radio::AfterTransmission()
 void SimIeee802154Radio::OnAirPacket(const AirPacket& packet, std::uint8_t)
 {
     std::lock_guard g(air_->Lock());
-    if (!Listening() || packet.frequencyMhz != FrequencyMhz() || packet.bytes.empty() ||
-        packet.syncWord != SyncWord() || packet.format != Get(profile_.modulationMode))
+    if (!Listening() || packet.frequencyMhz != FrequencyMhz() || packet.bytes.empty() || packet.syncWord != SyncWord())
         return;
     std::vector<std::uint8_t> bytes = packet.bytes;
     const std::size_t length = bytes[0] & 0x7Fu;
     if (bytes.size() != length + 1)
         return; // no frame a receiver can take
+    // Sent with another CRC setting or modulation, it is not a frame this receiver can take.
+    if (packet.format != AirFormat())
+        return;
+    if (Get(profile_.frameFilter) != 0 && !PassesFrameFilter(bytes))
+        return;
     const bool crcOk = packet.crcOk && length >= 2 && Fcs(bytes.data() + 1, length) == 0;
     if (length >= 3)
         lastSequence_ = bytes[3];

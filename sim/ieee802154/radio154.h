@@ -77,7 +77,8 @@ struct Profile {
     Field rxAfterTx;
     bool rxAfterTxWhenSet = false;
     // Where present: the SFD the chip sends and looks for, and its modulation mode; a frame passes
-    // only between radios that agree on both. Absent: the standard's SFD and modulation.
+    // only between radios that agree on both (and on AUTOCRC). Absent: the standard's SFD and
+    // modulation.
     Field syncWord;
     Field modulationMode;
 
@@ -88,6 +89,21 @@ struct Profile {
     Field rxCount;
     Field txCount;
     Field fifo, fifop, cca, sfd, txActive, rxActive, lock, rxOverflow;
+
+    // IEEE 802.15.4 frame filtering, where the chip has it: while the enable bit is set only frames
+    // for this radio's PAN and address (or broadcast) and acknowledgements reach the RX FIFO. The
+    // radio's own addresses are 12 bytes in registers or RAM: the extended address (least
+    // significant byte first), then the PAN ID and the short address (each as two places, low and
+    // high byte).
+    Field frameFilter;
+    Field panCoordinator;
+    struct LocalAddress {
+        bool inRam = false;
+        std::uint16_t extended = 0;
+        std::uint16_t panLow = 0, panHigh = 0;
+        std::uint16_t shortLow = 0, shortHigh = 0;
+    };
+    LocalAddress localAddress;
 
     FsmNumbers fsmNumbers;
     int rssiOffsetDb = -45;
@@ -145,6 +161,9 @@ public:
     void SetHeld(bool held);
     bool Held() const;
     bool OscillatorRunning() const;
+    // The clock the radio runs from on a system-on-chip: stopped, the radio is off (no strobe, FIFO
+    // access or reception) until it runs again.
+    void SetClockRunning(bool running);
 
     // --- what the chip's pins and the tests see ---
     struct Pins {
@@ -177,6 +196,9 @@ private:
     std::uint16_t SyncWord() const;
     bool ChannelClear() const;
     bool FrameInRxFifo() const;
+    std::uint32_t AirFormat() const;
+    std::uint8_t LocalByte(std::uint16_t at) const;
+    bool PassesFrameFilter(const std::vector<std::uint8_t>& frame) const;
     void Enter(RadioState s);
     void Transmit(bool requireClear);
     void SendFrame(std::vector<std::uint8_t> frame);

@@ -46,7 +46,8 @@ std::unique_ptr<SimSpiDevice> SimCreateSocModel(std::uint16_t chipId)
         if (f.packetRadio)
             soc->AttachRadio(std::make_unique<SimSocPacketRadio>(chipId));
         else // the QX6583 family's 802.15.4 radio
-            soc->AttachRadio(std::make_unique<ieee802154::SimSoc154Radio>(ieee802154::Qx6583Profile(), kSfrImage));
+            soc->AttachRadio(std::make_unique<ieee802154::SimSoc154Radio>(
+                ieee802154::Qx6583Profile(), kSfrImage, nullptr, ieee802154::Soc154Options{.clockStartUp = true}));
         return soc;
     }
     return nullptr;

@@ -13,7 +13,9 @@ SimSoc2::SimSoc2(const SimSocConfig& config, const Soc2Config& soc2) : SimSoc(co
     infoPage_.assign(kInfoPageBytes, 0xFF);
     core_.UseStorage(&flash_, &infoPage_);
     ResetChip(false);
-    AttachRadio(std::make_unique<ieee802154::SimSoc154Radio>(ieee802154::Qx6593Profile(), kRadioXdata, soc2.air));
+    AttachRadio(std::make_unique<ieee802154::SimSoc154Radio>(
+        ieee802154::Qx6593Profile(), kRadioXdata, soc2.air,
+        ieee802154::Soc154Options{.clockStartUp = true, .localAddressXdata = kLocalAddressXdata}));
 }
 
 std::unique_ptr<SimSpiDevice> SimCreateSoc2Model(std::uint16_t chipId)

@@ -18,6 +18,8 @@ namespace vnt::sim {
 class SimSoc2 : public SimSoc {
 public:
     static constexpr std::uint16_t kRadioXdata = 0x6180;
+    // The radio's own extended address, PAN ID and short address.
+    static constexpr std::uint16_t kLocalAddressXdata = 0x616A;
 
     explicit SimSoc2(const SimSocConfig& config, const Soc2Config& soc2 = {});
 

@@ -1,6 +1,7 @@
 // The 802.15.4 radios of the QX6583 and QX6593 families through their chip classes and the debug
-// port: each mapping's registers, strobes, FIFO and status bits, frames between the two on one
-// air, the test carrier and an RX overflow.
+// port: each mapping's registers, strobes, FIFO and status bits, the clock start-up the radio waits
+// for, frames between the two on one air with address filtering, the test carrier and an RX
+// overflow.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,28 +16,48 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// QX6583 (XDATA 0xDF00) and QX6593 (XDATA 0x6180) addresses and strobe codes.
+// QX6583 (XDATA 0xDF00) and QX6593 (XDATA 0x6180) addresses and strobe codes; the clock SFRs.
+namespace {
+constexpr std::uint32_t SLEEP = 0xBE, CLKCON = 0xC6;
+} // namespace
 namespace v1 {
-constexpr std::uint32_t MDMCTRL0L = 0xDF03, MDMCTRL1L = 0xDF05, RSSIL = 0xDF07, FSCTRLH = 0xDF10, FSCTRLL = 0xDF11,
-                        FSMSTATE = 0xDF39, RXFIFOCNT = 0xDF53, CHIPID = 0xDF61, RFSTATUS = 0xDF62;
+constexpr std::uint32_t MDMCTRL0H = 0xDF02, MDMCTRL0L = 0xDF03, MDMCTRL1L = 0xDF05, RSSIL = 0xDF07, FSCTRLH = 0xDF10,
+                        FSCTRLL = 0xDF11, FSMSTATE = 0xDF39, RXFIFOCNT = 0xDF53, CHIPID = 0xDF61, RFSTATUS = 0xDF62;
 constexpr std::uint8_t SRXON = 0xE2, STXON = 0xE3, SRFOFF = 0xE5, SFLUSHRX = 0xE6;
 } // namespace v1
 namespace v2 {
-constexpr std::uint32_t FRMCTRL0 = 0x6189, FREQCTRL = 0x618F, FSMSTAT0 = 0x6192, FSMSTAT1 = 0x6193, RSSI = 0x6198,
-                        RSSISTAT = 0x6199, RXFIFOCNT = 0x619B, TXFIFOCNT = 0x619C, TXFILTCFG = 0x61FA;
+constexpr std::uint32_t FRMFILT0 = 0x6180, FRMCTRL0 = 0x6189, FREQCTRL = 0x618F, FSMSTAT0 = 0x6192, FSMSTAT1 = 0x6193,
+                        RSSI = 0x6198, RSSISTAT = 0x6199, RXFIFOCNT = 0x619B, TXFIFOCNT = 0x619C, TXFILTCFG = 0x61FA;
 constexpr std::uint8_t SRXON = 0xE3, STXON = 0xE9, SRFOFF = 0xEF;
 } // namespace v2
 
 class Soc154Test : public ChipBoardsTest {
 protected:
-    OpenedBoard Open(std::uint16_t chipId)
+    // After a debug reset, with the radio's clock started as the plug-ins start it, and frame
+    // filtering off as their packet RX tests set it.
+    OpenedBoard Open(std::uint16_t chipId, bool startClock = true)
     {
-        const auto type = chipId == 0x6583 || chipId == 0x6586 ? std::uint16_t{0x6583} : KORAL_EBTYPE_VANTREL05EB;
+        const bool first = chipId == 0x6583 || chipId == 0x6586;
+        const auto type = first ? std::uint16_t{0x6583} : KORAL_EBTYPE_VANTREL05EB;
         auto b = ChipBoardsTest::Open(chipId, ++did_, type);
         if (auto* dbg = dynamic_cast<CKoralDebugIf*>(b.chip)) {
             EXPECT_EQ(dbg->Reset(1), 1);
         }
+        if (startClock) {
+            StartClock(*b.chip);
+            if (first)
+                b.chip->WriteRegister(v1::MDMCTRL0H, 0x02);
+            else
+                b.chip->WriteRegister(v2::FRMFILT0, 0x0C);
+        }
         return b;
+    }
+
+    static void StartClock(CKoralChip& c)
+    {
+        c.WriteRegister(SLEEP, 0x00);
+        c.WriteRegister(CLKCON, 0x80);
+        c.WriteRegister(SLEEP, 0x04);
     }
 
     static sim::ieee802154::SimIeee802154Radio& Radio(const OpenedBoard& b)
@@ -94,6 +115,49 @@ TEST_F(Soc154Test, Qx6583RegistersStrobesAndStatus)
     }
 }
 
+// The radio does nothing after a reset until the crystal oscillator is powered (SLEEP) and chosen
+// as the system clock (CLKCON), in either order; powering the crystal down first undoes it.
+TEST_F(Soc154Test, RadioWaitsForItsClock)
+{
+    struct Case {
+        std::uint16_t chipId;
+        std::uint8_t srxon;
+    };
+    for (const Case& c : {Case{0x6583, v1::SRXON}, Case{0x6586, v1::SRXON}, Case{0x6593, v2::SRXON}}) {
+        SCOPED_TRACE(c.chipId);
+        auto b = Open(c.chipId, false);
+        auto* dbg = dynamic_cast<CKoralDebugIf*>(b.chip);
+        ASSERT_NE(dbg, nullptr);
+        auto listens = [&] {
+            b.chip->Strobe(c.srxon);
+            return Radio(b).State() == sim::ieee802154::RadioState::Rx;
+        };
+        EXPECT_FALSE(listens());
+        b.chip->WriteRegister(SLEEP, 0x00);
+        EXPECT_FALSE(listens());
+        b.chip->WriteRegister(CLKCON, 0x80);
+        EXPECT_TRUE(listens());
+        // A reset stops it again; CLKCON first, then SLEEP, as the Normal View starts it.
+        EXPECT_EQ(dbg->Reset(1), 1);
+        EXPECT_FALSE(listens());
+        b.chip->WriteRegister(CLKCON, 0x00);
+        EXPECT_FALSE(listens());
+        b.chip->WriteRegister(SLEEP, 0x00);
+        EXPECT_TRUE(listens());
+        // OSC_PD before the crystal is chosen powers it down.
+        EXPECT_EQ(dbg->Reset(1), 1);
+        b.chip->WriteRegister(SLEEP, 0x00);
+        b.chip->WriteRegister(SLEEP, 0x04);
+        b.chip->WriteRegister(CLKCON, 0x80);
+        EXPECT_FALSE(listens());
+        // Without its clock the radio takes nothing into its TX FIFO either.
+        const Bytes some{3, 1, 2};
+        std::uint32_t n = 3;
+        b.chip->WriteTxFifo(some.data(), &n);
+        EXPECT_TRUE(Radio(b).TxFifo().empty());
+    }
+}
+
 TEST_F(Soc154Test, Qx6593RegistersStrobesAndStatus)
 {
     auto b = Open(0x6593);
@@ -135,6 +199,36 @@ TEST_F(Soc154Test, FramesBetweenBothGenerations)
     second.chip->WriteRegister(v2::FREQCTRL, 0x10);
     Send(first, {5, 0x41, 0x88, 0x03}, v1::STXON);
     EXPECT_EQ(second.chip->ReadRegister(v2::RXFIFOCNT), 0u);
+}
+
+// With address filtering on (its reset value) a radio takes the frames for the PAN ID and short
+// address set in its XDATA (the QX6583's PANIDH/L and SHORTADDRH/L registers, the QX6593's
+// PAN_ID and SHORT_ADDR at 0x6172) and no other.
+TEST_F(Soc154Test, AddressFilteringUsesTheAddressesInXdata)
+{
+    struct Case {
+        std::uint16_t chipId;
+        std::uint32_t panL, panH, shortL, shortH, filter;
+        std::uint8_t filterOn, srxon, stxon;
+    };
+    const Case cases[] = {{0x6583, 0xDF4C, 0xDF4B, 0xDF4E, 0xDF4D, v1::MDMCTRL0H, 0x0A, v1::SRXON, v1::STXON},
+                          {0x6593, 0x6172, 0x6173, 0x6174, 0x6175, v2::FRMFILT0, 0x0D, v2::SRXON, v2::STXON}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chipId);
+        auto rx = Open(c.chipId);
+        auto tx = Open(c.chipId == 0x6583 ? 0x6593 : 0x6583);
+        const std::uint8_t txStxon = c.chipId == 0x6583 ? v2::STXON : v1::STXON;
+        rx.chip->WriteRegister(c.filter, c.filterOn);
+        rx.chip->WriteRegister(c.panL, 0x2B);
+        rx.chip->WriteRegister(c.panH, 0x1A);
+        rx.chip->WriteRegister(c.shortL, 0x4D);
+        rx.chip->WriteRegister(c.shortH, 0x3C);
+        rx.chip->Strobe(c.srxon);
+        Send(tx, {10, 0x41, 0x88, 0x01, 0x2B, 0x1A, 0x4E, 0x3C, 0x55}, txStxon);
+        EXPECT_TRUE(Radio(rx).RxFifo().empty());
+        Send(tx, {10, 0x41, 0x88, 0x02, 0x2B, 0x1A, 0x4D, 0x3C, 0x55}, txStxon);
+        EXPECT_EQ(Radio(rx).RxFifo().size(), 11u);
+    }
 }
 
 TEST_F(Soc154Test, CarrierAndOverflowAsTheStatusRegistersShowThem)

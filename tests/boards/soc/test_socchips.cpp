@@ -87,7 +87,12 @@ TEST_F(Soc2Test, RegistersStrobesAndFifoGoThroughTheDebugPort)
     EXPECT_TRUE(b.sim->BulkLog().empty());
     EXPECT_EQ(many[0], 0xAAu);
 
+    // The radio runs once the chip's clock is started (SLEEP, CLKCON, SLEEP).
     EXPECT_EQ(b.chip->Strobe(0xE3), 1); // SRXON
+    EXPECT_EQ(radio.State(), sim::ieee802154::RadioState::Off);
+    for (const auto& [sfr, value] : {std::pair{0xBE, 0x00}, {0xC6, 0x00}, {0xBE, 0x04}})
+        b.chip->WriteRegister(static_cast<std::uint32_t>(sfr), static_cast<std::uint32_t>(value));
+    EXPECT_EQ(b.chip->Strobe(0xE3), 1);
     EXPECT_EQ(radio.State(), sim::ieee802154::RadioState::Rx);
 
     std::vector<std::uint8_t> tx(200);

@@ -102,12 +102,21 @@ protected:
         ChipBoardsTest::TearDown();
     }
 
+    // Reset, with the SoC's clock started and address filtering off, as the packet tests set them.
     CKoralChip* OpenChip(std::uint16_t chipId, std::uint16_t type)
     {
         boards_.push_back(Open(chipId, static_cast<std::uint16_t>(boards_.size() + 1), type));
         CKoralChip* chip = boards_.back().chip;
         if (auto* dbg = dynamic_cast<CKoralDebugIf*>(chip)) {
             EXPECT_EQ(dbg->Reset(1), 1);
+            for (const auto& [sfr, value] : {std::pair{0xBE, 0x00}, {0xC6, 0x80}, {0xBE, 0x04}})
+                chip->WriteRegister(static_cast<std::uint32_t>(sfr), static_cast<std::uint32_t>(value));
+        }
+        switch (chipId) {
+        case 0x6583: chip->WriteRegister(0xDF02, 0x02); break; // MDMCTRL0H
+        case 0x6593: chip->WriteRegister(0x6180, 0x0C); break; // FRMFILT0
+        case 0x6592: chip->WriteRegister(0x00, 0x0C); break;   // FRMFILT0
+        default: break;
         }
         return chip;
     }

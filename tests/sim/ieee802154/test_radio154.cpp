@@ -46,12 +46,22 @@ void Do(SimIeee802154Radio& r, Command c)
     ASSERT_TRUE(r.Strobe(Code(r.Chip(), c)));
 }
 
-// A radio with its oscillator running, in RX.
+// A radio with its oscillator running, in RX, taking frames for any address (frame filtering off
+// where the chip has it, as the packet tests set it).
 void Listen(SimIeee802154Radio& r)
 {
     if (!r.OscillatorRunning())
         Do(r, Command::XoscOn);
+    if (r.Chip().frameFilter.Present())
+        Set(r, r.Chip().frameFilter, 0);
     Do(r, Command::RxOn);
+}
+
+// A frame for a sender with AUTOCRC: its length byte counts the two FCS bytes the chip adds.
+Bytes Framed(Bytes frame)
+{
+    frame[0] = static_cast<std::uint8_t>(frame.size() + 1);
+    return frame;
 }
 
 void Load(SimIeee802154Radio& r, const Bytes& b)
@@ -207,18 +217,119 @@ TEST(Radio154, CorruptedFramesAndFramesWithoutAutoCrc)
     EXPECT_EQ(rx.RxFifo()[4], kCorrelation); // CRC not OK
     Do(rx, Command::FlushRx);
 
-    // Without AUTOCRC the sender takes the FCS from the FIFO and the receiver stores it; a wrong
-    // one fails the check, which the receiver's AUTOCRC reports.
+    // A receiver takes only frames sent with its own AUTOCRC setting.
     Set(tx, tx.Chip().autoCrc, 0);
     Load(tx, {4, 1, 2, 0x12, 0x34});
     Do(tx, Command::TxOn);
-    EXPECT_EQ(rx.RxFifo()[4] & 0x80, 0);
-    Do(rx, Command::FlushRx);
+    EXPECT_TRUE(rx.RxFifo().empty());
+    // Both without it: the sender takes the FCS from the FIFO and the receiver stores it.
     Set(rx, rx.Chip().autoCrc, 0);
     const std::uint16_t fcs = Fcs(Bytes{1, 2}.data(), 2);
     Load(tx, {4, 1, 2, static_cast<std::uint8_t>(fcs), static_cast<std::uint8_t>(fcs >> 8)});
     Do(tx, Command::TxOn);
     EXPECT_EQ(rx.RxFifo(), (Bytes{4, 1, 2, static_cast<std::uint8_t>(fcs), static_cast<std::uint8_t>(fcs >> 8)}));
+}
+
+// The QX6583's MODULATION_MODE (MDMCTRL1L bit 4): a receiver demodulates only what was sent with
+// its own setting.
+TEST(Radio154, ModulationModeMustMatch)
+{
+    sim::SimAir air;
+    SimIeee802154Radio tx(Qx6583Profile(), &air), rx(Qx6583Profile(), &air);
+    Listen(rx);
+    constexpr std::uint8_t kMdmctrl1l = 0x05;
+    tx.WriteRegister(kMdmctrl1l, 0x10);
+    Load(tx, {4, 1, 2});
+    Do(tx, Command::TxOn);
+    EXPECT_TRUE(rx.RxFifo().empty());
+    rx.WriteRegister(kMdmctrl1l, 0x10);
+    Load(tx, {4, 1, 2});
+    Do(tx, Command::TxOn);
+    EXPECT_EQ(rx.RxFifo().size(), 5u);
+}
+
+// Frame filtering, on from reset: only frames for the radio's PAN and short or extended address,
+// broadcasts, beacons of its PAN, frames to the PAN coordinator (when it is one) and
+// acknowledgements reach the FIFO. Each chip keeps its addresses where its datasheet has them.
+TEST(Radio154, FrameFilteringTakesFramesForThisRadioOnly)
+{
+    struct Place {
+        const char* name;
+        const Profile& (*profile)();
+        bool inRam;
+        std::uint8_t ext0, panL, panH, shortL, shortH; // register index, or RAM index
+        std::uint16_t ramExt;                          // RAM index of EXT_ADDR0
+        std::uint8_t filterReg, filterOff, coordinatorOn;
+    };
+    const Place places[] = {
+        // IEEE_ADDR0..7 0xDF43.., PANIDH/L 0xDF4B/4C, SHORTADDRH/L 0xDF4D/4E; MDMCTRL0H ADR_DECODE.
+        {"QX6583", Qx6583Profile, false, 0x43, 0x4C, 0x4B, 0x4E, 0x4D, 0, 0x02, 0x02, 0x1A},
+        // EXT_ADDR, PAN_ID, SHORT_ADDR after the FIFOs; FRMFILT0.
+        {"QX6593", Qx6593Profile, true, 0, 8, 9, 10, 11, 0x100, 0x00, 0x0C, 0x0F},
+        // Memory 0x3EA.. (RAM from 0x100).
+        {"QX6592", Qx6592Profile, true, 0, 8, 9, 10, 11, 0x2EA, 0x00, 0x0C, 0x0F},
+    };
+    const Bytes ext{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    struct Case {
+        const char* what;
+        Bytes frame; // length byte (set by Framed), header and payload
+        bool taken;
+        bool coordinator = false;
+    };
+    const Case cases[] = {
+        {"data to its short address", {0, 0x41, 0x88, 1, 0x2B, 0x1A, 0x4D, 0x3C, 0x01, 0x00, 9}, true},
+        {"broadcast in its PAN", {0, 0x41, 0x88, 2, 0x2B, 0x1A, 0xFF, 0xFF, 0x01, 0x00, 9}, true},
+        {"to the broadcast PAN", {0, 0x41, 0x88, 3, 0xFF, 0xFF, 0x4D, 0x3C, 0x01, 0x00, 9}, true},
+        {"another short address", {0, 0x41, 0x88, 4, 0x2B, 0x1A, 0x4E, 0x3C, 0x01, 0x00, 9}, false},
+        {"another PAN", {0, 0x41, 0x88, 5, 0x2C, 0x1A, 0x4D, 0x3C, 0x01, 0x00, 9}, false},
+        {"its extended address",
+         {0, 0x41, 0x8C, 6, 0x2B, 0x1A, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x01, 0x00, 9},
+         true},
+        {"another extended address",
+         {0, 0x41, 0x8C, 7, 0x2B, 0x1A, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x89, 0x01, 0x00, 9},
+         false},
+        {"acknowledgement", {0, 0x02, 0x00, 8}, true},
+        {"beacon of its PAN", {0, 0x00, 0x80, 9, 0x2B, 0x1A, 0x01, 0x00}, true},
+        {"beacon of another PAN", {0, 0x00, 0x80, 10, 0x2C, 0x1A, 0x01, 0x00}, false},
+        {"to the coordinator, not one", {0, 0x01, 0x80, 11, 0x2B, 0x1A, 0x01, 0x00, 9}, false},
+        {"to the coordinator", {0, 0x01, 0x80, 12, 0x2B, 0x1A, 0x01, 0x00, 9}, true, true},
+        {"reserved frame type", {0, 0x05, 0x88, 13, 0x2B, 0x1A, 0x4D, 0x3C}, false},
+        {"no frame header (a test payload)", {0, 0x55, 0x55, 0x55}, false},
+        {"header cut short", {0, 0x41, 0x88, 14, 0x2B}, false},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        sim::SimAir air;
+        SimIeee802154Radio tx(Qx6593Profile(), &air), rx(place.profile(), &air);
+        Set(tx, tx.Chip().frameFilter, 0);
+        Do(rx, Command::RxOn);
+        auto put = [&](std::uint16_t at, std::uint8_t v) {
+            if (place.inRam)
+                rx.SetRam(place.ramExt + at, v);
+            else
+                rx.WriteRegister(static_cast<std::uint8_t>(at), v);
+        };
+        for (std::uint8_t i = 0; i < 8; ++i)
+            put(static_cast<std::uint16_t>(place.ext0 + i), ext[i]);
+        put(place.panL, 0x2B);
+        put(place.panH, 0x1A);
+        put(place.shortL, 0x4D);
+        put(place.shortH, 0x3C);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (c.coordinator)
+                rx.WriteRegister(place.filterReg, place.coordinatorOn);
+            Load(tx, Framed(c.frame));
+            Do(tx, Command::TxOn);
+            EXPECT_EQ(!rx.RxFifo().empty(), c.taken);
+            Do(rx, Command::FlushRx);
+        }
+        // Filtering off, as the packet RX tests set it: any frame.
+        rx.WriteRegister(place.filterReg, place.filterOff);
+        Load(tx, Framed(cases[3].frame));
+        Do(tx, Command::TxOn);
+        EXPECT_FALSE(rx.RxFifo().empty());
+    }
 }
 
 TEST(Radio154, FifoFillOverflowAndFlush)
