@@ -42,14 +42,16 @@ TestJob::~TestJob()
         panel_->RemoveJob(this);
 }
 
-void TestJob::Start(Body body, std::function<void()> onEnded)
+void TestJob::Start(Body body, std::function<void()> onEnded, ThreadPriority priority)
 {
     Join();
     stop_ = false;
     done_ = false;
     joined_ = false;
     const unsigned run = ++run_;
-    worker_ = std::thread([this, run, body = std::move(body), onEnded = std::move(onEnded)] {
+    worker_ = std::thread([this, run, body = std::move(body), onEnded = std::move(onEnded), priority] {
+        if (priority != ThreadPriority::Normal)
+            SetCurrentThreadPriority(priority);
         const Context context(this, run);
         {
             // The worker's waits that a stop may cut (pauses, receive timeouts, polls) end at once.

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/handover.h"
+#include "platform/threadpriority.h"
 
 class CPluginPanel;
 
@@ -53,8 +54,9 @@ public:
 
     // Starts a run on a new worker, after joining a previous run whose end was not handled yet.
     // onEnded runs on the owner's thread once the body has returned and the worker is joined,
-    // unless the owner stopped and joined the run first.
-    void Start(Body body, std::function<void()> onEnded = {});
+    // unless the owner stopped and joined the run first. The worker runs at `priority` as far as
+    // the system lets the program (SetCurrentThreadPriority).
+    void Start(Body body, std::function<void()> onEnded = {}, ThreadPriority priority = ThreadPriority::Normal);
     // Asks the body to end; returns at once. The worker's waits on the simulator's clock that a
     // stop may cut (Context::Wait, clock::SleepUnlessStopped) end at once.
     void RequestStop();

@@ -2,6 +2,9 @@
 // the owner, late results of a joined run are dropped, the end handler follows the join; a test
 // panel's jobs tell it whether a worker runs and when the test has ended.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QObject>
@@ -18,6 +21,7 @@
 namespace vnt::test {
 namespace {
 
+using vnt::ThreadPriority;
 using vnt::kit::TestJob;
 
 class TestJobTest : public ::testing::Test {
@@ -93,6 +97,33 @@ TEST_F(TestJobTest, JoinCancelsAWaitThatOnlyACancelEnds)
     job.StopAndJoin();
     EXPECT_TRUE(cancelled.load());
     EXPECT_TRUE(job.BodyDone());
+}
+
+// The worker runs at the priority asked for: a lower one always; a higher one only as far as the
+// system's nice limit lets the program, and never below the program's own.
+TEST_F(TestJobTest, TheWorkerRunsAtTheAskedPriority)
+{
+    const int base = getpriority(PRIO_PROCESS, 0);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NICE, &limit), 0);
+    const bool mayRaise =
+        geteuid() == 0 || limit.rlim_cur == RLIM_INFINITY || 20 - static_cast<int>(limit.rlim_cur) < base;
+    for (const auto priority : {ThreadPriority::Lowest, ThreadPriority::Highest, ThreadPriority::Normal}) {
+        TestJob job(&owner);
+        std::atomic<int> nice{100};
+        job.Start(
+            [&](const TestJob::Context&) { nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); },
+            {}, priority);
+        job.Join();
+        if (priority == ThreadPriority::Lowest)
+            EXPECT_EQ(nice, std::min(base + 5, 19));
+        else if (priority == ThreadPriority::Highest && mayRaise)
+            EXPECT_LT(nice, base);
+        else
+            EXPECT_EQ(nice, base);
+    }
+    // The GUI thread keeps its own.
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), base);
 }
 
 TEST_F(TestJobTest, ANewRunDropsThePreviousRunsEnd)

@@ -317,7 +317,7 @@ void CSocPacketRxPanel::OnStart()
             if (!ctx.Stopping())
                 end_ = RunEnd::Count;
         },
-        [this] { OnRunEnded(); });
+        [this] { OnRunEnded(); }, ThreadPriority::Highest);
 }
 
 void CSocPacketRxPanel::OnFrame(const RxFrame& frame, const RxStatistics& stats)
@@ -651,7 +651,7 @@ void CSocPacketTxPanel::OnStart()
                 }
             }
         },
-        [this] { OnRunEnded(); });
+        [this] { OnRunEnded(); }, ThreadPriority::Lowest);
 }
 
 void CSocPacketTxPanel::OnStop()
