@@ -175,7 +175,8 @@ TEST_F(SimRadioTest, Qx6592InstructionsReachTheRadioCore)
 
     // A frame from another QX6592 on the air: RXFIFOCNT, RXBUF, the strobes that got it there.
     auto other = Open(0x6592, 2, KORAL_EBTYPE_VANTREL05EB);
-    other.chip->Strobe(0x42); // SRXON
+    other.chip->WriteRegister(0x00, 0x0C); // FRMFILT0: no frame filtering, as the packet RX test sets it
+    other.chip->Strobe(0x42);              // SRXON
     chip.WriteRegister(0x2E, 0x0B);
     chip.Strobe(0x43); // STXON
     EXPECT_EQ(radio.Strobes(), (std::vector<std::uint8_t>{0x43}));

@@ -150,6 +150,27 @@ TEST_F(Qx6583PacketTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
     EXPECT_FALSE(stats.endsWith("RXFIFO OVERFLOW!"));
 }
 
+// "Manual init": Start runs only the clock start-up; the registers stay as the user set them. Without
+// it the debug reset and the test's own values come first.
+TEST_F(Qx6583PacketTest, PacketRxManualInitStartsOnlyTheClock)
+{
+    Side rx = Open(1, 1);
+    auto& soc = SocOf(rx.board);
+    for (const bool manual : {true, false}) {
+        SCOPED_TRACE(manual);
+        ByText<QCheckBox>(rx.panel, "Manual init")->setChecked(manual);
+        soc.SetXdata(0xDF02, 0x1A); // MDMCTRL0H as the user left it
+        const int resets = soc.DebugResets();
+        rx.Button("Start packet RX")->click();
+        ASSERT_TRUE(Pump([&] { return RadioOf(rx.board).State() == sim::ieee802154::RadioState::Rx; }));
+        EXPECT_EQ(soc.DebugResets(), resets + (manual ? 0 : 1));
+        EXPECT_EQ(soc.Xdata(0xDF02), manual ? 0x1A : 0x02);
+        EXPECT_EQ(soc.Sfr(0xC6), 0x80); // CLKCON
+        rx.Button("Stop RX")->click();
+        ASSERT_TRUE(Pump([&] { return rx.Button("Start packet RX")->isEnabled(); }));
+    }
+}
+
 TEST_F(Qx6583PacketTest, TextPayloadIsShownAsText)
 {
     Side rx = Open(1, 1);

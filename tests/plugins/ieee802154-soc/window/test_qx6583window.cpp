@@ -6,7 +6,11 @@
 #include <QMouseEvent>
 
 #include "boards/koraleb.h"
+#include "framework/controls/colorcombobox.h"
+#include "framework/controls/coloredit.h"
+#include "framework/controls/tabctrlex.h"
 #include "framework/controls/tooltipctrlex.h"
+#include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
 
 namespace vnt::test {
@@ -144,16 +148,73 @@ TEST_F(Qx6583WindowTest, FrequencyInputsColourAndWithdrawTheBlock)
     MakeDialog();
     QWidget* window = Start(Listed(1));
     ASSERT_NE(window, nullptr);
-    auto* frequency = Named<QLineEdit>(window, "frequency6037");
-    // As typed: only edits by the user recalculate.
+    auto* frequency = Named<CColorEdit>(window, "frequency6037");
+    auto* channel = Named<CColorComboBox>(window, "channel6168");
+    // Each entry as typed (only edits by the user recalculate): the colours of the frequency edit
+    // and the channel list, the channel shown, and whether the block stays.
+    struct Case {
+        const char* mhz;
+        vnt::COLORREF background, text;
+        int channelIndex; // -1: kept
+        bool block;
+    };
+    const vnt::COLORREF white = vnt::RGB(255, 255, 255), black = vnt::RGB(0, 0, 0), red = vnt::RGB(160, 0, 0),
+                        warning = vnt::RGB(255, 224, 0);
+    const Case cases[] = {
+        {"2410", white, black, 2, true},    // channel 0C
+        {"2490", warning, black, -1, true}, // beyond 2483
+        {"2401", warning, black, -1, true}, // below 2405
+        {"2407", warning, black, 0, true},  // off the grid: "Invalid"
+        {"2399", red, white, -1, false},    // out of range
+        {"240", white, black, 0, false},    // not 4 digits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mhz);
+        frequency->setText(c.mhz);
+        Q_EMIT frequency->textEdited(c.mhz);
+        EXPECT_EQ(frequency->GetBkColor(), c.background);
+        EXPECT_EQ(frequency->GetTextColor(), c.text);
+        EXPECT_EQ(channel->GetShownBkColor(), c.background);
+        EXPECT_EQ(channel->GetShownTextColor(), c.text);
+        if (c.channelIndex >= 0) {
+            EXPECT_EQ(channel->currentIndex(), c.channelIndex);
+        }
+        EXPECT_EQ(RegisterText(window).startsWith("RF frequency:"), !c.block) << RegisterText(window).toStdString();
+    }
     frequency->setText("2501");
     Q_EMIT frequency->textEdited("2501");
     EXPECT_EQ(RegisterText(window), "RF frequency: Min=2400, Max=2500");
-    auto* channel = Named<QComboBox>(window, "channel6168");
     channel->setCurrentIndex(16);
     Q_EMIT channel->activated(16);
     EXPECT_EQ(frequency->text(), "2480");
     EXPECT_TRUE(RegisterText(window).contains("FSCTRLL = 0xB0"));
+}
+
+// "Copy settings to Register View" puts the Normal View's block and the selected test's registers
+// into the Register View's values and leaves the chip alone.
+TEST_F(Qx6583WindowTest, CopySettingsToRegisterViewTakesTheBlockNotTheChip)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    auto* channel = Named<QComboBox>(window, "channel6168");
+    channel->setCurrentIndex(10); // channel 20, 2450 MHz
+    Q_EMIT channel->activated(10);
+    Named<CTabCtrlEx>(window, "testTabs6029")->setCurrentIndex(1); // Packet RX
+    const std::uint8_t fsctrll = SocOf(board).Xdata(0xDF11), mdmctrl0h = SocOf(board).Xdata(0xDF02);
+    const int beeps = script_->Beeps();
+    ByText<QPushButton>(window, "Copy settings to Register View")->click();
+    ASSERT_TRUE(Idle(window));
+    EXPECT_EQ(script_->Beeps(), beeps);
+    EXPECT_EQ(SocOf(board).Xdata(0xDF11), fsctrll);
+    EXPECT_EQ(SocOf(board).Xdata(0xDF02), mdmctrl0h);
+
+    // With the test's entries invalid the page beeps.
+    Named<QLineEdit>(window, "rxCount6094")->setText("0");
+    ByText<QPushButton>(window, "Copy settings to Register View")->click();
+    ASSERT_TRUE(Idle(window));
+    EXPECT_EQ(script_->Beeps(), beeps + 1);
 }
 
 TEST_F(Qx6583WindowTest, CalculationWindowReachesNoBoard)
@@ -253,6 +314,21 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     EXPECT_TRUE(Radio(board).TxFifo().empty());
     ByText<QPushButton>(window, "SRXON")->click();
     EXPECT_EQ(Radio(board).State(), sim::ieee802154::RadioState::Rx);
+
+    // "Read RX FIFO": the frame another radio sent shows as hex, and the FIFO is empty after it.
+    sim::DefaultAir().SetLevelDbm(-60);
+    Radio(board).WriteRegister(0x02, 0x02); // MDMCTRL0H: no address filtering
+    sim::ieee802154::SimIeee802154Radio sender(sim::ieee802154::Qx6592Profile(), &sim::DefaultAir());
+    sender.WriteRegister(0x2E, static_cast<std::uint16_t>(Radio(board).FrequencyMhz() - 2394)); // FREQCTRL
+    const std::uint8_t frame[] = {5, 0x41, 0x88, 0x07};
+    sender.WriteTxFifo(frame, sizeof frame);
+    sender.Strobe(0x43); // STXON
+    ASSERT_EQ(Radio(board).RxFifo().size(), 6u);
+    ByText<QPushButton>(window, "Read RX FIFO")->click();
+    ASSERT_TRUE(Pump([&] { return Radio(board).RxFifo().empty(); }));
+    ASSERT_TRUE(Pump([&] { return !Named<QPlainTextEdit>(window, "rxFifo6136")->toPlainText().isEmpty(); }));
+    EXPECT_EQ(Named<QPlainTextEdit>(window, "rxFifo6136")->toPlainText(), "05 41 88 07 F1 EC "); // -60 + 45
+
     ByText<QPushButton>(window, "SRFOFF")->click();
     EXPECT_NE(Radio(board).State(), sim::ieee802154::RadioState::Rx);
 

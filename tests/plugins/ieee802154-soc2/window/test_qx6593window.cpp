@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 
 #include "boards/koraleb.h"
+#include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
 #include "tests/support/testenv.h"
 
@@ -90,6 +91,29 @@ TEST_F(Qx6593WindowTest, RegisterViewWriteAndStrobesReachTheChip)
     ByText<QCheckBox>(window, "Insert length")->setChecked(true);
     ByText<QPushButton>(window, "Write TX FIFO")->click();
     EXPECT_EQ(RadioOf(board).TxFifo(), (std::vector<std::uint8_t>{0x05, 0x01, 0x02, 0x03}));
+
+    // "Read RX FIFO": a frame another radio sent shows as hex, and the FIFO is empty after it.
+    sim::DefaultAir().SetLevelDbm(-60);
+    RadioOf(board).WriteRegister(0x00, 0x0C); // FRMFILT0: no frame filtering
+    ByText<QPushButton>(window, "SRXON")->click();
+    sim::ieee802154::SimIeee802154Radio sender(sim::ieee802154::Qx6592Profile(), &RadioOf(board).Air());
+    sender.WriteRegister(0x2E, static_cast<std::uint16_t>(RadioOf(board).FrequencyMhz() - 2394)); // FREQCTRL
+    const std::uint8_t frame[] = {5, 0x41, 0x88, 0x07};
+    sender.WriteTxFifo(frame, sizeof frame);
+    sender.Strobe(0x43); // STXON
+    ASSERT_EQ(RadioOf(board).RxFifo().size(), 6u);
+    ByText<QPushButton>(window, "Read RX FIFO")->click();
+    auto* rxFifo = Named<QPlainTextEdit>(window, "rxFifo6136");
+    ASSERT_TRUE(Pump([&] { return RadioOf(board).RxFifo().empty() && !rxFifo->toPlainText().isEmpty(); }));
+    EXPECT_EQ(rxFifo->toPlainText(), "05 41 88 07 0D EC "); // -60 + 73
+
+    // "Reset QX6593": the debug reset and the clock start-up, after which the radio answers again.
+    const int resets = Soc(board).DebugResets();
+    ByText<QPushButton>(window, "Reset QX6593")->click();
+    ASSERT_TRUE(Pump([&] { return Soc(board).DebugResets() == resets + 1 && RadioOf(board).OscillatorRunning(); }));
+    ASSERT_TRUE(Idle(window));
+    ByText<QPushButton>(window, "SRXON")->click();
+    EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
 }
 
 // "Write all registers" writes the Register View's values at once: this chip's window runs no clock

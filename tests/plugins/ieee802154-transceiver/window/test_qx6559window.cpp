@@ -175,8 +175,9 @@ TEST_F(Qx6559WindowTest, TxTestModeWritesItsSequenceAndStopsWithSrfoff)
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->toPlainText().contains(QStringLiteral("DACTST = 0x1800")));
     board->SetRegister(0x2E, 0);
+    const auto& radio = board->Qx6559()->Core();
     Button(panel, QStringLiteral("Start TX test"))->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Run([&] { return radio.State() == vnt::sim::ieee802154::RadioState::TxEndless; }));
     EXPECT_EQ(board->Register(0x10), 0xF800);
     EXPECT_EQ(board->Register(0x18), 0x4565); // and LOCK_STATUS: the synthesizer runs for the carrier
     EXPECT_EQ(board->Register(0x15), 0xA0FF);
@@ -186,7 +187,8 @@ TEST_F(Qx6559WindowTest, TxTestModeWritesItsSequenceAndStopsWithSrfoff)
     EXPECT_TRUE(stop->isEnabled());
     EXPECT_FALSE(Button(panel, QStringLiteral("Start TX test"))->isEnabled());
     stop->click();
-    QCoreApplication::processEvents();
+    // SRFOFF reached the chip: the carrier is off.
+    ASSERT_TRUE(Run([&] { return radio.State() == vnt::sim::ieee802154::RadioState::Idle; }));
     EXPECT_TRUE(Button(panel, QStringLiteral("Start TX test"))->isEnabled());
     window->close();
 }
@@ -835,6 +837,7 @@ TEST_F(Qx6559WindowTest, FramesReachAQx6583OnTheSameAir)
     auto board = AddBoard(1);
     vnt::sim::ieee802154::SimIeee802154Radio soc(vnt::sim::ieee802154::Qx6583Profile(), &vnt::sim::DefaultAir());
     soc.Run(vnt::sim::ieee802154::Command::XoscOn);
+    soc.WriteRegister(0x02, 0x02); // MDMCTRL0H: no address filtering, as its packet RX test sets it
     soc.Run(vnt::sim::ieee802154::Command::RxOn);
     ASSERT_EQ(soc.FrequencyMhz(), 2405);
     QWidget* window = Start(Listed(1));
