@@ -103,11 +103,9 @@ void CRegisterViewPage::SetUIState(int state)
 
 void CRegisterViewPage::OnWriteRequest(std::uint32_t address, std::uint32_t value)
 {
-    host_->WriteRegisterAndRefresh(address, value);
     // The whole address: a 16-bit register is found by its name too.
     const std::string name = GetRegisterName16(host_->GetRegisterTable(), static_cast<std::uint16_t>(address));
-    host_->SetLastCommand(vnt::io::CFormat("Write %s (0x%02X) = 0x%02X", name.c_str(), address, value));
-    host_->RefreshRegisters();
+    host_->WriteFromView(address, value, vnt::io::CFormat("Write %s (0x%02X) = 0x%02X", name.c_str(), address, value));
 }
 
 void CRegisterViewPage::OnEditedValueChanged(CRegisterRow* sender)

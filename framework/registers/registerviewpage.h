@@ -41,6 +41,14 @@ public:
     virtual bool WriteRegisterAndRefresh(std::uint32_t address, std::uint32_t value) = 0;
     virtual bool RefreshRegisters() = 0;
     virtual void SetLastCommand(const std::string& text) = 0;
+    // A field written in the view: the register written and re-read, the last command's text set,
+    // every register refreshed. A host whose exchanges may take long runs them off the GUI thread.
+    virtual void WriteFromView(std::uint32_t address, std::uint32_t value, const std::string& lastCommandText)
+    {
+        WriteRegisterAndRefresh(address, value);
+        SetLastCommand(lastCommandText);
+        RefreshRegisters();
+    }
     virtual bool HasBoardAccess() const = 0;
     virtual void SetBoardMode(int mode) = 0;
     // The page's command panel, made with the page as parent; none leaves the bottom empty.

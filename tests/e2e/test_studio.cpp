@@ -11,6 +11,7 @@
 #include "plugins/subghz/ui/packettests/packetrxpanel.h"
 #include "plugins/subghz/ui/packettests/packettxpanel.h"
 #include "tests/e2e/studiofixture.h"
+#include "tests/support/windowjobs.h"
 
 using vnt::test::StudioTest;
 
@@ -50,7 +51,7 @@ TEST_F(StudioTest, BoardWindowFromStartThroughLossAndReattachToClose)
     bar->ValueEdit()->setText(QStringLiteral("5A"));
     ASSERT_TRUE(bar->WriteButton()->isEnabled());
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Radio(board).Register(address), 0x5A);
     clock_->Advance(1000);
     ASSERT_TRUE(Polled(window));
@@ -85,7 +86,7 @@ TEST_F(StudioTest, BoardWindowFromStartThroughLossAndReattachToClose)
     ASSERT_TRUE(Pump([&] { return bar->WriteButton()->isEnabled(); }));
     bar->ValueEdit()->setText(QStringLiteral("A5"));
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Radio(board).Register(address), 0xA5);
     clock_->Advance(5000);
     QCoreApplication::processEvents();
@@ -304,6 +305,6 @@ TEST_F(StudioTest, UpdatingABoardWithItsWindowOpen)
     ASSERT_TRUE(Pump([&] { return view->Bar(0)->WriteButton()->isEnabled(); }));
     view->Bar(0)->ValueEdit()->setText(QStringLiteral("11"));
     view->Bar(0)->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Radio(board).Register(static_cast<std::uint8_t>(view->Bar(0)->GetSelectedHeader()->hi)), 0x11);
 }

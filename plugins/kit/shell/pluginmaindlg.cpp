@@ -142,6 +142,8 @@ int CPluginMainDlg::GetCommandAreaHeight() const
 
 namespace {
 
+using RegisterValues = std::array<std::uint32_t, CPluginMainDlg::kRegisterValueCount>;
+
 // The family's register ranges as value indexes, each within the window's values.
 struct IndexRange {
     std::uint32_t first;
@@ -156,39 +158,60 @@ std::vector<IndexRange> ValueRanges(const FamilyDeclaration& d)
     return ranges;
 }
 
+// Reads the family's ranges into `values` (by value index); false when it has none. Touches no
+// widget, so a window job's worker runs it.
+bool ReadRanges(CChipAccess& chip, const FamilyDeclaration& d, RegisterValues& values)
+{
+    const std::vector<IndexRange> ranges = ValueRanges(d);
+    for (const IndexRange& r : ranges) {
+        std::uint32_t buffer[CPluginMainDlg::kRegisterValueCount] = {};
+        chip.ReadRegisterRange(d.registerBase + r.first, d.registerBase + r.last, buffer);
+        for (std::uint32_t i = r.first; i <= r.last; ++i)
+            values[i] = buffer[i - r.first];
+    }
+    return !ranges.empty();
+}
+
+// Writes `values` (by value index) over the family's ranges; false when it has none.
+bool WriteRanges(CChipAccess& chip, const FamilyDeclaration& d, const RegisterValues& values)
+{
+    const std::vector<IndexRange> ranges = ValueRanges(d);
+    for (const IndexRange& r : ranges)
+        chip.WriteRegisterRange(d.registerBase + r.first, d.registerBase + r.last, values.data() + r.first);
+    return !ranges.empty();
+}
+
 } // namespace
 
-bool CPluginMainDlg::ReadAllRegisters()
+void CPluginMainDlg::PrepareFullRead()
 {
     const FamilyDeclaration& d = family_.Declaration();
     if (d.fullReadUsesSecondSpiChoice && d.spiChoices.size() > 1) {
         family_.ApplySpiChoice(*this, d.spiChoices[1].value);
         SetSpiSpeedMenu(1);
     }
-    if (!chipAccess)
-        return false;
-    const std::vector<IndexRange> ranges = ValueRanges(family_.Declaration());
-    if (ranges.empty())
-        return false;
-    for (const IndexRange& r : ranges) {
-        std::uint32_t buffer[kRegisterValueCount] = {};
-        chipAccess->ReadRegisterRange(RegisterBase() + r.first, RegisterBase() + r.last, buffer);
-        for (std::uint32_t i = r.first; i <= r.last; ++i)
-            readValues[i] = buffer[i - r.first];
-    }
-    return true;
+}
+
+bool CPluginMainDlg::ReadAllRegisters()
+{
+    PrepareFullRead();
+    return chipAccess && ReadRanges(*chipAccess, family_.Declaration(), readValues);
 }
 
 bool CPluginMainDlg::RefreshRegisters()
 {
     const bool ok = ReadAllRegisters();
-    if (ok) {
-        if (CRegisterViewPage* page = RegisterView())
-            page->RefreshRows();
-        if (statusPanel)
-            statusPanel->UpdateFromShadow(readValues.data());
-    }
+    if (ok)
+        ShowReadValues();
     return ok;
+}
+
+void CPluginMainDlg::ShowReadValues()
+{
+    if (CRegisterViewPage* page = RegisterView())
+        page->RefreshRows();
+    if (statusPanel)
+        statusPanel->UpdateFromShadow(readValues.data());
 }
 
 bool CPluginMainDlg::WriteRegisterAndRefresh(std::uint32_t address, std::uint32_t value)
@@ -199,24 +222,65 @@ bool CPluginMainDlg::WriteRegisterAndRefresh(std::uint32_t address, std::uint32_
     return RefreshRegisters();
 }
 
-bool CPluginMainDlg::WriteAllRegisters()
+RegisterValues CPluginMainDlg::RegisterViewValues()
 {
     CRegisterViewSettings scratch;
     ShapeRecord(scratch);
     if (CRegisterViewPage* page = RegisterView())
         page->SaveSettings(scratch);
+    RegisterValues values{};
+    for (std::uint32_t i = 0; i < kRegisterValueCount; ++i)
+        values[i] = i < scratch.edited.size() ? scratch.edited[i] : editedValues[i];
+    return values;
+}
+
+bool CPluginMainDlg::WriteAllRegisters()
+{
+    const RegisterValues values = RegisterViewValues();
+    if (!chipAccess || !WriteRanges(*chipAccess, family_.Declaration(), values))
+        return false;
+    return RefreshRegisters();
+}
+
+bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown)
+{
+    PrepareFullRead();
     if (!chipAccess)
         return false;
-    const std::vector<IndexRange> ranges = ValueRanges(family_.Declaration());
-    if (ranges.empty())
-        return false;
-    for (const IndexRange& r : ranges) {
-        std::uint32_t values[kRegisterValueCount] = {};
-        for (std::uint32_t i = r.first; i <= r.last; ++i)
-            values[i - r.first] = i < scratch.edited.size() ? scratch.edited[i] : editedValues[i];
-        chipAccess->WriteRegisterRange(RegisterBase() + r.first, RegisterBase() + r.last, values);
-    }
-    return RefreshRegisters();
+    // The worker reads into its own copy; the window takes it over once the job is back.
+    CChipAccess* chip = chipAccess.get();
+    const FamilyDeclaration& d = family_.Declaration();
+    auto values = std::make_shared<RegisterValues>(readValues);
+    auto read = std::make_shared<bool>(false);
+    const bool started = job_->Start(
+        [chip, &d, exchange = std::move(exchange), values, read] {
+            if (exchange)
+                exchange(*chip);
+            *read = ReadRanges(*chip, d, *values);
+        },
+        [this, values, read, shown = std::move(shown)] {
+            if (*read) {
+                readValues = *values;
+                ShowReadValues();
+            }
+            if (shown)
+                shown();
+        });
+    if (!started)
+        vnt::ui::MessageBeep(0xFFFFFFFF);
+    return started;
+}
+
+void CPluginMainDlg::WriteFromView(std::uint32_t address, std::uint32_t value, const std::string& lastCommandText)
+{
+    lastCommand = lastCommandText;
+    // The write, the read-back and the view's own refresh after it, in that order, on the job.
+    const FamilyDeclaration& d = family_.Declaration();
+    RunRegisterCommand([&d, address, value](CChipAccess& chip) {
+        chip.WriteRegister(address, value);
+        RegisterValues first{};
+        ReadRanges(chip, d, first);
+    });
 }
 
 // --- device ---
@@ -697,7 +761,7 @@ void CPluginMainDlg::OnCommand(int id)
     case ID_FILE_IMPORT_REGISTERS:
     case ID_FILE_EXPORT_CODE: family_.OnFileCommand(*this, id); break;
     case ID_FILE_CLOSE: close(); break;
-    case ID_READ_REGISTERS: RefreshRegisters(); break;
+    case ID_READ_REGISTERS: RunRegisterCommand({}); break;
     case ID_WRITE_ALL_REGISTERS: WriteAllRegistersCommand(); break;
     case ID_SPI_FAST:
     case ID_SPI_SLOW: {
@@ -755,9 +819,16 @@ void CPluginMainDlg::WriteAllRegistersCommand()
         return;
     const std::vector<ChipStep>& prologue = family_.Declaration().writeAllPrologue;
     if (prologue.empty())
-        WriteAllRegisters();
+        StartWriteAll();
     else
-        RunChipSequence(*this, prologue, [this] { WriteAllRegisters(); });
+        RunChipSequence(*this, prologue, [this] { StartWriteAll(); });
+}
+
+void CPluginMainDlg::StartWriteAll()
+{
+    const RegisterValues values = RegisterViewValues();
+    const FamilyDeclaration& d = family_.Declaration();
+    RunRegisterCommand([values, &d](CChipAccess& chip) { WriteRanges(chip, d, values); });
 }
 
 // --- host messages, keys, mouse ---

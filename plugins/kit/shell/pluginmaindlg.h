@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +99,11 @@ public:
     bool RefreshRegisters() override;
     bool WriteRegisterAndRefresh(std::uint32_t address, std::uint32_t value) override;
     bool WriteAllRegisters();
+    // A user's command on the chip: `exchange` (may be empty) and then a read of every register run
+    // on the window job, off the GUI thread, so a board that does not answer holds no other window;
+    // the values are shown, then `shown` runs, when the job is back. False (a beep) when nothing
+    // was started: no chip, or a job still runs.
+    bool RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown = {});
 
     // New host-access objects for the record's board by the family's attach rule (none in a
     // calculation window).
@@ -166,6 +172,7 @@ public:
     std::uint32_t* GetEditedValues() override { return editedValues.data(); }
     const std::uint32_t* GetReadValues() const override { return readValues.data(); }
     void SetLastCommand(const std::string& text) override { lastCommand = text; }
+    void WriteFromView(std::uint32_t address, std::uint32_t value, const std::string& lastCommandText) override;
     bool HasBoardAccess() const override { return boardAccess != nullptr; }
     void SetBoardMode(int mode) override;
     CRegisterViewCommandPanel* CreateCommandPanel(QWidget* page) override;
@@ -199,6 +206,13 @@ private:
     void SetSpiSpeedMenu(int index);
     void ResetConfiguration();
     void WriteAllRegistersCommand();
+    void StartWriteAll();
+    // What "write all" writes: the Register View's edited values, by value index.
+    std::array<std::uint32_t, kRegisterValueCount> RegisterViewValues();
+    // Sets the SPI speed a full read asks for (a family's rule); no board exchange.
+    void PrepareFullRead();
+    // Shows readValues in the Register View and the status panel.
+    void ShowReadValues();
     void StopPanelWorkers();
     // Tears the window down unless a test runs (force: whatever runs); false when refused or put
     // off until workers have ended.

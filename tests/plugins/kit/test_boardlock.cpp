@@ -14,6 +14,7 @@
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
+#include "tests/support/windowjobs.h"
 
 namespace vnt::test {
 namespace {
@@ -60,7 +61,8 @@ TEST_F(BoardLockTest, WorkerAndWindowNeverInterleaveTheirExchanges)
     int reads = 0;
     while (!done.load() || reads < 20) {
         dlg->OnCommand(ID_READ_REGISTERS); // a register range and the readouts
-        clock->Advance(100);               // the status poll
+        ASSERT_TRUE(PumpUntil([] { return vnt::test::WindowJobsIdle(); }));
+        clock->Advance(100); // the status poll
         ++reads;
     }
     worker.join();

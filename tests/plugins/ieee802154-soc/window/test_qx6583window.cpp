@@ -12,6 +12,7 @@
 #include "framework/controls/tooltipctrlex.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
+#include "tests/support/windowjobs.h"
 
 namespace vnt::test {
 namespace {
@@ -88,6 +89,7 @@ TEST_F(Qx6583WindowTest, RegisterViewWriteReachesTheChipAndNamesTheRegister)
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(
         QMetaObject::invokeMethod(row, "WriteRequest", Q_ARG(std::uint32_t, 0xDF11), Q_ARG(std::uint32_t, 0x66)));
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Soc(board).Xdata(0xDF11), 0x66);
     clock_->Advance(100);
     ASSERT_TRUE(Pump([&] {
@@ -262,6 +264,7 @@ TEST_F(Qx6583WindowTest, ALostBoardComesBackAsANewBoardObject)
     QObject* row = ChildOfClass(window, "CRegisterRow");
     ASSERT_TRUE(
         QMetaObject::invokeMethod(row, "WriteRequest", Q_ARG(std::uint32_t, 0xDF11), Q_ARG(std::uint32_t, 0x70)));
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Soc(board).Xdata(0xDF11), 0x70);
     window->close();
     ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));

@@ -8,6 +8,7 @@
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowjobs.h"
 
 namespace vnt::test {
 namespace {
@@ -71,6 +72,7 @@ TEST_F(Qx6593WindowTest, RegisterViewWriteAndStrobesReachTheChip)
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(
         QMetaObject::invokeMethod(row, "WriteRequest", Q_ARG(std::uint32_t, 0x6190), Q_ARG(std::uint32_t, 0xF5)));
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Soc(board).Xdata(0x6190), 0xF5);
     clock_->Advance(100);
     ASSERT_TRUE(Pump([&] {

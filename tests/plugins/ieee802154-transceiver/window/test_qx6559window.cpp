@@ -20,6 +20,7 @@
 #include "tests/support/codeexportcapture.h"
 #include "tests/support/familyfiles.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowjobs.h"
 
 using vnt::test::Qx6559WindowTest;
 
@@ -92,7 +93,7 @@ TEST_F(Qx6559WindowTest, OpensFromThePageDrivesItsBoardAndFollowsLossAndReattach
         bar->SelectRegister(i);
     ASSERT_EQ(bar->GetSelectedHeader()->hi, 0x18u);
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(board->Register(0x18), 0x4165);
     clock_->Advance(100);
     EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")),
@@ -129,7 +130,7 @@ TEST_F(Qx6559WindowTest, OpensFromThePageDrivesItsBoardAndFollowsLossAndReattach
     ASSERT_TRUE(Pump([&] { return window->windowTitle() == QStringLiteral("3 - QX6559") + kProduct; }));
     ASSERT_TRUE(strobe->isEnabled());
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(other->Register(0x18), 0x4165);
 
     // Closed: the page is told once and the record is free again.

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "tests/e2e/studiofixture.h"
 #include "tests/support/heldexchange.h"
+#include "tests/support/windowjobs.h"
 
 using vnt::test::StudioTest;
 
@@ -159,7 +160,7 @@ TEST_F(Qx6592StudioTest, EachBoardPowersTheChipUpAndTheWindowDrivesIt)
         ASSERT_TRUE(Pump([&] { return bar->WriteButton()->isEnabled(); }));
         bar->ValueEdit()->setText(QStringLiteral("0C"));
         bar->WriteButton()->click();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_EQ(Chip(board).Memory(static_cast<std::uint16_t>(bar->GetSelectedHeader()->hi)), 0x0C);
 
         // SXOSCON is the strobe and a no-operation; the state text follows the radio.

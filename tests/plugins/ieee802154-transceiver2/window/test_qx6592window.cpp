@@ -16,6 +16,7 @@
 #include "plugins/kit/shell/viewtabdlg.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-transceiver2/window/qx6592fixture.h"
+#include "tests/support/windowjobs.h"
 
 using namespace vnt::qx6592;
 
@@ -132,6 +133,7 @@ TEST_F(Qx6592WindowTest, FullReadReturnsToSlowSpi)
     EXPECT_EQ(sim->SpiSpeedBits(), 0);
     EXPECT_TRUE(dlg->Action(ID_SPI_FAST)->isChecked());
     dlg->OnCommand(ID_READ_REGISTERS);
+    ASSERT_TRUE(PumpUntil([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_TRUE(dlg->Action(ID_SPI_SLOW)->isChecked());
     EXPECT_FALSE(dlg->Action(ID_SPI_FAST)->isChecked());
     EXPECT_NE(sim->SpiSpeedBits(), 0);

@@ -28,6 +28,7 @@
 #include "sim/ezusb/ezusbboard.h"
 #include "tests/boards/simfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowjobs.h"
 
 namespace vnt::test {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
         bar->SelectRegister(i);
     ASSERT_EQ(bar->GetSelectedHeader()->hi, 0xDF10u);
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(board->Memory(0xDF10), 0x00);
     EXPECT_EQ(board->Memory(0xDF11), 0x80) << "the reset value 0x8000";
     clock_->Advance(100);

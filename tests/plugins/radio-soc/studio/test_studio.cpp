@@ -7,6 +7,7 @@
 
 #include "sim/soc/simsoc.h"
 #include "tests/e2e/studiofixture.h"
+#include "tests/support/windowjobs.h"
 
 using vnt::test::StudioTest;
 
@@ -70,7 +71,7 @@ TEST_F(RadioSocStudioTest, BothBoardsOpenTheirChipsWindowsAndTheRegisterViewReac
     ASSERT_EQ(bar->GetSelectedHeader()->hi, 0xDF00u); // SYNC1
     bar->ValueEdit()->setText(QStringLiteral("A7"));
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Soc(subGhz_).Xdata(0xDF00), 0xA7);
     EXPECT_EQ(Soc(debugger_).Xdata(0xDF00), 0xD3);
     EXPECT_EQ(script_->Messages(), QStringList());
@@ -124,7 +125,7 @@ TEST_F(RadioSocStudioTest, ALostBoardComesBackToItsWindow)
     ASSERT_TRUE(Pump([&] { return view->Bar(0)->WriteButton()->isEnabled(); }));
     view->Bar(0)->ValueEdit()->setText(QStringLiteral("5C"));
     view->Bar(0)->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Soc(subGhz_).Xdata(0xDF00), 0x5C);
     window->close();
     ASSERT_TRUE(Pump([&] { return b->state.load() == VNT_STATE_CLOSED && !b->pDialog; }));

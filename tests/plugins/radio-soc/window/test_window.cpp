@@ -15,6 +15,7 @@
 #include "plugins/radio-soc/ui/family/radioaccess.h"
 #include "sim/soc/socpacketradio.h"
 #include "tests/plugins/radio-soc/window/windowfixture.h"
+#include "tests/support/windowjobs.h"
 
 namespace vnt::test {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(RadioSocWindowTest, ABarWriteReachesTheRadioRegisterAndNamesItInTheStatus
     bar->ValueEdit()->setText(QStringLiteral("21"));
     ASSERT_TRUE(bar->WriteButton()->isEnabled());
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(PumpUntil([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Soc().Xdata(0xDF09), 0x21);
     EXPECT_EQ(w->lastCommand, "Write FREQ2 (0xDF09) = 0x21");
     EXPECT_EQ(w->readValues[0x09], 0x21u);

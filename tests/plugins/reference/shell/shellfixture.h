@@ -82,14 +82,17 @@ inline bool WaitForJob(const IPluginWindow* window)
     return PumpUntil([window] { return !window->Job()->InputBlocked(); });
 }
 
-// Runs what is posted and deletes what was closed. The status polls under way in the plug-in
-// windows end first: they read on a worker and post what they read, and a close waits for them.
+// Runs what is posted and deletes what was closed. The status polls and window jobs under way in
+// the plug-in windows end first: they work on a worker and post what they read, and a close waits
+// for them.
 inline void Pump()
 {
     PumpUntil([] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             const auto* window = dynamic_cast<const IPluginWindow*>(widget);
             if (window && window->StatusPanel() && window->StatusPanel()->PollRunning())
+                return false;
+            if (window && window->Job() && window->Job()->Running())
                 return false;
         }
         return true;

@@ -376,7 +376,7 @@ TEST_F(MainWindowTest, PollsAtTheIntervalChosenInTheMenu)
     clock->Advance(20000);
     EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: -99.0 dBm"));
     dlg->OnCommand(ID_READ_REGISTERS);
-    ASSERT_TRUE(WaitForStatusPoll(dlg));
+    Pump();
     EXPECT_EQ(readouts->RssiText()->text(), QStringLiteral("RSSI: NA"));
 
     dlg->OnCommand(ID_POLL_10S);
@@ -688,11 +688,104 @@ TEST_F(MainWindowTest, WriteAllSendsTheEditedValuesAfterAsking)
     dlg->RegisterView()->LoadSettings(rv, false);
     script->AnswerMessage(ui::IDNO);
     dlg->OnCommand(ID_WRITE_ALL_REGISTERS);
+    Pump();
     EXPECT_EQ(Radio().Register(0x02), sim::radio::kResetValues[2]);
     script->AnswerMessage(ui::IDYES);
     dlg->OnCommand(ID_WRITE_ALL_REGISTERS);
+    Pump();
     EXPECT_EQ(Radio().Register(0x02), 0x11);
     EXPECT_EQ(dlg->readValues[0x02], 0x11u);
+}
+
+// The user's commands on the chip run their exchanges on the window job: while the board keeps
+// them waiting only this window is held (its input at once, greyed after a frame); the values are
+// shown once the job is back.
+TEST_F(MainWindowTest, ChipCommandsWaitForTheBoardOffTheWindowThread)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
+    Pump();
+    CRegisterRow* bar = dlg->RegisterView()->Bar(0);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetSelectedHeader(), nullptr);
+    const auto address = static_cast<std::uint8_t>(bar->GetSelectedHeader()->hi);
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        std::uint8_t value; // what the chip holds afterwards, and the window shows as read
+    };
+    const Case cases[] = {
+        {"write all",
+         [&] {
+             CRegisterViewSettings rv;
+             dlg->RegisterView()->SaveSettings(rv);
+             rv.edited[address] = 0x3C;
+             dlg->RegisterView()->LoadSettings(rv, false);
+             script->AnswerMessage(ui::IDYES);
+             dlg->OnCommand(ID_WRITE_ALL_REGISTERS);
+         },
+         0x3C},
+        {"Register View write",
+         [&] {
+             bar->ValueEdit()->setText(QStringLiteral("A7"));
+             bar->WriteButton()->click();
+         },
+         0xA7},
+        {"read registers",
+         [&] {
+             Radio().SetRegister(address, 0x69);
+             dlg->OnCommand(ID_READ_REGISTERS);
+         },
+         0x69},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg->readValues[address] = 0;
+        {
+            BoardHolder board(dlg->GetChipAccess());
+            c.command();
+            EXPECT_TRUE(board.Holding()) << "the command returned while the board was busy";
+            EXPECT_TRUE(dlg->Job()->Running());
+            EXPECT_TRUE(dlg->Job()->InputBlocked());
+            clock->Advance(CWindowJob::kGreyAfterMs);
+            EXPECT_FALSE(dlg->isEnabled());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(dlg->readValues[address], 0u);
+        }
+        Pump();
+        EXPECT_FALSE(dlg->Job()->Running());
+        EXPECT_TRUE(dlg->isEnabled());
+        EXPECT_EQ(Radio().Register(address), c.value);
+        EXPECT_EQ(dlg->readValues[address], c.value);
+    }
+    EXPECT_EQ(dlg->lastCommand.rfind("Write ", 0), 0u) << dlg->lastCommand;
+}
+
+// A board that stops answering holds only its own window through a write-all; the window then
+// closes with the communication message at its next poll.
+TEST_F(MainWindowTest, WriteAllOnASilentBoardEndsWithTheCommunicationMessage)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    sim::SimFault silent;
+    silent.where = sim::FaultWhere::Control;
+    silent.times = -1;
+    silent.action = sim::FaultAction::Timeout;
+    sim->AddFault(silent);
+    script->AnswerMessage(ui::IDYES);
+    dlg->OnCommand(ID_WRITE_ALL_REGISTERS);
+    EXPECT_TRUE(dlg->Job()->Running());
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running(); }));
+    EXPECT_TRUE(dlg->isEnabled());
+    clock->Advance(100);
+    EXPECT_TRUE(PumpUntil([&] {
+        Pump();
+        return dlg.isNull() && CountMessages(UWM_PLUGIN_NOTIFY, 3) > 0;
+    }));
+    ASSERT_EQ(script->Messages().size(), 2);
+    EXPECT_TRUE(
+        script->Messages()[1].startsWith(QStringLiteral("Problem with communication between PC and Vantrel04EB")));
 }
 
 TEST_F(MainWindowTest, ResetConfigurationLoadsTheDefaultsUnlessCancelled)

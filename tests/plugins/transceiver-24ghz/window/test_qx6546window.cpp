@@ -15,6 +15,7 @@
 #include "sim/ezusb/fhnetwork.h"
 #include "tests/support/ezusbwindowtest.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowjobs.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(Qx6546WindowTest, OpensFromThePageDrivesItsBoardAndFollowsReattach)
     ASSERT_EQ(bar->GetSelectedHeader()->hi, 0x00u);
     board->SetRegister(0x00, 0x0000);
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(board->Register(0x00), 0x8000);
     clock_->Advance(100);
     EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")),
@@ -209,7 +210,7 @@ TEST_F(Qx6546WindowTest, OpensFromThePageDrivesItsBoardAndFollowsReattach)
     ShowTab(window, QStringLiteral("Register View"));
     other->SetRegister(0x00, 0x0000);
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(other->Register(0x00), 0x8000);
 
     window->close();

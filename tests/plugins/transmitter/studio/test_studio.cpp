@@ -4,6 +4,7 @@
 // panel's strobes, FIFO and PATABLE commands reach the chip, the Register View writes to it, and
 // configuration, state and register files go round.
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
+#include "tests/support/windowjobs.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(TransmitterStudioTest, TheWindowAttachesPollsStrobesAndWritesTheChip)
     ASSERT_TRUE(Pump([&] { return bar->WriteButton()->isEnabled(); }));
     bar->ValueEdit()->setText(QStringLiteral("1D"));
     bar->WriteButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Radio(board_).Register(static_cast<std::uint8_t>(bar->GetSelectedHeader()->hi)), 0x1D);
     EXPECT_EQ(script_->Messages(), QStringList());
 
