@@ -140,7 +140,8 @@ TEST_F(Qx6593WindowTest, WriteAllWritesAtOnceWithoutAClockStartUp)
     EXPECT_EQ(
         script_->Messages(),
         QStringList{"Write all register values, entered in Register View, into the corresponding chip registers?"});
-    EXPECT_FALSE(InputBlocked(window));
+    // Only the write itself runs on the window's job: no start-up pause holds it.
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_NE(Soc(board).Xdata(0x6190), txpower ^ 0x5A) << "TXPOWER written from the Register View";
 }
 
