@@ -100,6 +100,11 @@ protected:
         WaitUntil([&] { return (tip = program_->Tip()) == expected; });
         return tip;
     }
+    // True once the window's command has ended its board exchanges and the window takes input again.
+    bool CommandEnded(const QString& window)
+    {
+        return WaitUntil([&] { return program_->Ask(QStringLiteral("busy\t") + window) == QStringLiteral("idle"); });
+    }
     // Clicks the close box in the window's title bar (the window manager's frame).
     bool CloseFromTitleBar(const QString& window)
     {
@@ -193,6 +198,7 @@ TEST_F(PersonTest, BoardWindowTakesInputAndClosesFromItsTitleBar)
                 return true;
         return false;
     })) << Requests().join(u'|').toStdString();
+    ASSERT_TRUE(CommandEnded(kBoardWindow));
 
     // The wheel over a field scrolls the bars and leaves the field's value: scrolled back, the
     // field shows what it showed before.
@@ -214,6 +220,7 @@ TEST_F(PersonTest, BoardWindowTakesInputAndClosesFromItsTitleBar)
     studio.Ask(QStringLiteral("clearlog\t1"));
     X().Click();
     EXPECT_TRUE(WaitUntil([&] { return !Requests().isEmpty(); }));
+    EXPECT_TRUE(CommandEnded(kBoardWindow));
 
     // Closing: the plug-in window from its title bar, then the studio from its own.
     ASSERT_TRUE(CloseFromTitleBar(kBoardWindow));
@@ -272,6 +279,7 @@ TEST_F(PersonTest, EveryClickAfterATipReachesItsControl)
         studio.Ask(QStringLiteral("clearlog\t1"));
         X().Click();
         EXPECT_TRUE(WaitUntil(c.clicked));
+        EXPECT_TRUE(CommandEnded(kBoardWindow));
     }
 
     // The question blocks its own window only: the device manager still takes clicks.

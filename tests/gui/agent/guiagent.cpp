@@ -21,6 +21,8 @@
 //                             says so with the property "elidesText".
 //   tabs WINDOW               the texts of every visible tab bar's tabs, one bar a line, TAB between
 //   size WINDOW               the window's size and its smallest size: "w h minimum-w minimum-h"
+//   busy WINDOW               "busy" while the window's job holds its input (a command's board
+//                             exchanges under way), "idle" otherwise
 //   tip                       the text of the tooltip window shown now, or "" when none is shown
 //   requests DID              the simulated board's logged vendor requests: "dir request value index
 //                             hex-bytes", one per line
@@ -401,6 +403,14 @@ QString Answer(const QString& line)
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top->windowTitle().startsWith(f[1]))
                 return LayoutFaults(top).join(u'\n');
+        return QStringLiteral("none");
+    }
+    if (what == u"busy" && f.size() == 2) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle().startsWith(f[1])) {
+                const QObject* job = top->findChild<QObject*>(QStringLiteral("windowJob"));
+                return job && job->property("inputBlocked").toBool() ? QStringLiteral("busy") : QStringLiteral("idle");
+            }
         return QStringLiteral("none");
     }
     if (what == u"tip") {
