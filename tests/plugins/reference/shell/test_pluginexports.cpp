@@ -70,6 +70,24 @@ TEST_F(PluginExportsTest, ThreadEndDoesNotNeedTheRecordAfterTheWindowClosed)
     host.onMessage = nullptr;
 }
 
+// A host that goes while its window is still being opened (the device manager closed at once)
+// has freed the record: no window is built on it, and the thread ends.
+TEST_F(PluginExportsTest, NoWindowIsBuiltOnceItsHostHasGone)
+{
+    vnt_dlg_data_t* rec = CalcRecord(0x8217);
+    rec->keepThread = 1;
+    {
+        RecordingHost leaving;
+        rec->hHostWnd = &leaving;
+        start(rec);
+    }
+    ASSERT_NE(rec->pThread, nullptr);
+    ASSERT_TRUE(rec->pThread->Wait(30000));
+    EXPECT_EQ(rec->pDialog, nullptr);
+    EXPECT_EQ(rec->pThread->Window(), nullptr);
+    delete rec->pThread;
+}
+
 // The probe launcher keeps the thread object: it is there as soon as the start export returns and
 // stays valid after the window has gone.
 TEST_F(PluginExportsTest, KeptThreadOutlivesTheWindow)
