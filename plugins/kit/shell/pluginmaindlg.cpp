@@ -242,9 +242,11 @@ bool CPluginMainDlg::WriteAllRegisters()
     return RefreshRegisters();
 }
 
-bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown)
+bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown,
+                                        bool readBack)
 {
-    PrepareFullRead();
+    if (readBack)
+        PrepareFullRead();
     if (!chipAccess)
         return false;
     // The worker reads into its own copy; the window takes it over once the job is back.
@@ -253,10 +255,10 @@ bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchan
     auto values = std::make_shared<RegisterValues>(readValues);
     auto read = std::make_shared<bool>(false);
     const bool started = job_->Start(
-        [chip, &d, exchange = std::move(exchange), values, read] {
+        [chip, &d, exchange = std::move(exchange), values, read, readBack] {
             if (exchange)
                 exchange(*chip);
-            *read = ReadRanges(*chip, d, *values);
+            *read = readBack && ReadRanges(*chip, d, *values);
         },
         [this, values, read, shown = std::move(shown)] {
             if (*read) {

@@ -99,11 +99,12 @@ public:
     bool RefreshRegisters() override;
     bool WriteRegisterAndRefresh(std::uint32_t address, std::uint32_t value) override;
     bool WriteAllRegisters();
-    // A user's command on the chip: `exchange` (may be empty) and then a read of every register run
-    // on the window job, off the GUI thread, so a board that does not answer holds no other window;
-    // the values are shown, then `shown` runs, when the job is back. False (a beep) when nothing
-    // was started: no chip, or a job still runs.
-    bool RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown = {});
+    // A user's command on the chip: `exchange` (may be empty) and then, when `readBack`, a read of
+    // every register run on the window job, off the GUI thread, so a board that does not answer
+    // holds no other window; the values are shown, then `shown` runs, when the job is back. False
+    // (a beep) when nothing was started: no chip, or a job still runs.
+    bool RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown = {},
+                            bool readBack = true);
 
     // New host-access objects for the record's board by the family's attach rule (none in a
     // calculation window).

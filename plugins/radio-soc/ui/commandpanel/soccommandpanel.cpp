@@ -43,8 +43,18 @@ class CSocCommandPanelHost final : public CWindowCommandPanelHost {
 public:
     using CWindowCommandPanelHost::CWindowCommandPanelHost;
 
-    void WritePaTable(const std::uint8_t table[8]) override { vnt::radiosoc::WritePaTable(*mainDlg_, table); }
-    void ReadPaTable(std::uint8_t table[8]) override { vnt::radiosoc::ReadPaTable(*mainDlg_, table); }
+    // Both run inside a command's exchange, off the GUI thread: the chip only.
+    void WritePaTable(const std::uint8_t table[8]) override
+    {
+        if (CChipAccess* chip = window_->GetChipAccess())
+            vnt::radiosoc::WritePaTableOn(*chip, table);
+    }
+    void ReadPaTable(std::uint8_t table[8]) override
+    {
+        if (CChipAccess* chip = window_->GetChipAccess())
+            vnt::radiosoc::ReadPaTableOn(*chip, table);
+    }
+    bool PaTableIsRegisters() const override { return true; }
 };
 
 } // namespace

@@ -47,8 +47,13 @@ void WriteSetUpOn(CChipAccess& chip, const std::vector<std::pair<std::uint8_t, s
 {
     for (const auto& [offset, value] : writes)
         chip.WriteRegister(kRegisterBase + offset, value);
+    WritePaTableOn(chip, pa);
+}
+
+void WritePaTableOn(CChipAccess& chip, const std::uint8_t bytes[8])
+{
     for (std::uint32_t i = 0; i < 8; ++i)
-        chip.WriteRegister(kPaTable0 - i, pa[i]);
+        chip.WriteRegister(kPaTable0 - i, bytes[i]);
 }
 
 void WritePaTable(CPluginMainDlg& window, const std::uint8_t bytes[8])
@@ -57,12 +62,10 @@ void WritePaTable(CPluginMainDlg& window, const std::uint8_t bytes[8])
         window.WriteRegisterAndRefresh(kPaTable0 - i, bytes[i]);
 }
 
-void ReadPaTable(CPluginMainDlg& window, std::uint8_t bytes[8])
+void ReadPaTableOn(CChipAccess& chip, std::uint8_t bytes[8])
 {
-    for (std::uint32_t i = 0; i < 8; ++i) {
-        std::uint32_t v = 0;
-        bytes[i] = window.ReadRegister(kPaTable0 - i, &v) ? static_cast<std::uint8_t>(v) : 0;
-    }
+    for (std::uint32_t i = 0; i < 8; ++i)
+        bytes[i] = static_cast<std::uint8_t>(chip.ReadRegister(kPaTable0 - i));
 }
 
 } // namespace vnt::radiosoc

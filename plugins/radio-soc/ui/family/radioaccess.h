@@ -38,7 +38,9 @@ void WriteSetUpOn(CChipAccess& chip, const std::vector<std::pair<std::uint8_t, s
 
 // PA_TABLE0 first: entry i to 0xDF2E - i, each write followed by a register refresh.
 void WritePaTable(CPluginMainDlg& window, const std::uint8_t bytes[8]);
-// Entry i from 0xDF2E - i; an entry whose read fails (no chip) reads 0.
-void ReadPaTable(CPluginMainDlg& window, std::uint8_t bytes[8]);
+// The same straight to the chip, with no refresh (a command's exchange on the window job).
+void WritePaTableOn(CChipAccess& chip, const std::uint8_t bytes[8]);
+// Entry i from 0xDF2E - i.
+void ReadPaTableOn(CChipAccess& chip, std::uint8_t bytes[8]);
 
 } // namespace vnt::radiosoc

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tooltipctrlex.h"
@@ -194,62 +196,85 @@ void CCommandPanel::OnStrobe(int index)
             pollingOff = true;
         }
     }
-    if (static_cast<int>(s.code) == description_.armRxStrobe) {
-        std::uint32_t none = 0;
-        host_->ReadRxFifo(nullptr, &none);
-    }
-    host_->Strobe(s.code);
+    const bool armRx = static_cast<int>(s.code) == description_.armRxStrobe;
+    ICommandPanelHost* host = host_.get();
+    const std::uint32_t code = s.code;
     // Reading the registers back would wake the chip the user just asked to keep asleep.
     const bool asked = s.question != PollingQuestion::None;
-    if (!pollingOff && (!asked || description_.readBackAfterQuestion))
-        host_->RefreshRegisters();
+    host->Run(
+        [host, armRx, code] {
+            if (armRx) {
+                std::uint32_t none = 0;
+                host->ReadRxFifo(nullptr, &none);
+            }
+            host->Strobe(code);
+        },
+        !pollingOff && (!asked || description_.readBackAfterQuestion), {});
 }
 
 void CCommandPanel::OnWriteTxFifo()
 {
     std::vector<std::uint8_t> bytes = TxFifoBytes(EditText(txData_), insertLength_->isChecked());
-    if (bytes.empty()) {
+    if (bytes.empty())
         vnt::ui::MessageBeep(0xFFFFFFFF);
-    } else {
+    else
         ShowInfo(writeTx_, WrittenInfo(description_.txInfoName, bytes.data(), bytes.size()));
-        std::uint32_t count = static_cast<std::uint32_t>(bytes.size());
-        host_->WriteTxFifo(bytes.data(), &count);
-    }
-    host_->RefreshRegisters();
+    ICommandPanelHost* host = host_.get();
+    host->Run(
+        [host, bytes] {
+            if (bytes.empty())
+                return;
+            std::uint32_t count = static_cast<std::uint32_t>(bytes.size());
+            host->WriteTxFifo(bytes.data(), &count);
+        },
+        true, {});
 }
 
 void CCommandPanel::OnReadRxFifo()
 {
-    std::uint32_t rxBytes = 0;
-    if (!description_.rxReadWholeBuffer && !host_->ReadRegister(kRxBytesRegister, &rxBytes))
-        rxBytes = 0;
-    std::uint8_t buffer[kFifoSize] = {};
-    std::uint32_t count = description_.rxReadWholeBuffer ? kFifoSize : RxReadCount(rxBytes);
-    host_->ReadRxFifo(buffer, &count);
-    // Never show more than the buffer holds, whatever the chip layer reports.
-    count = std::min<std::uint32_t>(count, kFifoSize);
-    rxData_->setPlainText(QString::fromLatin1(FormatHexBytes(buffer, count).c_str()));
-    host_->RefreshRegisters();
+    struct Read {
+        std::uint8_t buffer[kFifoSize] = {};
+        std::uint32_t count = 0;
+    };
+    auto read = std::make_shared<Read>();
+    ICommandPanelHost* host = host_.get();
+    const bool whole = description_.rxReadWholeBuffer;
+    host->Run(
+        [host, read, whole] {
+            std::uint32_t rxBytes = 0;
+            if (!whole && !host->ReadRegister(kRxBytesRegister, &rxBytes))
+                rxBytes = 0;
+            read->count = whole ? kFifoSize : RxReadCount(rxBytes);
+            host->ReadRxFifo(read->buffer, &read->count);
+            // Never show more than the buffer holds, whatever the chip layer reports.
+            read->count = std::min<std::uint32_t>(read->count, kFifoSize);
+        },
+        true,
+        [this, read] {
+            rxData_->setPlainText(QString::fromLatin1(FormatHexBytes(read->buffer, read->count).c_str()));
+        });
 }
 
 void CCommandPanel::OnWritePaTable()
 {
-    std::uint8_t table[kPaTableSize] = {};
-    if (!PaTableBytes(paWrite_->text().toLatin1().toStdString(), table)) {
+    std::array<std::uint8_t, kPaTableSize> table{};
+    if (!PaTableBytes(paWrite_->text().toLatin1().toStdString(), table.data())) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
-    ShowInfo(writePa_, WrittenInfo("PATABLE", table,
+    ShowInfo(writePa_, WrittenInfo("PATABLE", table.data(),
                                    ParseHexBytes(FirstLine(paWrite_->text().toLatin1().toStdString()), nullptr, 0)));
-    host_->WritePaTable(table);
+    ICommandPanelHost* host = host_.get();
+    host->Run([host, table] { host->WritePaTable(table.data()); }, host->PaTableIsRegisters(), {});
 }
 
 void CCommandPanel::OnReadPaTable()
 {
-    std::uint8_t table[kPaTableSize] = {};
-    host_->ReadPaTable(table);
-    paRead_->setText(QString::fromLatin1(FormatHexBytes(table, kPaTableSize).c_str()));
-    host_->RefreshRegisters();
+    auto table = std::make_shared<std::array<std::uint8_t, kPaTableSize>>();
+    ICommandPanelHost* host = host_.get();
+    host->Run(
+        [host, table] { host->ReadPaTable(table->data()); }, true,
+        [this, table] { paRead_->setText(QString::fromLatin1(FormatHexBytes(table->data(), kPaTableSize).c_str())); });
 }
 
 void CCommandPanel::OnTxDataChanged()

@@ -2,6 +2,7 @@
 // What the command panel needs of the window: the chip through its chip-access object, the
 // register refresh that follows every command, the last-command text and the polling interval.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class ICommandPanelHost {
@@ -22,6 +23,19 @@ public:
     virtual void SetLastCommand(const std::string& text) = 0;
     // Turns status polling off (interval "never"), leaving the window's other settings alone.
     virtual void TurnPollingOff() = 0;
+    // A command on the chip: `exchange` (the board exchanges, through the calls above; it touches
+    // no widget), then RefreshRegisters' read when `readBack`, then `shown`. A window runs the
+    // exchanges off the GUI thread and `shown` once they are back; here they run at once.
+    virtual void Run(const std::function<void()>& exchange, bool readBack, const std::function<void()>& shown)
+    {
+        exchange();
+        if (readBack)
+            RefreshRegisters();
+        if (shown)
+            shown();
+    }
+    // True where the PA table is registers the window shows, so that a write reads them back.
+    virtual bool PaTableIsRegisters() const { return false; }
 };
 
 class CPluginMainDlg;
@@ -41,6 +55,8 @@ public:
     void RefreshRegisters() override;
     void SetLastCommand(const std::string& text) override;
     void TurnPollingOff() override;
+    // On the window's job (a beep when one runs already); at once in a window without a chip.
+    void Run(const std::function<void()>& exchange, bool readBack, const std::function<void()>& shown) override;
 
 protected:
     IPluginWindow* window_;

@@ -1,4 +1,5 @@
 // The command panel's host in a plug-in window: the main dialog and its chip access.
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/subghz/ui/commandpanel/commandpanel.h"
 #include "plugins/subghz/ui/commandpanel/commandpanelhost.h"
@@ -58,6 +59,16 @@ void CWindowCommandPanelHost::SetLastCommand(const std::string& text)
 void CWindowCommandPanelHost::TurnPollingOff()
 {
     window_->SetPollingInterval(0);
+}
+
+void CWindowCommandPanelHost::Run(const std::function<void()>& exchange, bool readBack,
+                                  const std::function<void()>& shown)
+{
+    if (!mainDlg_ || !window_->GetChipAccess()) {
+        ICommandPanelHost::Run(exchange, readBack, shown);
+        return;
+    }
+    mainDlg_->RunRegisterCommand([exchange](CChipAccess&) { exchange(); }, shown, readBack);
 }
 
 CCommandPanel* CreateReferenceCommandPanel(IPluginWindow* mainDlg, QWidget* parent,

@@ -42,15 +42,20 @@ TEST_F(RadioSocCommandPanelTest, StrobesBetweenTwoBoardsAndTheRxBuffer)
 
     // Nothing armed: the buffer reads empty.
     in.OnReadRxFifo();
+    Pump();
     EXPECT_EQ(in.RxDataEdit()->toPlainText(), QString());
 
     in.OnStrobe(StrobeIndex("S&RX"));
+    Pump();
     out.InsertLengthCheck()->setChecked(true);
     out.TxDataEdit()->setPlainText(QStringLiteral("01 02 03"));
     out.OnWriteTxFifo();
+    Pump();
     out.OnStrobe(StrobeIndex("S&TX"));
+    Pump();
 
     in.OnReadRxFifo();
+    Pump();
     const QString shown = in.RxDataEdit()->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("03 01 02 03 "))) << shown.toStdString();
     EXPECT_EQ(shown.split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 6) << "length, payload, RSSI, LQI";
@@ -62,6 +67,7 @@ TEST_F(RadioSocCommandPanelTest, StrobesBetweenTwoBoardsAndTheRxBuffer)
         many += QStringLiteral("AA ");
     out.TxDataEdit()->setPlainText(many);
     out.OnWriteTxFifo();
+    Pump();
     EXPECT_EQ(script->Beeps(), beeps + 1);
     rx->close();
     tx->close();
@@ -94,11 +100,13 @@ TEST_F(RadioSocCommandPanelTest, PaTableGoesByRadioRegistersAndAShortWriteFillsZ
     CCommandPanel& p = Panel(w);
     p.PaWriteEdit()->setText(QStringLiteral("11 22 33"));
     p.OnWritePaTable();
+    Pump();
     EXPECT_EQ(Soc().Xdata(0xDF2E), 0x11);
     EXPECT_EQ(Soc().Xdata(0xDF2C), 0x33);
     EXPECT_EQ(Soc().Xdata(0xDF2B), 0x00);
     EXPECT_EQ(Soc().Xdata(0xDF27), 0x00);
     p.OnReadPaTable();
+    Pump();
     EXPECT_EQ(p.PaReadEdit()->text(), QStringLiteral("11 22 33 00 00 00 00 00 "));
     w->close();
 }

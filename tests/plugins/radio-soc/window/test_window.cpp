@@ -253,19 +253,16 @@ TEST_F(RadioSocWindowTest, ClockSetUpPausesWithoutBlockingAndPaTableGoesByRegist
     EXPECT_EQ(Soc().Xdata(0xDF27), 0x88); // PA_TABLE7
     EXPECT_EQ(w->readValues[0x27], 0x88u);
     std::uint8_t back[8] = {};
-    vnt::radiosoc::ReadPaTable(*w, back);
+    vnt::radiosoc::ReadPaTableOn(*w->GetChipAccess(), back);
     EXPECT_EQ(std::vector<std::uint8_t>(back, back + 8), std::vector<std::uint8_t>(table, table + 8));
     w->close();
 
-    // Without a chip the writes do nothing, the pause still passes, the table reads zeros.
+    // Without a chip the writes do nothing and the pause still passes.
     CPluginMainDlg* calc = Open(CalcRecord(0x8241));
     done = false;
     vnt::radiosoc::RunClockSetUp(*calc, [&] { done = true; });
     ASSERT_TRUE(WaitForJob(calc));
     EXPECT_TRUE(done);
-    std::uint8_t none[8] = {9, 9, 9, 9, 9, 9, 9, 9};
-    vnt::radiosoc::ReadPaTable(*calc, none);
-    EXPECT_EQ(std::vector<std::uint8_t>(none, none + 8), std::vector<std::uint8_t>(8, 0));
     calc->close();
 }
 

@@ -177,14 +177,17 @@ TEST_F(TransmitterStudioTest, CommandPanelWritesFifoAndPaTableAndSxoffStopsPolli
     insertLength->setChecked(true);
     txData->setPlainText(QStringLiteral("01 02 03"));
     writeTx->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Radio(board_).TxBytes(), 4u);
 
     // Two PATABLE bytes: the rest of the eight entries written as 0, and read back.
     paWrite->setText(QStringLiteral("C0,C8"));
     Named<QPushButton>(window, "writePaTable")->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     const std::array<std::uint8_t, 8> written{0xC0, 0xC8, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(Radio(board_).PaTable(), written);
     Named<QPushButton>(window, "readPaTable")->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(paRead->text().trimmed(), QStringLiteral("C0 C8 00 00 00 00 00 00"));
 
     // SXOFF answered Yes: polling "Never", and nothing reads the chip after the strobe, which
@@ -195,6 +198,7 @@ TEST_F(TransmitterStudioTest, CommandPanelWritesFifoAndPaTableAndSxoffStopsPolli
     script_->AnswerMessage(vnt::ui::IDYES);
     const std::size_t before = board_->Requests().size();
     Button(window, QStringLiteral("S&XOFF"))->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     for (int i = 0; i < 20; ++i) {
         clock_->Advance(100);
         QCoreApplication::processEvents();
