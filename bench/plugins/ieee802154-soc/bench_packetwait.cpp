@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/eventloop.h"
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
 #include "devmgr/devicerecord.h"
@@ -44,34 +45,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The receive wait is checked every 5 ms, so the check itself costs the waiting program little.
+bool SpinUntil(const std::function<bool()>& pred, int limitMs = 30000)
+{
+    return vnt::bench::SpinUntil(pred, limitMs, 5);
+}
+using vnt::bench::SpinFor;
+
 constexpr char kKit[] = "6583/6583#1,6583/6586#2,6583/6583#3,6583/6586#4,5/6593#5,5/6593#6,5/6593#7,5/6593#8";
 constexpr int kRxTab = 1;
 constexpr int kTxTab = 2;
 int g_seconds = 0; // 0: each benchmark's own argument
-
-bool SpinUntil(const std::function<bool()>& pred, int limitMs = 30000)
-{
-    if (pred())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(5);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (pred())
-            loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
-    return pred();
-}
-
-void SpinFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 double CpuSeconds()
 {

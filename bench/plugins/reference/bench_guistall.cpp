@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/eventloop.h"
 #include "boards/koraleb.h"
 #include "boards/koralebinfo.h"
 #include "devmgr/devicerecord.h"
@@ -47,6 +48,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using vnt::bench::SpinFor;
+using vnt::bench::SpinUntil;
 
 constexpr int kWindows = 8;
 constexpr auto kTransferTime = std::chrono::microseconds(1000);
@@ -159,31 +163,6 @@ private:
     std::string step_;
     std::map<std::string, double> longest_;
 };
-
-// Runs the event loop until pred holds (checked every millisecond) or the limit passes.
-bool SpinUntil(const std::function<bool()>& pred, int limitMs = 30000)
-{
-    if (pred())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(1);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (pred())
-            loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
-    return pred();
-}
-
-void SpinFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Window {
     std::unique_ptr<vnt_dlg_data_t> record;
