@@ -1,14 +1,18 @@
 #pragma once
 // What a plug-in hands the code export dialog, taken while the dialog runs modally: `start` runs
-// the command that opens it; the dialog is read (with `withSummary`, its output rendered with the
-// Normal View summary ticked) and closed. Links VNTSCodeExport.
+// the command that opens it, at once or once a window job has set up the chip; the dialog is read
+// (with `withSummary`, its output rendered with the Normal View summary ticked) and closed. Links
+// VNTSCodeExport.
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "codeexport/codeexport.h"
+#include "tests/support/windowjobs.h"
 
 namespace vnt::test {
 
@@ -23,9 +27,8 @@ inline CodeExportCapture CaptureCodeExport(const std::function<void()>& start, b
 {
     CodeExportCapture seen;
     QTimer drive;
-    drive.setSingleShot(true);
     QObject::connect(&drive, &QTimer::timeout, [&] {
-        if (CCodeExportDlg* d = GetCodeExportDlg()) {
+        if (CCodeExportDlg* d = GetCodeExportDlg(); d && !seen.opened) {
             seen.opened = true;
             seen.registers = d->Registers();
             seen.chipType = d->ChipType();
@@ -41,6 +44,10 @@ inline CodeExportCapture CaptureCodeExport(const std::function<void()>& start, b
     });
     drive.start(0);
     start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!seen.opened && !WindowJobsIdle() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     return seen;
 }
 

@@ -14,10 +14,28 @@ ezusb::CEzUsbAccess BoardOf(const CPluginMainDlg& window)
     return ezusb::CEzUsbAccess(window.Record());
 }
 
-void WriteRegisters(CPluginMainDlg& window, const std::vector<ieee802154::RegisterWrite>& writes)
+bool RunBoardCommand(CPluginMainDlg& window, BoardExchange exchange, std::function<void()> shown, bool readBack)
+{
+    // The worker keeps to the board the window has now, whatever a re-attach does to the record.
+    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(window).Board());
+    return window.RunRegisterCommand(
+        [board, exchange = std::move(exchange)](CChipAccess& chip) {
+            const auto hold = chip.Hold();
+            exchange(chip, board);
+        },
+        std::move(shown), readBack);
+}
+
+void WriteRegisters(CChipAccess& chip, const std::vector<ieee802154::RegisterWrite>& writes)
 {
     for (const auto& w : writes)
-        window.WriteRegister(w.address, w.value);
+        chip.WriteRegister(w.address, w.value);
+}
+
+void WriteRegisters(CPluginMainDlg& window, const std::vector<ieee802154::RegisterWrite>& writes)
+{
+    if (CChipAccess* chip = window.GetChipAccess())
+        WriteRegisters(*chip, writes);
 }
 
 void WriteChipTxFifo(CPluginMainDlg& window, const std::uint8_t* bytes, std::size_t count)
@@ -25,14 +43,19 @@ void WriteChipTxFifo(CPluginMainDlg& window, const std::uint8_t* bytes, std::siz
     WriteRegisters(window, ieee802154::TxFifoWrites({bytes, count}));
 }
 
-std::array<std::uint8_t, ieee802154::kFifoSize> ReadChipRxFifo(CPluginMainDlg& window)
+std::array<std::uint8_t, ieee802154::kFifoSize> ReadChipRxFifo(CChipAccess& chip, const ezusb::CEzUsbAccess& board)
 {
     std::array<std::uint16_t, ieee802154::kRxFifoReads> words{};
-    const auto board = BoardOf(window);
     for (auto& w : words)
         board.Qx6559ReadRegister(ieee802154::kRxFifoRegister, &w);
-    window.WriteRegisterAndRefresh(STROBE_SFLUSHRX, 0);
+    chip.WriteRegister(STROBE_SFLUSHRX, 0);
     return ieee802154::RxFifoBytes(words);
+}
+
+void ReadRegisterImage(CChipAccess& chip)
+{
+    std::uint32_t image[256] = {};
+    chip.ReadRegisterRange(0x00, 0xFF, image);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // calculation window or a lost one reaches nothing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "plugins/ezusb/ezusbaccess.h"
@@ -17,12 +18,25 @@ namespace vnt::qx6559 {
 
 ezusb::CEzUsbAccess BoardOf(const CPluginMainDlg& window);
 
-// Register writes one by one through the window (no read-back).
+// A user's command on the board, run on the window job (CPluginMainDlg::RunRegisterCommand) so that
+// a board that does not answer holds only its own window: `exchange` gets the chip and the board
+// number the window has now, with the board's lock held throughout, and touches no widget; then,
+// when `readBack`, the registers are read and shown, and `shown` runs on the window's thread. False
+// (a beep) when nothing was started.
+using BoardExchange = std::function<void(CChipAccess& chip, const ezusb::CEzUsbAccess& board)>;
+bool RunBoardCommand(CPluginMainDlg& window, BoardExchange exchange, std::function<void()> shown = {},
+                     bool readBack = true);
+
+// Register writes one by one (no read-back).
+void WriteRegisters(CChipAccess& chip, const std::vector<ieee802154::RegisterWrite>& writes);
 void WriteRegisters(CPluginMainDlg& window, const std::vector<ieee802154::RegisterWrite>& writes);
 // The TX FIFO bytes as register writes, one call each.
 void WriteChipTxFifo(CPluginMainDlg& window, const std::uint8_t* bytes, std::size_t count);
-// 64 reads of the RX FIFO, then SFLUSHRX with a refresh.
-std::array<std::uint8_t, ieee802154::kFifoSize> ReadChipRxFifo(CPluginMainDlg& window);
+// 64 reads of the RX FIFO, then SFLUSHRX.
+std::array<std::uint8_t, ieee802154::kFifoSize> ReadChipRxFifo(CChipAccess& chip, const ezusb::CEzUsbAccess& board);
+// A read of the register image whose values the command's read-back replaces: it keeps a
+// refresh's place among the board calls where a command refreshes between its writes.
+void ReadRegisterImage(CChipAccess& chip);
 
 // The board's settings the window keeps: the SPI divider (4 or 20) and the pins' bytes.
 int SpiDivider(const CPluginMainDlg& window);

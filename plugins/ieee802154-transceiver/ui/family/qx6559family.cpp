@@ -236,42 +236,58 @@ void CQx6559Family::OnFileCommand(CPluginMainDlg& window, int commandId) const
     CPluginFamily::OnFileCommand(window, commandId);
 }
 
+namespace {
+
+void RunQx6559CodeExport(const CPluginMainDlg& window, const CQx6559NormalView& nv, std::uint32_t fsctrl,
+                         std::uint32_t txctrl)
+{
+    const REG_DESC_ITEM* table = window.GetRegisterTable();
+    pluginexport::ExportFeed feed;
+    for (const auto& [address, value] : {std::pair{REG_FSCTRL, fsctrl}, std::pair{REG_TXCTRL, txctrl}})
+        feed.registers.push_back(
+            {GetRegisterName(table, address), GetRegisterHelp(table, address), address, 1, value, 2});
+    const NormalViewRecord r = nv.Record();
+    feed.summary = CodeExportSummary(static_cast<std::int32_t>(r.frequency), static_cast<int>(r.powerItem),
+                                     static_cast<int>(r.channelItem));
+    feed.chipType = "6559";
+    pluginexport::RunCodeExport(feed);
+}
+
+// The chip's values, as read last.
+void RunChipCodeExport(const CPluginMainDlg& window, const CQx6559NormalView& nv)
+{
+    RunQx6559CodeExport(window, nv, window.readValues[REG_FSCTRL] & 0xFFFF, window.readValues[REG_TXCTRL] & 0xFFFF);
+}
+
+} // namespace
+
 void CQx6559Family::ExportCode(CPluginMainDlg& window) const
 {
     CQx6559NormalView* nv = NormalView(window);
     if (!nv)
         return;
     const bool valid = nv->CalculateRegisters();
-    std::uint32_t fsctrl = 0;
-    std::uint32_t txctrl = 0;
     if (window.Record()->calcOnly != 0 || !window.GetChipAccess()) {
         // Without a board the values are the Normal View's; invalid inputs leave nothing to export.
         if (!valid) {
             vnt::ui::MessageBeep(0xFFFFFFFF);
             return;
         }
-        fsctrl = nv->Block()->fsctrl;
-        txctrl = nv->Block()->txctrl;
-    } else {
-        if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
-            window.WriteAllRegisters();
-        } else {
-            nv->ResetAndWrite();
-            window.ReadAllRegisters();
-        }
-        fsctrl = window.readValues[REG_FSCTRL] & 0xFFFF;
-        txctrl = window.readValues[REG_TXCTRL] & 0xFFFF;
+        RunQx6559CodeExport(window, *nv, nv->Block()->fsctrl, nv->Block()->txctrl);
+        return;
     }
-    const REG_DESC_ITEM* table = window.GetRegisterTable();
-    pluginexport::ExportFeed feed;
-    for (const auto& [address, value] : {std::pair{REG_FSCTRL, fsctrl}, std::pair{REG_TXCTRL, txctrl}})
-        feed.registers.push_back(
-            {GetRegisterName(table, address), GetRegisterHelp(table, address), address, 1, value, 2});
-    const NormalViewRecord r = nv->Record();
-    feed.summary = CodeExportSummary(static_cast<std::int32_t>(r.frequency), static_cast<int>(r.powerItem),
-                                     static_cast<int>(r.channelItem));
-    feed.chipType = "6559";
-    pluginexport::RunCodeExport(feed);
+    if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
+        window.WriteAllRegisters();
+        RunChipCodeExport(window, *nv);
+        return;
+    }
+    // The chip is set up first (on the window job), then read back.
+    const auto readAndExport = [w = &window, nv] {
+        w->ReadAllRegisters();
+        RunChipCodeExport(*w, *nv);
+    };
+    if (!nv->ResetAndWrite(readAndExport))
+        readAndExport();
 }
 
 QString CQx6559Family::RevisionChips() const

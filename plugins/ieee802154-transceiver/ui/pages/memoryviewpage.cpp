@@ -4,6 +4,8 @@
 
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <array>
+#include <memory>
 
 #include "framework/controls/colorref.h"
 #include "framework/regdesc/regdesc.h"
@@ -100,37 +102,60 @@ void CMemoryViewPage::EnableControls(int uiState)
 
 void CMemoryViewPage::OnWriteRam()
 {
-    std::uint8_t ram[QX6559_RAM_SIZE] = {};
-    hex_->GetBytes(ram, 0, QX6559_RAM_SIZE);
-    BoardOf(*mainDlg_).Qx6559WriteRam(ram);
+    auto ram = std::make_shared<std::array<std::uint8_t, QX6559_RAM_SIZE>>();
+    hex_->GetBytes(ram->data(), 0, QX6559_RAM_SIZE);
+    RunBoardCommand(
+        *mainDlg_, [ram](CChipAccess&, const ezusb::CEzUsbAccess& board) { board.Qx6559WriteRam(ram->data()); }, {},
+        false);
 }
 
 void CMemoryViewPage::OnReadRam()
 {
-    // A failed read shows nothing: zeros in the editor would be written back by "Write RAM".
-    std::uint8_t ram[QX6559_RAM_SIZE] = {};
-    if (BoardOf(*mainDlg_).Qx6559ReadRam(ram) == 0) {
-        vnt::ui::MessageBeep(0xFFFFFFFF);
-        return;
-    }
-    hex_->SetBytes(ram, 0, QX6559_RAM_SIZE);
+    struct Read {
+        std::array<std::uint8_t, QX6559_RAM_SIZE> ram{};
+        bool ok = false;
+    };
+    auto read = std::make_shared<Read>();
+    RunBoardCommand(
+        *mainDlg_,
+        [read](CChipAccess&, const ezusb::CEzUsbAccess& board) {
+            read->ok = board.Qx6559ReadRam(read->ram.data()) != 0;
+        },
+        [this, read] {
+            // A failed read shows nothing: zeros in the editor would be written back by "Write RAM".
+            if (!read->ok) {
+                vnt::ui::MessageBeep(0xFFFFFFFF);
+                return;
+            }
+            hex_->SetBytes(read->ram.data(), 0, QX6559_RAM_SIZE);
+        },
+        false);
 }
 
 void CMemoryViewPage::OnWriteTxFifo()
 {
-    mainDlg_->WriteRegisterAndRefresh(STROBE_SFLUSHTX, 0);
     const auto writes = ieee802154::MemoryViewTxFifoWrites(txText_->toPlainText().toLatin1().toStdString());
-    if (!writes) {
+    // The FIFO is flushed and the registers refreshed even when the text is refused.
+    if (!writes)
         vnt::ui::MessageBeep(0xFFFFFFFF);
-        return;
-    }
-    WriteRegisters(*mainDlg_, *writes);
+    RunBoardCommand(*mainDlg_, [writes](CChipAccess& chip, const ezusb::CEzUsbAccess&) {
+        chip.WriteRegister(STROBE_SFLUSHTX, 0);
+        if (!writes)
+            return;
+        ReadRegisterImage(chip);
+        WriteRegisters(chip, *writes);
+    });
 }
 
 void CMemoryViewPage::OnReadRxFifo()
 {
-    const auto bytes = ReadChipRxFifo(*mainDlg_);
-    rxText_->setPlainText(QString::fromLatin1(FormatHexBytes(bytes.data(), bytes.size()).c_str()));
+    auto bytes = std::make_shared<std::array<std::uint8_t, ieee802154::kFifoSize>>();
+    RunBoardCommand(
+        *mainDlg_,
+        [bytes](CChipAccess& chip, const ezusb::CEzUsbAccess& board) { *bytes = ReadChipRxFifo(chip, board); },
+        [this, bytes] {
+            rxText_->setPlainText(QString::fromLatin1(FormatHexBytes(bytes->data(), bytes->size()).c_str()));
+        });
 }
 
 void CMemoryViewPage::OnChangeTxFifo()

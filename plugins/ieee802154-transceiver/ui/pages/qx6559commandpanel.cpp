@@ -27,8 +27,8 @@ CQx6559CommandPanel::CQx6559CommandPanel(CPluginMainDlg* window, QWidget* parent
         window_->SetLastCommand(CommandText(reset_).toStdString());
         OnReset();
     });
-    connect(resetN_, &QCheckBox::clicked, this, [this] { WritePins(); });
-    connect(vregEn_, &QCheckBox::clicked, this, [this] { WritePins(); });
+    connect(resetN_, &QCheckBox::clicked, this, [this] { OnPinClicked(); });
+    connect(vregEn_, &QCheckBox::clicked, this, [this] { OnPinClicked(); });
 }
 
 void CQx6559CommandPanel::EnableControls(int uiState)
@@ -50,13 +50,26 @@ void CQx6559CommandPanel::WritePins()
     WritePinByte(*window_, ResetN(), VregEn());
 }
 
+void CQx6559CommandPanel::OnPinClicked()
+{
+    const std::uint8_t pins = PinByte(SpiDivider(*window_), ResetN(), VregEn());
+    RunBoardCommand(
+        *window_,
+        [pins](CChipAccess&, const ezusb::CEzUsbAccess& board) { board.Qx6559WriteMemMap(&pins, kMapControl, 1); }, {},
+        false);
+}
+
 void CQx6559CommandPanel::OnReset()
 {
-    window_->WriteRegisterAndRefresh(REG_MAIN, kMainResetAll);
-    window_->WriteRegisterAndRefresh(REG_MAIN, kMainRunAll);
-    const std::uint8_t zero = 0;
-    BoardOf(*window_).Qx6559WriteMemMap(&zero, kMapResetState, 1);
-    WriteEm(*window_, static_cast<int>(window_->GetEmNumber()));
+    const std::uint8_t em = EmByte(static_cast<int>(window_->GetEmNumber()));
+    RunBoardCommand(*window_, [em](CChipAccess& chip, const ezusb::CEzUsbAccess& board) {
+        chip.WriteRegister(REG_MAIN, kMainResetAll);
+        ReadRegisterImage(chip);
+        chip.WriteRegister(REG_MAIN, kMainRunAll);
+        const std::uint8_t zero = 0;
+        board.Qx6559WriteMemMap(&zero, kMapResetState, 1);
+        board.Qx6559WriteMemMap(&em, kMapEm, 1);
+    });
 }
 
 void CQx6559CommandPanel::resizeEvent(QResizeEvent* e)

@@ -28,9 +28,12 @@ public:
     bool ResetN() const { return resetN_->isChecked(); }
     bool VregEn() const { return vregEn_->isChecked(); }
     void SetPins(bool resetN, bool vregEn);
-    // Writes the pin byte of the boxes.
+    // Writes the pin byte of the boxes at once (the window's start).
     void WritePins();
-    // Chip reset: MAIN 0x0000 then 0xF800 with refreshes, 0x3002 = 0, 0x3000 = the module number.
+    // A box clicked: the pin byte on the window job.
+    void OnPinClicked();
+    // Chip reset on the window job: MAIN 0x0000 then 0xF800 with refreshes, 0x3002 = 0, 0x3000 =
+    // the module number.
     void OnReset();
 
     QPushButton* ResetButton() const { return reset_; }

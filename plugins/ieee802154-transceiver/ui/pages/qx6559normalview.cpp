@@ -189,23 +189,29 @@ void CQx6559NormalView::CopyToRegisterView()
         page->RefreshRows();
 }
 
-void CQx6559NormalView::ResetAndWrite()
+bool CQx6559NormalView::ResetAndWrite(std::function<void()> then)
 {
     if (!CalculateRegisters())
-        return;
+        return false;
     UpdateDisplay();
-    WriteRegisters(*mainDlg_, {{REG_MAIN, kMainResetAll},
-                               {REG_MAIN, kMainRunAll},
-                               {REG_FSCTRL, block_->fsctrl},
-                               {REG_TXCTRL, block_->txctrl},
-                               {REG_RXCTRL1, kRxctrl1Value}});
+    std::vector<ieee802154::RegisterWrite> writes = {{REG_MAIN, kMainResetAll},
+                                                     {REG_MAIN, kMainRunAll},
+                                                     {REG_FSCTRL, block_->fsctrl},
+                                                     {REG_TXCTRL, block_->txctrl},
+                                                     {REG_RXCTRL1, kRxctrl1Value}};
+    // A test panel that refuses its inputs gets the reset and the Normal View's registers only, and
+    // nothing is read back.
     CQx6559TestPanel* panel = TestPanel(GetTestTab());
-    if (!panel || !panel->PrepareRegisters()) {
+    const bool panelValid = panel && panel->PrepareRegisters();
+    if (panelValid) {
+        const auto more = panel->PanelRegisters();
+        writes.insert(writes.end(), more.begin(), more.end());
+    } else {
         vnt::ui::MessageBeep(0xFFFFFFFF);
-        return;
     }
-    WriteRegisters(*mainDlg_, panel->PanelRegisters());
-    mainDlg_->RefreshRegisters();
+    return RunBoardCommand(
+        *mainDlg_, [writes](CChipAccess& chip, const ezusb::CEzUsbAccess&) { WriteRegisters(chip, writes); },
+        std::move(then), panelValid);
 }
 
 void CQx6559NormalView::SetUIState(int state)

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "framework/controls/colorcombobox.h"
@@ -51,7 +52,10 @@ public:
     void CopyToRegisterView() override;
 
     bool CalculateRegisters();
-    void ResetAndWrite();
+    // "Reset QX6559 and write settings" on the window job; `then` runs on the window's thread once
+    // the writes (and the read-back) are done. False, with nothing run, when the inputs give no
+    // registers or no job was started.
+    bool ResetAndWrite(std::function<void()> then = {});
     // The register block while the inputs are valid.
     const std::optional<RegisterBlock>& Block() const { return block_; }
     NormalViewRecord Record() const;

@@ -1,5 +1,6 @@
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559strobes.h"
 
+#include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
 namespace vnt::qx6559 {
@@ -47,7 +48,7 @@ CStrobeButtons::CStrobeButtons(CPluginMainDlg* window, QWidget* parent)
         b->setToolTip(QString::fromLatin1(s.help));
         QObject::connect(b, &QPushButton::clicked, b, [window, b, address = s.address] {
             window->SetLastCommand(CommandText(b).toStdString());
-            window->WriteRegisterAndRefresh(address, 0);
+            window->RunRegisterCommand([address](CChipAccess& chip) { chip.WriteRegister(address, 0); });
         });
         buttons_[i] = b;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The QX6559's fourteen command strobe buttons, in two rows of seven: the Register View's command
 // area and the Memory View both show them. A strobe is a write of 0 to its address with a
-// register refresh; releasing the mouse over an enabled button names it as the last command.
+// register refresh, on the window job; releasing the mouse over an enabled button names it as the last command.
 #include <QPushButton>
 #include <QWidget>
 #include <array>

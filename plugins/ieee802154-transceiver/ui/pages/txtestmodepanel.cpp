@@ -69,21 +69,27 @@ std::vector<ieee802154::RegisterWrite> CTxTestModePanel::PanelRegisters() const
 
 void CTxTestModePanel::OnStart()
 {
-    // The state comes first: a refused start stays in it until "Stop TX test".
-    mainDlg_->SetUIState(UI_STATE_SIMPLE_TEST);
     const auto& block = normalView_->Block();
     if (!PrepareRegisters() || !block) {
+        // A refused start stays in the test's state until "Stop TX test".
+        mainDlg_->SetUIState(UI_STATE_SIMPLE_TEST);
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
-    WriteRegisters(*mainDlg_, TxTestModeStartWrites(block->fsctrl, block->txctrl, values_));
-    mainDlg_->WriteRegisterAndRefresh(STROBE_STXON, 0);
+    auto writes = TxTestModeStartWrites(block->fsctrl, block->txctrl, values_);
+    writes.push_back({STROBE_STXON, 0});
+    // The state's board check (IsAlive) waits for the writes, so that nothing of the start holds the
+    // GUI thread on a board that does not answer.
+    RunBoardCommand(
+        *mainDlg_, [writes](CChipAccess& chip, const ezusb::CEzUsbAccess&) { WriteRegisters(chip, writes); },
+        [w = mainDlg_] { w->SetUIState(UI_STATE_SIMPLE_TEST); });
 }
 
 void CTxTestModePanel::OnStop()
 {
-    mainDlg_->WriteRegisterAndRefresh(STROBE_SRFOFF, 0);
-    mainDlg_->SetUIState(UI_STATE_IDLE);
+    RunBoardCommand(
+        *mainDlg_, [](CChipAccess& chip, const ezusb::CEzUsbAccess&) { chip.WriteRegister(STROBE_SRFOFF, 0); },
+        [w = mainDlg_] { w->SetUIState(UI_STATE_IDLE); });
 }
 
 void CTxTestModePanel::resizeEvent(QResizeEvent* e)

@@ -2,7 +2,9 @@
 // VNTS6559.so on simulated boards; what the user does reaches the boards.
 #include <QElapsedTimer>
 #include <QStatusBar>
+#include <QTest>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,9 +15,12 @@
 #include "framework/registers/registerviewpage.h"
 #include "platform/fileio.h"
 #include "plugins/ieee802154/core/capture.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/ieee802154/radio154.h"
 #include "tests/plugins/ieee802154-transceiver/window/qx6559fixture.h"
+#include "tests/support/boardholder.h"
 #include "tests/support/busycores.h"
 #include "tests/support/codeexportcapture.h"
 #include "tests/support/familyfiles.h"
@@ -100,7 +105,7 @@ TEST_F(Qx6559WindowTest, OpensFromThePageDrivesItsBoardAndFollowsLossAndReattach
               QStringLiteral("Last executed command: Write FSCTRL (0x18) = 0x4165"));
 
     // The pins and the evaluation module follow their controls.
-    Box(view, QStringLiteral("RESET_N pin"))->click();
+    ASSERT_TRUE(ClickAndWait(Box(view, QStringLiteral("RESET_N pin"))));
     EXPECT_EQ(board->Memory(0x300E), 0x84);
     MenuItem(window, QStringLiteral("5"))->trigger();
     EXPECT_EQ(board->Memory(0x3000), 0x0D);
@@ -177,7 +182,7 @@ TEST_F(Qx6559WindowTest, TxTestModeWritesItsSequenceAndStopsWithSrfoff)
     EXPECT_TRUE(preview->toPlainText().contains(QStringLiteral("DACTST = 0x1800")));
     board->SetRegister(0x2E, 0);
     const auto& radio = board->Qx6559()->Core();
-    Button(panel, QStringLiteral("Start TX test"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(panel, QStringLiteral("Start TX test"))));
     ASSERT_TRUE(Run([&] { return radio.State() == vnt::sim::ieee802154::RadioState::TxEndless; }));
     EXPECT_EQ(board->Register(0x10), 0xF800);
     EXPECT_EQ(board->Register(0x18), 0x4565); // and LOCK_STATUS: the synthesizer runs for the carrier
@@ -187,7 +192,7 @@ TEST_F(Qx6559WindowTest, TxTestModeWritesItsSequenceAndStopsWithSrfoff)
     QPushButton* stop = Button(panel, QStringLiteral("Stop TX test"));
     EXPECT_TRUE(stop->isEnabled());
     EXPECT_FALSE(Button(panel, QStringLiteral("Start TX test"))->isEnabled());
-    stop->click();
+    ASSERT_TRUE(ClickAndWait(stop));
     // SRFOFF reached the chip: the carrier is off.
     ASSERT_TRUE(Run([&] { return radio.State() == vnt::sim::ieee802154::RadioState::Idle; }));
     EXPECT_TRUE(Button(panel, QStringLiteral("Start TX test"))->isEnabled());
@@ -378,7 +383,7 @@ TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
             b->click();
     tx->findChild<QLineEdit*>(QStringLiteral("payload6048"))->setText(QStringLiteral("Hello"));
     EXPECT_EQ(tx->findChild<QLineEdit*>(QStringLiteral("size6150"))->text(), QStringLiteral("5"));
-    Box(window, QStringLiteral("VREG_EN pin"))->click();
+    ASSERT_TRUE(ClickAndWait(Box(window, QStringLiteral("VREG_EN pin"))));
 
     script_->AnswerFile(QString::fromStdString(first.string()));
     MenuItem(window, QStringLiteral("Save configuration..."))->trigger();
@@ -412,7 +417,7 @@ TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
     EXPECT_EQ(script_->Messages().back(), QStringLiteral("Could not open the specified file for read access!"));
 
     // The state file holds registers 0x00-0x7F as 16-bit words. VREG_EN low held the chip: on again.
-    Box(window, QStringLiteral("VREG_EN pin"))->click();
+    ASSERT_TRUE(ClickAndWait(Box(window, QStringLiteral("VREG_EN pin"))));
     board->SetRegister(0x18, 0x4170);
     board->SetRegister(0x20, 0x7A95);
     script_->AnswerFile(QString::fromStdString((dir / "s.stat6559").string()));
@@ -467,16 +472,16 @@ TEST_F(Qx6559WindowTest, MemoryViewReadRamFailureShowsNothing)
     std::uint8_t ram[368];
     for (int i = 0; i < 368; ++i)
         ram[i] = static_cast<std::uint8_t>(i);
-    Button(page, QStringLiteral("SXOSCON"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(page, QStringLiteral("SXOSCON"))));
     ASSERT_TRUE(board->WriteRam(ram));
-    Button(page, QStringLiteral("Read RAM"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(page, QStringLiteral("Read RAM"))));
     std::uint8_t shown[368] = {};
     hex->GetBytes(shown, 0, 368);
     EXPECT_EQ(shown[0x161], 0x61);
 
     board->SetAnswering(false);
     const int beeps = script_->Beeps();
-    Button(page, QStringLiteral("Read RAM"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(page, QStringLiteral("Read RAM"))));
     EXPECT_EQ(script_->Beeps(), beeps + 1);
     hex->GetBytes(shown, 0, 368);
     EXPECT_EQ(shown[0x161], 0x61);
@@ -590,7 +595,7 @@ TEST_F(Qx6559WindowTest, InputsOffTheChannelGridRefuseTheTests)
     Button(modes, QStringLiteral("Start TX test"))->click();
     EXPECT_EQ(script_->Beeps(), beeps + 2);
     EXPECT_TRUE(Button(modes, QStringLiteral("Stop TX test"))->isEnabled());
-    Button(modes, QStringLiteral("Stop TX test"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(modes, QStringLiteral("Stop TX test"))));
     EXPECT_TRUE(Button(modes, QStringLiteral("Start TX test"))->isEnabled());
     window->close();
 }
@@ -621,7 +626,7 @@ TEST_F(Qx6559WindowTest, StatusPanelFollowsTheChipsState)
 
     // Polling "Never": the readouts keep their last values though a strobe refreshes the registers.
     MenuItem(window, QStringLiteral("Never"))->trigger();
-    Button(view, QStringLiteral("SXOSCON"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(view, QStringLiteral("SXOSCON"))));
     // A read the refresh started would show within a poll's time; none may show.
     QElapsedTimer waited;
     waited.start();
@@ -782,15 +787,15 @@ TEST_F(Qx6559WindowTest, CarrierOfATxTestModeIsHeardByTheOtherWindow)
     // B listens on 2405 MHz.
     ShowTab(b, QStringLiteral("Register View"));
     auto* viewB = b->findChild<CRegisterViewPage*>();
-    Button(viewB, QStringLiteral("SXOSCON"))->click();
-    Button(viewB, QStringLiteral("SRXON"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(viewB, QStringLiteral("SXOSCON"))));
+    ASSERT_TRUE(ClickAndWait(Button(viewB, QStringLiteral("SRXON"))));
 
     QWidget* modes = ShowTab(a, QStringLiteral("TX Test modes"));
-    Button(modes, QStringLiteral("Start TX test"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(modes, QStringLiteral("Start TX test"))));
     Run([&] { return b->findChild<QLabel*>(QStringLiteral("rssi6065"))->text() == QStringLiteral("RSSI: -15 dBm"); });
     EXPECT_EQ(b->findChild<QLabel*>(QStringLiteral("rssi6065"))->text(), QStringLiteral("RSSI: -15 dBm"));
     EXPECT_FALSE(Box(b, QStringLiteral("CCA"))->isChecked());
-    Button(modes, QStringLiteral("Stop TX test"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(modes, QStringLiteral("Stop TX test"))));
     Run([&] { return Box(b, QStringLiteral("CCA"))->isChecked(); });
     EXPECT_TRUE(Box(b, QStringLiteral("CCA"))->isChecked());
     a->close();
@@ -808,22 +813,22 @@ TEST_F(Qx6559WindowTest, MemoryViewWritesAFrameThatTheOtherWindowReadsFromItsRxF
     ASSERT_NE(b, nullptr);
     QWidget* memA = ShowTab(a, QStringLiteral("Memory View"));
     QWidget* memB = ShowTab(b, QStringLiteral("Memory View"));
-    Button(memB, QStringLiteral("SXOSCON"))->click();
-    Button(memB, QStringLiteral("SRXON"))->click();
-    Button(memA, QStringLiteral("SXOSCON"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(memB, QStringLiteral("SXOSCON"))));
+    ASSERT_TRUE(ClickAndWait(Button(memB, QStringLiteral("SRXON"))));
+    ASSERT_TRUE(ClickAndWait(Button(memA, QStringLiteral("SXOSCON"))));
 
     a->findChild<QPlainTextEdit*>(QStringLiteral("txFifo6123"))->setPlainText(QStringLiteral("01 02 03"));
-    Button(memA, QStringLiteral("Write TX FIFO"))->click();
-    Button(memA, QStringLiteral("Read RAM"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(memA, QStringLiteral("Write TX FIFO"))));
+    ASSERT_TRUE(ClickAndWait(Button(memA, QStringLiteral("Read RAM"))));
     std::uint8_t ram[368] = {};
     memA->findChild<CHexEditCtrl*>()->GetBytes(ram, 0, 368);
     EXPECT_EQ((std::vector<std::uint8_t>(ram, ram + 4)), (std::vector<std::uint8_t>{5, 1, 2, 3}));
 
-    Button(memA, QStringLiteral("STXON"))->click();
-    Button(memB, QStringLiteral("Read RAM"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(memA, QStringLiteral("STXON"))));
+    ASSERT_TRUE(ClickAndWait(Button(memB, QStringLiteral("Read RAM"))));
     memB->findChild<CHexEditCtrl*>()->GetBytes(ram, 0, 368);
     EXPECT_EQ((std::vector<std::uint8_t>(ram + 0x80, ram + 0x84)), (std::vector<std::uint8_t>{5, 1, 2, 3}));
-    Button(memB, QStringLiteral("Read RX FIFO"))->click();
+    ASSERT_TRUE(ClickAndWait(Button(memB, QStringLiteral("Read RX FIFO"))));
     EXPECT_TRUE(b->findChild<QPlainTextEdit*>(QStringLiteral("rxFifo6153"))
                     ->toPlainText()
                     .startsWith(QStringLiteral("05 01 02 03 ")));
@@ -853,4 +858,255 @@ TEST_F(Qx6559WindowTest, FramesReachAQx6583OnTheSameAir)
     EXPECT_EQ(fifo[1], 0);
     EXPECT_EQ(fifo[30], 29);
     window->close();
+}
+
+// ---- commands on the window job ----
+
+namespace {
+
+CPluginMainDlg* MainDialog(QWidget* window)
+{
+    return dynamic_cast<CPluginMainDlg*>(window);
+}
+
+// 368 RAM bytes, no two neighbours equal and none 0 (the RAM after a reset).
+std::array<std::uint8_t, 368> RamPattern(int step)
+{
+    std::array<std::uint8_t, 368> ram{};
+    for (std::size_t i = 0; i < ram.size(); ++i)
+        ram[i] = static_cast<std::uint8_t>(1 + (i * static_cast<std::size_t>(step)) % 255);
+    return ram;
+}
+
+std::array<std::uint8_t, 368> ChipRam(vnt::sim::SimEzUsbBoard& board)
+{
+    std::array<std::uint8_t, 368> ram{};
+    board.ReadRam(ram.data());
+    return ram;
+}
+
+void TypeKeys(QWidget* widget, const QString& keys)
+{
+    for (QChar c : keys)
+        QTest::keyClick(widget, c.toLatin1());
+}
+
+} // namespace
+
+// "Write RAM" writes the hex editor's 368 bytes, as the user typed them, to the chip's RAM at the
+// editor's addresses: KEY0 at 0x100, IEEEADDR at 0x160.
+TEST_F(Qx6559WindowTest, WriteRamPutsWhatTheUserTypedIntoTheChipsRam)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QWidget* page = ShowTab(window, QStringLiteral("Memory View"));
+    auto* hex = page->findChild<CHexEditCtrl*>();
+    ASSERT_NE(hex, nullptr);
+    QTest::mouseClick(Button(page, QStringLiteral("SXOSCON")), Qt::LeftButton);
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+    const auto before = RamPattern(37);
+    ASSERT_TRUE(board->WriteRam(before.data()));
+    QTest::mouseClick(Button(page, QStringLiteral("Read RAM")), Qt::LeftButton);
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+
+    // Home, 16 lines down: KEY0; six lines further: two bytes into IEEEADDR; End: the last nibble.
+    hex->setFocus();
+    QTest::keyClick(hex, Qt::Key_Home);
+    for (int i = 0; i < 16; ++i)
+        QTest::keyClick(hex, Qt::Key_Down);
+    TypeKeys(hex, QStringLiteral("C3D4"));
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(hex, Qt::Key_Down);
+    TypeKeys(hex, QStringLiteral("E5F6"));
+    QTest::keyClick(hex, Qt::Key_End);
+    TypeKeys(hex, QStringLiteral("7"));
+    auto expected = before;
+    expected[0x100] = 0xC3;
+    expected[0x101] = 0xD4;
+    expected[0x162] = 0xE5;
+    expected[0x163] = 0xF6;
+    expected[0x16F] = static_cast<std::uint8_t>((before[0x16F] & 0xF0) | 0x07);
+    ASSERT_NE(expected, before);
+    ASSERT_EQ(ChipRam(*board), before);
+
+    QTest::mouseClick(Button(page, QStringLiteral("Write RAM")), Qt::LeftButton);
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+    EXPECT_EQ(ChipRam(*board), expected);
+    window->close();
+}
+
+// "Reset QX6559" writes MAIN 0x0000, then 0xF800: every register is back at its reset value and the
+// Register View shows it; the board's 0x3002 is cleared and 0x3000 holds the chosen module again.
+TEST_F(Qx6559WindowTest, ResetPutsTheChipBackToItsResetValuesAndTheWindowShowsThem)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    CPluginMainDlg* dlg = MainDialog(window);
+    ASSERT_NE(dlg, nullptr);
+    MenuItem(window, QStringLiteral("5"))->trigger();
+    QWidget* view = ShowTab(window, QStringLiteral("Register View"));
+    ASSERT_NE(view, nullptr);
+    const struct {
+        std::uint8_t address;
+        std::uint16_t changed;
+        std::uint16_t reset; // the register table's reset value
+    } registers[] = {
+        {0x11, 0x0B13, 0x0AE2}, {0x12, 0x0624, 0x0500}, {0x14, 0x5A3C, 0xA70F},
+        {0x15, 0x60E7, 0xA0FF}, {0x16, 0x23D1, 0x12E5}, {0x1C, 0x0075, 0x0040},
+        {0x20, 0x1B2C, 0x7A94}, {0x24, 0x4D5E, 0x3649}, {0x2E, 0x1800, 0x0000},
+    };
+    for (const auto& r : registers)
+        board->SetRegister(r.address, r.changed);
+    board->SetMemory(0x3000, 0x0A);
+    board->SetMemory(0x3002, 0x5A);
+    dlg->OnCommand(ID_READ_REGISTERS);
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+    auto* rows = window->findChild<CRegisterViewPage*>();
+    ASSERT_NE(rows, nullptr);
+    CRegisterRow* syncword = rows->Bar(4);
+    ASSERT_EQ(syncword->GetSelectedHeader()->hi, 0x14u);
+    ASSERT_EQ(syncword->ReadValueText()->text(), QStringLiteral("Read value: 0x5A3C"));
+
+    QTest::mouseClick(Button(view, QStringLiteral("Reset QX6559")), Qt::LeftButton);
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+    EXPECT_EQ(board->Register(0x10), 0xF800);
+    for (const auto& r : registers) {
+        SCOPED_TRACE(r.address);
+        EXPECT_EQ(board->Register(r.address), r.reset);
+        EXPECT_EQ(dlg->readValues[r.address], r.reset);
+    }
+    EXPECT_EQ(syncword->ReadValueText()->text(), QStringLiteral("Read value: 0xA70F"));
+    EXPECT_EQ(rows->Bar(1)->ReadValueText()->text(), QStringLiteral("Read value: 0x0AE2"));
+    EXPECT_EQ(board->Memory(0x3002), 0x00);
+    EXPECT_EQ(board->Memory(0x3000), 0x0D);
+    clock_->Advance(100);
+    EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")),
+              QStringLiteral("Last executed command: Reset QX6559"));
+    window->close();
+}
+
+// Every command of the window runs its board exchanges on the window job: while this window's board
+// keeps them waiting, the window takes no input and another window still takes its clicks; what the
+// command does reaches the chip once the board is free.
+TEST_F(Qx6559WindowTest, CommandsWaitForTheBoardWhileAnotherWindowTakesInput)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    auto otherBoard = AddBoard(2);
+    QWidget* window = Start(Listed(1));
+    QWidget* other = Start(Listed(2));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    CPluginMainDlg* dlg = MainDialog(window);
+    ASSERT_NE(dlg, nullptr);
+    QWidget* otherView = ShowTab(other, QStringLiteral("Register View"));
+    QCheckBox* otherPin = Box(otherView, QStringLiteral("RESET_N pin"));
+    const auto& radio = board->Qx6559()->Core();
+    using vnt::sim::ieee802154::RadioState;
+    QWidget* memory = nullptr;
+    QWidget* modes = nullptr;
+    const auto ram = RamPattern(53);
+    const struct {
+        const char* what;
+        std::function<void()> command; // while the board is held
+        std::function<void()> done;    // checked once the board is free
+        std::function<void()> before = {};
+    } cases[] = {
+        {"strobe",
+         [&] {
+             QTest::mouseClick(Button(ShowTab(window, QStringLiteral("Register View")), QStringLiteral("SXOSCON")),
+                               Qt::LeftButton);
+         },
+         [&] { EXPECT_EQ(radio.State(), RadioState::Idle); }},
+        {"reset",
+         [&] {
+             board->SetRegister(0x14, 0x5A3C);
+             QTest::mouseClick(Button(ShowTab(window, QStringLiteral("Register View")), QStringLiteral("Reset QX6559")),
+                               Qt::LeftButton);
+         },
+         [&] { EXPECT_EQ(board->Register(0x14), 0xA70F); }},
+        {"write RAM",
+         [&] {
+             memory->findChild<CHexEditCtrl*>()->SetBytes(ram.data(), 0, 368);
+             QTest::mouseClick(Button(memory, QStringLiteral("Write RAM")), Qt::LeftButton);
+         },
+         [&] { EXPECT_EQ(ChipRam(*board), ram); },
+         [&] {
+             // The RAM answers once the oscillator runs (the reset stopped it).
+             ASSERT_TRUE(
+                 ClickAndWait(Button(ShowTab(window, QStringLiteral("Register View")), QStringLiteral("SXOSCON"))));
+             memory = ShowTab(window, QStringLiteral("Memory View"));
+         }},
+        {"read RAM",
+         [&] {
+             const auto changed = RamPattern(29);
+             board->WriteRam(changed.data());
+             QTest::mouseClick(Button(memory, QStringLiteral("Read RAM")), Qt::LeftButton);
+         },
+         [&] {
+             std::uint8_t shown[368] = {};
+             memory->findChild<CHexEditCtrl*>()->GetBytes(shown, 0, 368);
+             EXPECT_EQ(shown[0x161], RamPattern(29)[0x161]);
+         }},
+        {"write TX FIFO",
+         [&] {
+             memory->findChild<QPlainTextEdit*>(QStringLiteral("txFifo6123"))->setPlainText(QStringLiteral("0A 1B 2C"));
+             QTest::mouseClick(Button(memory, QStringLiteral("Write TX FIFO")), Qt::LeftButton);
+         },
+         [&] {
+             EXPECT_EQ(radio.TxFifo(), (std::vector<std::uint8_t>{5, 0x0A, 0x1B, 0x2C}));
+         }},
+        {"read RX FIFO", [&] { QTest::mouseClick(Button(memory, QStringLiteral("Read RX FIFO")), Qt::LeftButton); },
+         [&] {
+             EXPECT_EQ(memory->findChild<QPlainTextEdit*>(QStringLiteral("rxFifo6153"))->toPlainText().size(), 128 * 3);
+         }},
+        {"reset and write settings",
+         [&] {
+             board->SetRegister(0x17, 0x1357);
+             QTest::mouseClick(Button(ShowTab(window, QStringLiteral("Normal View")),
+                                      QStringLiteral("Reset QX6559 and write settings")),
+                               Qt::LeftButton);
+         },
+         [&] { EXPECT_EQ(board->Register(0x17), 0x2A56); }},
+        {"start TX test",
+         [&] {
+             modes = ShowTab(window, QStringLiteral("TX Test modes"));
+             QTest::mouseClick(Button(modes, QStringLiteral("Start TX test")), Qt::LeftButton);
+         },
+         [&] { EXPECT_EQ(radio.State(), RadioState::TxEndless); }},
+        {"stop TX test", [&] { QTest::mouseClick(Button(modes, QStringLiteral("Stop TX test")), Qt::LeftButton); },
+         [&] {
+             EXPECT_EQ(radio.State(), RadioState::Idle);
+             EXPECT_TRUE(Button(modes, QStringLiteral("Start TX test"))->isEnabled());
+         }},
+        // Last: VREG_EN low holds the chip.
+        {"pin", [&] { QTest::mouseClick(Box(window, QStringLiteral("VREG_EN pin")), Qt::LeftButton); },
+         [&] { EXPECT_EQ(board->Memory(0x300E), 0x44); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before)
+            c.before();
+        {
+            vnt::test::BoardHolder held(dlg->GetChipAccess());
+            c.command();
+            EXPECT_TRUE(held.Holding()) << "the command returned while the board was busy";
+            EXPECT_TRUE(dlg->Job()->InputBlocked());
+            // The other window takes a click and runs its command on its own board.
+            const std::uint8_t pins = otherBoard->Memory(0x300E);
+            QTest::mouseClick(otherPin, Qt::LeftButton);
+            EXPECT_TRUE(
+                Pump([&] { return otherBoard->Memory(0x300E) != pins && !MainDialog(other)->Job()->Running(); }));
+            EXPECT_TRUE(dlg->Job()->Running());
+        }
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+        EXPECT_TRUE(window->isEnabled());
+        c.done();
+    }
+    window->close();
+    other->close();
 }
