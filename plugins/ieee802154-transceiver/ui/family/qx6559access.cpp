@@ -60,6 +60,24 @@ void ReadRegisterImage(CChipAccess& chip)
 
 namespace {
 constexpr const char* kSpiDividerProperty = "vntSpiDivider";
+
+// One-byte memory-map writes in order: at once (the window's start), or as a user's command on the
+// window job.
+void WriteMapBytes(CPluginMainDlg& window, std::vector<std::pair<std::uint16_t, std::uint8_t>> bytes, bool onJob)
+{
+    const auto write = [bytes](const ezusb::CEzUsbAccess& board) {
+        for (const auto& [address, value] : bytes)
+            board.Qx6559WriteMemMap(&value, address, 1);
+    };
+    if (!onJob) {
+        write(BoardOf(window));
+        return;
+    }
+    // A calculation window reaches no board, and says nothing about it.
+    if (window.GetChipAccess())
+        RunBoardCommand(
+            window, [write](CChipAccess&, const ezusb::CEzUsbAccess& board) { write(board); }, {}, false);
+}
 } // namespace
 
 int SpiDivider(const CPluginMainDlg& window)
@@ -68,25 +86,21 @@ int SpiDivider(const CPluginMainDlg& window)
     return v.isValid() ? v.toInt() : 4;
 }
 
-void SetSpiDivider(CPluginMainDlg& window, int divider)
+void SetSpiDivider(CPluginMainDlg& window, int divider, bool onJob)
 {
     window.setProperty(kSpiDividerProperty, divider);
-    const auto board = BoardOf(window);
-    const std::uint8_t control = static_cast<std::uint8_t>((divider & 0x3F) | 0xC0);
-    board.Qx6559WriteMemMap(&control, kMapControl, 1);
-    board.Qx6559WriteMemMap(&kPinsWrite, kMapPins, 1);
+    const auto control = static_cast<std::uint8_t>((divider & 0x3F) | 0xC0);
+    WriteMapBytes(window, {{kMapControl, control}, {kMapPins, kPinsWrite}}, onJob);
 }
 
-void WriteEm(CPluginMainDlg& window, int em)
+void WriteEm(CPluginMainDlg& window, int em, bool onJob)
 {
-    const std::uint8_t value = EmByte(em);
-    BoardOf(window).Qx6559WriteMemMap(&value, kMapEm, 1);
+    WriteMapBytes(window, {{kMapEm, EmByte(em)}}, onJob);
 }
 
-void WritePinByte(CPluginMainDlg& window, bool resetN, bool vregEn)
+void WritePinByte(CPluginMainDlg& window, bool resetN, bool vregEn, bool onJob)
 {
-    const std::uint8_t value = PinByte(SpiDivider(window), resetN, vregEn);
-    BoardOf(window).Qx6559WriteMemMap(&value, kMapControl, 1);
+    WriteMapBytes(window, {{kMapControl, PinByte(SpiDivider(window), resetN, vregEn)}}, onJob);
 }
 
 } // namespace vnt::qx6559

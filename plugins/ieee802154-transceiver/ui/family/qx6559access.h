@@ -38,13 +38,14 @@ std::array<std::uint8_t, ieee802154::kFifoSize> ReadChipRxFifo(CChipAccess& chip
 // refresh's place among the board calls where a command refreshes between its writes.
 void ReadRegisterImage(CChipAccess& chip);
 
-// The board's settings the window keeps: the SPI divider (4 or 20) and the pins' bytes.
+// The board's settings the window keeps: the SPI divider (4 or 20) and the pins' bytes. Each write
+// goes at once (the window's start) or, `onJob`, as a user's command on the window job.
 int SpiDivider(const CPluginMainDlg& window);
 // Stores the divider, writes 0x300E = divider | 0xC0 and 0x300D = 0xC0.
-void SetSpiDivider(CPluginMainDlg& window, int divider);
+void SetSpiDivider(CPluginMainDlg& window, int divider, bool onJob = false);
 // Writes 0x3000 = n | 8.
-void WriteEm(CPluginMainDlg& window, int em);
+void WriteEm(CPluginMainDlg& window, int em, bool onJob = false);
 // 0x300E with the divider and the two pin boxes.
-void WritePinByte(CPluginMainDlg& window, bool resetN, bool vregEn);
+void WritePinByte(CPluginMainDlg& window, bool resetN, bool vregEn, bool onJob = false);
 
 } // namespace vnt::qx6559

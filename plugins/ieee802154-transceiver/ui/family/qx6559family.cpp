@@ -158,11 +158,12 @@ void CQx6559Family::OnWindowOpened(CPluginMainDlg& window) const
         a->setCheckable(true);
         a->setChecked(k == 0);
         group->addAction(a);
-        QObject::connect(a, &QAction::triggered, &window, [w = &window, k] { SetSpiDivider(*w, kSpiDividers[k]); });
+        QObject::connect(a, &QAction::triggered, &window,
+                         [w = &window, k] { SetSpiDivider(*w, kSpiDividers[k], true); });
     }
     for (int n = 0; n < 8; ++n) {
         if (QAction* a = window.Action(ID_EM_0 + n))
-            QObject::connect(a, &QAction::triggered, &window, [w = &window, n] { WriteEm(*w, n); });
+            QObject::connect(a, &QAction::triggered, &window, [w = &window, n] { WriteEm(*w, n, true); });
     }
     WriteEm(window, 0);
     SetSpiDivider(window, 4);

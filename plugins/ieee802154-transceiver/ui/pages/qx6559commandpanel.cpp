@@ -27,8 +27,8 @@ CQx6559CommandPanel::CQx6559CommandPanel(CPluginMainDlg* window, QWidget* parent
         window_->SetLastCommand(CommandText(reset_).toStdString());
         OnReset();
     });
-    connect(resetN_, &QCheckBox::clicked, this, [this] { OnPinClicked(); });
-    connect(vregEn_, &QCheckBox::clicked, this, [this] { OnPinClicked(); });
+    connect(resetN_, &QCheckBox::clicked, this, [this] { WritePins(true); });
+    connect(vregEn_, &QCheckBox::clicked, this, [this] { WritePins(true); });
 }
 
 void CQx6559CommandPanel::EnableControls(int uiState)
@@ -45,18 +45,9 @@ void CQx6559CommandPanel::SetPins(bool resetN, bool vregEn)
     vregEn_->setChecked(vregEn);
 }
 
-void CQx6559CommandPanel::WritePins()
+void CQx6559CommandPanel::WritePins(bool onJob)
 {
-    WritePinByte(*window_, ResetN(), VregEn());
-}
-
-void CQx6559CommandPanel::OnPinClicked()
-{
-    const std::uint8_t pins = PinByte(SpiDivider(*window_), ResetN(), VregEn());
-    RunBoardCommand(
-        *window_,
-        [pins](CChipAccess&, const ezusb::CEzUsbAccess& board) { board.Qx6559WriteMemMap(&pins, kMapControl, 1); }, {},
-        false);
+    WritePinByte(*window_, ResetN(), VregEn(), onJob);
 }
 
 void CQx6559CommandPanel::OnReset()

@@ -28,10 +28,9 @@ public:
     bool ResetN() const { return resetN_->isChecked(); }
     bool VregEn() const { return vregEn_->isChecked(); }
     void SetPins(bool resetN, bool vregEn);
-    // Writes the pin byte of the boxes at once (the window's start).
-    void WritePins();
-    // A box clicked: the pin byte on the window job.
-    void OnPinClicked();
+    // Writes the pin byte of the boxes: at once (the window's start), or on the window job (a box
+    // clicked).
+    void WritePins(bool onJob = false);
     // Chip reset on the window job: MAIN 0x0000 then 0xF800 with refreshes, 0x3002 = 0, 0x3000 =
     // the module number.
     void OnReset();

@@ -108,8 +108,10 @@ TEST_F(Qx6559WindowTest, OpensFromThePageDrivesItsBoardAndFollowsLossAndReattach
     ASSERT_TRUE(ClickAndWait(Box(view, QStringLiteral("RESET_N pin"))));
     EXPECT_EQ(board->Memory(0x300E), 0x84);
     MenuItem(window, QStringLiteral("5"))->trigger();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(board->Memory(0x3000), 0x0D);
     MenuItem(window, QStringLiteral("CLK / 20"))->trigger();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(board->Memory(0x300E), 0xD4);
 
     std::filesystem::create_directories(vnt::test::OutputDir());
@@ -948,6 +950,7 @@ TEST_F(Qx6559WindowTest, ResetPutsTheChipBackToItsResetValuesAndTheWindowShowsTh
     CPluginMainDlg* dlg = MainDialog(window);
     ASSERT_NE(dlg, nullptr);
     MenuItem(window, QStringLiteral("5"))->trigger();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     QWidget* view = ShowTab(window, QStringLiteral("Register View"));
     ASSERT_NE(view, nullptr);
     const struct {
@@ -1083,9 +1086,13 @@ TEST_F(Qx6559WindowTest, CommandsWaitForTheBoardWhileAnotherWindowTakesInput)
              EXPECT_EQ(radio.State(), RadioState::Idle);
              EXPECT_TRUE(Button(modes, QStringLiteral("Start TX test"))->isEnabled());
          }},
+        {"select module", [&] { MenuItem(window, QStringLiteral("3"))->trigger(); },
+         [&] { EXPECT_EQ(board->Memory(0x3000), 0x0B); }},
+        {"SPI divider", [&] { MenuItem(window, QStringLiteral("CLK / 20"))->trigger(); },
+         [&] { EXPECT_EQ(board->Memory(0x300E), 0xD4); }},
         // Last: VREG_EN low holds the chip.
         {"pin", [&] { QTest::mouseClick(Box(window, QStringLiteral("VREG_EN pin")), Qt::LeftButton); },
-         [&] { EXPECT_EQ(board->Memory(0x300E), 0x44); }},
+         [&] { EXPECT_EQ(board->Memory(0x300E), 0x54); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
