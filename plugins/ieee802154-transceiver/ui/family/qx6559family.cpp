@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <array>
+#include <memory>
 
 #include "devmgr/devicerecord.h"
 #include "framework/controls/dialogs.h"
@@ -215,17 +217,30 @@ void SaveQx6559State(CPluginMainDlg& window)
                                                pluginfiles::StateSuffix(family.Declaration(), chipId, chip));
     if (!path || path->isEmpty())
         return;
-    std::uint16_t image[256] = {};
-    if (BoardOf(window).Qx6559ReadAllRegs(image) == 0) {
-        vnt::ui::MessageBeep(0xFFFFFFFF);
-        return;
-    }
-    const auto& d = family.Declaration();
-    const std::vector<std::uint32_t> words(std::begin(image), std::begin(image) + d.stateWords);
-    if (!io::WriteFileAtomic(std::filesystem::path(QFile::encodeName(*path).toStdString()),
-                             pluginfiles::EncodeState(words, {d.stateWords, d.stateWordBytes})))
-        vnt::ui::MessageBox(&window, QStringLiteral("Could not open the specified file for write access!"), kProduct,
-                            vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+    // The image is read on the window job; the file is written once it is back.
+    struct Read {
+        std::array<std::uint16_t, 256> image{};
+        bool ok = false;
+    };
+    auto read = std::make_shared<Read>();
+    RunBoardCommand(
+        window,
+        [read](CChipAccess&, const ezusb::CEzUsbAccess& board) {
+            read->ok = board.Qx6559ReadAllRegs(read->image.data()) != 0;
+        },
+        [w = &window, read, path = *path] {
+            if (!read->ok) {
+                vnt::ui::MessageBeep(0xFFFFFFFF);
+                return;
+            }
+            const auto& d = w->Family().Declaration();
+            const std::vector<std::uint32_t> words(read->image.begin(), read->image.begin() + d.stateWords);
+            if (!io::WriteFileAtomic(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                     pluginfiles::EncodeState(words, {d.stateWords, d.stateWordBytes})))
+                vnt::ui::MessageBox(w, QStringLiteral("Could not open the specified file for write access!"), kProduct,
+                                    vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+        },
+        false);
 }
 
 void CQx6559Family::OnFileCommand(CPluginMainDlg& window, int commandId) const

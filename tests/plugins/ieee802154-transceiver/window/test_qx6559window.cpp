@@ -334,7 +334,7 @@ TEST_F(Qx6559WindowTest, FilesFollowTheFamilysFigures)
              board->SetRegister(static_cast<std::uint8_t>(a), static_cast<std::uint16_t>(v));
          },
          [board](std::uint32_t a) { return std::uint32_t{board->Register(static_cast<std::uint8_t>(a))}; }},
-        vnt::test::FreshDir("qx6559_figures"));
+        vnt::test::FreshDir("qx6559_figures"), [] { Pump([] { return vnt::test::WindowJobsIdle(); }); });
     window->close();
 }
 
@@ -424,6 +424,7 @@ TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
     board->SetRegister(0x20, 0x7A95);
     script_->AnswerFile(QString::fromStdString((dir / "s.stat6559").string()));
     MenuItem(window, QStringLiteral("Save QX6559 state..."))->trigger();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     const std::string state = ReadText(dir / "s.stat6559");
     ASSERT_EQ(state.size(), 256u);
     EXPECT_EQ(static_cast<std::uint8_t>(state[0x30]), 0x70);
@@ -434,6 +435,7 @@ TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
     const int beeps = script_->Beeps();
     script_->AnswerFile(QString::fromStdString((dir / "t.stat6559").string()));
     MenuItem(window, QStringLiteral("Save QX6559 state..."))->trigger();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_FALSE(std::filesystem::exists(dir / "t.stat6559"));
     EXPECT_EQ(script_->Beeps(), beeps + 1);
     board->SetAnswering(true);
@@ -1013,6 +1015,7 @@ TEST_F(Qx6559WindowTest, CommandsWaitForTheBoardWhileAnotherWindowTakesInput)
     QWidget* memory = nullptr;
     QWidget* modes = nullptr;
     const auto ram = RamPattern(53);
+    const auto stateFile = vnt::test::FreshDir("qx6559_held") / "held.stat6559";
     const struct {
         const char* what;
         std::function<void()> command; // while the board is held
@@ -1085,6 +1088,17 @@ TEST_F(Qx6559WindowTest, CommandsWaitForTheBoardWhileAnotherWindowTakesInput)
          [&] {
              EXPECT_EQ(radio.State(), RadioState::Idle);
              EXPECT_TRUE(Button(modes, QStringLiteral("Start TX test"))->isEnabled());
+         }},
+        {"save state",
+         [&] {
+             board->SetRegister(0x1C, 0x0075);
+             script_->AnswerFile(QString::fromStdString(stateFile.string()));
+             MenuItem(window, QStringLiteral("Save QX6559 state..."))->trigger();
+         },
+         [&] {
+             const std::string state = ReadText(stateFile);
+             ASSERT_EQ(state.size(), 256u);
+             EXPECT_EQ(static_cast<std::uint8_t>(state[0x38]), 0x75);
          }},
         {"select module", [&] { MenuItem(window, QStringLiteral("3"))->trigger(); },
          [&] { EXPECT_EQ(board->Memory(0x3000), 0x0B); }},
