@@ -297,10 +297,9 @@ void CQx6559Family::ExportCode(CPluginMainDlg& window) const
         RunChipCodeExport(window, *nv);
         return;
     }
-    // The chip is set up first (on the window job), then read back.
+    // The chip is set up first, then read back, each on the window job.
     const auto readAndExport = [w = &window, nv] {
-        w->ReadAllRegisters();
-        RunChipCodeExport(*w, *nv);
+        w->RunRegisterCommand({}, [w, nv] { RunChipCodeExport(*w, *nv); });
     };
     if (!nv->ResetAndWrite(readAndExport))
         readAndExport();

@@ -66,6 +66,11 @@ std::size_t FirstDifference(const std::string& a, const std::string& b)
                                                      : static_cast<std::size_t>(m.first - a.begin());
 }
 
+CPluginMainDlg* MainDialog(QWidget* window)
+{
+    return dynamic_cast<CPluginMainDlg*>(window);
+}
+
 void Push(vnt::sim::SimEzUsbBoard& board, const std::vector<std::vector<std::uint8_t>>& records)
 {
     for (const auto& r : records)
@@ -549,8 +554,17 @@ TEST_F(Qx6559WindowTest, CodeExportGetsFsctrlAndTxctrlWithTwoValueBytes)
     Q_EMIT frequency->textEdited(frequency->text());
     board->SetRegister(0x18, 0);
 
-    const vnt::test::CodeExportCapture exported =
-        vnt::test::CaptureCodeExport([&] { MenuItem(window, QStringLiteral("Export QX6559 code..."))->trigger(); });
+    // The chip's set-up and read-back run on the window job: a board that keeps them waiting holds
+    // only this window, and the dialog opens once they are done.
+    CPluginMainDlg* dlg = MainDialog(window);
+    ASSERT_NE(dlg, nullptr);
+    const vnt::test::CodeExportCapture exported = vnt::test::CaptureCodeExport([&] {
+        vnt::test::BoardHolder held(dlg->GetChipAccess());
+        MenuItem(window, QStringLiteral("Export QX6559 code..."))->trigger();
+        EXPECT_TRUE(held.Holding()) << "the export returned while the board was busy";
+        EXPECT_TRUE(dlg->Job()->InputBlocked());
+    });
+    EXPECT_TRUE(exported.opened);
     const std::vector<CodeExportRegister>& seen = exported.registers;
     // The Normal View's settings were written to the chip and read back first.
     EXPECT_EQ(board->Register(0x18), 0x41B0);
@@ -867,11 +881,6 @@ TEST_F(Qx6559WindowTest, FramesReachAQx6583OnTheSameAir)
 // ---- commands on the window job ----
 
 namespace {
-
-CPluginMainDlg* MainDialog(QWidget* window)
-{
-    return dynamic_cast<CPluginMainDlg*>(window);
-}
 
 // 368 RAM bytes, no two neighbours equal and none 0 (the RAM after a reset).
 std::array<std::uint8_t, 368> RamPattern(int step)
