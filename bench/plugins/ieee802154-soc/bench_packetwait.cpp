@@ -5,7 +5,9 @@
 //   what the heap in use grew by.
 // - `BM_EightWindowsPolling`: eight windows (QX6583, QX6586, QX6593) poll their status; the heap in
 //   use and the resident set are compared after a warm-up and at the end.
-// - `BM_Exchange`: a QX6586 window sends frames to a QX6583 window; `delivered` of `sent`.
+// - `BM_Exchange`: a QX6586 window sends frames to a QX6583 window, each set up as a person does
+//   (its test tab chosen, "Start" clicked once the window takes input); `delivered` of `sent`, and
+//   `cpu_percent` over the run.
 // The argument is the wait in seconds (the frame count for the exchange); the defaults are 60 s,
 // ten minutes and 200 frames, and `--seconds=N` shortens the two waits.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -40,6 +44,7 @@
 #include "plugins/ieee802154-soc2/ui/family/qx6593family.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "sim/simbus.h"
+#include "tests/support/windowjobs.h"
 
 namespace fs = std::filesystem;
 
@@ -87,15 +92,25 @@ struct Window {
     QPointer<CPluginMainDlg> dlg;
 };
 
-// The kit's boards, each in a window of its family, opened one after another.
+// Boards of the kit with these chips (each chip id as often as wanted), each in a window of its
+// family, opened one after another in the order given. A window is ready once it takes input: its
+// opening clock start-up runs on the window's job, and a test started before that ends would
+// interleave its own start-up with it on the chip.
 class Scene {
 public:
-    explicit Scene(int windows)
+    explicit Scene(std::vector<std::uint16_t> chips)
     {
         CKoralEbInfo infos[16];
         int count = 16;
         KoralEnumEbs(infos, &count, KORAL_EBTYPE_ALL);
-        for (int i = 0; i < count && static_cast<int>(windows_.size()) < windows; ++i) {
+        std::vector<bool> taken(static_cast<std::size_t>(count));
+        for (const std::uint16_t chip : chips) {
+            int i = 0;
+            while (i < count && (taken[static_cast<std::size_t>(i)] || infos[i].chipId != chip))
+                ++i;
+            if (i == count)
+                return;
+            taken[static_cast<std::size_t>(i)] = true;
             Window& w = windows_.emplace_back();
             w.record = std::make_unique<vnt_dlg_data_t>();
             vnt_dlg_data_t* r = w.record.get();
@@ -111,7 +126,7 @@ public:
                                           : static_cast<const CPluginFamily&>(vnt::qx6583::CQx6583Family::Instance());
             w.dlg = new CPluginMainDlg(r, family);
             w.dlg->show();
-            SpinUntil([&w] { return w.dlg && w.dlg->isEnabled(); });
+            SpinUntil([&w] { return w.dlg && vnt::test::WindowJobsIdle(); });
         }
     }
     ~Scene()
@@ -128,11 +143,18 @@ public:
         });
     }
     std::size_t Size() const { return windows_.size(); }
+    // The window's test panel on that tab, the tab chosen as a person chooses it.
     template <class Panel>
     Panel* TestPanel(std::size_t window, int tab) const
     {
+        if (window >= windows_.size() || !windows_[window].dlg)
+            return nullptr;
+        auto* tabs = windows_[window].dlg->findChild<QTabWidget*>(QStringLiteral("testTabs6029"));
         CKitNormalView* page = windows_[window].dlg->NormalView();
-        return page ? dynamic_cast<Panel*>(page->GetTestPanel(tab)) : nullptr;
+        if (!tabs || !page)
+            return nullptr;
+        tabs->setCurrentIndex(tab);
+        return dynamic_cast<Panel*>(page->GetTestPanel(tab));
     }
 
 private:
@@ -149,13 +171,13 @@ void BM_PacketRxWait(benchmark::State& state)
 {
     vnt::ui::Script dialogs;
     for (auto _ : state) {
-        Scene scene(1);
-        auto* rx = scene.Size() == 1 ? scene.TestPanel<vnt::ieee802154soc::CSocPacketRxPanel>(0, kRxTab) : nullptr;
+        Scene scene({0x6583});
+        auto* rx = scene.TestPanel<vnt::ieee802154soc::CSocPacketRxPanel>(0, kRxTab);
         if (!rx) {
             state.SkipWithError("no QX6583 window");
             return;
         }
-        rx->OnStart();
+        rx->StartButton()->click();
         // The start sequence (its 700 ms clock wait included) is over once the loop polls.
         SpinFor(2000);
         const double heap = HeapInUseKb();
@@ -173,7 +195,7 @@ void BM_EightWindowsPolling(benchmark::State& state)
 {
     vnt::ui::Script dialogs;
     for (auto _ : state) {
-        Scene scene(8);
+        Scene scene({0x6583, 0x6586, 0x6583, 0x6586, 0x6593, 0x6593, 0x6593, 0x6593});
         if (scene.Size() != 8) {
             state.SkipWithError("the kit's boards were not all found");
             return;
@@ -195,22 +217,26 @@ void BM_Exchange(benchmark::State& state)
     vnt::ui::Script dialogs;
     const int frames = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        Scene scene(2); // the kit's QX6583 at 1 and QX6586 at 2
-        auto* rx = scene.Size() == 2 ? scene.TestPanel<vnt::ieee802154soc::CSocPacketRxPanel>(0, kRxTab) : nullptr;
-        auto* tx = scene.Size() == 2 ? scene.TestPanel<vnt::ieee802154soc::CSocPacketTxPanel>(1, kTxTab) : nullptr;
+        Scene scene({0x6583, 0x6586});
+        auto* rx = scene.TestPanel<vnt::ieee802154soc::CSocPacketRxPanel>(0, kRxTab);
+        auto* tx = scene.TestPanel<vnt::ieee802154soc::CSocPacketTxPanel>(1, kTxTab);
         if (!rx || !tx) {
             state.SkipWithError("no QX6583 and QX6586 windows");
             return;
         }
         rx->CountEdit()->setText(QString::number(frames));
         tx->CountEdit()->setText(QString::number(frames));
-        rx->OnStart();
+        const double cpu = CpuSeconds();
+        const double wall = WallSeconds();
+        rx->StartButton()->click();
         SpinFor(2000);
-        tx->OnStart();
+        tx->StartButton()->click();
         const bool ended = SpinUntil([&] { return tx->IsStopped(); }, frames * 300 + 30000);
-        SpinFor(500);
+        // The receiver ends by itself once it has them all.
+        SpinUntil([rx] { return rx->IsStopped(); }, 2000);
+        state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpu) / (WallSeconds() - wall);
         const QString stats = rx->StatusBox()->toPlainText();
-        rx->OnStop();
+        rx->StopButton()->click();
         SpinUntil([rx] { return rx->IsStopped(); });
         if (!ended) {
             state.SkipWithError("the send run did not end");
