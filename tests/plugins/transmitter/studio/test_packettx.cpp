@@ -101,8 +101,8 @@ TEST_F(PacketTxTest, PacketsReachAReferenceReceiver)
 }
 
 // On two busy cores, a QX7372 sends a thousand packets on channel 5 of 2441.5 MHz at 76.8 kBaud
-// 2-FSK (not the chips' reset tuning) and a reference QX7302 takes every one, each window's start
-// having written the tuning; from channel 6 it takes none.
+// GFSK (not the chips' reset tuning, which is 2-FSK) and a reference QX7302 takes every one, each
+// window's start having written the tuning; from channel 6 it takes none.
 TEST_F(PacketTxTest, AThousandPacketsOnAnotherFrequencyAndRateReachAReferenceReceiverAndNoneFromTheNextChannel)
 {
     vnt::test::BusyTwoCores busy;
@@ -115,21 +115,25 @@ TEST_F(PacketTxTest, AThousandPacketsOnAnotherFrequencyAndRateReachAReferenceRec
     auto* rx = ChildOfClass<CPacketRxPanel>(rxWindow, "CPacketRxPanel");
     CPacketTxPanel* tx = TxPanel(txWindow);
     ASSERT_TRUE(rx && tx);
-    // The Normal View record's crystal, RF frequency, spacing, channel, data rate, modulation and
-    // Manchester fields, through a configuration the window opens.
-    auto tune = [&](QWidget* window, std::int32_t channel) {
+    // The Normal View record's crystal, RF frequency, spacing, channel and data rate fields, and its
+    // modulation and Manchester fields where each family's record keeps them (the reference record
+    // at 72 and 76, the transmitter's at 60 and 64), through a configuration the window opens.
+    constexpr std::int32_t kGfsk = 1;
+    auto tune = [&](QWidget* window, std::int32_t channel, int modulationAt) {
         QByteArray config = SaveConfiguration(window);
         Patch<double>(config, 8, 26.0);
         Patch<double>(config, 16, 2441.5);
         Patch<double>(config, 32, 199.95);
         Patch<std::int32_t>(config, 40, channel);
         Patch<double>(config, 48, 76.8);
-        Patch<std::int32_t>(config, 72, 0);
-        Patch<std::int32_t>(config, 76, 0);
+        Patch<std::int32_t>(config, modulationAt, kGfsk);
+        Patch<std::int32_t>(config, modulationAt + 4, 0);
         OpenConfiguration(window, config);
     };
-    tune(rxWindow, 5);
-    tune(txWindow, 6);
+    constexpr int kReferenceModulation = 72;
+    constexpr int kTransmitterModulation = 60;
+    tune(rxWindow, 5, kReferenceModulation);
+    tune(txWindow, 6, kTransmitterModulation);
     Named<QTabWidget>(rxWindow, "tab6029")->setCurrentIndex(2);
     rx->PacketCountEdit()->setText(QStringLiteral("1000"));
     qx7302_->ClearLog();
@@ -157,10 +161,10 @@ TEST_F(PacketTxTest, AThousandPacketsOnAnotherFrequencyAndRateReachAReferenceRec
         EXPECT_EQ(radio.Register(0x0A), channel);
         EXPECT_EQ(radio.Register(0x10) & 0x0F, 0x0B);
         EXPECT_EQ(radio.Register(0x11), 0x83);
-        EXPECT_EQ((radio.Register(0x12) >> 4) & 7, 0); // 2-FSK
+        EXPECT_EQ((radio.Register(0x12) >> 4) & 7, kGfsk);
     }
 
-    tune(txWindow, 5);
+    tune(txWindow, 5, kTransmitterModulation);
     ASSERT_TRUE(sendAll("1000")) << tx->StatusBox()->toPlainText().toStdString();
     EXPECT_EQ(tx->StatusBox()->toPlainText(), QStringLiteral("Transmitted 1000 of 1000 packets"));
     ASSERT_TRUE(Pump([&] { return rx->IsStopped() && rx->StartButton()->isEnabled(); }))
