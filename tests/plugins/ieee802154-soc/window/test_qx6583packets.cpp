@@ -10,6 +10,7 @@
 #include "sim/ieee802154/radio154.h"
 #include "standin/qxezusb/qxezusb.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
+#include "tests/support/busycores.h"
 #include "tests/support/heldexchange.h"
 #include "tests/support/testenv.h"
 
@@ -112,10 +113,12 @@ TEST_F(Qx6583PacketTest, FramesCountedWithCrcErrorsAndOverflow)
     tx.window->grab().save(QString::fromStdString((OutputDir() / "qx6583_packet_tx.png").string()));
 }
 
-// A thousand frames on channel 20 (2450 MHz, not the chip's reset 2405 MHz) all arrive, each window's
-// start having written the frequency; while the sender is on channel 21 none does.
+// On two busy cores, a thousand frames on channel 20 (2450 MHz, not the chip's reset 2405 MHz) all
+// arrive, each window's start having written the frequency; while the sender is on channel 21 none
+// does.
 TEST_F(Qx6583PacketTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNextChannel)
 {
+    BusyTwoCores busy;
     Side rx = Open(1, 1);
     Side tx = Open(2, 2);
     auto channel = [](const Side& s, int k) {

@@ -5,6 +5,7 @@
 #include "framework/controls/tabctrlex.h"
 #include "sim/simbus.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
+#include "tests/support/busycores.h"
 #include "tests/support/heldexchange.h"
 #include "tests/support/testenv.h"
 
@@ -58,10 +59,11 @@ TEST_F(Qx6593PacketTest, HundredFramesCountedWithDropsCrcErrorsAndOverflow)
     rx.window->grab().save(QString::fromStdString((OutputDir() / "qx6593_packet_rx.png").string()));
 }
 
-// A thousand frames at 2450 MHz (not the chip's reset 2405 MHz) all arrive, each window's start
-// having written the frequency; while the sender is 5 MHz above none does.
+// On two busy cores, a thousand frames at 2450 MHz (not the chip's reset 2405 MHz) all arrive, each
+// window's start having written the frequency; while the sender is 5 MHz above none does.
 TEST_F(Qx6593PacketTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNextChannel)
 {
+    BusyTwoCores busy;
     Side rx = OpenOn(0x6593, 1, 1);
     Side tx = OpenOn(0x6597, 2, 2);
     TypeFrequency(rx.window, "2450");

@@ -15,6 +15,7 @@
 #include "framework/controls/tabctrlex.h"
 #include "platform/clock.h"
 #include "tests/e2e/studiofixture.h"
+#include "tests/support/busycores.h"
 #include "tests/support/heldexchange.h"
 #include "tests/support/windowjobs.h"
 
@@ -455,10 +456,11 @@ TEST_F(Qx6592PacketStudioTest, FramesCountedWithDropsAndCrcErrors)
     }
 }
 
-// A thousand frames at 2450 MHz (not the chip's reset 2405 MHz) all arrive, each window's start
-// having written the frequency; while the sender is 5 MHz above none does.
+// On two busy cores, a thousand frames at 2450 MHz (not the chip's reset 2405 MHz) all arrive, each
+// window's start having written the frequency; while the sender is 5 MHz above none does.
 TEST_F(Qx6592PacketStudioTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNextChannel)
 {
+    vnt::test::BusyTwoCores busy;
     Side rx = OpenOn(kBoards[1], 1, 1);
     Side tx = OpenOn(kBoards[0], 2, 2);
     auto frequency = [](const Side& s, const QString& mhz) {
