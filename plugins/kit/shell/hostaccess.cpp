@@ -152,7 +152,8 @@ void CUsbBoardAccess::SetSpiSpeed(std::uint16_t speed)
 // A board that has been found gone from the bus counts as no device.
 std::uint16_t CUsbBoardAccess::GetBoardType()
 {
-    const auto hold = Hold();
+    // No exchange and no lock: the type is the board class's, the loss flag atomic. The window's
+    // thread asks at every UI state change and must not wait while a worker talks to the board.
     return board_->DeviceLost() ? 0 : board_->GetEbType();
 }
 

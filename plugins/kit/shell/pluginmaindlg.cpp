@@ -183,18 +183,19 @@ bool WriteRanges(CChipAccess& chip, const FamilyDeclaration& d, const RegisterVa
 
 } // namespace
 
-void CPluginMainDlg::PrepareFullRead()
+std::function<void()> CPluginMainDlg::PrepareFullRead()
 {
     const FamilyDeclaration& d = family_.Declaration();
-    if (d.fullReadUsesSecondSpiChoice && d.spiChoices.size() > 1) {
-        family_.ApplySpiChoice(*this, d.spiChoices[1].value);
-        SetSpiSpeedMenu(1);
-    }
+    if (!d.fullReadUsesSecondSpiChoice || d.spiChoices.size() < 2)
+        return {};
+    SetSpiSpeedMenu(1);
+    return [this, value = d.spiChoices[1].value] { family_.ApplySpiChoice(*this, value); };
 }
 
 bool CPluginMainDlg::ReadAllRegisters()
 {
-    PrepareFullRead();
+    if (const auto spi = PrepareFullRead())
+        spi();
     return chipAccess && ReadRanges(*chipAccess, family_.Declaration(), readValues);
 }
 
@@ -245,8 +246,10 @@ bool CPluginMainDlg::WriteAllRegisters()
 bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown,
                                         bool readBack)
 {
+    // The board's SPI speed waits for the board's lock, which the job's worker takes, not this thread.
+    std::function<void()> spi;
     if (readBack)
-        PrepareFullRead();
+        spi = PrepareFullRead();
     if (!chipAccess)
         return false;
     // The worker reads into its own copy; the window takes it over once the job is back.
@@ -255,7 +258,9 @@ bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchan
     auto values = std::make_shared<RegisterValues>(readValues);
     auto read = std::make_shared<bool>(false);
     const bool started = job_->Start(
-        [chip, &d, exchange = std::move(exchange), values, read, readBack] {
+        [chip, &d, spi = std::move(spi), exchange = std::move(exchange), values, read, readBack] {
+            if (spi)
+                spi();
             if (exchange)
                 exchange(*chip);
             *read = readBack && ReadRanges(*chip, d, *values);
@@ -826,11 +831,11 @@ void CPluginMainDlg::WriteAllRegistersCommand()
         RunChipSequence(*this, prologue, [this] { StartWriteAll(); });
 }
 
-void CPluginMainDlg::StartWriteAll()
+bool CPluginMainDlg::StartWriteAll(std::function<void()> shown)
 {
     const RegisterValues values = RegisterViewValues();
     const FamilyDeclaration& d = family_.Declaration();
-    RunRegisterCommand([values, &d](CChipAccess& chip) { WriteRanges(chip, d, values); });
+    return RunRegisterCommand([values, &d](CChipAccess& chip) { WriteRanges(chip, d, values); }, std::move(shown));
 }
 
 // --- host messages, keys, mouse ---

@@ -105,6 +105,8 @@ public:
     // (a beep) when nothing was started: no chip, or a job still runs.
     bool RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown = {},
                             bool readBack = true);
+    // "Write all registers" without its question and the family's prologue, as a RunRegisterCommand.
+    bool StartWriteAll(std::function<void()> shown = {});
 
     // New host-access objects for the record's board by the family's attach rule (none in a
     // calculation window).
@@ -207,11 +209,11 @@ private:
     void SetSpiSpeedMenu(int index);
     void ResetConfiguration();
     void WriteAllRegistersCommand();
-    void StartWriteAll();
     // What "write all" writes: the Register View's edited values, by value index.
     std::array<std::uint32_t, kRegisterValueCount> RegisterViewValues();
-    // Sets the SPI speed a full read asks for (a family's rule); no board exchange.
-    void PrepareFullRead();
+    // Ticks the SPI speed a full read asks for (a family's rule) and returns what sets it on the
+    // board (empty where the family has no such rule), for the thread that makes the read.
+    std::function<void()> PrepareFullRead();
     // Shows readValues in the Register View and the status panel.
     void ShowReadValues();
     void StopPanelWorkers();

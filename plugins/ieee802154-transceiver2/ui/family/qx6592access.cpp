@@ -1,60 +1,83 @@
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
 
 #include "boards/chips/qx6592chip.h"
+#include "framework/registers/registerviewpage.h"
+#include "plugins/ieee802154-transceiver2/ui/pages/qx6592commandpanel.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
 namespace vnt::qx6592 {
 
 namespace {
-CQx6592Chip* ChipOf(CPluginMainDlg& window)
+CQx6592Chip* ChipOf(CChipAccess* access)
 {
-    auto* usb = dynamic_cast<CUsbChipAccess*>(window.GetChipAccess());
+    auto* usb = dynamic_cast<CUsbChipAccess*>(access);
     return usb ? dynamic_cast<CQx6592Chip*>(usb->Chip()) : nullptr;
 }
 } // namespace
 
-bool HasQx6592(CPluginMainDlg& window)
+Qx6592Link Qx6592Link::Of(CPluginMainDlg& window)
 {
-    return ChipOf(window) != nullptr;
+    return {window.GetChipAccess(), ChipOf(window.GetChipAccess()), window.GetBoardAccess()};
 }
 
-void WriteInstruction(CPluginMainDlg& window, const std::uint8_t* bytes, std::uint8_t count, std::uint8_t headerBytes)
+void Qx6592Link::WriteInstruction(const std::uint8_t* bytes, std::uint8_t count, std::uint8_t headerBytes) const
 {
-    if (CQx6592Chip* chip = ChipOf(window)) {
-        const auto hold = window.GetChipAccess()->Hold();
+    if (chip) {
+        const auto hold = access->Hold();
         chip->WriteInstruction(bytes, count, headerBytes);
     }
 }
 
-void ReadInstruction(CPluginMainDlg& window, const std::uint8_t* header, std::uint8_t count, std::uint8_t headerBytes,
-                     std::uint8_t* reply)
+void Qx6592Link::ReadInstruction(const std::uint8_t* header, std::uint8_t count, std::uint8_t headerBytes,
+                                 std::uint8_t* reply) const
 {
-    if (CQx6592Chip* chip = ChipOf(window)) {
-        const auto hold = window.GetChipAccess()->Hold();
+    if (chip) {
+        const auto hold = access->Hold();
         chip->ReadInstruction(header, count, headerBytes, reply);
     }
 }
 
-void ReadMemory(CPluginMainDlg& window, std::uint16_t address, std::uint32_t count, std::uint8_t* buffer)
+void Qx6592Link::ReadMemory(std::uint16_t address, std::uint32_t count, std::uint8_t* buffer) const
 {
-    if (CQx6592Chip* chip = ChipOf(window)) {
-        const auto hold = window.GetChipAccess()->Hold();
+    if (chip) {
+        const auto hold = access->Hold();
         chip->ReadMemory(address, count, buffer);
     }
 }
 
-void WriteMemory(CPluginMainDlg& window, std::uint16_t address, std::uint32_t count, const std::uint8_t* data)
+void Qx6592Link::WriteMemory(std::uint16_t address, std::uint32_t count, const std::uint8_t* data) const
 {
-    if (CQx6592Chip* chip = ChipOf(window)) {
-        const auto hold = window.GetChipAccess()->Hold();
+    if (chip) {
+        const auto hold = access->Hold();
         chip->WriteMemory(address, count, data);
     }
 }
 
-void PowerUpChip(CPluginMainDlg& window)
+bool HasQx6592(CPluginMainDlg& window)
 {
-    PowerUpChip(window.GetBoardAccess());
+    return ChipOf(window.GetChipAccess()) != nullptr;
+}
+
+bool RunQx6592Command(CPluginMainDlg& window, std::function<void(const Qx6592Link&)> exchange, bool readBack,
+                      std::function<void()> shown)
+{
+    const Qx6592Link link = Qx6592Link::Of(window);
+    CPluginMainDlg* w = &window;
+    return window.RunRegisterCommand(
+        [link, exchange = std::move(exchange)](CChipAccess&) {
+            if (exchange)
+                exchange(link);
+        },
+        [w, shown = std::move(shown)] {
+            if (shown)
+                shown();
+            // The job's end resumed polling; a chip held in reset answers nothing.
+            if (CRegisterViewPage* page = w->RegisterView())
+                if (auto* panel = dynamic_cast<CCommandPanel*>(page->CommandPanel()))
+                    panel->HoldPollingWhilePinsLow();
+        },
+        readBack);
 }
 
 void PowerUpChip(CBoardAccess* board)

@@ -69,27 +69,21 @@ void ExportQx6592Code(CPluginMainDlg& window)
         Feed(window, *page, CalculatedValues(*list, page->ExtenderChecked(), test));
         return;
     }
+    // The chip is brought up to date on the window's job; the export follows with what it reads
+    // back.
+    QPointer<CPluginMainDlg> guard(&window);
+    QPointer<CQx6592NormalView> pageGuard(page);
+    const auto exportRead = [guard, pageGuard] {
+        if (guard && pageGuard)
+            FeedReadValues(*guard, *pageGuard);
+    };
     if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
-        window.WriteAllRegisters();
-        FeedReadValues(window, *page);
+        window.StartWriteAll(exportRead);
         return;
     }
-    // The reset and the writes run as the window's job; the export follows its end.
-    if (page->ResetAndWrite()) {
-        QPointer<CPluginMainDlg> guard(&window);
-        QPointer<CQx6592NormalView> pageGuard(page);
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(window.Job(), &CWindowJob::Finished, &window, [guard, pageGuard, connection] {
-            QObject::disconnect(*connection);
-            if (guard && pageGuard) {
-                guard->ReadAllRegisters();
-                FeedReadValues(*guard, *pageGuard);
-            }
-        });
-        return;
-    }
-    window.ReadAllRegisters();
-    FeedReadValues(window, *page);
+    // An invalid Normal View writes nothing; the chip's registers are exported as they are.
+    if (!page->ResetAndWrite(exportRead) && !window.Job()->Running())
+        window.RunRegisterCommand({}, exportRead);
 }
 
 } // namespace vnt::qx6592

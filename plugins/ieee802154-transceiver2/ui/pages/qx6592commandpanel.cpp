@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <array>
+#include <memory>
 
 #include "devmgr/devicerecord.h"
 #include "platform/userdialogs.h"
@@ -106,54 +107,62 @@ void CCommandPanel::OnStrobe(int index)
 {
     const auto& s = kStrobeButtons[static_cast<std::size_t>(index)];
     window_->SetLastCommand(s.caption);
-    if (CChipAccess* chip = window_->GetChipAccess()) {
-        chip->Strobe(s.code);
-        // The oscillator needs a no-operation after its start before the status reads right.
-        if (s.code == kStrobeSxoscon)
-            chip->Strobe(kStrobeSnop);
-    }
-    window_->RefreshRegisters();
+    const std::uint8_t code = s.code;
+    RunQx6592Command(
+        *window_,
+        [code](const Qx6592Link& link) {
+            link.access->Strobe(code);
+            // The oscillator needs a no-operation after its start before the status reads right.
+            if (code == kStrobeSxoscon)
+                link.access->Strobe(kStrobeSnop);
+        },
+        true);
 }
 
 void CCommandPanel::OnReset()
 {
     window_->SetLastCommand(reset_->text().remove(QLatin1Char('&')).toStdString());
-    PowerUpChip(*window_);
-    resetN_->setChecked(true);
-    vregEn_->setChecked(true);
-    window_->RefreshRegisters();
+    RunQx6592Command(
+        *window_, [](const Qx6592Link& link) { PowerUpChip(link.board); }, true,
+        [this] {
+            resetN_->setChecked(true);
+            vregEn_->setChecked(true);
+        });
 }
 
-void CCommandPanel::PinsChanged(bool checked)
+void CCommandPanel::HoldPollingWhilePinsLow()
 {
-    CChipStatusPanel* status = window_->StatusPanel();
-    if (!checked) {
-        // A held chip answers nothing: polling waits until both pins are high again.
-        if (status)
-            status->EnableControls(UI_STATE_PACKET_TEST);
+    if (resetN_->isChecked() && vregEn_->isChecked())
         return;
-    }
-    if (resetN_->isChecked() && vregEn_->isChecked()) {
-        if (status)
-            status->EnableControls(UI_STATE_IDLE);
-        window_->RefreshRegisters();
-    }
+    if (CChipStatusPanel* status = window_->StatusPanel())
+        status->EnableControls(UI_STATE_PACKET_TEST);
+}
+
+void CCommandPanel::OnPinClicked(QCheckBox* box, int (CBoardAccess::*drive)(int))
+{
+    const bool on = box->isChecked();
+    // Once both pins are high again the chip answers: its registers are read back and polling
+    // resumes; while either is low polling stays off (after the command, HoldPollingWhilePinsLow).
+    const bool bothHigh = resetN_->isChecked() && vregEn_->isChecked();
+    const bool started = RunQx6592Command(
+        *window_,
+        [on, drive](const Qx6592Link& link) {
+            if (link.board)
+                (link.board->*drive)(on ? 1 : 0);
+        },
+        bothHigh);
+    if (!started)
+        box->setChecked(!on);
 }
 
 void CCommandPanel::OnResetNClicked()
 {
-    const bool on = resetN_->isChecked();
-    if (CBoardAccess* board = window_->GetBoardAccess())
-        board->SetResetPin(on ? 1 : 0);
-    PinsChanged(on);
+    OnPinClicked(resetN_, &CBoardAccess::SetResetPin);
 }
 
 void CCommandPanel::OnVregEnClicked()
 {
-    const bool on = vregEn_->isChecked();
-    if (CBoardAccess* board = window_->GetBoardAccess())
-        board->SetVregEnPin(on ? 1 : 0);
-    PinsChanged(on);
+    OnPinClicked(vregEn_, &CBoardAccess::SetVregEnPin);
 }
 
 void CCommandPanel::OnSendInstruction()
@@ -172,17 +181,29 @@ void CCommandPanel::OnSendInstruction()
                             vnt::ui::MB_OK | vnt::ui::MB_ICONWARNING);
         return;
     }
-    std::array<std::uint8_t, kEncodeBufferSize> buffer{};
-    std::copy(encoded->bytes.begin(), encoded->bytes.end(), buffer.begin());
-    output_->clear();
-    if (encoded->writeOnly) {
-        WriteInstruction(*window_, buffer.data(), encoded->count, encoded->headerBytes);
-    } else {
+    struct Exchange {
+        std::array<std::uint8_t, kEncodeBufferSize> buffer{};
         std::array<std::uint8_t, kReplySize> reply{};
-        ReadInstruction(*window_, buffer.data(), encoded->count, encoded->headerBytes, reply.data());
-        output_->setPlainText(QString::fromLatin1(FormatHexBytes(reply.data(), encoded->count).c_str()));
-    }
-    window_->RefreshRegisters();
+    };
+    auto x = std::make_shared<Exchange>();
+    std::copy(encoded->bytes.begin(), encoded->bytes.end(), x->buffer.begin());
+    const std::uint8_t count = encoded->count;
+    const std::uint8_t headerBytes = encoded->headerBytes;
+    const bool writeOnly = encoded->writeOnly;
+    output_->clear();
+    RunQx6592Command(
+        *window_,
+        [x, count, headerBytes, writeOnly](const Qx6592Link& link) {
+            if (writeOnly)
+                link.WriteInstruction(x->buffer.data(), count, headerBytes);
+            else
+                link.ReadInstruction(x->buffer.data(), count, headerBytes, x->reply.data());
+        },
+        true,
+        [this, x, count, writeOnly] {
+            if (!writeOnly)
+                output_->setPlainText(QString::fromLatin1(FormatHexBytes(x->reply.data(), count).c_str()));
+        });
 }
 
 void CCommandPanel::keyPressEvent(QKeyEvent* e)

@@ -12,6 +12,7 @@
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592strobes.h"
 
 class CPluginMainDlg;
+class CBoardAccess;
 
 namespace vnt::qx6592 {
 
@@ -43,6 +44,9 @@ public:
     void OnResetNClicked();
     void OnVregEnClicked();
     void OnSendInstruction();
+    // Keeps status polling off while either pin box is unchecked (a chip held in reset or without
+    // its regulator answers nothing).
+    void HoldPollingWhilePinsLow();
 
     QPushButton* StrobeButton(int index) const { return strobes_.Button(index); }
     QPushButton* ResetButton() const { return reset_; }
@@ -57,7 +61,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void PinsChanged(bool checked);
+    // Drives a pin as its box now says, on the window's job.
+    void OnPinClicked(QCheckBox* box, int (CBoardAccess::*drive)(int));
 
     CPluginMainDlg* window_;
     CStrobeButtons strobes_;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "framework/regdesc/regdesc.h"
 #include "platform/userdialogs.h"
@@ -53,15 +54,17 @@ bool MemoryViewTip(int index)
 }
 
 // TXBUF with the bytes after it.
-void WriteTxBuffer(CPluginMainDlg& window, const std::uint8_t* data, std::size_t count)
+void WriteTxBuffer(const Qx6592Link& link, const std::uint8_t* data, std::size_t count)
 {
     if (count > kFifoSize)
         return;
     std::array<std::uint8_t, kFifoSize + 1> bytes{};
     bytes[0] = kTxBuf;
     std::copy(data, data + count, bytes.begin() + 1);
-    WriteInstruction(window, bytes.data(), static_cast<std::uint8_t>(count), 1);
+    link.WriteInstruction(bytes.data(), static_cast<std::uint8_t>(count), 1);
 }
+
+using Ram = std::array<std::uint8_t, kRamSize>;
 } // namespace
 
 CMemoryViewPage::CMemoryViewPage(CPluginMainDlg* window, QWidget* parent)
@@ -145,66 +148,94 @@ void CMemoryViewPage::OnCountChanged()
         count_->SetColors(vnt::RGB(160, 0, 0), vnt::RGB(255, 255, 255));
 }
 
+// The page's commands run on the window's job and read no registers back.
 void CMemoryViewPage::OnWriteTxFifo()
 {
     CPluginMainDlg& window = *MainDlg();
     window.SetLastCommand("Write TX FIFO");
-    if (CChipAccess* chip = window.GetChipAccess())
-        chip->Strobe(kSflushtx);
     std::array<std::uint8_t, kFifoSize> data{};
     const int n = ParseHexBytes(txData_->toPlainText().toStdString(), data.data(), data.size());
-    if (n <= 0 || n > kMaxTxData) {
+    const bool valid = n > 0 && n <= kMaxTxData;
+    // The FIFO is flushed whether or not the data can be written.
+    RunQx6592Command(
+        window,
+        [data, n, valid](const Qx6592Link& link) {
+            link.access->Strobe(kSflushtx);
+            if (!valid)
+                return;
+            // The frame length counts the two check bytes the chip appends.
+            const std::uint8_t length = static_cast<std::uint8_t>(n + 2);
+            WriteTxBuffer(link, &length, 1);
+            WriteTxBuffer(link, data.data(), static_cast<std::size_t>(n));
+        },
+        false);
+    if (!valid)
         vnt::ui::MessageBeep(0xFFFFFFFF);
-        return;
-    }
-    // The frame length counts the two check bytes the chip appends.
-    const std::uint8_t length = static_cast<std::uint8_t>(n + 2);
-    WriteTxBuffer(window, &length, 1);
-    WriteTxBuffer(window, data.data(), static_cast<std::size_t>(n));
 }
 
 void CMemoryViewPage::OnReadRxFifo()
 {
     CPluginMainDlg& window = *MainDlg();
     window.SetLastCommand("Read RX FIFO");
-    std::uint32_t count = 0;
-    window.ReadRegister(REG_RXFIFOCNT, &count);
-    // The FIFO holds 128 bytes whatever the count register says.
-    count = std::min<std::uint32_t>(count & 0xFF, kFifoSize);
-    std::array<std::uint8_t, kFifoSize> bytes{};
-    if (count > 0) {
-        const std::uint8_t header = kRxBuf;
-        ReadInstruction(window, &header, static_cast<std::uint8_t>(count), 1, bytes.data());
-    }
-    rxBox_->setPlainText(QString::fromLatin1(FormatHexBytes(bytes.data(), count).c_str()));
+    struct Read {
+        std::array<std::uint8_t, kFifoSize> bytes{};
+        std::uint32_t count = 0;
+    };
+    auto read = std::make_shared<Read>();
+    RunQx6592Command(
+        window,
+        [read](const Qx6592Link& link) {
+            // The FIFO holds 128 bytes whatever the count register says.
+            const std::uint32_t count =
+                std::min<std::uint32_t>(link.access->ReadRegister(REG_RXFIFOCNT) & 0xFF, kFifoSize);
+            if (count > 0) {
+                const std::uint8_t header = kRxBuf;
+                link.ReadInstruction(&header, static_cast<std::uint8_t>(count), 1, read->bytes.data());
+            }
+            read->count = count;
+        },
+        false,
+        [this, read] {
+            rxBox_->setPlainText(QString::fromLatin1(FormatHexBytes(read->bytes.data(), read->count).c_str()));
+        });
 }
 
 void CMemoryViewPage::OnReadRam()
 {
     CPluginMainDlg& window = *MainDlg();
     window.SetLastCommand("Read RAM");
-    std::array<std::uint8_t, kRamSize> ram{};
-    for (const RamPiece& p : kRamPieces)
-        ReadMemory(window, p.address, static_cast<std::uint32_t>(p.count), ram.data() + p.offset);
-    hex_->SetBytes(ram.data(), 0, kRamSize);
+    auto ram = std::make_shared<Ram>();
+    RunQx6592Command(
+        window,
+        [ram](const Qx6592Link& link) {
+            for (const RamPiece& p : kRamPieces)
+                link.ReadMemory(p.address, static_cast<std::uint32_t>(p.count), ram->data() + p.offset);
+        },
+        false, [this, ram] { hex_->SetBytes(ram->data(), 0, kRamSize); });
 }
 
 void CMemoryViewPage::OnWriteRam()
 {
     CPluginMainDlg& window = *MainDlg();
     window.SetLastCommand("Write RAM");
-    std::array<std::uint8_t, kRamSize> ram{};
-    hex_->GetBytes(ram.data(), 0, kRamSize);
-    for (const RamPiece& p : kRamPieces)
-        WriteMemory(window, p.address, static_cast<std::uint32_t>(p.count), ram.data() + p.offset);
+    auto ram = std::make_shared<Ram>();
+    hex_->GetBytes(ram->data(), 0, kRamSize);
+    RunQx6592Command(
+        window,
+        [ram](const Qx6592Link& link) {
+            for (const RamPiece& p : kRamPieces)
+                link.WriteMemory(p.address, static_cast<std::uint32_t>(p.count), ram->data() + p.offset);
+        },
+        false);
 }
 
 void CMemoryViewPage::OnStrobe(int index)
 {
     const auto& s = kStrobeButtons[static_cast<std::size_t>(index)];
     MainDlg()->SetLastCommand(s.caption);
-    if (CChipAccess* chip = MainDlg()->GetChipAccess())
-        chip->Strobe(s.code);
+    const std::uint8_t code = s.code;
+    RunQx6592Command(
+        *MainDlg(), [code](const Qx6592Link& link) { link.access->Strobe(code); }, false);
 }
 
 void CMemoryViewPage::keyPressEvent(QKeyEvent* e)

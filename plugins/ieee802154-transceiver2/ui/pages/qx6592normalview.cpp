@@ -16,7 +16,6 @@
 #include "plugins/ieee802154/ui/normalviewrecord.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/kit/shell/windowjob.h"
 
 namespace vnt::qx6592 {
 
@@ -325,7 +324,7 @@ void CQx6592NormalView::CopyToRegisterView()
         vnt::ui::MessageBeep(0xFFFFFFFF);
 }
 
-bool CQx6592NormalView::ResetAndWrite()
+bool CQx6592NormalView::ResetAndWrite(std::function<void()> written)
 {
     if (!CalculateRegisters())
         return false;
@@ -337,22 +336,22 @@ bool CQx6592NormalView::ResetAndWrite()
         const auto more = ResetAndWriteTestWrites(*test, extender);
         writes.insert(writes.end(), more.begin(), more.end());
     }
-    CChipAccess* chip = window_->GetChipAccess();
-    CBoardAccess* board = window_->GetBoardAccess();
-    return window_->Job()->Start(
-        [chip, board, writes] {
-            if (!chip)
-                return;
-            PowerUpChip(board);
+    // A test that refuses its input beeps once the Normal View's registers are written; only a
+    // caller that goes on with what the chip holds has them read back then.
+    const bool valid = test.has_value();
+    return RunQx6592Command(
+        *window_,
+        [writes](const Qx6592Link& link) {
+            PowerUpChip(link.board);
             for (const RegisterWrite& w : writes)
-                chip->WriteRegister(w.address, w.value);
+                link.access->WriteRegister(w.address, w.value);
         },
-        [w = window_, valid = test.has_value()] {
-            if (!valid) {
+        valid || written,
+        [valid, written = std::move(written)] {
+            if (!valid)
                 vnt::ui::MessageBeep(0xFFFFFFFF);
-                return;
-            }
-            w->RefreshRegisters();
+            if (written)
+                written();
         });
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "framework/controls/colorcombobox.h"
@@ -60,7 +61,8 @@ public:
     // CalculateRegisters, then UpdateDisplay when the input is valid.
     void Recalculate();
     // Starts the chip's reset and the writes as the window's job; false when nothing started.
-    bool ResetAndWrite();
+    // `written` runs on the window's thread once they are done and the registers read back.
+    bool ResetAndWrite(std::function<void()> written = {});
     // The register value list while the input is valid.
     const std::optional<RegisterList>& List() const { return list_; }
     bool ExtenderChecked() const { return extender_->isChecked(); }

@@ -15,8 +15,8 @@ class CTxTestModesPanel final : public CPluginPanel {
 public:
     CTxTestModesPanel(CPluginMainDlg* window, CQx6592NormalView* normalView, QWidget* parent);
 
-    // Invalid while the Normal View has none. MDMTEST0 starts from the chip's value while the
-    // window is idle, else from its reset value.
+    // Invalid while the Normal View has none. MDMTEST0 starts from the chip's value (as last read)
+    // while the window is idle, else from its reset value.
     bool PrepareRegisters() override;
     void ShowRegisterPreview() override;
     std::size_t SettingsSize() const override { return ieee802154::kTxTestModeRecordBytes; }
@@ -35,6 +35,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void SetRegisters(const TxTestRegisters& registers);
+
     CQx6592NormalView* normalView_;
     ieee802154::CTxTestModeControls controls_;
     TxTestRegisters registers_;

@@ -169,8 +169,10 @@ TEST_F(Qx6592StudioTest, EachBoardPowersTheChipUpAndTheWindowDrivesIt)
         auto* srxon = ByText<QPushButton>(view, QStringLiteral("SRXON"));
         ASSERT_TRUE(sxoscon && srxon);
         sxoscon->click();
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_EQ(Chip(board).Strobes(), (std::vector<std::uint8_t>{0x40, 0x00}));
         srxon->click();
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_EQ(PolledState(window), QStringLiteral("FSM state:\n( 6) RX_W_SFD"));
 
         // An instruction line's reply.
@@ -181,6 +183,7 @@ TEST_F(Qx6592StudioTest, EachBoardPowersTheChipUpAndTheWindowDrivesIt)
         ASSERT_NE(output, nullptr);
         combo->setEditText(QStringLiteral("REGRD(0x2E, 0x00, 0x00)"));
         send->click();
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_EQ(output->toPlainText(),
                   QString::asprintf("%02X %02X ", Chip(board).Memory(0x2E), Chip(board).Memory(0x2F)));
 
@@ -189,19 +192,23 @@ TEST_F(Qx6592StudioTest, EachBoardPowersTheChipUpAndTheWindowDrivesIt)
         auto* vregEn = ByText<QCheckBox>(view, QStringLiteral("VREG_EN pin"));
         ASSERT_TRUE(resetN && vregEn);
         resetN->click();
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_FALSE(ResetNHigh(*board, kind));
         board->ClearLog();
         clock_->Advance(1000);
         QCoreApplication::processEvents();
         EXPECT_EQ(Count(*board, kSpiRead), 0);
         vregEn->click();
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_FALSE(VregEnHigh(*board, kind));
         resetN->click(); // VREG_EN still low: still no polling
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_TRUE(ResetNHigh(*board, kind));
         clock_->Advance(1000);
         QCoreApplication::processEvents();
         EXPECT_EQ(Count(*board, kSpiRead), 0);
         vregEn->click(); // both high: the registers are read again and polling resumes
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_TRUE(VregEnHigh(*board, kind));
         EXPECT_GT(Count(*board, kSpiRead), 0);
         board->ClearLog();
@@ -213,6 +220,7 @@ TEST_F(Qx6592StudioTest, EachBoardPowersTheChipUpAndTheWindowDrivesIt)
         MenuItem(window, QStringLiteral("Fast speed"))->trigger();
         EXPECT_EQ(r->pEb->GetSpiSpeed(), 0u);
         ReadRegistersButton(window);
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_TRUE(MenuItem(window, QStringLiteral("Slow speed"))->isChecked());
         EXPECT_FALSE(MenuItem(window, QStringLiteral("Fast speed"))->isChecked());
         EXPECT_EQ(r->pEb->GetSpiSpeed(), 0x100u);
@@ -236,10 +244,12 @@ TEST_F(Qx6592StudioTest, MemoryViewMovesTheRamInFourPiecesAndWritesTheTxFrame)
     for (int i = 0; i < 768; ++i)
         Chip(board).SetMemory(static_cast<std::uint16_t>(0x100 + i), static_cast<std::uint8_t>(i * 7 + 1));
     ByText<QPushButton>(memory, QStringLiteral("Read RAM"))->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     for (int i = 0; i < 768; ++i)
         Chip(board).SetMemory(static_cast<std::uint16_t>(0x100 + i), 0);
     board->ClearLog();
     ByText<QPushButton>(memory, QStringLiteral("Write RAM"))->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     for (int i = 0; i < 768; ++i)
         ASSERT_EQ(Chip(board).Memory(static_cast<std::uint16_t>(0x100 + i)), static_cast<std::uint8_t>(i * 7 + 1)) << i;
     // MEMWR headers of 0x100, 0x1FF, 0x2FE and 0x3FD with 255, 255, 255 and 3 bytes
@@ -261,6 +271,7 @@ TEST_F(Qx6592StudioTest, MemoryViewMovesTheRamInFourPiecesAndWritesTheTxFrame)
     txData->setPlainText(QStringLiteral("01 02 03"));
     board->ClearLog();
     ByText<QPushButton>(memory, QStringLiteral("Write TX FIFO"))->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(SpiWrites(*board),
               (std::vector<std::vector<std::uint8_t>>{{0x48}, {0x3A, 0x05}, {0x3A, 0x01, 0x02, 0x03}}));
     window->close();
@@ -289,6 +300,7 @@ TEST_F(Qx6592StudioTest, TxTestModeWritesItsRegistersTransmitsAndStops)
     EXPECT_EQ(Chip(board).Memory(0x5A), 0x65); // MDMTEST0: the carrier bits over the chip's 0x05
     EXPECT_EQ(Chip(board).Strobes(), (std::vector<std::uint8_t>{0x43}));
     stop->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Chip(board).Strobes(), (std::vector<std::uint8_t>{0x43, 0x45}));
     EXPECT_TRUE(start->isEnabled());
     window->close();
@@ -498,6 +510,65 @@ TEST_F(Qx6592PacketStudioTest, AThousandFramesOnAnotherChannelArriveAndNoneFromT
     EXPECT_TRUE(stats.startsWith(
         QStringLiteral("Received 1000 packets\nLost 0 packets\nCRC errors: 0\nPacket error rate: 0.00 %")))
         << stats.toStdString();
+}
+
+// "Manual init" leaves the chip as the user set it up; unchecked, each start powers the chip up and
+// writes its test's registers (the receiver leaves TXPOWER, ADCTEST1, ADCTEST2 and EXTCLOCK at their
+// reset values; the sender sets FSCTRL to 0x15 after the Normal View's value).
+TEST_F(Qx6592PacketStudioTest, ManualInitKeepsTheUsersRegistersElseTheStartWritesTheTestsOwn)
+{
+    // The Normal View's defaults: 2405 MHz, 0 dBm, no extender.
+    constexpr std::size_t kRegisters = 15;
+    const std::uint8_t addresses[kRegisters] = {0x2E, 0x30, 0x46, 0x47, 0x00, 0x36, 0x4A, 0x4C,
+                                                0x4F, 0x53, 0x56, 0x57, 0x58, 0x44, 0x23};
+    const struct {
+        const char* what;
+        int tab;
+        bool manual;
+        std::uint8_t values[kRegisters];
+    } cases[] = {
+        {"RX", 1, false, {0x0B, 0x06, 0x85, 0x14, 0x0C, 0xF8, 0x3F, 0x5A, 0x03, 0x11, 0x10, 0x0A, 0x05, 0x20, 0x09}},
+        {"TX", 2, false, {0x0B, 0x32, 0x85, 0x14, 0x0D, 0xE0, 0x3F, 0x15, 0x03, 0x11, 0x10, 0x0E, 0x03, 0x00, 0x29}},
+        {"RX manual", 1, true, {}},
+        {"TX manual", 2, true, {}},
+    };
+    std::uint16_t did = 1;
+    vnt::sim::clock::HoldTime(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Side side = OpenOn(kBoards[did % 2], did, c.tab);
+        ++did;
+        // What the user set up before: none of it a reset value or a test's value.
+        std::uint8_t user[kRegisters];
+        for (std::size_t i = 0; i < kRegisters; ++i) {
+            user[i] = static_cast<std::uint8_t>(0xC7 - 9 * i);
+            Chip(side.board).SetMemory(addresses[i], user[i]);
+        }
+        ByText<QCheckBox>(side.panel, QStringLiteral("Manual init"))->setChecked(c.manual);
+        if (c.tab == 2)
+            side.panel->findChild<QLineEdit*>(QStringLiteral("txCount6142"))->setText(QStringLiteral("1"));
+        QPushButton* start = side.Button(c.tab == 1 ? "Start packet RX" : "Start packet TX");
+        const auto strobes = Chip(side.board).Strobes().size();
+        start->click();
+        // The receiver is listening, or the one frame sent.
+        const std::uint8_t last = c.tab == 1 ? 0x42 : 0x43;
+        ASSERT_TRUE(RunAir(
+            side,
+            [&] {
+                const auto s = Chip(side.board).Strobes();
+                return s.size() > strobes && s.back() == last;
+            },
+            c.tab == 2 ? 1 : 0));
+        for (std::size_t i = 0; i < kRegisters; ++i)
+            EXPECT_EQ(Chip(side.board).Memory(addresses[i]), c.manual ? user[i] : c.values[i])
+                << std::hex << int(addresses[i]);
+        if (c.tab == 1)
+            side.Button("Stop RX")->click();
+        ASSERT_TRUE(RunAir(
+            {}, [&] { return start->isEnabled(); }, c.tab == 2 ? 1 : 0));
+        side.window->close();
+        ASSERT_TRUE(Pump([&] { return side.record->pDialog == nullptr; }));
+    }
 }
 
 TEST_F(Qx6592PacketStudioTest, BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe)

@@ -150,6 +150,7 @@ TEST_F(Qx6592WindowTest, TxTestModeSetsMdmtest0FromTheChipAndStrobes)
         EXPECT_FALSE(tx->Controls().StartButton()->isEnabled());
         EXPECT_TRUE(tx->Controls().StopButton()->isEnabled());
         tx->Controls().StopButton()->click();
+        ASSERT_TRUE(JobDone());
         EXPECT_EQ(Radio().Strobes().back(), kStrobeSrfoff);
         EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
     }
@@ -162,6 +163,7 @@ TEST_F(Qx6592WindowTest, TxTestModeSetsMdmtest0FromTheChipAndStrobes)
     EXPECT_EQ(dlg->GetUIState(), UI_STATE_SIMPLE_TEST);
     EXPECT_EQ(Radio().Memory(REG_FRMCTRL0), 0x40);
     tx->Controls().StopButton()->click();
+    ASSERT_TRUE(JobDone());
     EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
 }
 

@@ -37,11 +37,13 @@ TEST_F(Qx6592WindowTest, OpensPowersTheChipUpAndPollsItsState)
 
     // SXOSCON sends the strobe and a no-operation, and the state text follows the chip
     Panel()->StrobeButton(StrobeIndex("SXOSCON"))->click();
+    ASSERT_TRUE(JobDone());
     const auto strobes = Radio().Strobes();
     ASSERT_GE(strobes.size(), 2u);
     EXPECT_EQ(strobes[strobes.size() - 2], 0x40);
     EXPECT_EQ(strobes.back(), 0x00);
     Panel()->StrobeButton(StrobeIndex("SRXON"))->click();
+    ASSERT_TRUE(JobDone());
     clock->Advance(100);
     ASSERT_TRUE(WaitForStatusPoll(dlg));
     const auto fsm = Radio().Memory(REG_FSMSTAT0) & 0x3F;
@@ -59,11 +61,13 @@ TEST_F(Qx6592WindowTest, RegisterWritesAndInstructionLinesReachTheChip)
 
     Panel()->Instruction()->setEditText(QStringLiteral("REGWR(0x2E, 0x10)"));
     Panel()->SendButton()->click();
+    ASSERT_TRUE(JobDone());
     EXPECT_EQ(Radio().Memory(REG_FREQCTRL), 0x10);
     EXPECT_EQ(dlg->readValues[REG_FREQCTRL], 0x10u);
 
     Panel()->Instruction()->setEditText(QStringLiteral("regrd(0x2E, 0x00, 0x00)"));
     Panel()->SendButton()->click();
+    ASSERT_TRUE(JobDone());
     EXPECT_EQ(Panel()->Output()->toPlainText(),
               QStringLiteral("10 %1 ").arg(Radio().Memory(0x2F), 2, 16, QLatin1Char('0')).toUpper());
 
@@ -80,14 +84,18 @@ TEST_F(Qx6592WindowTest, PinBoxesDriveThePinsAndHoldThePolling)
     ASSERT_NE(timer, nullptr);
     ASSERT_TRUE(timer->IsActive());
     Panel()->ResetNBox()->click();
+    ASSERT_TRUE(JobDone());
     EXPECT_FALSE(ResetNHigh());
     EXPECT_FALSE(timer->IsActive());
     Panel()->VregEnBox()->click();
+    ASSERT_TRUE(JobDone());
     EXPECT_FALSE(VregEnHigh());
     Panel()->ResetNBox()->click(); // VREG_EN still low: polling stays off
+    ASSERT_TRUE(JobDone());
     EXPECT_TRUE(ResetNHigh());
     EXPECT_FALSE(timer->IsActive());
     Panel()->VregEnBox()->click();
+    ASSERT_TRUE(JobDone());
     EXPECT_TRUE(VregEnHigh());
     EXPECT_TRUE(timer->IsActive());
 }
@@ -98,15 +106,18 @@ TEST_F(Qx6592WindowTest, MemoryViewRamInFourPiecesAndTxFrame)
     for (int i = 0; i < kRamSize; ++i)
         Radio().SetMemory(static_cast<std::uint16_t>(kRamStart + i), static_cast<std::uint8_t>(i * 7 + 1));
     Memory()->OnReadRam();
+    ASSERT_TRUE(JobDone());
     for (int i = 0; i < kRamSize; ++i)
         Radio().SetMemory(static_cast<std::uint16_t>(kRamStart + i), 0);
     Memory()->OnWriteRam();
+    ASSERT_TRUE(JobDone());
     for (int i = 0; i < kRamSize; ++i)
         ASSERT_EQ(Radio().Memory(static_cast<std::uint16_t>(kRamStart + i)), static_cast<std::uint8_t>(i * 7 + 1)) << i;
 
     Memory()->TxData()->setPlainText(QStringLiteral("01 02 03"));
     EXPECT_EQ(Memory()->CountField()->text(), QStringLiteral("3"));
     Memory()->OnWriteTxFifo();
+    ASSERT_TRUE(JobDone());
     EXPECT_EQ(Radio().Memory(REG_TXFIFOCNT), 4);
     EXPECT_EQ(Radio().Memory(0x100), 0x05);
     EXPECT_EQ(Radio().Memory(0x101), 0x01);
@@ -118,10 +129,12 @@ TEST_F(Qx6592WindowTest, MemoryViewRamInFourPiecesAndTxFrame)
         full += QStringLiteral("AA ");
     Memory()->TxData()->setPlainText(full);
     Memory()->OnWriteTxFifo();
+    ASSERT_TRUE(JobDone());
     EXPECT_EQ(script->Beeps(), 1);
     EXPECT_EQ(Radio().Memory(REG_TXFIFOCNT), 0); // flushed, nothing written
 
     Memory()->OnReadRxFifo();
+    ASSERT_TRUE(JobDone());
     EXPECT_EQ(Memory()->RxBox()->toPlainText(), QString());
 }
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -155,6 +156,33 @@ protected:
         rec->listIndex = -1;
         rec->hHostWnd = &host;
         return rec;
+    }
+
+    // A command (`command`, which starts it) on a board that stops answering: every control request
+    // times out. Its job ends with the window usable again, and the window's next poll closes it
+    // with the communication message naming `board`.
+    template <class Window>
+    void ExpectSilentBoardCommandCloses(const QPointer<Window>& window, const std::function<void()>& command,
+                                        const char* board)
+    {
+        const int closes = CountMessages(UWM_PLUGIN_NOTIFY, 3);
+        const auto messages = script->Messages().size();
+        sim::SimFault silent;
+        silent.where = sim::FaultWhere::Control;
+        silent.times = -1;
+        silent.action = sim::FaultAction::Timeout;
+        sim->AddFault(silent);
+        command();
+        ASSERT_TRUE(PumpUntil([&] { return !window->Job()->Running(); }));
+        EXPECT_TRUE(window->isEnabled());
+        clock->Advance(100);
+        EXPECT_TRUE(PumpUntil([&] {
+            Pump();
+            return window.isNull() && CountMessages(UWM_PLUGIN_NOTIFY, 3) > closes;
+        }));
+        ASSERT_EQ(script->Messages().size(), messages + 1);
+        EXPECT_TRUE(script->Messages().back().startsWith(
+            QStringLiteral("Problem with communication between PC and %1").arg(QString::fromLatin1(board))));
     }
 
     int CountMessages(unsigned msg, LPARAM lParam) const

@@ -205,24 +205,7 @@ TEST_F(CommandPanelWindowTest, ACommandOnASilentBoardEndsWithTheCommunicationMes
         Pump();
         panel = dynamic_cast<CCommandPanel*>(dlg->RegisterView()->CommandPanel());
         ASSERT_NE(panel, nullptr);
-        const int closes = CountMessages(UWM_PLUGIN_NOTIFY, 3);
-        const auto messages = script->Messages().size();
-        sim::SimFault silent;
-        silent.where = sim::FaultWhere::Control;
-        silent.times = -1;
-        silent.action = sim::FaultAction::Timeout;
-        sim->AddFault(silent);
-        c.command();
-        ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running(); }));
-        EXPECT_TRUE(dlg->isEnabled());
-        clock->Advance(100);
-        EXPECT_TRUE(PumpUntil([&] {
-            Pump();
-            return dlg.isNull() && CountMessages(UWM_PLUGIN_NOTIFY, 3) > closes;
-        }));
-        ASSERT_EQ(script->Messages().size(), messages + 1);
-        EXPECT_TRUE(script->Messages().back().startsWith(
-            QStringLiteral("Problem with communication between PC and Vantrel04EB")));
+        ExpectSilentBoardCommandCloses(dlg, c.command, "Vantrel04EB");
     }
 }
 
