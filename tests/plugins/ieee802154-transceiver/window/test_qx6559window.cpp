@@ -24,6 +24,7 @@
 #include "tests/support/busycores.h"
 #include "tests/support/codeexportcapture.h"
 #include "tests/support/familyfiles.h"
+#include "tests/support/heldexchange.h"
 #include "tests/support/testenv.h"
 #include "tests/support/windowjobs.h"
 
@@ -718,7 +719,8 @@ TEST_F(Qx6559WindowTest, FramesSentByOneWindowAreCountedByTheOther)
 
 // On two busy cores, a thousand frames on channel 18 (2440 MHz, not the chip's reset 2405 MHz) all
 // arrive, each window's start having written FSCTRL; from a sender on channel 19 none does. Frames
-// spoiled and lost on the way count exactly.
+// spoiled and lost on the way count exactly. The windows' clock moves only once the receiver has
+// taken every frame sent so far, so a receiver the machine leaves unscheduled cannot fall behind.
 TEST_F(Qx6559WindowTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNextChannel)
 {
     vnt::test::BusyTwoCores busy;
@@ -741,9 +743,15 @@ TEST_F(Qx6559WindowTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
     QWidget* rx = ShowTab(b, QStringLiteral("Packet RX"));
     auto* txCount = tx->findChild<QLineEdit*>(QStringLiteral("count6151"));
     auto* rxCount = rx->findChild<QLineEdit*>(QStringLiteral("count6091"));
-    auto sendAll = [&] {
-        Button(tx, QStringLiteral("Start packet TX"))->click();
-        return Run([&] { return Button(tx, QStringLiteral("Start packet TX"))->isEnabled(); });
+    QPushButton* txStart = Button(tx, QStringLiteral("Start packet TX"));
+    QPushButton* rxStart = Button(rx, QStringLiteral("Start packet RX"));
+    // Taken: no capture record waits on the pipe and the receiver is back in its read (or ended).
+    auto taken = [&] {
+        return boardB->BulkInWaiting(vnt::sim::kQx6559CapturePipe) == 0 &&
+               (boardB->PendingReads() == 1 || rxStart->isEnabled());
+    };
+    auto exchange = [&](const std::function<bool()>& done) {
+        return vnt::test::StepHeldClock(done, taken, [&](std::uint32_t ms) { clock_->Advance(static_cast<int>(ms)); });
     };
     // FSCTRL's FREQ[9:0] of channel k is 357 + 5 (k - 11).
     auto freq = [](const std::shared_ptr<vnt::sim::SimEzUsbBoard>& board) {
@@ -752,9 +760,10 @@ TEST_F(Qx6559WindowTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
 
     rxCount->setText(QStringLiteral("1000"));
     txCount->setText(QStringLiteral("5"));
-    Button(rx, QStringLiteral("Start packet RX"))->click();
+    rxStart->click();
     ASSERT_TRUE(Pump([&] { return boardB->PendingReads() == 1; }));
-    ASSERT_TRUE(sendAll());
+    txStart->click();
+    ASSERT_TRUE(exchange([&] { return txStart->isEnabled(); }));
     EXPECT_EQ(freq(boardA), 357 + 5 * 8);
     EXPECT_EQ(freq(boardB), 357 + 5 * 7);
     EXPECT_FALSE(StatusOf(rx).startsWith(QStringLiteral("Received"))) << StatusOf(rx).toStdString();
@@ -762,9 +771,8 @@ TEST_F(Qx6559WindowTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
     tune(a, "2440");
     tx = ShowTab(a, QStringLiteral("Packet TX"));
     txCount->setText(QStringLiteral("1000"));
-    ASSERT_TRUE(sendAll());
-    ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start packet RX"))->isEnabled(); }))
-        << StatusOf(rx).toStdString();
+    txStart->click();
+    ASSERT_TRUE(exchange([&] { return txStart->isEnabled() && rxStart->isEnabled(); })) << StatusOf(rx).toStdString();
     QStringList lines = StatusOf(rx).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("Received 01000 packets"));
@@ -775,19 +783,20 @@ TEST_F(Qx6559WindowTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
     // Of 30 more, 4 lost and 3 spoiled: 26 arrive, 3 of them with CRC errors.
     rxCount->setText(QStringLiteral("30"));
     txCount->setText(QStringLiteral("30"));
-    Button(rx, QStringLiteral("Start packet RX"))->click();
+    rxStart->click();
     ASSERT_TRUE(Pump([&] { return boardB->PendingReads() == 1; }));
     vnt::sim::DefaultAir().DropNext(4);
     vnt::sim::DefaultAir().CorruptNext(3);
-    ASSERT_TRUE(sendAll());
-    ASSERT_TRUE(Run([&] { return StatusOf(rx).startsWith(QStringLiteral("Received 00026 packets")); }))
-        << StatusOf(rx).toStdString();
+    txStart->click();
+    ASSERT_TRUE(exchange([&] {
+        return txStart->isEnabled() && StatusOf(rx).startsWith(QStringLiteral("Received 00026 packets"));
+    })) << StatusOf(rx).toStdString();
     lines = StatusOf(rx).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[1], QStringLiteral("Lost 00004 packets"));
     EXPECT_EQ(lines[2], QStringLiteral("CRC errors: 3"));
     Button(rx, QStringLiteral("Stop RX"))->click();
-    ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start packet RX"))->isEnabled(); }));
+    ASSERT_TRUE(Run([&] { return rxStart->isEnabled(); }));
     a->close();
     b->close();
 }

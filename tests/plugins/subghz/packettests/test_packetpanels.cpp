@@ -14,6 +14,7 @@
 #include "plugins/subghz/ui/simpletests/panelhelptips.h"
 #include "tests/plugins/subghz/packettests/panelsfixture.h"
 #include "tests/support/busycores.h"
+#include "tests/support/heldexchange.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -254,7 +255,9 @@ void ExpectLinkRegisters(const TestWindow& w, std::uint8_t channel)
 }
 
 // On two busy cores, a thousand packets on channel 3 all arrive, each window's start having
-// written the tuning; from a sender on channel 4 none does.
+// written the tuning; from a sender on channel 4 none does. The exchange runs on the held clock:
+// it moves only while both workers wait on it, so the sender cannot fill the receiving board's
+// queue while the receiver is not scheduled.
 TEST_F(PacketTestsEndToEnd, AThousandPacketsOnAnotherFrequencyAndRateArriveAndNoneFromTheNextChannel)
 {
     BusyTwoCores busy;
@@ -266,15 +269,19 @@ TEST_F(PacketTestsEndToEnd, AThousandPacketsOnAnotherFrequencyAndRateArriveAndNo
     TuneLink(tx, 4);
 
     StartReceiver(rx, 1000);
+    const HeldTime held;
+    // The receiver runs until its first end, the sender until its n-th.
+    auto live = [&](int txRuns) { return (rxEnded.n < 1 ? 1 : 0) + (txEnded.n < txRuns ? 1 : 0); };
     StartSender(tx, 5);
-    ASSERT_TRUE(WaitFor([&] { return txEnded.n == 1; }));
+    ASSERT_TRUE(RunHeldWorkers([&] { return txEnded.n == 1; }, [&] { return live(1); }));
     EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), "Waiting...");
     ExpectLinkRegisters(rx, 3);
     ExpectLinkRegisters(tx, 4);
 
     TuneLink(tx, 3);
     StartSender(tx, 1000);
-    ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1 && txEnded.n == 2; })) << Text(rx.Rx()->StatisticsBox());
+    ASSERT_TRUE(RunHeldWorkers([&] { return rxEnded.n == 1 && txEnded.n == 2; }, [&] { return live(2); }))
+        << Text(rx.Rx()->StatisticsBox());
     const double rssi = 0x30 / 2.0 - rx.View()->GetRssiOffset();
     EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), StatisticsOf(1000, 0, 0, 0.0, rssi, rssi));
     EXPECT_EQ(Text(tx.Tx()->StatusBox()), "Transmitted 1000 of 1000 packets");

@@ -12,6 +12,7 @@
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
 #include "tests/support/busycores.h"
+#include "tests/support/heldexchange.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ TEST_F(PacketTxTest, PacketsReachAReferenceReceiver)
 
 // On two busy cores, a QX7372 sends a thousand packets on channel 5 of 2441.5 MHz at 76.8 kBaud
 // GFSK (not the chips' reset tuning, which is 2-FSK) and a reference QX7302 takes every one, each
-// window's start having written the tuning; from channel 6 it takes none.
+// window's start having written the tuning; from channel 6 it takes none. The exchange runs on the
+// held clock: it moves only while both workers wait on it, so the sender cannot fill the receiving
+// board's queue while the receiver is not scheduled.
 TEST_F(PacketTxTest, AThousandPacketsOnAnotherFrequencyAndRateReachAReferenceReceiverAndNoneFromTheNextChannel)
 {
     vnt::test::BusyTwoCores busy;
@@ -144,12 +147,14 @@ TEST_F(PacketTxTest, AThousandPacketsOnAnotherFrequencyAndRateReachAReferenceRec
                 return true;
         return false;
     }));
-    auto sendAll = [&](const char* count) {
+    // The windows are tuned on the running clock.
+    auto sendAll = [&](const char* count, const std::function<bool()>& done) {
+        const vnt::test::HeldTime held;
         tx->PacketCountEdit()->setText(QString::fromLatin1(count));
         tx->StartButton()->click();
-        return Pump([&] { return tx->IsStopped() && tx->StartButton()->isEnabled(); });
+        return vnt::test::RunHeldWorkers(done, [&] { return (rx->IsStopped() ? 0 : 1) + (tx->IsStopped() ? 0 : 1); });
     };
-    ASSERT_TRUE(sendAll("5"));
+    ASSERT_TRUE(sendAll("5", [&] { return tx->IsStopped() && tx->StartButton()->isEnabled(); }));
     EXPECT_EQ(rx->StatisticsBox()->toPlainText(), QStringLiteral("Waiting..."));
     // FREQ = trunc(2441.5e6 * 2^16 / 26e6) = 0x5DE762; (256 + 0x83) * 2^11 is the data rate word
     // nearest trunc(76.8e3 * 2^28 / 26e6).
@@ -165,10 +170,14 @@ TEST_F(PacketTxTest, AThousandPacketsOnAnotherFrequencyAndRateReachAReferenceRec
     }
 
     tune(txWindow, 5, kTransmitterModulation);
-    ASSERT_TRUE(sendAll("1000")) << tx->StatusBox()->toPlainText().toStdString();
-    EXPECT_EQ(tx->StatusBox()->toPlainText(), QStringLiteral("Transmitted 1000 of 1000 packets"));
-    ASSERT_TRUE(Pump([&] { return rx->IsStopped() && rx->StartButton()->isEnabled(); }))
+    ASSERT_TRUE(sendAll("1000",
+                        [&] {
+                            return tx->IsStopped() && rx->IsStopped() && tx->StartButton()->isEnabled() &&
+                                   rx->StartButton()->isEnabled();
+                        }))
+        << tx->StatusBox()->toPlainText().toStdString() << "\n"
         << rx->StatisticsBox()->toPlainText().toStdString();
+    EXPECT_EQ(tx->StatusBox()->toPlainText(), QStringLiteral("Transmitted 1000 of 1000 packets"));
     EXPECT_TRUE(rx->StatisticsBox()->toPlainText().startsWith(
         QStringLiteral("Received 1000 packets\nLost 0 packets\nCRC errors: 0\n")))
         << rx->StatisticsBox()->toPlainText().toStdString();
