@@ -35,6 +35,10 @@ Profile MakeQx6559()
     p.rssi = {0x13, 0x00FF};
     p.lock = {0x18, 0x0400};
     p.fsmNumbers = kFirstGeneration;
+    p.frameFilter = {0x11, 0x0800};    // MDMCTRL0 ADR_DECODE
+    p.panCoordinator = {0x11, 0x1000}; // MDMCTRL0 PAN_COORDINATOR
+    // IEEEADR, PANID and SHORTADR at the end of the RAM, each least significant byte first.
+    p.localAddress = {true, 0x160, 0x168, 0x169, 0x16A, 0x16B};
     p.rssiOffsetDb = -45;
     p.oscillatorGate = true;
     p.oscillatorAtReset = false;

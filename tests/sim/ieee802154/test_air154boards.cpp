@@ -38,8 +38,9 @@ Node Qx6559Node()
 {
     Node n{"QX6559", {}, {}, {}, {}};
     n.listen = [] {
-        Qx6559Write(0x01, 0); // SXOSCON
-        Qx6559Write(0x03, 0); // SRXON
+        Qx6559Write(0x01, 0);      // SXOSCON
+        Qx6559Write(0x11, 0x02E2); // MDMCTRL0: address decoding off, as the packet tests set it
+        Qx6559Write(0x03, 0);      // SRXON
     };
     n.send = [](const Bytes& b) {
         for (std::size_t i = 0; i + 1 < b.size(); i += 2)

@@ -259,9 +259,12 @@ TEST(Radio154, FrameFilteringTakesFramesForThisRadioOnly)
         bool inRam;
         std::uint8_t ext0, panL, panH, shortL, shortH; // register index, or RAM index
         std::uint16_t ramExt;                          // RAM index of EXT_ADDR0
-        std::uint8_t filterReg, filterOff, coordinatorOn;
+        std::uint8_t filterReg;
+        std::uint16_t filterOff, coordinatorOn;
     };
     const Place places[] = {
+        // IEEEADR, PANID, SHORTADR at RAM 0x160..; MDMCTRL0 ADR_DECODE, the other bits at reset.
+        {"QX6559", Qx6559Profile, true, 0, 8, 9, 10, 11, 0x160, 0x11, 0x02E2, 0x1AE2},
         // IEEE_ADDR0..7 0xDF43.., PANIDH/L 0xDF4B/4C, SHORTADDRH/L 0xDF4D/4E; MDMCTRL0H ADR_DECODE.
         {"QX6583", Qx6583Profile, false, 0x43, 0x4C, 0x4B, 0x4E, 0x4D, 0, 0x02, 0x02, 0x1A},
         // EXT_ADDR, PAN_ID, SHORT_ADDR after the FIFOs; FRMFILT0.
@@ -302,6 +305,8 @@ TEST(Radio154, FrameFilteringTakesFramesForThisRadioOnly)
         sim::SimAir air;
         SimIeee802154Radio tx(Qx6593Profile(), &air), rx(place.profile(), &air);
         Set(tx, tx.Chip().frameFilter, 0);
+        if (!rx.OscillatorRunning())
+            Do(rx, Command::XoscOn);
         Do(rx, Command::RxOn);
         auto put = [&](std::uint16_t at, std::uint8_t v) {
             if (place.inRam)

@@ -15,7 +15,7 @@ using vnt::sim::SimEzUsbBus;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t SXOSCON = 0x01, SRXON = 0x03, STXON = 0x04;
-constexpr std::uint8_t MAIN = 0x10, RSSI = 0x13, FSCTRL = 0x18, MANFIDL = 0x1E, FSMSTATE = 0x2C;
+constexpr std::uint8_t MAIN = 0x10, MDMCTRL0 = 0x11, RSSI = 0x13, FSCTRL = 0x18, MANFIDL = 0x1E, FSMSTATE = 0x2C;
 
 class Qx6559BoardTest : public ::testing::Test {
 protected:
@@ -60,9 +60,11 @@ protected:
         EXPECT_EQ(QX6559ReadMemMap(&b, 0x300D, 1, board), 1);
         return b;
     }
+    // Frames for any address: address decoding off, as the packet RX test sets it.
     static void Listen(int board)
     {
         Write(board, SXOSCON, 0);
+        Write(board, MDMCTRL0, 0x02E2);
         Write(board, SRXON, 0);
     }
     static int Level() { return vnt::sim::DefaultAir().LevelDbm(); }

@@ -1,6 +1,7 @@
 // The QX6559 plug-in window end to end: the device manager's EZ-USB page opens the real
 // VNTS6559.so on simulated boards; what the user does reaches the boards.
 #include <QElapsedTimer>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <algorithm>
@@ -844,22 +845,95 @@ TEST_F(Qx6559WindowTest, MemoryViewWritesAFrameThatTheOtherWindowReadsFromItsRxF
     ASSERT_TRUE(ClickAndWait(Button(memB, QStringLiteral("SRXON"))));
     ASSERT_TRUE(ClickAndWait(Button(memA, QStringLiteral("SXOSCON"))));
 
-    a->findChild<QPlainTextEdit*>(QStringLiteral("txFifo6123"))->setPlainText(QStringLiteral("01 02 03"));
+    // A broadcast data frame, which B takes with address decoding on as it is from reset.
+    a->findChild<QPlainTextEdit*>(QStringLiteral("txFifo6123"))
+        ->setPlainText(QStringLiteral("41 88 01 FF FF FF FF 2A 00"));
     ASSERT_TRUE(ClickAndWait(Button(memA, QStringLiteral("Write TX FIFO"))));
     ASSERT_TRUE(ClickAndWait(Button(memA, QStringLiteral("Read RAM"))));
     std::uint8_t ram[368] = {};
     memA->findChild<CHexEditCtrl*>()->GetBytes(ram, 0, 368);
-    EXPECT_EQ((std::vector<std::uint8_t>(ram, ram + 4)), (std::vector<std::uint8_t>{5, 1, 2, 3}));
+    EXPECT_EQ((std::vector<std::uint8_t>(ram, ram + 4)), (std::vector<std::uint8_t>{11, 0x41, 0x88, 1}));
 
     ASSERT_TRUE(ClickAndWait(Button(memA, QStringLiteral("STXON"))));
     ASSERT_TRUE(ClickAndWait(Button(memB, QStringLiteral("Read RAM"))));
     memB->findChild<CHexEditCtrl*>()->GetBytes(ram, 0, 368);
-    EXPECT_EQ((std::vector<std::uint8_t>(ram + 0x80, ram + 0x84)), (std::vector<std::uint8_t>{5, 1, 2, 3}));
+    EXPECT_EQ((std::vector<std::uint8_t>(ram + 0x80, ram + 0x84)), (std::vector<std::uint8_t>{11, 0x41, 0x88, 1}));
     ASSERT_TRUE(ClickAndWait(Button(memB, QStringLiteral("Read RX FIFO"))));
     EXPECT_TRUE(b->findChild<QPlainTextEdit*>(QStringLiteral("rxFifo6153"))
                     ->toPlainText()
-                    .startsWith(QStringLiteral("05 01 02 03 ")));
+                    .startsWith(QStringLiteral("0B 41 88 01 ")));
     EXPECT_TRUE(boardB->Qx6559()->Core().RxFifo().empty());
+    a->close();
+    b->close();
+}
+
+// Address decoding, on from the chip's reset: B listens with its reset settings on PAN 0x5A3C and
+// short address 0x7E21 (its RAM from 0x168) and takes only frames for them and broadcasts; with
+// decoding off, as its packet RX test starts, it takes a frame for another address too.
+TEST_F(Qx6559WindowTest, AddressDecodingTakesOnlyFramesForTheChipsOwnAddress)
+{
+    MakeDialog();
+    auto boardA = AddBoard(1);
+    auto boardB = AddBoard(2);
+    QWidget* a = Start(Listed(1));
+    QWidget* b = Start(Listed(2));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    QWidget* memB = ShowTab(b, QStringLiteral("Memory View"));
+    ASSERT_TRUE(ClickAndWait(Button(memB, QStringLiteral("SXOSCON"))));
+    auto& chipB = boardB->Qx6559()->Core();
+    const std::pair<std::uint16_t, std::uint8_t> address[] = {
+        {0x168, 0x3C}, {0x169, 0x5A}, {0x16A, 0x21}, {0x16B, 0x7E}};
+    for (const auto& [at, value] : address)
+        chipB.SetRam(at, value);
+    ASSERT_TRUE(ClickAndWait(Button(memB, QStringLiteral("SRXON"))));
+
+    // A sends one compliant frame a run: a data frame with a short destination, PAN compression and
+    // a short source address 0x0001, one payload byte.
+    QWidget* tx = ShowTab(a, QStringLiteral("Packet TX"));
+    tx->findChild<QLineEdit*>(QStringLiteral("count6151"))->setText(QStringLiteral("1"));
+    Box(tx, QStringLiteral("IEEE 802.15.4 compliant (hex mode only)"))->setChecked(true);
+    for (QRadioButton* r : tx->findChildren<QRadioButton*>())
+        if (r->text() == QStringLiteral("Hex:"))
+            r->click();
+    QPushButton* txStart = Button(tx, QStringLiteral("Start packet TX"));
+    auto send = [&](const char* header) {
+        tx->findChild<QLineEdit*>(QStringLiteral("payload6048"))->setText(QString::fromLatin1(header) + " AB");
+        txStart->click();
+        return Run([&] { return txStart->isEnabled(); });
+    };
+    const struct {
+        const char* what;
+        const char* header;
+        bool taken;
+    } cases[] = {
+        {"its short address", "41 88 07 3C 5A 21 7E 01 00", true},
+        {"another short address", "41 88 07 3C 5A 22 7E 01 00", false},
+        {"another PAN", "41 88 07 3D 5A 21 7E 01 00", false},
+        {"broadcast in its PAN", "41 88 07 3C 5A FF FF 01 00", true},
+        {"a test payload, no MAC header", "55 55 55", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(send(c.header));
+        const std::vector<std::uint8_t> fifo = chipB.RxFifo();
+        EXPECT_EQ(!fifo.empty(), c.taken);
+        if (c.taken && fifo.size() > 3) {
+            EXPECT_EQ(fifo[0], 12); // the header, the payload byte and the check bytes
+            EXPECT_EQ(fifo[3], 0x07);
+        }
+        chipB.Run(vnt::sim::ieee802154::Command::FlushRx);
+    }
+
+    // B's packet RX test turns decoding off: the frame for another address is counted.
+    QWidget* rx = ShowTab(b, QStringLiteral("Packet RX"));
+    rx->findChild<QLineEdit*>(QStringLiteral("count6091"))->setText(QStringLiteral("1"));
+    Button(rx, QStringLiteral("Start packet RX"))->click();
+    ASSERT_TRUE(Pump([&] { return boardB->PendingReads() == 1; }));
+    ASSERT_TRUE(send(cases[1].header));
+    ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start packet RX"))->isEnabled(); }))
+        << StatusOf(rx).toStdString();
+    EXPECT_TRUE(StatusOf(rx).startsWith(QStringLiteral("Received 00001 packets"))) << StatusOf(rx).toStdString();
     a->close();
     b->close();
 }
