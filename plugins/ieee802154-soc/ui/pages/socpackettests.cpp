@@ -21,6 +21,16 @@
 namespace vnt::ieee802154soc {
 
 namespace {
+
+// The radio off after a run, on the window's job, so a board that stops answering holds only its
+// own window; then the idle state (at once without a chip).
+void EndRun(CPluginMainDlg* window, std::uint32_t srfoff)
+{
+    const auto idle = [window] { window->SetUIState(UI_STATE_IDLE); };
+    if (!window->RunRegisterCommand([srfoff](CChipAccess& chip) { chip.Strobe(srfoff); }, idle, false))
+        idle();
+}
+
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRejected = RGB(160, 0, 0);
@@ -370,9 +380,7 @@ void CSocPacketRxPanel::OnRunEnded()
                 panel->ReportBoardNotAnswering();
         return;
     }
-    if (CChipAccess* chip = mainDlg_->GetChipAccess())
-        chip->Strobe(radio_.strobeSrfoff);
-    mainDlg_->SetUIState(UI_STATE_IDLE);
+    EndRun(mainDlg_, radio_.strobeSrfoff);
 }
 
 void CSocPacketRxPanel::StopTest()
@@ -666,9 +674,7 @@ void CSocPacketTxPanel::OnRunEnded()
         mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
         return;
     }
-    if (CChipAccess* chip = mainDlg_->GetChipAccess())
-        chip->Strobe(radio_.strobeSrfoff);
-    mainDlg_->SetUIState(UI_STATE_IDLE);
+    EndRun(mainDlg_, radio_.strobeSrfoff);
 }
 
 void CSocPacketTxPanel::StopTest()

@@ -14,7 +14,10 @@
 #include "boards/koraleb.h"
 #include "framework/controls/tabctrlex.h"
 #include "platform/clock.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "tests/e2e/studiofixture.h"
+#include "tests/support/boardholder.h"
 #include "tests/support/busycores.h"
 #include "tests/support/heldexchange.h"
 #include "tests/support/windowjobs.h"
@@ -569,6 +572,41 @@ TEST_F(Qx6592PacketStudioTest, ManualInitKeepsTheUsersRegistersElseTheStartWrite
         side.window->close();
         ASSERT_TRUE(Pump([&] { return side.record->pDialog == nullptr; }));
     }
+}
+
+// The end of a run turns the radio off on the window's job: a board that keeps it waiting holds no
+// thread but the job's, and the test returns to idle once the strobe is through.
+TEST_F(Qx6592PacketStudioTest, TheRadioOffAtTheEndOfARunWaitsOnTheWindowJob)
+{
+    Side tx = OpenOn(kBoards[0], 1, 2);
+    auto* dlg = dynamic_cast<CPluginMainDlg*>(tx.window);
+    ASSERT_NE(dlg, nullptr);
+    tx.panel->findChild<QLineEdit*>(QStringLiteral("txCount6142"))->setText(QStringLiteral("1"));
+    vnt::sim::clock::HoldTime(true);
+    QPushButton* start = tx.Button("Start packet TX");
+    start->click();
+    // The one frame is sent; the sender waits out its pause on the held clock.
+    ASSERT_TRUE(Pump([&] {
+        const auto s = Chip(tx.board).Strobes();
+        return !s.empty() && s.back() == 0x43 && vnt::sim::clock::HeldWaitsAhead() >= 1;
+    }));
+    {
+        vnt::test::BoardHolder board(dlg->GetChipAccess());
+        ASSERT_TRUE(Pump([&] {
+            if (dlg->Job()->Running() || start->isEnabled())
+                return true;
+            if (vnt::sim::clock::HeldWaitsAhead() >= 1)
+                vnt::sim::clock::Advance(25);
+            return false;
+        }));
+        EXPECT_TRUE(board.Holding()) << "the run's end waited for the board on the GUI thread";
+        EXPECT_TRUE(dlg->Job()->Running());
+        EXPECT_FALSE(start->isEnabled());
+    }
+    ASSERT_TRUE(Pump([&] { return start->isEnabled(); }));
+    EXPECT_EQ(Chip(tx.board).Strobes().back(), 0x45); // SRFOFF
+    tx.window->close();
+    ASSERT_TRUE(Pump([&] { return tx.record->pDialog == nullptr; }));
 }
 
 TEST_F(Qx6592PacketStudioTest, BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe)
