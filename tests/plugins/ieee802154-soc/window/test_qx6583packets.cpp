@@ -84,12 +84,18 @@ TEST_F(Qx6583PacketTest, FramesCountedWithCrcErrorsAndOverflow)
         rx.Button("Start packet RX")->click();
         EXPECT_FALSE(rx.Button("Start packet RX")->isEnabled());
         EXPECT_EQ(rx.Status("rxStatus6083"), "Waiting...");
+        // The clock moves on only once the sender waits and the receiver has taken every frame, so
+        // a loaded machine loses none.
+        auto& rxRadio = RadioOf(rx.board);
+        auto fifoTaken = [&] { return rxRadio.RxFifo().empty(); };
+        ASSERT_TRUE(RunHeldExchange([&] { return rxRadio.State() == sim::ieee802154::RadioState::Rx; }, fifoTaken, 0));
         RadioOf(tx.board).Air().CorruptNext(c.corrupt);
         if (c.overflow)
-            RadioOf(rx.board).OverflowNext();
+            rxRadio.OverflowNext();
         tx.Button("Start packet TX")->click();
-        ASSERT_TRUE(RunAir(
-            rx, [&] { return rx.Button("Start packet RX")->isEnabled() && tx.Button("Start packet TX")->isEnabled(); }))
+        ASSERT_TRUE(RunHeldExchange(
+            [&] { return rx.Button("Start packet RX")->isEnabled() && tx.Button("Start packet TX")->isEnabled(); },
+            fifoTaken, 1))
             << rx.Status("rxStatus6083").toStdString() << "\n"
             << tx.Status("txStatus6083").toStdString();
         // The box shows the text's CR LF line ends as plain line breaks.
