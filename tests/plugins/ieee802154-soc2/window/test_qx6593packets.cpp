@@ -41,10 +41,15 @@ TEST_F(Qx6593PacketTest, HundredFramesCountedWithDropsCrcErrorsAndOverflow)
         if (c.overflow)
             RadioOf(rx.board).OverflowNext();
         tx.Button("Start packet TX")->click();
-        ASSERT_TRUE(RunAir(rx, [&] { return tx.Button("Start packet TX")->isEnabled(); }))
+        // The clock moves on only once the sender waits and the receiver has taken every frame, so
+        // a loaded machine loses none.
+        auto fifoTaken = [&] { return RadioOf(rx.board).RxFifo().empty(); };
+        ASSERT_TRUE(RunHeldExchange([&] { return tx.Button("Start packet TX")->isEnabled(); }, fifoTaken, 1))
             << tx.Status("txStatus6083").toStdString();
         EXPECT_EQ(tx.Status("txStatus6083"), QString::asprintf("Transmitted %05d of %05d packets", c.sent, c.sent));
-        RunAir(rx, [&] { return rx.Status("rxStatus6083").startsWith(QString::fromLatin1(c.statistics).left(20)); });
+        RunHeldExchange(
+            [&] { return rx.Status("rxStatus6083").startsWith(QString::fromLatin1(c.statistics).left(20)); }, fifoTaken,
+            0, 5000);
         const QString stats = rx.Status("rxStatus6083");
         EXPECT_TRUE(stats.startsWith(QString::fromLatin1(c.statistics))) << stats.toStdString();
         EXPECT_EQ(stats.endsWith("RXFIFO OVERFLOW!"), c.overflow);
