@@ -34,6 +34,8 @@ struct AirPacket {
     // take the packet.
     std::uint32_t rate = 0;
     std::uint32_t format = 0;
+    // The sender's output power as its PA setting gives it; 0 dBm where its model does not tell.
+    double powerDbm = 0.0;
     std::vector<std::uint8_t> bytes;
     bool crcOk = true;
     int perUnit = -1; // board-run PER link packet for this unit id; -1 = an ordinary packet
@@ -52,9 +54,10 @@ public:
     // Hands the packet to every other attached radio of its kind.
     void Send(SimRadioBase* sender, AirPacket packet);
 
-    // The level every radio receives the others with. The reference radios read it as their RSSI
-    // register shows it (signed, half-dB steps, offset 74 dB); the 802.15.4 radios each show it
-    // with their own offset.
+    // The level every radio receives a 0 dBm sender with (the air's path loss, negated; -50 dBm
+    // unless set); a packet is heard that much above or below it as its sender's power is. The
+    // reference radios read it as their RSSI register shows it (signed, half-dB steps, offset 74
+    // dB); the 802.15.4 radios each show it with their own offset.
     void SetLevelDbm(int dbm);
     int LevelDbm() const;
     void SetLinkRssi(std::uint8_t raw);

@@ -29,6 +29,8 @@ Profile MakeQx6559()
     p.txMode = {0x12, 0x000C};
     p.syncWord = {0x14, 0xFFFF};
     p.modulationMode = {0x12, 0x0010};
+    p.txPower = {0x15, 0x001F}; // TXCTRL PA_LEVEL
+    p.outputPowerDbm = {{31, 0}, {27, -1}, {23, -3}, {19, -5}, {15, -7}, {11, -10}, {7, -15}, {3, -25}};
     p.fifopThreshold = {0x1C, 0x007F};
     p.ccaThreshold = {0x13, 0xFF00};
     p.fsm = {0x2C, 0x003F};
@@ -70,6 +72,10 @@ Profile MakeQx6583()
     p.frequencyBaseMhz = 2048;
     p.autoCrc = {0x03, 0x20};
     p.modulationMode = {0x05, 0x10}; // MDMCTRL1L MODULATION_MODE
+    p.txPower = {0x0B, 0xFF};        // TXCTRLL
+    p.outputPowerDbm = {{0xFF, 0.6},   {0xDF, 0.5},   {0xBF, 0.3},   {0x9F, 0.2},  {0x7F, -0.1}, {0x5F, -0.4},
+                        {0x3F, -0.9},  {0x1F, -1.5},  {0x1B, -2.7},  {0x17, -4.0}, {0x13, -5.7}, {0x0F, -7.9},
+                        {0x0B, -10.8}, {0x07, -15.4}, {0x06, -18.6}, {0x03, -25.2}};
     p.txMode = {0x05, 0x0C};
     p.fifopThreshold = {0x4F, 0x7F};
     p.ccaThreshold = {0x06, 0xFF};
@@ -143,6 +149,10 @@ Profile MakeQx6593()
     p.readOnly = {0x12, 0x13, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x2A};
     SetSecondGeneration(p, {0x00, 0x09, 0x0A, 0x0F, 0x12, 0x13, 0x14, 0x16, 0x18, 0x19, 0x1B, 0x1C});
     p.rssiOffsetDb = -73;
+    p.txPower = {0x10, 0xFF}; // TXPOWER
+    p.outputPowerDbm = {{0xF5, 4},   {0xE5, 2},   {0xD5, 1},   {0xC5, -1},  {0xB5, -3},  {0xA5, -4},
+                        {0x95, -6},  {0x85, -7},  {0x75, -9},  {0x65, -11}, {0x55, -13}, {0x45, -15},
+                        {0x35, -17}, {0x25, -19}, {0x15, -21}, {0x05, -23}};
     // The radio's own addresses in the RAM after the FIFOs (XDATA 0x616A, SimSoc154Radio).
     p.ramSize = 2 * kFifoSize + 12;
     p.localAddress = {true, 0x100, 0x108, 0x109, 0x10A, 0x10B};
@@ -167,6 +177,9 @@ Profile MakeQx6592()
     SetSecondGeneration(p, {0x00, 0x0C, 0x0D, 0x2E, 0x32, 0x33, 0x34, 0x36, 0x38, 0x39, 0x3E, 0x3F});
     p.rxOverflow = {0x10, 0x40}; // EXCFLAG0
     p.rssiOffsetDb = -70;
+    p.txPower = {0x30, 0xFF}; // TXPOWER
+    p.outputPowerDbm = {{0xF7, 5},  {0xF2, 3},  {0xAB, 2},  {0x13, 1},  {0x32, 0},
+                        {0x81, -2}, {0x88, -4}, {0x2C, -7}, {0x03, -18}};
     p.oscillatorGate = true;
     p.oscillatorAtReset = true;
     // RAM from memory 0x100: TX FIFO at 0x100, RX FIFO at 0x180.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace vnt::sim::ieee802154 {
 
@@ -312,6 +313,15 @@ std::uint32_t SimIeee802154Radio::AirFormat() const
     return (Get(profile_.autoCrc) != 0 ? 1u : 0u) | (Get(profile_.modulationMode) != 0 ? 2u : 0u);
 }
 
+double SimIeee802154Radio::OutputPowerDbm() const
+{
+    const std::uint16_t setting = Get(profile_.txPower);
+    for (const auto& [value, dbm] : profile_.outputPowerDbm)
+        if (value == setting)
+            return dbm;
+    return 0.0;
+}
+
 std::uint8_t SimIeee802154Radio::LocalByte(std::uint16_t at) const
 {
     if (profile_.localAddress.inRam)
@@ -372,6 +382,7 @@ void SimIeee802154Radio::SendFrame(std::vector<std::uint8_t> frame)
     p.frequencyMhz = FrequencyMhz();
     p.syncWord = SyncWord();
     p.format = AirFormat();
+    p.powerDbm = OutputPowerDbm();
     p.bytes = std::move(frame);
     air_->Send(this, std::move(p));
 }
@@ -402,8 +413,9 @@ void SimIeee802154Radio::OnAirPacket(const AirPacket& packet, std::uint8_t)
     if (length >= 3)
         lastSequence_ = bytes[3];
     if (Get(profile_.autoCrc) != 0 && length >= 2) {
-        const int level = std::clamp(air_->LevelDbm() - profile_.rssiOffsetDb, -127, 127);
-        bytes[length - 1] = static_cast<std::uint8_t>(level);
+        // Heard as far above or below the air's level as the sender's power is above or below 0 dBm.
+        const auto heard = static_cast<int>(std::lround(air_->LevelDbm() + packet.powerDbm));
+        bytes[length - 1] = static_cast<std::uint8_t>(std::clamp(heard - profile_.rssiOffsetDb, -127, 127));
         bytes[length] = static_cast<std::uint8_t>((crcOk ? 0x80 : 0) | kCorrelation);
     }
     if (sink_ && sink_(bytes))

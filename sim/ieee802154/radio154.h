@@ -81,6 +81,10 @@ struct Profile {
     // modulation.
     Field syncWord;
     Field modulationMode;
+    // The PA setting, and the output power in dBm for each of its values that the chip's table
+    // lists; a value it does not list sends at 0 dBm.
+    Field txPower;
+    std::vector<std::pair<std::uint16_t, double>> outputPowerDbm;
 
     // Status the core shows (over whatever the register holds).
     Field fsm;
@@ -197,6 +201,7 @@ private:
     bool ChannelClear() const;
     bool FrameInRxFifo() const;
     std::uint32_t AirFormat() const;
+    double OutputPowerDbm() const;
     std::uint8_t LocalByte(std::uint16_t at) const;
     bool PassesFrameFilter(const std::vector<std::uint8_t>& frame) const;
     void Enter(RadioState s);

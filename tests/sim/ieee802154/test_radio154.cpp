@@ -175,6 +175,48 @@ TEST(Radio154, FramesReachEveryKindOnTheirFrequencyOnly)
 
 // The QX6559 sends and looks for the SFD in SYNCWORD with MDMCTRL1's MODULATION_MODE: a receiver
 // set otherwise hears nothing; set alike, away from the standard's values, the frame arrives.
+// A frame is heard as far above or below the air's level as its sender's output power is above or
+// below 0 dBm: two settings of each chip's PA, with the powers its output power table gives them,
+// arrive that many dB apart; a setting the table does not list sends at 0 dBm.
+TEST(Radio154, ReceivedRssiFollowsTheSendersOutputPower)
+{
+    struct Case {
+        const char* name;
+        const Profile& (*profile)();
+        std::uint16_t txPowerRegister, highSetting, lowSetting;
+        double highDbm, lowDbm;
+    } cases[] = {
+        // TXCTRL 0xA0FB and 0xA0E7: PA_LEVEL 27 and 7.
+        {"QX6559", Qx6559Profile, 0x15, 0xA0FB, 0xA0E7, -1, -15},
+        {"QX6583", Qx6583Profile, 0x0B, 0xDF, 0x0B, 0.5, -10.8}, // TXCTRLL
+        {"QX6593", Qx6593Profile, 0x10, 0xE5, 0x35, 2, -17},     // TXPOWER
+        {"QX6592", Qx6592Profile, 0x30, 0xF2, 0x2C, 3, -7},      // TXPOWER
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimAir air;
+        air.SetLevelDbm(-60);
+        SimIeee802154Radio tx(c.profile(), &air), rx(c.profile(), &air);
+        Listen(rx);
+        if (!tx.OscillatorRunning())
+            Do(tx, Command::XoscOn);
+        auto heard = [&](std::uint16_t setting) {
+            tx.WriteRegister(static_cast<std::uint8_t>(c.txPowerRegister), setting);
+            Load(tx, {5, 0x41, 0x88, 0x07});
+            Do(tx, Command::TxOn);
+            const Bytes got = rx.RxFifo();
+            Do(rx, Command::FlushRx);
+            Do(rx, Command::RxOn);
+            return got.size() == 6 ? static_cast<std::int8_t>(got[4]) : -128;
+        };
+        const int high = heard(c.highSetting), low = heard(c.lowSetting), unlisted = heard(0x00);
+        // Each level is rounded to whole dB.
+        EXPECT_NEAR(high - low, c.highDbm - c.lowDbm, 1.0);
+        EXPECT_GT(high, low);
+        EXPECT_NEAR(unlisted - high, 0 - c.highDbm, 1.0);
+    }
+}
+
 TEST(Radio154, Qx6559FramesNeedTheSameSyncWordAndModulationMode)
 {
     const Profile& p = Qx6559Profile();

@@ -6,6 +6,7 @@
 
 #include "framework/controls/tabctrlex.h"
 #include "sim/chips/air.h"
+#include "sim/chips/chipmodels.h"
 #include "sim/ezusb/ezusbboard.h"
 #include "sim/ieee802154/radio154.h"
 #include "standin/qxezusb/qxezusb.h"
@@ -204,6 +205,38 @@ TEST_F(Qx6583PacketTest, TextPayloadIsShownAsText)
     format->setCurrentIndex(1);
     Q_EMIT format->activated(1);
     EXPECT_EQ(Named<QPlainTextEdit>(rx.panel, "rxPacket6061")->toPlainText(), "48 65 6C 6C 6F ");
+}
+
+// The receiving window's RSSI follows the sender's output power: sent at "0.5" dBm (TXCTRLL 0xDF)
+// the frames show about 11.3 dB above those sent at "-10.8" dBm (0x0B).
+TEST_F(Qx6583PacketTest, ShownRssiFollowsTheSendersOutputPower)
+{
+    Side rx = Open(1, 1);
+    Side tx = Open(2, 2);
+    sim::DefaultAir().SetLevelDbm(-60);
+    Named<QLineEdit>(tx.panel, "txCount6142")->setText("3");
+    Named<QLineEdit>(rx.panel, "rxCount6094")->setText("3");
+    auto* power = Named<QComboBox>(tx.window, "power6134");
+    sim::clock::HoldTime(true);
+    auto instantRssi = [&](const char* dbm) {
+        const int entry = power->findText(QString::fromLatin1(dbm));
+        power->setCurrentIndex(entry);
+        Q_EMIT power->activated(entry);
+        rx.Button("Start packet RX")->click();
+        tx.Button("Start packet TX")->click();
+        EXPECT_TRUE(RunAir(rx, [&] {
+            return rx.Button("Start packet RX")->isEnabled() && tx.Button("Start packet TX")->isEnabled();
+        }));
+        const QString stats = rx.Status("rxStatus6083");
+        EXPECT_TRUE(stats.startsWith("Received 3 packets\nLost 0 packets")) << stats.toStdString();
+        const qsizetype at = stats.indexOf(QLatin1String("RSSI instant: "));
+        return at < 0 ? 0.0 : stats.mid(at + 14).section(QLatin1Char(' '), 0, 0).toDouble();
+    };
+    const double high = instantRssi("0.5");
+    const double low = instantRssi("-10.8");
+    // The chip reports whole dB.
+    EXPECT_NEAR(high - low, 0.5 - -10.8, 1.0);
+    EXPECT_GT(high, low);
 }
 
 TEST_F(Qx6583PacketTest, StopEndsTheRunOnlyAfterTheWorkerIsJoinedAndAMissingDumpIsReported)
