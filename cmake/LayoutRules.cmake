@@ -62,4 +62,18 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(_found)
     message(FATAL_ERROR "Product files include simulator headers (only programs' main.cpp may):${_found}")
   endif()
+
+  # The kit's workers stand below its window: a test job learns of its panel through the
+  # interface that jobs/ owns.
+  file(GLOB _files ${VANTREL_SOURCE_DIR}/plugins/kit/jobs/*.h ${VANTREL_SOURCE_DIR}/plugins/kit/jobs/*.cpp)
+  foreach(_file IN LISTS _files)
+    file(STRINGS ${_file} _hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]plugins/kit/shell/")
+    if(_hits)
+      file(RELATIVE_PATH _rel ${VANTREL_SOURCE_DIR} ${_file})
+      string(APPEND _found "\n  ${_rel}: ${_hits}")
+    endif()
+  endforeach()
+  if(_found)
+    message(FATAL_ERROR "plugins/kit/jobs/ includes the kit's shell (it stands below it):${_found}")
+  endif()
 endif()

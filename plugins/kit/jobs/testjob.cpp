@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "platform/clock.h"
-#include "plugins/kit/shell/panelprotocol.h"
 
 namespace vnt::kit {
 
@@ -27,19 +26,19 @@ void TestJob::Context::Wait(std::uint32_t ms) const
     clock::SleepUnlessStopped(ms);
 }
 
-TestJob::TestJob(QObject* owner) : panel_(qobject_cast<CPluginPanel*>(owner))
+TestJob::TestJob(QObject* owner) : owner_(owner), jobOwner_(dynamic_cast<ITestJobOwner*>(owner))
 {
     if (owner)
         receiver_.moveToThread(owner->thread());
-    if (panel_)
-        panel_->AddJob(this);
+    if (jobOwner_)
+        jobOwner_->AddJob(this);
 }
 
 TestJob::~TestJob()
 {
     StopAndJoin();
-    if (panel_)
-        panel_->RemoveJob(this);
+    if (jobOwner_ && owner_)
+        jobOwner_->RemoveJob(this);
 }
 
 void TestJob::Start(Body body, std::function<void()> onEnded, ThreadPriority priority)
@@ -68,8 +67,8 @@ void TestJob::Start(Body body, std::function<void()> onEnded, ThreadPriority pri
             Join();
             if (onEnded)
                 onEnded();
-            if (panel_)
-                panel_->JobEnded();
+            if (jobOwner_ && owner_)
+                jobOwner_->JobEnded();
         });
     });
 }

@@ -20,8 +20,7 @@
 
 #include "platform/handover.h"
 #include "platform/threadpriority.h"
-
-class CPluginPanel;
+#include "plugins/kit/jobs/testjobowner.h"
 
 namespace vnt::kit {
 
@@ -46,7 +45,7 @@ public:
     using Body = std::function<void(const Context&)>;
 
     // owner: the object on whose thread posted calls and the end handler run (it owns the job);
-    // a test panel (CPluginPanel) also learns of the job's runs.
+    // an owner that is an ITestJobOwner (a test panel) also learns of the job's runs.
     explicit TestJob(QObject* owner);
     ~TestJob();
     TestJob(const TestJob&) = delete;
@@ -81,7 +80,9 @@ private:
     // The posted calls' receiver on the owner's thread: the calls a run posted go with the job,
     // should it end before its owner.
     vnt::CallReceiver receiver_;
-    QPointer<CPluginPanel> panel_;
+    QPointer<QObject> owner_;
+    ITestJobOwner* jobOwner_; // the owner as ITestJobOwner, or null; used while owner_ lives
+
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{true};

@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "platform/fileio.h"
+#include "plugins/kit/jobs/testjobowner.h"
 
 class CPluginMainDlg;
 class IPluginWindow;
-namespace vnt::kit {
-class TestJob;
-}
 
 // The window's UI states.
 enum : int {
@@ -24,7 +22,7 @@ enum : int {
     UI_STATE_SIMPLE_TEST = 3, // a simple (continuous) RX or TX test runs
 };
 
-class CPluginPanel : public QWidget {
+class CPluginPanel : public QWidget, public vnt::kit::ITestJobOwner {
     Q_OBJECT
 public:
     // window: the window the panel belongs to (it outlives the panel).
@@ -76,10 +74,9 @@ protected:
 
 private:
     // The jobs made with this panel as their owner report here.
-    friend class vnt::kit::TestJob;
-    void AddJob(const vnt::kit::TestJob* job);
-    void RemoveJob(const vnt::kit::TestJob* job);
-    void JobEnded();
+    void AddJob(const vnt::kit::TestJob* job) override;
+    void RemoveJob(const vnt::kit::TestJob* job) override;
+    void JobEnded() override;
 
     std::vector<const vnt::kit::TestJob*> jobs_;
 };
