@@ -5,7 +5,6 @@
 
 #include "framework/controls/tooltipctrlex.h"
 #include "plugins/subghz/ui/normalview/normalviewhelp.h"
-#include "plugins/subghz/ui/normalview/normalviewpage.h"
 
 namespace {
 
@@ -98,14 +97,15 @@ void CBitmapButton::paintEvent(QPaintEvent*)
     p.drawPixmap(rect(), !isEnabled() ? disabled_ : isDown() ? pressed_ : normal_);
 }
 
-CComponentsPanel::CComponentsPanel(CNormalViewPage* page, QWidget* parent)
-    : CPluginPanel(page->PluginWindow(), parent), page_(page), firstId_(page->Description().firstPictureId),
-      buttonId_(page->Description().firstPictureId + page->Description().picture)
+CComponentsPanel::CComponentsPanel(IPluginWindow* window, const vnt::normalview::NormalViewDescription& description,
+                                   QWidget* parent)
+    : CPluginPanel(window, parent), firstId_(description.firstPictureId),
+      buttonId_(description.firstPictureId + description.picture)
 {
     setObjectName(QStringLiteral("components"));
     tip_ = new CToolTipCtrlEx();
     tip_->Create(this);
-    const auto pictures = page->Description().pictures;
+    const auto pictures = description.pictures;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         auto* b = new CBitmapButton(this);
         b->setObjectName(QStringLiteral("button%1").arg(firstId_ + static_cast<int>(i)));

@@ -7,10 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/subghz/ui/normalview/normalviewdescription.h"
-#include "plugins/subghz/ui/normalview/normalviewhost.h"
 
-class CNormalViewPage;
 class CToolTipCtrlEx;
 
 // A button drawn from three images: U normal, D pressed, X disabled.
@@ -39,7 +38,8 @@ class CComponentsPanel : public CPluginPanel {
 public:
     static constexpr int kFirstButtonId = 6281;
 
-    CComponentsPanel(CNormalViewPage* page, QWidget* parent);
+    // The picture of the description's chip among the description's pictures.
+    CComponentsPanel(IPluginWindow* window, const vnt::normalview::NormalViewDescription& description, QWidget* parent);
     ~CComponentsPanel() override;
 
     bool PrepareRegisters() override;
@@ -54,7 +54,6 @@ protected:
 
 private:
     std::vector<CBitmapButton*> buttons_;
-    CNormalViewPage* page_;
     int firstId_;
     CToolTipCtrlEx* tip_ = nullptr;
     int buttonId_;

@@ -348,8 +348,22 @@ void CNormalViewPage::InitDialog()
         QWidget* content = panel != nullptr ? static_cast<QWidget*>(panel) : new QWidget();
         testTabs_->addTab(content, QString::fromLatin1(desc_.testTabs[tab]));
     }
-    settingsCheck_ = new CSettingsCheckPanel(this, this);
-    components_ = new CComponentsPanel(this, this);
+    vnt::normalview::CheckedPage checked;
+    checked.check = [this] {
+        CNormalViewSettings record;
+        SaveSettings(record, true);
+        return desc_.check({chipId_, record, state_, *profile_});
+    };
+    checked.page = this;
+    checked.dataRate = dataRate_;
+    checked.rxFilterBandwidth = rxBandwidth_;
+    checked.rfFrequency = rfFrequency_;
+    checked.channelNumber = channelNumber_;
+    checked.xtalAccuracy = xtalAccuracy_;
+    checked.xtal = xtalList_;
+    checked.modulation = modulation_;
+    settingsCheck_ = new CSettingsCheckPanel(PluginWindow(), std::move(checked), this);
+    components_ = new CComponentsPanel(PluginWindow(), desc_, this);
     sideTabs_->addTab(settingsCheck_, QStringLiteral("Register"));
     if (desc_.componentsTab)
         sideTabs_->addTab(components_, QStringLiteral("Components"));

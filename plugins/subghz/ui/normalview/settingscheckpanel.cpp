@@ -11,7 +11,6 @@
 #include "platform/userdialogs.h"
 #include "plugins/subghz/core/calc/rfcalc.h"
 #include "plugins/subghz/ui/normalview/normalviewhelp.h"
-#include "plugins/subghz/ui/normalview/normalviewpage.h"
 
 using vnt::io::CFormat;
 using namespace vnt::normalview;
@@ -54,8 +53,8 @@ void SetList(CColorComboBox* list, vnt::rf::CheckColour c)
 
 } // namespace
 
-CSettingsCheckPanel::CSettingsCheckPanel(CNormalViewPage* page, QWidget* parent)
-    : CPluginPanel(page->PluginWindow(), parent), page_(page)
+CSettingsCheckPanel::CSettingsCheckPanel(IPluginWindow* window, CheckedPage page, QWidget* parent)
+    : CPluginPanel(window, parent), checked_(std::move(page))
 {
     setObjectName(QStringLiteral("settingsCheck"));
     edit_ = new CColorMultiLineEdit(this);
@@ -92,31 +91,28 @@ void CSettingsCheckPanel::ShowText(const QString& text)
 
 void CSettingsCheckPanel::ShowRegisterPreview()
 {
-    CNormalViewSettings record;
-    page_->SaveSettings(record, true);
     scrollPos_ = edit_->verticalScrollBar()->value();
-    const vnt::rf::SettingsCheck c =
-        page_->Description().check({page_->GetChipId(), record, page_->CalcState(), page_->Profile()});
+    const vnt::rf::SettingsCheck c = checked_.check();
 
-    SetEdit(page_->DataRateEdit(), c.dataRate);
-    SetEdit(page_->RxFilterBandwidthEdit(), c.rxFilterBandwidth);
-    SetEdit(page_->RfFrequencyEdit(), c.rfFrequency);
-    SetEdit(page_->ChannelNumberEdit(), c.channel);
+    SetEdit(checked_.dataRate, c.dataRate);
+    SetEdit(checked_.rxFilterBandwidth, c.rxFilterBandwidth);
+    SetEdit(checked_.rfFrequency, c.rfFrequency);
+    SetEdit(checked_.channelNumber, c.channel);
     if (c.xtalAccuracy == vnt::rf::CheckColour::Normal)
-        page_->XtalAccuracyEdit()->SetColors(ButtonFaceColor(), 0xFFFFFF);
+        checked_.xtalAccuracy->SetColors(ButtonFaceColor(), 0xFFFFFF);
     else
-        SetEdit(page_->XtalAccuracyEdit(), c.xtalAccuracy);
-    SetList(page_->XtalList(), c.xtal);
-    SetList(page_->ModulationList(), c.modulation);
+        SetEdit(checked_.xtalAccuracy, c.xtalAccuracy);
+    SetList(checked_.xtal, c.xtal);
+    SetList(checked_.modulation, c.modulation);
     if (c.panel == vnt::rf::CheckColour::Normal)
         edit_->SetColors(ButtonFaceColor(), kNormalText);
     else
         edit_->SetColors(ColoursOf(c.panel).bk, ColoursOf(c.panel).text);
-    page_->XtalList()->update();
-    page_->ModulationList()->update();
+    checked_.xtal->update();
+    checked_.modulation->update();
 
     if (!c.registerList)
-        page_->registerList = nullptr;
+        checked_.page->registerList = nullptr;
     if (c.warningHeader) {
         ShowText(QString::fromLatin1(("WARNING:\r\n\r\n" + c.text).c_str()));
         vnt::ui::MessageBeep(0xFFFFFFFF);

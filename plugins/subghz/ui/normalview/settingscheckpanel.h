@@ -3,13 +3,14 @@
 // supported ranges on every redisplay. Valid settings list the computed registers; otherwise the
 // panel lists warnings, colours the offending fields and withdraws the Normal View's register list.
 #include <QString>
+#include <functional>
 
 #include "framework/controls/coloredit.h"
 #include "framework/controls/colorref.h"
-#include "plugins/subghz/core/settings/normalviewsettings.h"
-#include "plugins/subghz/ui/normalview/normalviewhost.h"
+#include "plugins/kit/shell/panelprotocol.h"
+#include "plugins/subghz/core/check/settingscheck.h"
 
-class CNormalViewPage;
+class CColorComboBox;
 class CToolTipCtrlEx;
 
 namespace vnt::normalview {
@@ -22,6 +23,22 @@ inline constexpr vnt::COLORREF kNoteText = 0x000000;
 inline constexpr vnt::COLORREF kTemperatureBk = 0x00FFFF; // yellow
 // The system's button-face colour, the panel's own background.
 vnt::COLORREF ButtonFaceColor();
+
+// What the check reads and marks on the Normal View page beside it.
+struct CheckedPage {
+    // The check of the page's settings as they now stand.
+    std::function<vnt::rf::SettingsCheck()> check;
+    // The page, whose register list is withdrawn while its settings are not supported.
+    CPluginPanel* page = nullptr;
+    // The fields coloured by the findings.
+    CColorEdit* dataRate = nullptr;
+    CColorEdit* rxFilterBandwidth = nullptr;
+    CColorEdit* rfFrequency = nullptr;
+    CColorEdit* channelNumber = nullptr;
+    CColorEdit* xtalAccuracy = nullptr;
+    CColorComboBox* xtal = nullptr;
+    CColorComboBox* modulation = nullptr;
+};
 } // namespace vnt::normalview
 
 class CSettingsCheckPanel : public CPluginPanel {
@@ -29,7 +46,7 @@ class CSettingsCheckPanel : public CPluginPanel {
 public:
     static constexpr int kEditId = 6280;
 
-    CSettingsCheckPanel(CNormalViewPage* page, QWidget* parent);
+    CSettingsCheckPanel(IPluginWindow* window, vnt::normalview::CheckedPage page, QWidget* parent);
     ~CSettingsCheckPanel() override;
 
     bool PrepareRegisters() override;
@@ -46,7 +63,7 @@ protected:
 private:
     void ShowText(const QString& text);
 
-    CNormalViewPage* page_;
+    vnt::normalview::CheckedPage checked_;
     CColorMultiLineEdit* edit_ = nullptr;
     CToolTipCtrlEx* tip_ = nullptr;
     QString text_;
