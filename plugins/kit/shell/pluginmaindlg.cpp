@@ -613,6 +613,11 @@ CRegisterViewPage* CPluginMainDlg::RegisterView() const
     return viewTabs ? viewTabs->RegisterView() : nullptr;
 }
 
+int CPluginMainDlg::CurrentViewTab() const
+{
+    return viewTabs ? viewTabs->CurrentTab() : -1;
+}
+
 void CPluginMainDlg::LayoutStatusPanes()
 {
     const int w = width();

@@ -95,16 +95,16 @@ public:
     // TRUE in every case; nothing is written without a chip.
     bool WriteRegister(std::uint32_t address, std::uint32_t value) override;
     bool ReadRegister(std::uint32_t address, std::uint32_t* value) override;
-    bool ReadAllRegisters();
+    bool ReadAllRegisters() override;
     bool RefreshRegisters() override;
     bool WriteRegisterAndRefresh(std::uint32_t address, std::uint32_t value) override;
-    bool WriteAllRegisters();
+    bool WriteAllRegisters() override;
     // A user's command on the chip: `exchange` (may be empty) and then, when `readBack`, a read of
     // every register run on the window job, off the GUI thread, so a board that does not answer
     // holds no other window; the values are shown, then `shown` runs, when the job is back. False
     // (a beep) when nothing was started: no chip, or a job still runs.
     bool RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown = {},
-                            bool readBack = true);
+                            bool readBack = true) override;
     // "Write all registers" without its question and the family's prologue, as a RunRegisterCommand.
     bool StartWriteAll(std::function<void()> shown = {});
 
@@ -142,6 +142,7 @@ public:
     const CPluginFamily& Family() const override { return family_; }
     CChipStatusPanel* StatusPanel() const override { return statusPanel; }
     CViewTabDlg* ViewTabs() const { return viewTabs; }
+    int CurrentViewTab() const override;
     CKitNormalView* NormalView() const override;
     CRegisterViewPage* RegisterView() const override;
     CChipAccess* GetChipAccess() const override { return chipAccess.get(); }

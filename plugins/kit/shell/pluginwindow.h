@@ -5,6 +5,7 @@
 // talk to. The window (CPluginMainDlg) implements it; pages hold this interface and include
 // nothing of the window itself, so the window stands above its pages.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/registers/registerviewpage.h"
@@ -33,6 +34,14 @@ public:
     virtual void ResetChip() = 0;
     virtual bool WriteRegister(std::uint32_t address, std::uint32_t value) = 0;
     virtual bool ReadRegister(std::uint32_t address, std::uint32_t* value) = 0;
+    // Every register of the declared ranges, read into the read values or written from the
+    // edited ones.
+    virtual bool ReadAllRegisters() = 0;
+    virtual bool WriteAllRegisters() = 0;
+    // A user's command on the chip: the exchange and, when readBack, a read of every register, on
+    // the window job; shown runs once the values are shown. False (a beep) when nothing started.
+    virtual bool RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown = {},
+                                    bool readBack = true) = 0;
     // The family's name for a chip id.
     virtual std::string GetChipName(std::uint32_t chipId) const = 0;
 
@@ -47,6 +56,8 @@ public:
     virtual CChipStatusPanel* StatusPanel() const = 0;
     virtual CKitNormalView* NormalView() const = 0;
     virtual CRegisterViewPage* RegisterView() const = 0;
+    // The view tab shown (VIEW_TAB_*), negative before the tabs are made.
+    virtual int CurrentViewTab() const = 0;
     // The window's chip sequence off the GUI thread.
     virtual CWindowJob* Job() const = 0;
 

@@ -8,7 +8,7 @@
 #include "plugins/kit/codeexport/exportfeed.h"
 #include "plugins/kit/sequence/chipsequence.h"
 #include "plugins/kit/shell/pluginfamily.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/kit/shell/viewtabdlg.h"
 #include "plugins/subghz/ui/codeexport/codeexportcontent.h"
 #include "plugins/subghz/ui/normalview/normalviewbase.h"
@@ -38,10 +38,10 @@ bool Unmodulated(CPluginPanel* simpleTx)
 
 } // namespace
 
-void ExportCode(CPluginMainDlg& dlg, const vnt::rf::RfChipProfile& profile, const ContentBuilder& build)
+void ExportCode(IPluginWindow& window, const vnt::rf::RfChipProfile& profile, const ContentBuilder& build)
 {
-    auto* nv = ReferenceNormalView(&dlg);
-    const vnt_dlg_data_t* record = dlg.Record();
+    auto* nv = ReferenceNormalView(&window);
+    const vnt_dlg_data_t* record = window.Record();
     if (nv == nullptr || record == nullptr)
         return;
 
@@ -52,13 +52,13 @@ void ExportCode(CPluginMainDlg& dlg, const vnt::rf::RfChipProfile& profile, cons
 
     auto sources = std::make_shared<CodeExportSources>();
     sources->chipId = record->chipId;
-    sources->chipName = dlg.GetChipName(record->chipId);
-    sources->table = dlg.GetRegisterTable();
+    sources->chipName = window.GetChipName(record->chipId);
+    sources->table = window.GetRegisterTable();
     sources->profile = &profile;
     nv->SaveSettings(sources->settings, true);
     sources->unmodulated = Unmodulated(nv->GetTestPanel(TEST_TAB_SIMPLE_TX));
 
-    auto finish = [&dlg, sources, build] {
+    auto finish = [&window, sources, build] {
         const auto content = build(*sources);
         if (!content) {
             // No register values to export.
@@ -81,35 +81,35 @@ void ExportCode(CPluginMainDlg& dlg, const vnt::rf::RfChipProfile& profile, cons
         finish();
         return;
     }
-    sources->readValues = dlg.readValues.data();
-    if (dlg.ViewTabs() && dlg.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
-        const std::vector<ChipStep>& prologue = dlg.Family().Declaration().writeAllPrologue;
+    sources->readValues = window.GetReadValues();
+    if (window.CurrentViewTab() == VIEW_TAB_REGISTER) {
+        const std::vector<ChipStep>& prologue = window.Family().Declaration().writeAllPrologue;
         if (prologue.empty()) {
-            dlg.WriteAllRegisters();
+            window.WriteAllRegisters();
             finish();
         } else {
-            RunChipSequence(dlg, prologue, [&dlg, finish] {
-                dlg.WriteAllRegisters();
+            RunChipSequence(window, prologue, [&window, finish] {
+                window.WriteAllRegisters();
                 finish();
             });
         }
     } else {
-        nv->ResetAndWriteThen([&dlg, finish] {
-            dlg.ReadAllRegisters();
+        nv->ResetAndWriteThen([&window, finish] {
+            window.ReadAllRegisters();
             finish();
         });
     }
 }
 
-void ExportCode(CPluginMainDlg& dlg)
+void ExportCode(IPluginWindow& window)
 {
-    const vnt_dlg_data_t* record = dlg.Record();
+    const vnt_dlg_data_t* record = window.Record();
     if (record == nullptr)
         return;
     const vnt::rf::RfChipProfile* profile = vnt::rf::GetReferenceProfile(record->chipId);
     if (profile == nullptr)
         profile = vnt::rf::GetReferenceProfile(0x8214);
-    ExportCode(dlg, *profile, BuildCodeExport);
+    ExportCode(window, *profile, BuildCodeExport);
 }
 
 } // namespace vnt::pluginexport

@@ -6,7 +6,7 @@
 
 #include "plugins/subghz/ui/codeexport/codeexportcontent.h"
 
-class CPluginMainDlg;
+class IPluginWindow;
 
 namespace vnt::pluginexport {
 
@@ -18,8 +18,8 @@ using ContentBuilder = std::function<std::optional<CodeExportContent>(const Code
 // export (no Normal View, or a test without valid register values) only beeps. A family whose chip
 // needs a clock set-up before its registers are written (the window's "write all" prologue, the
 // Normal View's reset-and-write) exports once the writes have been made.
-void ExportCode(CPluginMainDlg& dlg, const vnt::rf::RfChipProfile& profile, const ContentBuilder& build);
+void ExportCode(IPluginWindow& window, const vnt::rf::RfChipProfile& profile, const ContentBuilder& build);
 // The reference chips' export.
-void ExportCode(CPluginMainDlg& dlg);
+void ExportCode(IPluginWindow& window);
 
 } // namespace vnt::pluginexport

@@ -1,5 +1,4 @@
 // The command panel's host in a plug-in window: the main dialog and its chip access.
-#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/subghz/ui/commandpanel/commandpanel.h"
 #include "plugins/subghz/ui/commandpanel/commandpanelhost.h"
@@ -64,11 +63,11 @@ void CWindowCommandPanelHost::TurnPollingOff()
 void CWindowCommandPanelHost::Run(const std::function<void()>& exchange, bool readBack,
                                   const std::function<void()>& shown)
 {
-    if (!mainDlg_ || !window_->GetChipAccess()) {
+    if (!window_ || !window_->GetChipAccess()) {
         ICommandPanelHost::Run(exchange, readBack, shown);
         return;
     }
-    mainDlg_->RunRegisterCommand([exchange](CChipAccess&) { exchange(); }, shown, readBack);
+    window_->RunRegisterCommand([exchange](CChipAccess&) { exchange(); }, shown, readBack);
 }
 
 CCommandPanel* CreateReferenceCommandPanel(IPluginWindow* mainDlg, QWidget* parent,
