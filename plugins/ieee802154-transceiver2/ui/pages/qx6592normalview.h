@@ -20,13 +20,12 @@
 #include "plugins/ieee802154-soc/ui/pages/packettesthost.h"
 #include "plugins/ieee802154-transceiver2/core/calc/packetdata.h"
 #include "plugins/ieee802154-transceiver2/core/calc/testregisters.h"
+#include "plugins/ieee802154-transceiver2/ui/pages/qx6592testpanels.h"
 #include "plugins/kit/shell/kitnormalview.h"
 
 namespace vnt::qx6592 {
 
-class CTxTestModesPanel;
-
-class CQx6592NormalView final : public CKitNormalView, public ieee802154soc::IPacketTestHost {
+class CQx6592NormalView final : public CKitNormalView, public ieee802154soc::IPacketTestHost, public ITxTestModesHost {
     Q_OBJECT
 public:
     CQx6592NormalView(CPluginMainDlg* window, QWidget* parent);
@@ -59,13 +58,13 @@ public:
 
     bool CalculateRegisters();
     // CalculateRegisters, then UpdateDisplay when the input is valid.
-    void Recalculate();
+    void Recalculate() override;
     // Starts the chip's reset and the writes as the window's job; false when nothing started.
     // `written` runs on the window's thread once they are done and the registers read back.
     bool ResetAndWrite(std::function<void()> written = {});
     // The register value list while the input is valid.
-    const std::optional<RegisterList>& List() const { return list_; }
-    bool ExtenderChecked() const { return extender_->isChecked(); }
+    const std::optional<RegisterList>& List() const override { return list_; }
+    bool ExtenderChecked() const override { return extender_->isChecked(); }
     NormalViewRecord Record() const;
     // The power row TXPOWER comes from and its dBm text.
     int SelectedPowerRow() const;

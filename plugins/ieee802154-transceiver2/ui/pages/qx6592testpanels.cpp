@@ -4,14 +4,13 @@
 
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
-#include "plugins/ieee802154-transceiver2/ui/pages/qx6592normalview.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592strobes.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
 namespace vnt::qx6592 {
 
-CTxTestModesPanel::CTxTestModesPanel(CPluginMainDlg* window, CQx6592NormalView* normalView, QWidget* parent)
+CTxTestModesPanel::CTxTestModesPanel(CPluginMainDlg* window, ITxTestModesHost* normalView, QWidget* parent)
     : CPluginPanel(window, parent), normalView_(normalView),
       controls_(
           this,

@@ -8,12 +8,21 @@
 
 namespace vnt::qx6592 {
 
-class CQx6592NormalView;
+// What the TX test modes panel needs of the Normal View it sits in.
+class ITxTestModesHost {
+public:
+    virtual ~ITxTestModesHost() = default;
+    // The Normal View's calculation and display, after a change of the mode.
+    virtual void Recalculate() = 0;
+    // The register value list while the Normal View's input is valid.
+    virtual const std::optional<RegisterList>& List() const = 0;
+    virtual bool ExtenderChecked() const = 0;
+};
 
 class CTxTestModesPanel final : public CPluginPanel {
     Q_OBJECT
 public:
-    CTxTestModesPanel(CPluginMainDlg* window, CQx6592NormalView* normalView, QWidget* parent);
+    CTxTestModesPanel(CPluginMainDlg* window, ITxTestModesHost* normalView, QWidget* parent);
 
     // Invalid while the Normal View has none. MDMTEST0 starts from the chip's value (as last read)
     // while the window is idle, else from its reset value.
@@ -37,7 +46,7 @@ protected:
 private:
     void SetRegisters(const TxTestRegisters& registers);
 
-    CQx6592NormalView* normalView_;
+    ITxTestModesHost* normalView_;
     ieee802154::CTxTestModeControls controls_;
     TxTestRegisters registers_;
     std::uint8_t list_[3] = {};
