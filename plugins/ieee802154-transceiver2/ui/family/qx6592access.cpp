@@ -2,7 +2,6 @@
 
 #include "boards/chips/qx6592chip.h"
 #include "framework/registers/registerviewpage.h"
-#include "plugins/ieee802154-transceiver2/ui/pages/qx6592commandpanel.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
@@ -74,7 +73,7 @@ bool RunQx6592Command(CPluginMainDlg& window, std::function<void(const Qx6592Lin
                 shown();
             // The job's end resumed polling; a chip held in reset answers nothing.
             if (CRegisterViewPage* page = w->RegisterView())
-                if (auto* panel = dynamic_cast<CCommandPanel*>(page->CommandPanel()))
+                if (auto* panel = dynamic_cast<IPinHoldingPanel*>(page->CommandPanel()))
                     panel->HoldPollingWhilePinsLow();
         },
         readBack);

@@ -31,6 +31,14 @@ struct Qx6592Link {
     void WriteMemory(std::uint16_t address, std::uint32_t count, const std::uint8_t* data) const;
 };
 
+// A Register View command panel that holds the chip in reset with its pin boxes: polling stays off
+// while it does, also after a command's job has resumed it.
+class IPinHoldingPanel {
+public:
+    virtual ~IPinHoldingPanel() = default;
+    virtual void HoldPollingWhilePinsLow() = 0;
+};
+
 // Whether the window reaches a QX6592 now.
 bool HasQx6592(CPluginMainDlg& window);
 // A user's command on the chip: `exchange` on the window's job, then, when `readBack`, a read of

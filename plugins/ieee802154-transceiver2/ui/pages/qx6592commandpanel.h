@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "framework/registers/registerviewpage.h"
+#include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
 #include "plugins/ieee802154-transceiver2/ui/pages/qx6592strobes.h"
 
 class CPluginMainDlg;
@@ -25,7 +26,7 @@ public:
     void FillList();
 };
 
-class CCommandPanel final : public CRegisterViewCommandPanel {
+class CCommandPanel final : public CRegisterViewCommandPanel, public IPinHoldingPanel {
     Q_OBJECT
 public:
     static constexpr int kHeight = 200;
@@ -46,7 +47,7 @@ public:
     void OnSendInstruction();
     // Keeps status polling off while either pin box is unchecked (a chip held in reset or without
     // its regulator answers nothing).
-    void HoldPollingWhilePinsLow();
+    void HoldPollingWhilePinsLow() override;
 
     QPushButton* StrobeButton(int index) const { return strobes_.Button(index); }
     QPushButton* ResetButton() const { return reset_; }
