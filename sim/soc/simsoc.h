@@ -13,6 +13,7 @@
 // generation: the virtual map functions here give the first generation's; a later generation
 // derives and replaces them.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -207,11 +208,12 @@ protected:
     bool neverHalts_ = false;
     int clockDelay_ = 0;
 
-    int batches_ = 0;
-    int debugResets_ = 0;
-    int chipErases_ = 0;
-    int pageErases_ = 0;
-    int wordsWritten_ = 0;
+    // Tests read the counters while a window's worker drives the chip.
+    std::atomic<int> batches_ = 0;
+    std::atomic<int> debugResets_ = 0;
+    std::atomic<int> chipErases_ = 0;
+    std::atomic<int> pageErases_ = 0;
+    std::atomic<int> wordsWritten_ = 0;
     std::uint64_t instructionsRun_ = 0;
 
     static constexpr std::uint64_t kRunLimit = 2'000'000;
