@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "devmgr/devicerecord.h"
 #include "framework/registers/registerviewpage.h"
@@ -231,16 +232,25 @@ void SaveState(CPluginMainDlg& dlg)
     if (!path)
         return;
     const StateLayout layout = StateLayoutOf(dlg);
-    std::vector<std::uint32_t> words(layout.words, 0);
-    if (CChipAccess* chipAccess = dlg.GetChipAccess()) {
-        for (const StateSpan& s : StateSpans(Decl(dlg), CPluginMainDlg::kRegisterValueCount)) {
-            std::uint32_t buffer[CPluginMainDlg::kRegisterValueCount] = {};
-            chipAccess->ReadRegisterRange(s.first, s.last, buffer);
-            std::copy_n(buffer, s.last - s.first + 1, words.begin() + static_cast<std::ptrdiff_t>(s.word));
-        }
+    auto words = std::make_shared<std::vector<std::uint32_t>>(layout.words, 0);
+    const auto save = [&dlg, path = *path, words, layout] {
+        if (!io::WriteFileAtomic(path, EncodeState(*words, layout)))
+            ReportWriteFailure(dlg);
+    };
+    if (!dlg.GetChipAccess()) {
+        save();
+        return;
     }
-    if (!io::WriteFileAtomic(*path, EncodeState(words, layout)))
-        ReportWriteFailure(dlg);
+    // The chip is read on the window job; the file is written once it is back.
+    dlg.RunRegisterCommand(
+        [words, spans = StateSpans(Decl(dlg), CPluginMainDlg::kRegisterValueCount)](CChipAccess& access) {
+            for (const StateSpan& s : spans) {
+                std::uint32_t buffer[CPluginMainDlg::kRegisterValueCount] = {};
+                access.ReadRegisterRange(s.first, s.last, buffer);
+                std::copy_n(buffer, s.last - s.first + 1, words->begin() + static_cast<std::ptrdiff_t>(s.word));
+            }
+        },
+        save, false);
 }
 
 void LoadState(CPluginMainDlg& dlg)
@@ -254,11 +264,16 @@ void LoadState(CPluginMainDlg& dlg)
         ReportReadFailure(dlg);
         return;
     }
-    const std::vector<std::uint32_t> words = DecodeState(data->data(), data->size(), layout);
-    if (CChipAccess* chipAccess = dlg.GetChipAccess())
-        for (const StateSpan& s : StateSpans(Decl(dlg), CPluginMainDlg::kRegisterValueCount))
-            chipAccess->WriteRegisterRange(s.first, s.last, &words[s.word]);
-    dlg.RefreshRegisters();
+    if (!dlg.GetChipAccess()) {
+        dlg.RefreshRegisters();
+        return;
+    }
+    // The writes and the read-back run on the window job.
+    dlg.RunRegisterCommand([words = DecodeState(data->data(), data->size(), layout),
+                            spans = StateSpans(Decl(dlg), CPluginMainDlg::kRegisterValueCount)](CChipAccess& chip) {
+        for (const StateSpan& s : spans)
+            chip.WriteRegisterRange(s.first, s.last, &words[s.word]);
+    });
 }
 
 void ExportRegisters(CPluginMainDlg& dlg)

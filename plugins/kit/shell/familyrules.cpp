@@ -13,10 +13,12 @@ bool CPluginFamily::DeviceUsable(const CPluginMainDlg& window) const
     return board && (board->GetBoardType() & 0xFFFF) != 0;
 }
 
-void CPluginFamily::ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const
+BoardExchange CPluginFamily::ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const
 {
-    if (CBoardAccess* board = window.GetBoardAccess())
-        board->SetSpiSpeed(static_cast<std::uint16_t>(value));
+    CBoardAccess* board = window.GetBoardAccess();
+    if (!board)
+        return {};
+    return [board, value] { board->SetSpiSpeed(static_cast<std::uint16_t>(value)); };
 }
 
 void CPluginFamily::OnFileCommand(CPluginMainDlg& window, int commandId) const

@@ -11,6 +11,7 @@
 // as one (a read-modify-write) holds the lock across them with Hold(). The board layer itself
 // takes no lock.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -220,4 +221,15 @@ public:
 
 private:
     CToralEb* board_;
+};
+
+// A board exchange a window's command starts (a menu's SPI speed or module choice); the window runs
+// it on its job's worker, so it reaches no widget.
+using BoardExchange = std::function<void()>;
+
+// What the revision rule reads from the chip: the VERSION register's value and the hardware
+// version byte of a part behind the probe, each negative when it was not read.
+struct ChipVersion {
+    std::int64_t version = -1;
+    std::int64_t hwVersion = -1;
 };

@@ -54,9 +54,9 @@ CPluginPanel* CPluginFamily::CreateViewTab(int, CPluginMainDlg*, QWidget*) const
     return nullptr;
 }
 
-int CPluginFamily::ChipRevision(CPluginMainDlg&, std::int64_t versionRegister) const
+int CPluginFamily::ChipRevision(CPluginMainDlg&, const ChipVersion& read) const
 {
-    return versionRegister >= 0 ? static_cast<int>(versionRegister) : 0;
+    return read.version >= 0 ? static_cast<int>(read.version) : 0;
 }
 
 int CPluginFamily::LostRevision(std::uint32_t) const
@@ -81,7 +81,10 @@ QString CPluginFamily::DeviceIdText(const vnt_dlg_data_t& record) const
     return QString();
 }
 
-void CPluginFamily::ApplyEm(CPluginMainDlg&, std::uint32_t) const {}
+BoardExchange CPluginFamily::ApplyEm(CPluginMainDlg&, std::uint32_t) const
+{
+    return {};
+}
 
 void CPluginFamily::OnWindowOpened(CPluginMainDlg&) const {}
 

@@ -18,6 +18,7 @@
 #include "framework/regdesc/regdesc.h"
 #include "platform/fileio.h"
 #include "plugins/kit/sequence/chipsequence.h"
+#include "plugins/kit/shell/hostaccess.h"
 
 struct vnt_dlg_data_t;
 struct CRegisterViewSettings;
@@ -203,12 +204,15 @@ public:
     virtual QString DeviceTitle(const vnt_dlg_data_t& record) const;
     virtual QString DeviceIdText(const vnt_dlg_data_t& record) const;
     // Settings > SPI: a choice's value (the kit's: the board's SPI speed); Settings > Select EM.
-    virtual void ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const;
-    virtual void ApplyEm(CPluginMainDlg& window, std::uint32_t em) const;
+    // Each does its part on the window at once and returns its board exchange (empty: none), which
+    // the window runs on its job: it must reach no widget.
+    virtual BoardExchange ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const;
+    virtual BoardExchange ApplyEm(CPluginMainDlg& window, std::uint32_t em) const;
 
-    // The chip revision the Normal View shows: read from the chip (versionRegister is the
-    // VERSION register's value, negative when it could not be read or the family has none).
-    virtual int ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const;
+    // The chip revision the Normal View shows, from what was read from the chip (the VERSION
+    // register's value and the hardware version of a part behind the probe, each negative when it
+    // could not be read or the family has none).
+    virtual int ChipRevision(CPluginMainDlg& window, const ChipVersion& read) const;
     // The revision after the board was lost; negative: the Normal View keeps its revision.
     virtual int LostRevision(std::uint32_t chipId) const;
     // Last step of opening the window (menus a chip lacks, a board kind's polling).

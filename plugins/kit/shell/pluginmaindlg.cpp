@@ -183,18 +183,18 @@ bool WriteRanges(CChipAccess& chip, const FamilyDeclaration& d, const RegisterVa
 
 } // namespace
 
-std::function<void()> CPluginMainDlg::PrepareFullRead()
+BoardExchange CPluginMainDlg::PrepareFullRead()
 {
     const FamilyDeclaration& d = family_.Declaration();
     if (!d.fullReadUsesSecondSpiChoice || d.spiChoices.size() < 2)
         return {};
     SetSpiSpeedMenu(1);
-    return [this, value = d.spiChoices[1].value] { family_.ApplySpiChoice(*this, value); };
+    return family_.ApplySpiChoice(*this, d.spiChoices[1].value);
 }
 
 bool CPluginMainDlg::ReadAllRegisters()
 {
-    if (const auto spi = PrepareFullRead())
+    if (const BoardExchange spi = PrepareFullRead())
         spi();
     return chipAccess && ReadRanges(*chipAccess, family_.Declaration(), readValues);
 }
@@ -247,9 +247,7 @@ bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchan
                                         bool readBack)
 {
     // The board's SPI speed waits for the board's lock, which the job's worker takes, not this thread.
-    std::function<void()> spi;
-    if (readBack)
-        spi = PrepareFullRead();
+    const BoardExchange spi = readBack ? PrepareFullRead() : BoardExchange();
     if (!chipAccess)
         return false;
     // The worker reads into its own copy; the window takes it over once the job is back.
@@ -258,7 +256,7 @@ bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchan
     auto values = std::make_shared<RegisterValues>(readValues);
     auto read = std::make_shared<bool>(false);
     const bool started = job_->Start(
-        [chip, &d, spi = std::move(spi), exchange = std::move(exchange), values, read, readBack] {
+        [chip, &d, spi, exchange = std::move(exchange), values, read, readBack] {
             if (spi)
                 spi();
             if (exchange)
@@ -276,6 +274,13 @@ bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchan
     if (!started)
         vnt::ui::MessageBeep(0xFFFFFFFF);
     return started;
+}
+
+bool CPluginMainDlg::RunBoardExchange(BoardExchange exchange)
+{
+    if (!exchange)
+        return false;
+    return RunRegisterCommand([exchange = std::move(exchange)](CChipAccess&) { exchange(); }, {}, false);
 }
 
 void CPluginMainDlg::WriteFromView(std::uint32_t address, std::uint32_t value, const std::string& lastCommandText)
@@ -340,12 +345,21 @@ std::string CPluginMainDlg::GetChipName(std::uint32_t) const
 
 // --- defaults and settings ---
 
+ChipVersion CPluginMainDlg::ReadChipVersion(CChipAccess& chip) const
+{
+    ChipVersion read;
+    if (const std::int64_t address = family_.Declaration().versionRegister; address >= 0)
+        read.version = chip.ReadRegister(static_cast<std::uint32_t>(address));
+    if (std::uint8_t hw = 0; chip.GetHwVersion(&hw))
+        read.hwVersion = hw;
+    return read;
+}
+
 int CPluginMainDlg::ReadChipRevision()
 {
-    const std::int64_t address = family_.Declaration().versionRegister;
-    std::uint32_t version = 0;
-    const bool read = address >= 0 && ReadRegister(static_cast<std::uint32_t>(address), &version);
-    return family_.ChipRevision(*this, read ? static_cast<std::int64_t>(version) : -1);
+    if (versionRead_)
+        return family_.ChipRevision(*this, *versionRead_);
+    return family_.ChipRevision(*this, chipAccess ? ReadChipVersion(*chipAccess) : ChipVersion());
 }
 
 void CPluginMainDlg::ApplyRevision(int revision)
@@ -354,8 +368,9 @@ void CPluginMainDlg::ApplyRevision(int revision)
         nv->SetChipRevision(revision);
 }
 
-void CPluginMainDlg::LoadDefaults(bool panelOnly)
+void CPluginMainDlg::LoadDefaults(bool panelOnly, const ChipVersion* read)
 {
+    versionRead_ = read;
     SetPollingInterval(100);
     // The register values start at their reset values; the family adds its pages' defaults and its
     // part of the Register View record.
@@ -371,6 +386,7 @@ void CPluginMainDlg::LoadDefaults(bool panelOnly)
     }
     rv.firstShown = 0;
     family_.LoadDefaults(*this, rv);
+    versionRead_ = nullptr;
     if (CRegisterViewPage* page = RegisterView())
         page->LoadSettings(rv, panelOnly);
     if (viewTabs && viewTabs->Notes())
@@ -451,10 +467,13 @@ void CPluginMainDlg::OnInitDialog()
     resize(1200, 800);
     LayoutWindow();
 
-    SelectEm(0);
+    // Opening sets the board up before the window takes input.
+    if (const BoardExchange em = SelectEm(0))
+        em();
     SetSpiSpeedMenu(0);
     if (family_.Declaration().applySpiAtStart && !family_.Declaration().spiChoices.empty())
-        family_.ApplySpiChoice(*this, family_.Declaration().spiChoices.front().value);
+        if (const BoardExchange spi = family_.ApplySpiChoice(*this, family_.Declaration().spiChoices.front().value))
+            spi();
     lastCommand.clear();
 
     panes_[1]->setText(QStringLiteral("Last executed command: "));
@@ -698,13 +717,13 @@ void CPluginMainDlg::SetPacketTxSpeed(std::uint32_t mode)
             a->setChecked(speeds[k].value == mode);
 }
 
-void CPluginMainDlg::SelectEm(std::uint32_t n)
+BoardExchange CPluginMainDlg::SelectEm(std::uint32_t n)
 {
     emNumber = n;
     for (int k = 0; k < 8; ++k)
         if (QAction* a = Action(ID_EM_0 + k))
             a->setChecked(static_cast<std::uint32_t>(k) == n);
-    family_.ApplyEm(*this, n);
+    return family_.ApplyEm(*this, n);
 }
 
 void CPluginMainDlg::EnablePacketTxSpeedMenu(bool enable)
@@ -749,7 +768,7 @@ void CPluginMainDlg::OnCommand(int id)
         }
     }
     if (id >= ID_EM_0 && id < ID_EM_0 + 8) {
-        SelectEm(static_cast<std::uint32_t>(id - ID_EM_0));
+        RunBoardExchange(SelectEm(static_cast<std::uint32_t>(id - ID_EM_0)));
         return;
     }
     const std::vector<MenuChoice>& speeds = family_.Declaration().packetSpeeds;
@@ -779,9 +798,9 @@ void CPluginMainDlg::OnCommand(int id)
     case ID_SPI_SLOW: {
         const int index = id == ID_SPI_SLOW ? 1 : 0;
         const std::vector<MenuChoice>& choices = family_.Declaration().spiChoices;
-        if (static_cast<std::size_t>(index) < choices.size())
-            family_.ApplySpiChoice(*this, choices[static_cast<std::size_t>(index)].value);
         SetSpiSpeedMenu(index);
+        if (static_cast<std::size_t>(index) < choices.size())
+            RunBoardExchange(family_.ApplySpiChoice(*this, choices[static_cast<std::size_t>(index)].value));
         break;
     }
     case ID_HELP_REVISIONS: {
@@ -816,7 +835,15 @@ void CPluginMainDlg::ResetConfiguration()
         return;
     if (answer == vnt::ui::IDYES)
         family_.OnFileCommand(*this, ID_FILE_SAVE_CONFIG);
-    LoadDefaults(false);
+    // The defaults' revision is read from the chip on the window job; they are loaded once it is
+    // back.
+    if (!chipAccess) {
+        LoadDefaults(false);
+        return;
+    }
+    auto read = std::make_shared<ChipVersion>();
+    RunRegisterCommand([this, read](CChipAccess& chip) { *read = ReadChipVersion(chip); },
+                       [this, read] { LoadDefaults(false, read.get()); }, false);
 }
 
 void CPluginMainDlg::WriteAllRegistersCommand()

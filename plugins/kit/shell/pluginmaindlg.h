@@ -107,6 +107,8 @@ public:
                             bool readBack = true) override;
     // "Write all registers" without its question and the family's prologue, as a RunRegisterCommand.
     bool StartWriteAll(std::function<void()> shown = {});
+    // A menu's board exchange (a family's BoardExchange) on the window job; nothing without a board.
+    bool RunBoardExchange(BoardExchange exchange);
 
     // New host-access objects for the record's board by the family's attach rule (none in a
     // calculation window).
@@ -118,8 +120,8 @@ public:
     // The family's name for the record's chip ("QX%04X" unless it names it otherwise).
     std::string GetChipName(std::uint32_t chipId) const override;
     // The default configuration; panelOnly applies only the command panel part of the Register
-    // View record.
-    void LoadDefaults(bool panelOnly);
+    // View record. The revision rule takes `read` when given, else reads the chip.
+    void LoadDefaults(bool panelOnly, const ChipVersion* read = nullptr);
     // The window's own 8-byte configuration record: packet speed, polling interval.
     static constexpr std::size_t kSettingsSize = 8;
     vnt::io::Bytes SaveSettings() const;
@@ -129,7 +131,8 @@ public:
     void SetPollingInterval(std::uint32_t ms) override;
     void SetPacketTxSpeed(std::uint32_t mode);
     std::uint32_t GetPacketTxSpeed() const override { return packetTxSpeed; }
-    void SelectEm(std::uint32_t n);
+    // Ticks module n and returns the family's exchange for it.
+    BoardExchange SelectEm(std::uint32_t n);
     void EnablePacketTxSpeedMenu(bool enable) override;
     // Runs a menu, toolbar or accelerator command. The file commands (configuration, state,
     // register text, code export) go through the family (CPluginFamily::OnFileCommand).
@@ -163,8 +166,11 @@ public:
     std::uint32_t GetEmNumber() const { return emNumber; }
     // Value index of a register address, and the address of a value index.
     std::uint32_t RegisterBase() const override;
-    // The chip revision read by the family's rule from the VERSION register.
+    // The chip revision by the family's rule from the VERSION register (while LoadDefaults runs with
+    // what a job read, from that).
     int ReadChipRevision();
+    // What the revision rule reads; touches no widget, so a window job's worker runs it.
+    ChipVersion ReadChipVersion(CChipAccess& chip) const;
     // The Normal View shows the revision.
     void ApplyRevision(int revision);
 
@@ -212,9 +218,8 @@ private:
     void WriteAllRegistersCommand();
     // What "write all" writes: the Register View's edited values, by value index.
     std::array<std::uint32_t, kRegisterValueCount> RegisterViewValues();
-    // Ticks the SPI speed a full read asks for (a family's rule) and returns what sets it on the
-    // board (empty where the family has no such rule), for the thread that makes the read.
-    std::function<void()> PrepareFullRead();
+    // Ticks the SPI speed a full read asks for (a family's rule) and returns its exchange.
+    BoardExchange PrepareFullRead();
     // Shows readValues in the Register View and the status panel.
     void ShowReadValues();
     void StopPanelWorkers();
@@ -238,6 +243,7 @@ private:
     std::uint32_t pollingInterval = 0;
     std::uint32_t emNumber = 0;
     int uiState_ = UI_STATE_NO_DEVICE;
+    const ChipVersion* versionRead_ = nullptr;
     // Cleared while the host has said the board is gone or not to be used.
     bool deviceUsable_ = true;
     bool closed_ = false;

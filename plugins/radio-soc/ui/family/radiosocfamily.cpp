@@ -165,10 +165,10 @@ void CRadioSocFamily::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings
     vnt::rf::DefaultPaTable(GetSocProfile(chip), registerView.paTable.data());
 }
 
-int CRadioSocFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const
+int CRadioSocFamily::ChipRevision(CPluginMainDlg& window, const ChipVersion& read) const
 {
-    return versionRegister >= 0 ? static_cast<int>(versionRegister)
-                                : GetSocProfile(window.Record()->chipId).revisionWithoutDevice;
+    return read.version >= 0 ? static_cast<int>(read.version)
+                             : GetSocProfile(window.Record()->chipId).revisionWithoutDevice;
 }
 
 int CRadioSocFamily::LostRevision(std::uint32_t chipId) const

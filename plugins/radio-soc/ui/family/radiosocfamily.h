@@ -23,7 +23,7 @@ public:
     CStatusReadouts* CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const override;
     void LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const override;
     // The whole VERSION value; without it the family's default (D for the sub-GHz chips, else E).
-    int ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const override;
+    int ChipRevision(CPluginMainDlg& window, const ChipVersion& read) const override;
     int LostRevision(std::uint32_t chipId) const override;
     // A window whose attach found no usable chip closes itself as soon as it runs; one with a chip
     // starts the radio's clock (twice: the Normal View's and the command panel's start).

@@ -130,23 +130,21 @@ void CReferenceFamily::DefaultPaTable(std::uint32_t chipId, std::uint8_t table[8
     vnt::rf::DefaultPaTable(Profile(chipId), table);
 }
 
-int CReferenceFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const
+int CReferenceFamily::ChipRevision(CPluginMainDlg& window, const ChipVersion& read) const
 {
     const std::uint32_t chip = window.Record()->chipId;
     const vnt::rf::RfChipProfile& p = Profile(chip);
-    if (versionRegister < 0)
+    if (read.version < 0)
         return p.revisionWithoutDevice;
-    const auto version = static_cast<std::uint32_t>(versionRegister & 0xFF);
+    const auto version = static_cast<std::uint32_t>(read.version & 0xFF);
     std::optional<std::uint32_t> hw;
     if (p.revisionFromHwVersion) {
-        std::uint8_t b = 0;
-        CChipAccess* access = window.GetChipAccess();
-        if (!access || !access->GetHwVersion(&b)) {
+        if (read.hwVersion < 0) {
             vnt::ui::MessageBox(&window, QStringLiteral("Not able to read HW version from QX583!"),
                                 QStringLiteral("Vantrel\u00AE Studio"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
             return 0;
         }
-        hw = b;
+        hw = static_cast<std::uint32_t>(read.hwVersion);
     }
     return vnt::rf::RevisionFromChip(p, static_cast<int>(version), hw);
 }

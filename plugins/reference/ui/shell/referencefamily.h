@@ -19,7 +19,7 @@ public:
     CRegisterViewCommandPanel* CreateCommandPanel(CPluginMainDlg* window, QWidget* parent) const override;
     CStatusReadouts* CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const override;
     void LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const override;
-    int ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const override;
+    int ChipRevision(CPluginMainDlg& window, const ChipVersion& read) const override;
     int LostRevision(std::uint32_t chipId) const override;
     // A part behind the probe polls every 500 ms; the QX583 parts have no SPI speed nor EM.
     void OnWindowOpened(CPluginMainDlg& window) const override;

@@ -139,16 +139,16 @@ void CQx6546Family::LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& 
     registerView.panelPart = CQx6546CommandPanel::DefaultPart();
 }
 
-void CQx6546Family::ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const
+BoardExchange CQx6546Family::ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const
 {
     if (CQx6546NormalView* nv = NormalViewOf(window))
         nv->SetSpiDivider(value);
-    WriteMapBytes(BoardOf(window), {{MAP_SPI, static_cast<std::uint8_t>(value)}});
+    return [board = BoardOf(window), value] { WriteMapBytes(board, {{MAP_SPI, static_cast<std::uint8_t>(value)}}); };
 }
 
-void CQx6546Family::ApplyEm(CPluginMainDlg& window, std::uint32_t em) const
+BoardExchange CQx6546Family::ApplyEm(CPluginMainDlg& window, std::uint32_t em) const
 {
-    WriteMapBytes(BoardOf(window), {{MAP_EM, static_cast<std::uint8_t>(em)}});
+    return [board = BoardOf(window), em] { WriteMapBytes(board, {{MAP_EM, static_cast<std::uint8_t>(em)}}); };
 }
 
 void CQx6546Family::ExportCode(CPluginMainDlg& window) const

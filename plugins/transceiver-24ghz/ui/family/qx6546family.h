@@ -23,8 +23,8 @@ public:
     CStatusReadouts* CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const override;
     void LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const override;
     // Memory-map byte 0x300E (the SPI divider) and 0x3000 (the evaluation module).
-    void ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const override;
-    void ApplyEm(CPluginMainDlg& window, std::uint32_t em) const override;
+    BoardExchange ApplySpiChoice(CPluginMainDlg& window, std::uint32_t value) const override;
+    BoardExchange ApplyEm(CPluginMainDlg& window, std::uint32_t em) const override;
     // The eleven Normal View registers read back from the chip (a calculation window: the Normal
     // View's block; invalid inputs there beep) and the settings summary.
     void ExportCode(CPluginMainDlg& window) const override;

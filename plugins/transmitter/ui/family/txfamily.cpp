@@ -135,10 +135,10 @@ void CTransmitterFamily::DefaultPaTable(std::uint32_t chipId, std::uint8_t table
     vnt::rf::DefaultPaTable(p != nullptr ? *p : *GetTransmitterProfile(0x8255), table);
 }
 
-int CTransmitterFamily::ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const
+int CTransmitterFamily::ChipRevision(CPluginMainDlg& window, const ChipVersion& read) const
 {
-    return versionRegister >= 0 ? RevisionFromVersion(static_cast<std::uint32_t>(versionRegister))
-                                : LostRevision(window.Record()->chipId);
+    return read.version >= 0 ? RevisionFromVersion(static_cast<std::uint32_t>(read.version))
+                             : LostRevision(window.Record()->chipId);
 }
 
 int CTransmitterFamily::LostRevision(std::uint32_t chipId) const

@@ -18,7 +18,7 @@ public:
     CStatusReadouts* CreateStatusReadouts(CPluginMainDlg* window, QWidget* parent) const override;
     void LoadDefaults(CPluginMainDlg& window, CRegisterViewSettings& registerView) const override;
     // VERSION's low five bits; without it 2 for the QX7372, 4 for the QX8255, else 0.
-    int ChipRevision(CPluginMainDlg& window, std::int64_t versionRegister) const override;
+    int ChipRevision(CPluginMainDlg& window, const ChipVersion& read) const override;
     int LostRevision(std::uint32_t chipId) const override;
     // The registers, summary and chip type of core/codeexport over the kit's export sequence.
     void ExportCode(CPluginMainDlg& window) const override;

@@ -187,9 +187,12 @@ TEST_F(Qx6546WindowTest, OpensFromThePageDrivesItsBoardAndFollowsReattach)
     // Pins, evaluation module and SPI divider.
     Box(page, QStringLiteral("RX pin"))->click();
     EXPECT_EQ(board->Memory(0x300D), 0x28);
+    // The menu's board writes run on the window job.
     MenuItem(window, QStringLiteral("5"))->trigger();
+    ASSERT_TRUE(Settled(window));
     EXPECT_EQ(board->Memory(0x3000), 5);
     MenuItem(window, QStringLiteral("CLK / 20"))->trigger();
+    ASSERT_TRUE(Settled(window));
     EXPECT_EQ(board->Memory(0x300E), 20);
 
     std::filesystem::create_directories(vnt::test::OutputDir());
@@ -249,6 +252,7 @@ TEST_F(Qx6546WindowTest, FifoRoundTripRestoresTheSpiDivider)
     auto* fifo = Named<CColorEdit>(page, "fifo6111");
     auto* length = Named<CColorEdit>(page, "length6113");
     MenuItem(window, QStringLiteral("CLK / 20"))->trigger();
+    ASSERT_TRUE(Settled(window)); // the divider goes to the board on the window job
 
     fifo->setText(QStringLiteral("12 34 56 78"));
     Q_EMIT fifo->textEdited(fifo->text());
