@@ -223,11 +223,15 @@ void CQx6546CommandPanel::showEvent(QShowEvent* e)
 
 void CQx6546CommandPanel::OnReset()
 {
-    window_->WriteRegisterAndRefresh(REG_MAIN, kMainReset);
-    window_->WriteRegisterAndRefresh(REG_MAIN, kMainRun);
-    const auto board = BoardOf(*window_);
-    WriteMapBytes(board, {{MAP_MODE, 0}, {MAP_EM, static_cast<std::uint8_t>(window_->GetEmNumber())}});
-    board.Execute(kCmdNetworkOffline, false, nullptr, 0, 0, 0);
+    // The board exchanges and the read-back run on the window job.
+    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*window_).Board());
+    const auto em = static_cast<std::uint8_t>(window_->GetEmNumber());
+    window_->RunRegisterCommand([board, em](CChipAccess& chip) {
+        chip.WriteRegister(REG_MAIN, kMainReset);
+        chip.WriteRegister(REG_MAIN, kMainRun);
+        WriteMapBytes(board, {{MAP_MODE, 0}, {MAP_EM, em}});
+        board.Execute(kCmdNetworkOffline, false, nullptr, 0, 0, 0);
+    });
 }
 
 void CQx6546CommandPanel::OnFifoTextChanged()

@@ -11,9 +11,12 @@
 #include "framework/registers/registerrow.h"
 #include "framework/registers/registerviewpage.h"
 #include "platform/clock.h"
+#include "plugins/kit/shell/pluginwindow.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/ezusb/fhnetwork.h"
+#include "tests/support/boardholder.h"
 #include "tests/support/ezusbwindowtest.h"
+#include "tests/support/registerrows.h"
 #include "tests/support/testenv.h"
 #include "tests/support/windowjobs.h"
 
@@ -278,6 +281,42 @@ TEST_F(Qx6546WindowTest, FifoRoundTripRestoresTheSpiDivider)
     length->setText(QStringLiteral("34"));
     Button(page, QStringLiteral("Read FIFO"))->click();
     EXPECT_EQ(script_->Beeps(), beeps + 2);
+    window->close();
+}
+
+// "Reset QX6546" runs on the window job: while the board keeps it waiting the window takes no
+// input; then the chip holds its registers' reset values and the Register View shows them.
+TEST_F(Qx6546WindowTest, ResetButtonGivesTheChipItsResetValuesOffTheWindowThread)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    QWidget* window = Start(Listed(0));
+    ASSERT_NE(window, nullptr);
+    QWidget* page = ShowTab(window, QStringLiteral("Register View"));
+    struct Register {
+        std::uint8_t address;
+        std::uint16_t reset; // the register table's reset value
+        std::uint16_t set;   // what it holds before the reset
+    };
+    const Register registers[] = {
+        {0x02, 0x0961, 0x0A7C}, {0x03, 0x0040, 0x1234}, {0x05, 0x000F, 0x0003}, {0x08, 0x17E0, 0x0A58}};
+    for (const Register& r : registers)
+        board->WriteRegister(r.address, r.set);
+    {
+        vnt::test::BoardHolder holder(dynamic_cast<IPluginWindow*>(window)->GetChipAccess());
+        Button(page, QStringLiteral("Reset QX6546"))->click();
+        EXPECT_TRUE(holder.Holding()) << "the reset returned while the board was busy";
+        EXPECT_TRUE(window->findChild<QObject*>(QStringLiteral("windowJob"))->property("inputBlocked").toBool());
+    }
+    ASSERT_TRUE(Settled(window));
+    for (const Register& r : registers) {
+        SCOPED_TRACE(r.address);
+        std::uint16_t value = 0;
+        ASSERT_TRUE(board->ReadRegister(r.address, &value));
+        EXPECT_EQ(value, r.reset);
+        EXPECT_EQ(vnt::test::ReadValueShown(window, r.address), QString::asprintf("Read value: 0x%04X", r.reset));
+    }
+    EXPECT_EQ(board->Memory(0x3002), 0);
     window->close();
 }
 
