@@ -10,8 +10,11 @@
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tabctrlex.h"
 #include "framework/controls/tooltipctrlex.h"
+#include "framework/registers/regviewsettings.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
+#include "tests/support/registerrows.h"
 #include "tests/support/windowjobs.h"
 
 namespace vnt::test {
@@ -211,6 +214,23 @@ TEST_F(Qx6583WindowTest, CopySettingsToRegisterViewTakesTheBlockNotTheChip)
     EXPECT_EQ(script_->Beeps(), beeps);
     EXPECT_EQ(SocOf(board).Xdata(0xDF11), fsctrll);
     EXPECT_EQ(SocOf(board).Xdata(0xDF02), mdmctrl0h);
+    // The Register View holds the block's values for 2450 MHz (FREQ = 2450 - 2048 = 0x192 with
+    // LOCK_THR 1), not the reset values 0x65 0x65 0x1C; write all then takes them to the chip.
+    auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
+    ASSERT_NE(dlg, nullptr);
+    CRegisterViewSettings shown;
+    dlg->RegisterView()->SaveSettings(shown);
+    const struct {
+        std::uint16_t address;
+        std::uint8_t value;
+    } copied[] = {{0xDF10, 0x41}, {0xDF11, 0x92}, {0xDF17, 0x04}};
+    for (const auto& c : copied)
+        EXPECT_EQ(shown.edited[c.address - 0xDF02], c.value) << std::hex << c.address;
+    script_->AnswerMessage(ui::IDYES);
+    dlg->OnCommand(ID_WRITE_ALL_REGISTERS);
+    ASSERT_TRUE(Idle(window));
+    for (const auto& c : copied)
+        EXPECT_EQ(SocOf(board).Xdata(c.address), c.value) << std::hex << c.address;
 
     // With the test's entries invalid the page beeps.
     Named<QLineEdit>(window, "rxCount6094")->setText("0");
@@ -349,6 +369,32 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     ASSERT_TRUE(Idle(window));
     EXPECT_EQ(SocOf(board).DebugResets(), resets + 1);
     EXPECT_EQ(SocOf(board).Sfr(0xC6), 0x80);
+}
+
+// "Reset QX6583" gives the radio its reset values back, and the Register View's bars show what
+// the chip then holds.
+TEST_F(Qx6583WindowTest, ResetButtonGivesTheRadioItsResetValuesAndShowsThem)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    struct Register {
+        std::uint16_t address;
+        std::uint8_t reset; // the register map's reset value
+        std::uint8_t set;   // what it holds before the reset
+    };
+    const Register registers[] = {
+        {0xDF02, 0x0A, 0x1B}, {0xDF03, 0xE2, 0x42}, {0xDF08, 0xA7, 0x5C}, {0xDF0B, 0x7F, 0x3D}, {0xDF0D, 0xE5, 0x96}};
+    for (const Register& r : registers)
+        SocOf(board).SetXdata(r.address, r.set);
+    ByText<QPushButton>(window, "Reset QX6583")->click();
+    ASSERT_TRUE(Idle(window));
+    for (const Register& r : registers) {
+        SCOPED_TRACE(r.address);
+        EXPECT_EQ(SocOf(board).Xdata(r.address), r.reset);
+        EXPECT_EQ(ReadValueShown(window, r.address), QString::asprintf("Read value: 0x%02X", r.reset));
+    }
 }
 
 TEST_F(Qx6583WindowTest, TxTestModeHoldsACarrierUntilStopped)

@@ -2,6 +2,8 @@
 // device manager and the real module, with the simulator's time held by the test: 100 frames counted
 // with injected drops, CRC errors and an RX FIFO overflow, a board unplugged mid-run, the TX test
 // mode's writes and strobes, and frames from a QX6592 window on the same air.
+#include <algorithm>
+
 #include "framework/controls/tabctrlex.h"
 #include "sim/simbus.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
@@ -150,6 +152,62 @@ TEST_F(Qx6593PacketTest, TxTestModeWritesItsRegistersThenStxonAndStopsWithSrfoff
     EXPECT_TRUE(s.Button("Stop TX test")->isEnabled());
     s.Button("Stop TX test")->click();
     EXPECT_TRUE(s.Button("Start TX test")->isEnabled());
+}
+
+// A packet test's start without "Manual init" resets the chip and writes the init sequence: the
+// panel's register, then the Normal View's at 2450 MHz and -6 dBm (neither the chip's reset); with
+// it the registers stay as the user set them and no reset comes.
+TEST_F(Qx6593PacketTest, PacketStartsWriteTheInitSequenceUnlessManualInit)
+{
+    struct Case {
+        int tab;
+        const char* start;
+        const char* stop;
+        std::uint16_t panelRegister; // FRMFILT0 for RX, FRMCTRL1 for TX
+        std::uint8_t panelValue;
+    };
+    const Case cases[] = {{1, "Start packet RX", "Stop RX", 0x6180, 0x0C},
+                          {2, "Start packet TX", "Stop packet TX", 0x618A, 0x00}};
+    // FREQCTRL, TXPOWER, FSCAL1, AGCCTRL1, TXFILTCFG as the user left them, and as the sequence
+    // writes them: channel 20 gives (20 - 11) * 5 + 11, row "-6" TXPOWER 0x95.
+    const std::uint16_t addresses[] = {0x618F, 0x6190, 0x61AE, 0x61B2, 0x61FA};
+    const std::uint8_t user[] = {0x2A, 0x35, 0x17, 0x11, 0x0F};
+    const std::uint8_t written[] = {0x38, 0x95, 0x00, 0x15, 0x09};
+    std::uint16_t did = 1;
+    for (const Case& c : cases) {
+        for (bool manual : {false, true}) {
+            SCOPED_TRACE(std::string(c.start) + (manual ? " with manual init" : ""));
+            Side s = OpenOn(0x6593, did, c.tab);
+            ++did;
+            auto& soc = Soc(s.board);
+            TypeFrequency(s.window, "2450");
+            auto* power = Named<QComboBox>(s.window, "power6134");
+            power->setCurrentIndex(power->findText("-6"));
+            Q_EMIT power->activated(power->currentIndex());
+            ASSERT_TRUE(Idle(s.window)); // a recalculation applies the port settings on the job
+            ByText<QCheckBox>(s.panel, "Manual init")->setChecked(manual);
+            for (std::size_t i = 0; i < std::size(addresses); ++i)
+                soc.SetXdata(addresses[i], user[i]);
+            soc.SetXdata(c.panelRegister, 0x03);
+            const int resets = soc.DebugResets();
+            const auto strobes = MappingOf(s.board).Strobes().size();
+            s.Button(c.start)->click();
+            // The test's worker runs the init, then switches the radio on: RX, or TX with STXON.
+            ASSERT_TRUE(Pump([&] {
+                const auto& sent = MappingOf(s.board).Strobes();
+                return c.tab == 1 ? RadioOf(s.board).State() == sim::ieee802154::RadioState::Rx
+                                  : std::find(sent.begin() + static_cast<std::ptrdiff_t>(strobes), sent.end(),
+                                              kStxon) != sent.end();
+            }));
+            EXPECT_EQ(soc.DebugResets(), resets + (manual ? 0 : 1));
+            for (std::size_t i = 0; i < std::size(addresses); ++i)
+                EXPECT_EQ(soc.Xdata(addresses[i]), manual ? user[i] : written[i]) << std::hex << addresses[i];
+            EXPECT_EQ(soc.Xdata(c.panelRegister), manual ? 0x03 : c.panelValue);
+            s.Button(c.stop)->click();
+            ASSERT_TRUE(Idle(s.window));
+            s.window->close();
+        }
+    }
 }
 
 // The demo kit's exchange across the second generation: its Vantrel05EB with a QX6592 sends on
