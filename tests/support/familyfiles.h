@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/userdialogs.h"
+#include "tests/support/windowjobs.h"
 
 namespace vnt::test {
 
@@ -82,6 +84,10 @@ inline bool RunFileItem(QWidget* window, ui::Script& script, const QString& item
         if (a->text() == item) {
             script.AnswerFile(QString::fromStdString(path.string()));
             a->trigger();
+            // The state commands reach the chip on the window's job.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!WindowJobsIdle() && std::chrono::steady_clock::now() < end)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (settle)
                 settle();
             return true;

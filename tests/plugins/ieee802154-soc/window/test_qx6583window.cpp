@@ -141,6 +141,7 @@ TEST_F(Qx6583WindowTest, RangeExtenderPowerPortsAndResetAndWrite)
     // Reset configuration puts "None" back through the radio buttons: its own list and default power.
     script_->AnswerMessage(ui::IDNO);
     MenuItem(window, "Reset configuration...")->trigger();
+    ASSERT_TRUE(Idle(window));
     EXPECT_TRUE(ByText<QRadioButton>(window, "None")->isChecked());
     EXPECT_EQ(power->count(), 16);
     EXPECT_EQ(power->currentText(), "-0.4");

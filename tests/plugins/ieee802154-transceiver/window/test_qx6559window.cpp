@@ -404,6 +404,7 @@ TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
     // Everything changed back to defaults, then the file opened: the same bytes come out again.
     script_->AnswerMessage(vnt::ui::IDNO);
     MenuItem(window, QStringLiteral("Reset configuration..."))->trigger();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(txFifo->toPlainText(), QString());
     EXPECT_TRUE(Box(window, QStringLiteral("VREG_EN pin"))->isChecked());
     script_->AnswerFile(QString::fromStdString(first.string()));
@@ -449,6 +450,7 @@ TEST_F(Qx6559WindowTest, ConfigurationStateAndRegisterFiles)
     board->SetRegister(0x20, 0x7A94);
     script_->AnswerFile(QString::fromStdString((dir / "s.stat6559").string()));
     MenuItem(window, QStringLiteral("Load QX6559 state..."))->trigger();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(board->Register(0x20), 0x7A95);
 
     // Register text: FSCTRL marked as a register the settings set; an import line takes effect.

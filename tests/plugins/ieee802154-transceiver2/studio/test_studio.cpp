@@ -221,11 +221,13 @@ TEST_F(Qx6592StudioTest, EachBoardPowersTheChipUpAndTheWindowDrivesIt)
 
         // "Fast speed" lasts until the next full read.
         MenuItem(window, QStringLiteral("Fast speed"))->trigger();
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); })); // the speed goes on the window job
         EXPECT_EQ(r->pEb->GetSpiSpeed(), 0u);
         ReadRegistersButton(window);
         ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_TRUE(MenuItem(window, QStringLiteral("Slow speed"))->isChecked());
         EXPECT_FALSE(MenuItem(window, QStringLiteral("Fast speed"))->isChecked());
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         EXPECT_EQ(r->pEb->GetSpiSpeed(), 0x100u);
         EXPECT_EQ(script_->Messages(), QStringList());
 

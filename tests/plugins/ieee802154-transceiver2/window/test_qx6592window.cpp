@@ -142,6 +142,7 @@ TEST_F(Qx6592WindowTest, FullReadReturnsToSlowSpi)
 {
     Open();
     dlg->Action(ID_SPI_FAST)->trigger();
+    ASSERT_TRUE(WaitForJob(dlg));
     dlg->ReadRegister(REG_FSMSTAT0, nullptr);
     EXPECT_EQ(sim->SpiSpeedBits(), 0);
     EXPECT_TRUE(dlg->Action(ID_SPI_FAST)->isChecked());

@@ -108,6 +108,8 @@ protected:
         QAction* a = MenuItem(window, item);
         ASSERT_NE(a, nullptr) << item.toStdString();
         a->trigger();
+        // The commands that reach the chip run on the window's job.
+        ASSERT_TRUE(Pump([] { return WindowJobsIdle(); }));
     }
 
     std::unique_ptr<CDeviceManagerDlg> dlg_;
@@ -190,6 +192,7 @@ TEST_F(KitFamilyTest, OpensReadsWritesKeepsItsFilesAndCloses)
     EXPECT_EQ(first.substr(52 + 1100 + 40, 6), std::string("notes\0", 6));
     script_->AnswerMessage(vnt::ui::IDNO);
     MenuItem(window, QStringLiteral("Reset configuration..."))->trigger();
+    ASSERT_TRUE(Pump([] { return WindowJobsIdle(); }));
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("memory"))->text(), QStringLiteral("memory page"));
     window->findChild<QLineEdit*>(QStringLiteral("memory"))->setText(QString());
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("settings"))->text(), QString());

@@ -40,6 +40,8 @@ protected:
     {
         script->AnswerFile(path);
         w->OnCommand(id);
+        // The state commands reach the chip on the window's job.
+        ASSERT_TRUE(WaitForJob(w));
     }
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 

@@ -68,6 +68,8 @@ protected:
     {
         script->AnswerFile(QString::fromStdString(path.string()));
         dlg->OnCommand(command);
+        // The state commands reach the chip on the window's job.
+        ASSERT_TRUE(WaitForJob(dlg));
     }
 
     FakeNormalView* View() { return FakeView(dlg); }

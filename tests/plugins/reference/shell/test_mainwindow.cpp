@@ -613,6 +613,7 @@ TEST_F(MainWindowTest, MenuLeavesTheBoardAloneWhileAPacketTestRuns)
     dlg->SetUIState(UI_STATE_IDLE);
     EXPECT_TRUE(dlg->Action(ID_SPI_SLOW)->isEnabled());
     dlg->OnCommand(ID_SPI_SLOW);
+    ASSERT_TRUE(WaitForJob(dlg));
     dlg->RefreshRegisters();
     EXPECT_EQ(sim->SpiSpeedBits(), 0x100) << "the next SPI transfers go slow";
     EXPECT_TRUE(Checked(ID_SPI_SLOW));

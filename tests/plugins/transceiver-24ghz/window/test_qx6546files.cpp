@@ -11,6 +11,7 @@
 #include "tests/support/ezusbwindowtest.h"
 #include "tests/support/familyfiles.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowjobs.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ protected:
     {
         script_->AnswerFile(QString::fromStdString(file.string()));
         MenuItem(window_, QString::fromLatin1(item))->trigger();
+        // The state commands reach the chip on the window's job.
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     }
     CColorEdit* Frequency() const { return window_->findChild<CColorEdit*>(QStringLiteral("frequency6037")); }
     void SetFrequency(const QString& text) const
@@ -112,6 +115,7 @@ TEST_F(Qx6546FilesTest, ConfigurationRoundTripsWholeAndAShortFileChangesNothing)
 
     script_->AnswerMessage(vnt::ui::IDNO);
     MenuItem(window_, QStringLiteral("Reset configuration..."))->trigger();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Frequency()->text(), QStringLiteral("2433"));
     EXPECT_EQ(Modulation()->currentIndex(), 0);
     Command("Open configuration...", dir_ / "first.vnts6546");

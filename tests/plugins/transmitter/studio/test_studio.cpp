@@ -134,6 +134,7 @@ TEST_F(TransmitterStudioTest, StateAndRegisterFilesHoldTheChipsRegisters)
     const QString state = dir.filePath(QStringLiteral("s.stat7372"));
     script_->AnswerFile(state);
     saveState->trigger();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     QFile s(state);
     ASSERT_TRUE(s.open(QIODevice::ReadOnly));
     const QByteArray words = s.readAll();
