@@ -426,8 +426,12 @@ void SimIeee802154Radio::OnAirPacket(const AirPacket& packet, std::uint8_t)
 void SimIeee802154Radio::PushRx(const std::vector<std::uint8_t>& bytes)
 {
     const bool overflows = overflowNext_ || rxCount_ + bytes.size() > kFifoSize;
+    // An overflowed frame never arrives whole: the FIFO is full before its last byte, so a reader
+    // cannot take it for a good frame.
+    const std::size_t stored = overflowNext_ ? bytes.size() - 1 : bytes.size();
     overflowNext_ = false;
-    for (std::uint8_t b : bytes) {
+    for (std::size_t i = 0; i < stored; ++i) {
+        const std::uint8_t b = bytes[i];
         if (rxCount_ >= kFifoSize)
             break;
         ram_[profile_.rxFifoAt + (rxHead_ + rxCount_) % kFifoSize] = b;

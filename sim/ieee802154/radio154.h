@@ -186,7 +186,8 @@ public:
     void SetFrameSink(std::function<bool(const std::vector<std::uint8_t>&)> sink);
 
     // --- faults ---
-    // The next received frame overflows the RX FIFO, whatever room it has.
+    // The next received frame overflows the RX FIFO, whatever room it has: all but its last byte
+    // reach the FIFO.
     void OverflowNext();
 
     AirPhy Phy() const override { return AirPhy::Ieee802154; }

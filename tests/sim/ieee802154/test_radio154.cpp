@@ -437,7 +437,8 @@ TEST(Radio154, FifoFillOverflowAndFlush)
         Load(tx, {4, 1, 2});
         Do(tx, Command::TxOn);
         EXPECT_TRUE(rx.RxOverflowed());
-        EXPECT_EQ(rx.RxFifo().size(), 5u);
+        // The frame's last byte is lost: no reader takes it for a whole frame.
+        EXPECT_EQ(rx.RxFifo().size(), 4u);
     }
 }
 

@@ -85,10 +85,10 @@ TEST_F(Qx6583PacketTest, FramesCountedWithCrcErrorsAndOverflow)
         rx.Button("Start packet RX")->click();
         EXPECT_FALSE(rx.Button("Start packet RX")->isEnabled());
         EXPECT_EQ(rx.Status("rxStatus6083"), "Waiting...");
-        // The clock moves on only once the sender waits and the receiver has taken every frame, so
-        // a loaded machine loses none.
+        // The clock moves on only once the sender waits and the receiver has taken every frame (and
+        // flushed an overflow), so a loaded machine loses none.
         auto& rxRadio = RadioOf(rx.board);
-        auto fifoTaken = [&] { return rxRadio.RxFifo().empty(); };
+        auto fifoTaken = [&] { return rxRadio.RxFifo().empty() && !rxRadio.RxOverflowed(); };
         ASSERT_TRUE(RunHeldExchange([&] { return rxRadio.State() == sim::ieee802154::RadioState::Rx; }, fifoTaken, 0));
         RadioOf(tx.board).Air().CorruptNext(c.corrupt);
         if (c.overflow)
@@ -139,7 +139,7 @@ TEST_F(Qx6583PacketTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
     Named<QLineEdit>(tx.panel, "txCount6142")->setText("5");
     sim::clock::HoldTime(true);
     auto& rxRadio = RadioOf(rx.board);
-    auto fifoTaken = [&] { return rxRadio.RxFifo().empty(); };
+    auto fifoTaken = [&] { return rxRadio.RxFifo().empty() && !rxRadio.RxOverflowed(); };
     auto txIdle = [&] { return tx.Button("Start packet TX")->isEnabled(); };
     rx.Button("Start packet RX")->click();
     ASSERT_TRUE(RunHeldExchange([&] { return rxRadio.State() == sim::ieee802154::RadioState::Rx; }, fifoTaken, 0));

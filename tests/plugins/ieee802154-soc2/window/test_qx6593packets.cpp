@@ -43,9 +43,9 @@ TEST_F(Qx6593PacketTest, HundredFramesCountedWithDropsCrcErrorsAndOverflow)
         if (c.overflow)
             RadioOf(rx.board).OverflowNext();
         tx.Button("Start packet TX")->click();
-        // The clock moves on only once the sender waits and the receiver has taken every frame, so
-        // a loaded machine loses none.
-        auto fifoTaken = [&] { return RadioOf(rx.board).RxFifo().empty(); };
+        // The clock moves on only once the sender waits and the receiver has taken every frame (and
+        // flushed an overflow), so a loaded machine loses none.
+        auto fifoTaken = [&] { return RadioOf(rx.board).RxFifo().empty() && !RadioOf(rx.board).RxOverflowed(); };
         ASSERT_TRUE(RunHeldExchange([&] { return tx.Button("Start packet TX")->isEnabled(); }, fifoTaken, 1))
             << tx.Status("txStatus6083").toStdString();
         EXPECT_EQ(tx.Status("txStatus6083"), QString::asprintf("Transmitted %05d of %05d packets", c.sent, c.sent));
