@@ -83,7 +83,9 @@ void SimPacketRadio::ChipReset()
 void SimPacketRadio::Reset()
 {
     regs_.fill(0);
-    std::copy(layout_.resetValues.begin(), layout_.resetValues.end(), regs_.begin());
+    const std::span<const std::uint8_t> reset =
+        identity_.transmitterOnly ? std::span<const std::uint8_t>(kTransmitterResetValues) : layout_.resetValues;
+    std::copy(reset.begin(), reset.end(), regs_.begin());
     paTable_ = kPaTableReset;
     txFifo_.clear();
     rxFifo_.clear();

@@ -89,6 +89,13 @@ inline constexpr std::array<std::uint8_t, kConfigCount> kResetValues = {
     0xF8, 0x56, 0x10, 0xA9, 0x0A, 0x00, 0x0D, 0x41, 0x00, 0x57, 0x7F, 0x3F, 0x98, 0x31, 0x0B,
 };
 
+// The transmitters (no receive path) reset TEST1 (0x2D) to 0x21; the rest as above.
+inline constexpr std::array<std::uint8_t, kConfigCount> kTransmitterResetValues = [] {
+    auto values = kResetValues;
+    values[0x2D] = 0x21;
+    return values;
+}();
+
 constexpr std::array<std::uint8_t, kPaTableSize> kPaTableReset = {0xC6, 0, 0, 0, 0, 0, 0, 0};
 
 // FSCAL1 after a calibration strobe: a mid-range synthesizer calibration result.

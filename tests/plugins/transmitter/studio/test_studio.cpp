@@ -4,6 +4,7 @@
 // panel's strobes, FIFO and PATABLE commands reach the chip, the Register View writes to it, and
 // configuration, state and register files go round.
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
+#include "tests/support/registerrows.h"
 #include "tests/support/windowjobs.h"
 
 namespace {
@@ -209,6 +210,45 @@ TEST_F(TransmitterStudioTest, CommandPanelWritesFifoAndPaTableAndSxoffStopsPolli
     EXPECT_EQ(Radio(board_).MarcState(), vnt::sim::radio::State::Xoff);
     ASSERT_EQ(script_->Messages().size(), 1);
     EXPECT_TRUE(script_->Messages().front().startsWith(QStringLiteral("Achieving the real intention of SXOFF")));
+
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+}
+
+// "S&RES" gives the transmitter its register table's reset values, and the Register View's bars
+// read them back: every register held something else before.
+TEST_F(TransmitterStudioTest, SresGivesTheChipItsResetValuesAndTheRegisterViewShowsThem)
+{
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(ShowRegisterView(window), nullptr);
+    struct Register {
+        std::uint8_t address;
+        std::uint8_t reset;
+        std::uint8_t set;
+        bool shown; // on one of the bars as the window opens
+    };
+    const Register registers[] = {
+        {0x01, 0x2E, 0x0B, true},  {0x03, 0x07, 0x0C, true},  {0x04, 0xD3, 0x5A, true},  {0x05, 0x91, 0x3C, true},
+        {0x06, 0xFF, 0x21, true},  {0x08, 0x45, 0x05, true},  {0x0A, 0x00, 0x07, true},  {0x0D, 0x1E, 0x5D, true},
+        {0x0E, 0xC4, 0x93, true},  {0x0F, 0xEC, 0xB1, false}, {0x12, 0x12, 0x13, false}, {0x15, 0x47, 0x35, false},
+        {0x22, 0x10, 0x11, false}, {0x2C, 0x98, 0x81, false}, {0x2D, 0x21, 0x35, false}, {0x2E, 0x0B, 0x09, false}};
+    for (const Register& g : registers)
+        Radio(board_).SetRegister(g.address, g.set);
+    QPushButton* sres = Button(window, QStringLiteral("S&RES"));
+    ASSERT_TRUE(sres && Pump([&] { return sres->isEnabled(); }));
+    sres->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+    for (const Register& g : registers) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{g.address});
+        EXPECT_EQ(Radio(board_).Register(g.address), g.reset);
+        if (g.shown) {
+            EXPECT_EQ(vnt::test::ReadValueShown(window, g.address), QString::asprintf("Read value: 0x%02X", g.reset));
+        }
+    }
+    EXPECT_EQ(script_->Messages(), QStringList());
 
     window->close();
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
