@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "devmgr/devicerecord.h"
+#include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "platform/messages.h"
 #include "plugins/subghz/ui/packettests/packetrxpanel.h"
@@ -185,6 +186,92 @@ TEST_F(PacketTxTest, AThousandPacketsOnAnotherFrequencyAndRateReachAReferenceRec
     txWindow->close();
     EXPECT_TRUE(Pump([&] { return rxRec->state.load() == VNT_STATE_CLOSED && !rxRec->pDialog; }));
     EXPECT_TRUE(Pump([&] { return txRec->state.load() == VNT_STATE_CLOSED && !txRec->pDialog; }));
+}
+
+// Unchecked "Manual init": the start resets the chip, writes the set-up in its order (FSCAL1
+// left out) with the panel's bits merged, then the PATABLE, and the packets carry the Normal
+// View's channel. Checked: the registers the user set stay, nothing but the stop's SIDLE reaches
+// the chip's registers, and the packets carry no channel. Both start the board's packet engine.
+// Settings: 2410 MHz (FREQ 0x5CB13B from the 26 MHz crystal), channel 3, "-14" dBm (0x59), a
+// 12-byte preamble (NUM_PREAMBLE 5) and the 32-bit sync word (SYNC_MODE 3), variable length with
+// CRC (PKTCTRL0 0x05); none of them the chip's reset value.
+TEST_F(PacketTxTest, ManualInitKeepsTheUsersRegistersOtherwiseTheStartWritesTheSetUp)
+{
+    struct Write {
+        std::uint8_t address;
+        std::uint8_t value;
+        std::uint8_t mask; // the bits the settings above fix
+    };
+    const Write setUp[] = {{0x0C, 0x00, 0xFF}, {0x0D, 0x5C, 0xFF}, {0x0E, 0xB1, 0xFF}, {0x0F, 0x3B, 0xFF},
+                           {0x10, 0x00, 0x00}, {0x11, 0x00, 0x00}, {0x12, 0x03, 0x07}, {0x13, 0x50, 0xF0},
+                           {0x14, 0x00, 0x00}, {0x0A, 0x03, 0xFF}, {0x15, 0x00, 0x00}, {0x22, 0x00, 0x00},
+                           {0x08, 0x05, 0xFF}, {0x02, 0x06, 0xFF}, {0x06, 0xFF, 0xFF}, {0x18, 0x00, 0x00},
+                           {0x23, 0x00, 0x00}, {0x24, 0x00, 0x00}, {0x26, 0x00, 0x00}, {0x29, 0x00, 0x00},
+                           {0x2C, 0x00, 0x00}, {0x2D, 0x00, 0x00}, {0x2E, 0x00, 0x00}, {0x03, 0x00, 0x00}};
+    // What the user left in the chip's registers.
+    const std::pair<std::uint8_t, std::uint8_t> user[] = {{0x0D, 0x21}, {0x08, 0x33}, {0x06, 0x2A}, {0x13, 0x72}};
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual init" : "init");
+        vnt_dlg_data_t* r = Listed(1);
+        ASSERT_NE(r, nullptr);
+        QWidget* window = Start(r);
+        ASSERT_NE(window, nullptr);
+        QByteArray config = SaveConfiguration(window);
+        Patch(config, 16, 2410.0);
+        Patch(config, 40, std::int32_t{3});
+        Patch(config, 56, std::int32_t{9});
+        OpenConfiguration(window, config);
+        CPacketTxPanel* tx = TxPanel(window);
+        ASSERT_NE(tx, nullptr);
+        tx->PreambleList()->setCurrentIndex(5);
+        tx->SyncList()->setCurrentIndex(1);
+        tx->PacketCountEdit()->setText(QStringLiteral("2"));
+        tx->ManualInitBox()->setChecked(manual);
+        for (const auto& [address, value] : user)
+            Radio(board_).SetRegister(address, value);
+        board_->ClearLog();
+        tx->StartButton()->click();
+        ASSERT_TRUE(
+            Pump([&] { return PacketsSent(board_) == 2 && tx->IsStopped() && tx->StartButton()->isEnabled(); }));
+
+        const auto spi = SpiWritesSince(board_, 0);
+        if (manual) {
+            for (const auto& bytes : spi)
+                EXPECT_EQ(bytes, std::vector<std::uint8_t>{0x36}) << "only the stop's SIDLE";
+            for (const auto& [address, value] : user)
+                EXPECT_EQ(Radio(board_).Register(address), value) << std::hex << int{address};
+        } else {
+            ASSERT_GE(spi.size(), 2 + std::size(setUp));
+            EXPECT_EQ(spi[0], std::vector<std::uint8_t>{0x30}); // SRES
+            for (std::size_t i = 0; i < std::size(setUp); ++i) {
+                SCOPED_TRACE(testing::Message() << "write " << i);
+                ASSERT_EQ(spi[1 + i].size(), 2u);
+                EXPECT_EQ(spi[1 + i][0], setUp[i].address);
+                EXPECT_EQ(spi[1 + i][1] & setUp[i].mask, setUp[i].value);
+            }
+            const auto& pa = spi[1 + std::size(setUp)];
+            ASSERT_EQ(pa.size(), 9u);
+            EXPECT_EQ(pa[0], 0x7E);
+            EXPECT_EQ(pa[1], 0x59);
+        }
+        bool engine = false;
+        for (const auto& q : board_->Requests())
+            engine = engine || q.request == 0xCC;
+        EXPECT_TRUE(engine);
+        // A frame's first byte flags a channel byte (0x30), which follows it.
+        for (const auto& b : board_->BulkLog()) {
+            if (b.endpoint != 0x02)
+                continue;
+            ASSERT_GE(b.data.size(), 2u);
+            EXPECT_EQ(b.data[0] & 0x30, manual ? 0x00 : 0x30);
+            if (!manual) {
+                EXPECT_EQ(b.data[1], 3);
+            }
+        }
+        EXPECT_EQ(script_->Messages(), QStringList());
+        window->close();
+        ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+    }
 }
 
 TEST_F(PacketTxTest, BoardLostDuringARunLeavesNoDevice)
