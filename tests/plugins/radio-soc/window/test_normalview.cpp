@@ -3,12 +3,15 @@
 // block's addresses.
 #include <QCheckBox>
 #include <QPushButton>
+#include <array>
 #include <gtest/gtest.h>
 
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/listctrlex.h"
+#include "framework/registers/regviewsettings.h"
 #include "plugins/subghz/core/calc/rfcalc.h"
 #include "tests/plugins/radio-soc/window/windowfixture.h"
+#include "tests/support/registerrows.h"
 
 namespace vnt::test {
 namespace {
@@ -101,6 +104,70 @@ TEST_F(RadioSocNormalViewTest, ResetAndWriteSetsUpTheClockThenWritesTheBlockTheP
     EXPECT_EQ(Soc().Xdata(0xDF25), 0x55);
     EXPECT_FALSE(nv.IsOutsideRegisterBlock(0xDF25));
     EXPECT_TRUE(nv.IsOutsideRegisterBlock(0xDF04));
+    w->close();
+}
+
+// "Reset QX8238 and write settings" resets the radio before it writes the settings: the registers
+// it does not write come back to the register table's reset values from what the user left in
+// them, and the Register View's bars read them back.
+TEST_F(RadioSocNormalViewTest, ResetAndWriteLeavesWhatItDoesNotWriteAtTheResetValues)
+{
+    CPluginMainDlg* w = Open(BoardRecord(0x8238));
+    CNormalViewPage& nv = NormalView(w);
+    struct Register {
+        std::uint16_t address;
+        std::uint8_t reset;
+        std::uint8_t set;
+        bool shown; // on one of the bars as the window opens
+    };
+    const Register registers[] = {{0xDF00, 0xD3, 0x5A, true},
+                                  {0xDF01, 0x91, 0x3C, true},
+                                  {0xDF12, 0x07, 0x02, false},
+                                  {0xDF13, 0x30, 0x3F, false},
+                                  {0xDF30, 0x00, 0x2E, false}};
+    for (const Register& r : registers)
+        Soc().SetXdata(r.address, r.set);
+    nv.ResetButton()->click();
+    ASSERT_TRUE(WaitForJob(w));
+    Pump();
+    for (const Register& r : registers) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.address);
+        EXPECT_EQ(Soc().Xdata(r.address), r.reset);
+        if (r.shown) {
+            EXPECT_EQ(ReadValueShown(w, r.address), QString::asprintf("Read value: 0x%02X", r.reset));
+        }
+    }
+    w->close();
+}
+
+// "Copy settings to Register View" at 433.92 MHz, channel 5: the Register View shows what these
+// give (FREQ = 433.92 MHz x 2^16 / 26 MHz = 0x10B071, CHANNR 5), neither the radio's reset values
+// nor the window's start; the radio keeps its registers until they are written.
+TEST_F(RadioSocNormalViewTest, CopySettingsShowsTheNormalViewsValuesAndLeavesTheRadio)
+{
+    CPluginMainDlg* w = Open(BoardRecord(0x8238));
+    CNormalViewPage& nv = NormalView(w);
+    CNormalViewSettings s;
+    nv.SaveSettings(s, false);
+    ASSERT_DOUBLE_EQ(s.xtalFrequency, 26.0);
+    s.rfFrequency = 433.92;
+    s.channelNumber = 5;
+    nv.LoadSettings(s);
+    std::array<std::uint8_t, 0x32> radio{};
+    for (std::uint16_t a = 0; a < radio.size(); ++a)
+        radio[a] = Soc().Xdata(static_cast<std::uint16_t>(0xDF00 + a));
+
+    nv.CopyButton()->click();
+    Pump();
+    CRegisterViewSettings shown;
+    w->RegisterView()->SaveSettings(shown);
+    const std::pair<std::uint16_t, std::uint8_t> copied[] = {
+        {0xDF09, 0x10}, {0xDF0A, 0xB0}, {0xDF0B, 0x71}, {0xDF06, 0x05}};
+    for (const auto& [address, value] : copied) {
+        EXPECT_EQ(shown.edited[address - 0xDF00], value) << std::hex << address;
+    }
+    for (std::uint16_t a = 0; a < radio.size(); ++a)
+        EXPECT_EQ(Soc().Xdata(static_cast<std::uint16_t>(0xDF00 + a)), radio[a]) << std::hex << a;
     w->close();
 }
 
