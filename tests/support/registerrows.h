@@ -19,4 +19,14 @@ inline QString ReadValueShown(const QWidget* window, std::uint32_t address)
     return QString();
 }
 
+// The value the bar that shows the register at `address` holds for writing, as its value field
+// shows it; empty when no bar shows it.
+inline QString EditedValueShown(const QWidget* window, std::uint32_t address)
+{
+    for (const CRegisterRow* row : window->findChildren<CRegisterRow*>())
+        if (row->GetSelectedHeader() && row->GetSelectedHeader()->hi == address)
+            return row->ValueEdit()->text();
+    return QString();
+}
+
 } // namespace vnt::test

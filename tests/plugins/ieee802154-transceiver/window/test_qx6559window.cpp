@@ -1,5 +1,6 @@
 // The QX6559 plug-in window end to end: the device manager's EZ-USB page opens the real
 // VNTS6559.so on simulated boards; what the user does reaches the boards.
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -26,6 +27,7 @@
 #include "tests/support/codeexportcapture.h"
 #include "tests/support/familyfiles.h"
 #include "tests/support/heldexchange.h"
+#include "tests/support/registerrows.h"
 #include "tests/support/testenv.h"
 #include "tests/support/windowjobs.h"
 
@@ -1085,6 +1087,40 @@ TEST_F(Qx6559WindowTest, ResetPutsTheChipBackToItsResetValuesAndTheWindowShowsTh
     clock_->Advance(100);
     EXPECT_EQ(PaneText(window, QStringLiteral("Last executed command")),
               QStringLiteral("Last executed command: Reset QX6559"));
+    window->close();
+}
+
+// "Copy settings to Register View" at 2450 MHz and -10 dBm: the Register View's bars show FSCTRL
+// 0x4192 (FREQ = 2450 - 2048 with LOCK_THR 1) and TXCTRL 0xA0EB (PA_LEVEL 11), neither the chip's
+// reset values nor the window's start; the chip keeps its registers until they are written.
+TEST_F(Qx6559WindowTest, CopySettingsShowsTheNormalViewsValuesAndLeavesTheChip)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    QWidget* normal = ShowTab(window, QStringLiteral("Normal View"));
+    ASSERT_NE(normal, nullptr);
+    auto* frequency = normal->findChild<QLineEdit*>(QStringLiteral("frequency6037"));
+    ASSERT_NE(frequency, nullptr);
+    frequency->setText(QStringLiteral("2450"));
+    Q_EMIT frequency->textEdited(frequency->text());
+    QComboBox* power = nullptr;
+    for (QComboBox* list : normal->findChildren<QComboBox*>())
+        power = list->count() == 8 && list->findText(QStringLiteral("-10")) >= 0 ? list : power;
+    ASSERT_NE(power, nullptr);
+    power->setCurrentIndex(power->findText(QStringLiteral("-10")));
+    Q_EMIT power->activated(power->currentIndex());
+    std::array<std::uint16_t, 0x21> chip{};
+    for (std::uint8_t a = 0; a < chip.size(); ++a)
+        chip[a] = board->Register(static_cast<std::uint8_t>(0x10 + a));
+
+    ASSERT_TRUE(ClickAndWait(Button(normal, QStringLiteral("Copy settings to Register View"))));
+    ASSERT_NE(ShowTab(window, QStringLiteral("Register View")), nullptr);
+    EXPECT_EQ(vnt::test::EditedValueShown(window, 0x18), QStringLiteral("4192"));
+    EXPECT_EQ(vnt::test::EditedValueShown(window, 0x15), QStringLiteral("A0EB"));
+    for (std::uint8_t a = 0; a < chip.size(); ++a)
+        EXPECT_EQ(board->Register(static_cast<std::uint8_t>(0x10 + a)), chip[a]) << std::hex << 0x10 + a;
     window->close();
 }
 

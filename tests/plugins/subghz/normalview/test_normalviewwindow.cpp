@@ -5,10 +5,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "devmgr/devicerecord.h"
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tabctrlex.h"
+#include "framework/registers/regviewsettings.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
 #include "plugins/subghz/ui/normalview/normalviewpage.h"
@@ -71,6 +74,39 @@ TEST_F(NormalViewWindowTest, ButtonsWriteTheChipAndTheRegisterView)
     page->CopyButton()->click();
     EXPECT_EQ(dlg->editedValues[0x0E], page->GetRegisterBlock()[reg::FREQ1]);
     dlg->grab().save((OutputDir() / "reference_normal_view_window.png").c_str());
+}
+
+// "Copy settings to Register View" at 433.92 MHz, channel 5, with the Packet RX test selected: the
+// Register View shows what these give (FREQ = 433.92 MHz x 2^16 / 26 MHz = 0x10B071, CHANNR 5, the
+// test's IOCFG0 0x06), none of them the chip's reset value or the window's start; the chip keeps
+// its registers until they are written.
+TEST_F(NormalViewWindowTest, CopySettingsShowsTheNormalViewsValuesAndLeavesTheChip)
+{
+    CNormalViewPage* page = Open(BoardRecord(0x8203));
+    ASSERT_NE(page, nullptr);
+    CNormalViewSettings s;
+    page->SaveSettings(s, false);
+    ASSERT_DOUBLE_EQ(s.xtalFrequency, 26.0);
+    s.rfFrequency = 433.92;
+    s.channelNumber = 5;
+    s.testTab = 2;
+    page->LoadSettings(s);
+    std::array<std::uint8_t, 0x2F> chip{};
+    for (std::uint8_t a = 0; a < chip.size(); ++a)
+        chip[a] = Radio().Register(a);
+
+    page->CopyButton()->click();
+    Pump();
+    CRegisterViewSettings shown;
+    dlg->RegisterView()->SaveSettings(shown);
+    const std::pair<std::uint8_t, std::uint8_t> copied[] = {
+        {0x0D, 0x10}, {0x0E, 0xB0}, {0x0F, 0x71}, {0x0A, 0x05}, {0x02, 0x06}};
+    for (const auto& [address, value] : copied) {
+        EXPECT_EQ(dlg->editedValues[address], value) << std::hex << int{address};
+        EXPECT_EQ(shown.edited[address], value) << std::hex << int{address};
+    }
+    for (std::uint8_t a = 0; a < chip.size(); ++a)
+        EXPECT_EQ(Radio().Register(a), chip[a]) << std::hex << int{a};
 }
 
 TEST_F(NormalViewWindowTest, DataRateSetsThePacketTxPanelsPreambleCount)

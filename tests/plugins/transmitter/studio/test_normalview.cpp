@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/controls/colorcombobox.h"
 #include "framework/controls/listctrlex.h"
+#include "framework/registers/regviewsettings.h"
+#include "plugins/subghz/ui/packettests/packettxpanel.h"
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
+#include "tests/support/windowjobs.h"
 
 namespace {
 
@@ -106,6 +110,53 @@ TEST_F(TransmitterStudioTest, ResetAndWriteSendsTheBlockWithoutFsctrl0)
     EXPECT_EQ(Radio(board_).Register(0x0D), 0x5D);
     EXPECT_EQ(Radio(board_).Register(0x0E), 0x93);
     EXPECT_EQ(Radio(board_).Register(0x0F), 0xB1);
+    window->close();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
+}
+
+// "Copy settings to Register View" at 2410 MHz, channel 3, "-14" dBm, with Packet TX's 12-byte
+// preamble and 32-bit sync word: the Register View takes what these give (FREQ = 2410 MHz x 2^16 /
+// 26 MHz = 0x5CB13B, CHANNR 3, PATABLE 0x59, PKTCTRL0 0x05, IOCFG0 0x06, NUM_PREAMBLE 5 and
+// SYNC_MODE 3 merged), none of them the chip's reset value; the chip is not touched.
+TEST_F(TransmitterStudioTest, CopySettingsFillsTheRegisterViewAndLeavesTheChip)
+{
+    vnt_dlg_data_t* r = Listed(1);
+    ASSERT_NE(r, nullptr);
+    QWidget* window = Start(r);
+    ASSERT_NE(window, nullptr);
+    QByteArray config = SaveConfiguration(window);
+    Patch(config, 16, 2410.0);
+    Patch(config, 40, std::int32_t{3});
+    Patch(config, 56, std::int32_t{9});
+    OpenConfiguration(window, config);
+    auto* tx = ChildOfClass<CPacketTxPanel>(window, "CTxPacketTxPanel");
+    ASSERT_NE(tx, nullptr);
+    tx->PreambleList()->setCurrentIndex(5);
+    tx->SyncList()->setCurrentIndex(1);
+    std::array<std::uint8_t, 0x2F> chip{};
+    for (std::uint8_t a = 0; a < chip.size(); ++a)
+        chip[a] = Radio(board_).Register(a);
+    CRegisterViewPage* view = window->findChild<CRegisterViewPage*>();
+    ASSERT_NE(view, nullptr);
+    const std::size_t from = board_->Requests().size();
+    Named<QPushButton>(window, "button6034")->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+
+    CRegisterViewSettings shown;
+    view->SaveSettings(shown);
+    const struct {
+        std::uint8_t address;
+        std::uint8_t value;
+        std::uint8_t mask;
+    } copied[] = {{0x0D, 0x5C, 0xFF}, {0x0E, 0xB1, 0xFF}, {0x0F, 0x3B, 0xFF}, {0x0A, 0x03, 0xFF}, {0x08, 0x05, 0xFF},
+                  {0x02, 0x06, 0xFF}, {0x06, 0xFF, 0xFF}, {0x13, 0x50, 0xF0}, {0x12, 0x03, 0x07}};
+    for (const auto& c : copied)
+        EXPECT_EQ(shown.edited[c.address] & c.mask, c.value) << std::hex << int{c.address};
+    EXPECT_EQ(shown.paTable[0], 0x59);
+    EXPECT_TRUE(SpiWritesSince(board_, from).empty());
+    for (std::uint8_t a = 0; a < chip.size(); ++a)
+        EXPECT_EQ(Radio(board_).Register(a), chip[a]) << std::hex << int{a};
+    EXPECT_EQ(script_->Messages(), QStringList());
     window->close();
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
 }
