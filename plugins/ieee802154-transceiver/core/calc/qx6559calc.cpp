@@ -81,10 +81,14 @@ std::string TxTestModePreview(int mode, TxTestModeValues v)
 }
 
 namespace {
-void AppendResetAndOscillator(std::vector<RegisterWrite>& writes)
+// A packet test with "Manual init" runs on the registers the user wrote, which a reset would clear:
+// it only starts the oscillator.
+void AppendResetAndOscillator(std::vector<RegisterWrite>& writes, bool reset = true)
 {
-    writes.push_back({REG_MAIN, kMainResetAll});
-    writes.push_back({REG_MAIN, kMainRunAll});
+    if (reset) {
+        writes.push_back({REG_MAIN, kMainResetAll});
+        writes.push_back({REG_MAIN, kMainRunAll});
+    }
     writes.push_back({STROBE_SXOSCON, 0});
 }
 } // namespace
@@ -128,7 +132,7 @@ std::string PacketTxPreview(std::uint16_t fsctrl, std::uint16_t txctrl)
 std::vector<RegisterWrite> PacketRxStartWrites(bool manualInit, std::uint16_t fsctrl)
 {
     std::vector<RegisterWrite> writes;
-    AppendResetAndOscillator(writes);
+    AppendResetAndOscillator(writes, !manualInit);
     if (!manualInit) {
         writes.push_back({REG_MDMCTRL0, kRxMdmctrl0});
         writes.push_back({REG_MDMCTRL1, kRxMdmctrl1});
@@ -140,7 +144,7 @@ std::vector<RegisterWrite> PacketRxStartWrites(bool manualInit, std::uint16_t fs
 std::vector<RegisterWrite> PacketTxStartWrites(bool manualInit, std::uint16_t fsctrl, std::uint16_t txctrl)
 {
     std::vector<RegisterWrite> writes;
-    AppendResetAndOscillator(writes);
+    AppendResetAndOscillator(writes, !manualInit);
     if (!manualInit) {
         writes.push_back({REG_FSCTRL, fsctrl});
         writes.push_back({REG_TXCTRL, txctrl});

@@ -80,8 +80,8 @@ inline constexpr std::uint16_t kRxMdmctrl1 = 0x0500;
 inline constexpr std::array<std::uint8_t, 2> kPacketRxRegisters = {0x11, 0x12};
 std::string PacketRxPreview(std::uint16_t mdmctrl0, std::uint16_t mdmctrl1);
 std::string PacketTxPreview(std::uint16_t fsctrl, std::uint16_t txctrl);
-// The writes of a packet test's start, before its pause: chip reset and SXOSCON, then (unless
-// manual init) the test's registers.
+// The writes of a packet test's start, before its pause: chip reset, SXOSCON and the test's
+// registers; with manual init SXOSCON only.
 std::vector<RegisterWrite> PacketRxStartWrites(bool manualInit, std::uint16_t fsctrl);
 std::vector<RegisterWrite> PacketTxStartWrites(bool manualInit, std::uint16_t fsctrl, std::uint16_t txctrl);
 // The pause after a frame's STXON: L / 2 ms.

@@ -88,10 +88,10 @@ TEST(Qx6559PacketTests, StartWritesAndPreviews)
     using W = RegisterWrite;
     EXPECT_EQ(PacketRxStartWrites(false, 0x4165),
               (std::vector<W>{{0x10, 0}, {0x10, 0xF800}, {0x01, 0}, {0x11, 0x02E2}, {0x12, 0x0500}, {0x18, 0x4165}}));
-    EXPECT_EQ(PacketRxStartWrites(true, 0x4165), (std::vector<W>{{0x10, 0}, {0x10, 0xF800}, {0x01, 0}}));
+    EXPECT_EQ(PacketRxStartWrites(true, 0x4165), (std::vector<W>{{0x01, 0}}));
     EXPECT_EQ(PacketTxStartWrites(false, 0x4165, 0xA0FF),
               (std::vector<W>{{0x10, 0}, {0x10, 0xF800}, {0x01, 0}, {0x18, 0x4165}, {0x15, 0xA0FF}}));
-    EXPECT_EQ(PacketTxStartWrites(true, 0x4165, 0xA0FF).size(), 3u);
+    EXPECT_EQ(PacketTxStartWrites(true, 0x4165, 0xA0FF), (std::vector<W>{{0x01, 0}}));
     EXPECT_EQ(TxFramePauseMs(34), 17);
 
     const std::string rx = PacketRxPreview(kRxMdmctrl0, kRxMdmctrl1);

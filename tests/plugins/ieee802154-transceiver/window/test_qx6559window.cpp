@@ -1099,18 +1099,8 @@ TEST_F(Qx6559WindowTest, CopySettingsShowsTheNormalViewsValuesAndLeavesTheChip)
     auto board = AddBoard(1);
     QWidget* window = Start(Listed(1));
     ASSERT_NE(window, nullptr);
-    QWidget* normal = ShowTab(window, QStringLiteral("Normal View"));
+    QWidget* normal = SetNormalView(window, QStringLiteral("2450"), QStringLiteral("-10"));
     ASSERT_NE(normal, nullptr);
-    auto* frequency = normal->findChild<QLineEdit*>(QStringLiteral("frequency6037"));
-    ASSERT_NE(frequency, nullptr);
-    frequency->setText(QStringLiteral("2450"));
-    Q_EMIT frequency->textEdited(frequency->text());
-    QComboBox* power = nullptr;
-    for (QComboBox* list : normal->findChildren<QComboBox*>())
-        power = list->count() == 8 && list->findText(QStringLiteral("-10")) >= 0 ? list : power;
-    ASSERT_NE(power, nullptr);
-    power->setCurrentIndex(power->findText(QStringLiteral("-10")));
-    Q_EMIT power->activated(power->currentIndex());
     std::array<std::uint16_t, 0x21> chip{};
     for (std::uint8_t a = 0; a < chip.size(); ++a)
         chip[a] = board->Register(static_cast<std::uint8_t>(0x10 + a));
@@ -1121,6 +1111,51 @@ TEST_F(Qx6559WindowTest, CopySettingsShowsTheNormalViewsValuesAndLeavesTheChip)
     EXPECT_EQ(vnt::test::EditedValueShown(window, 0x15), QStringLiteral("A0EB"));
     for (std::uint8_t a = 0; a < chip.size(); ++a)
         EXPECT_EQ(board->Register(static_cast<std::uint8_t>(0x10 + a)), chip[a]) << std::hex << 0x10 + a;
+    window->close();
+}
+
+// "Manual init" runs a packet test on the registers the user wrote: the start turns the oscillator
+// on and neither resets the chip, which would clear them, nor writes the test's registers. Without
+// it the chip is reset (SYNCWORD back to 0xA70F) and the test's registers written: Packet RX
+// MDMCTRL0 0x02E2, MDMCTRL1 0x0500 and FSCTRL, Packet TX FSCTRL and TXCTRL, at 2450 MHz and -10 dBm
+// FSCTRL 0x4192 and TXCTRL 0xA0EB.
+TEST_F(Qx6559WindowTest, PacketTestsWithManualInitKeepTheUsersRegisters)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(SetNormalView(window, QStringLiteral("2450"), QStringLiteral("-10")), nullptr);
+    using Values = std::vector<std::pair<std::uint8_t, std::uint16_t>>;
+    const Values user = {{0x11, 0x0AF3}, {0x12, 0x0524}, {0x14, 0x5A3C}, {0x15, 0xA0F3}, {0x18, 0x4170}};
+    struct Case {
+        const char* tab;
+        const char* start;
+        const char* stop;
+        Values written;
+    };
+    const Case cases[] = {
+        {"Packet RX", "Start packet RX", "Stop RX", {{0x11, 0x02E2}, {0x12, 0x0500}, {0x14, 0xA70F}, {0x18, 0x4192}}},
+        {"Packet TX", "Start packet TX", "Stop packet TX", {{0x14, 0xA70F}, {0x15, 0xA0EB}, {0x18, 0x4192}}},
+    };
+    for (const Case& c : cases) {
+        for (bool manual : {false, true}) {
+            SCOPED_TRACE(std::string(c.start) + (manual ? " with manual init" : ""));
+            QWidget* panel = ShowTab(window, QString::fromLatin1(c.tab));
+            ASSERT_NE(panel, nullptr);
+            Box(panel, QStringLiteral("Manual init"))->setChecked(manual);
+            for (const auto& [address, value] : user)
+                board->SetRegister(address, value);
+            ASSERT_TRUE(ClickAndWait(Button(panel, QString::fromLatin1(c.start))));
+            // FSCTRL's bits 13:10 are the synthesizer's status.
+            for (const auto& [address, value] : manual ? user : c.written) {
+                const std::uint16_t mask = address == 0x18 ? 0xC3FF : 0xFFFF;
+                EXPECT_EQ(board->Register(address) & mask, value & mask) << std::hex << int{address};
+            }
+            ASSERT_TRUE(ClickAndWait(Button(panel, QString::fromLatin1(c.stop))));
+            ASSERT_TRUE(Pump([&] { return Button(panel, QString::fromLatin1(c.start))->isEnabled(); }));
+        }
+    }
     window->close();
 }
 
