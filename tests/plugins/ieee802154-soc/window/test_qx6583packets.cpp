@@ -181,6 +181,34 @@ TEST_F(Qx6583PacketTest, PacketRxManualInitStartsOnlyTheClock)
     }
 }
 
+// Packet TX likewise: with "Manual init" only the clock start-up, the user's FSCTRL kept; without it
+// the debug reset, then the Normal View's FSCTRL for channel 20 (FREQ 2450 - 2048 = 0x192 with
+// LOCK_THR 1), neither the user's value nor the reset one.
+TEST_F(Qx6583PacketTest, PacketTxManualInitStartsOnlyTheClock)
+{
+    Side tx = Open(1, 2);
+    auto& soc = SocOf(tx.board);
+    auto* channel = Named<QComboBox>(tx.window, "channel6168");
+    channel->setCurrentIndex(10);
+    Q_EMIT channel->activated(10);
+    Named<QLineEdit>(tx.panel, "txCount6142")->setText("2");
+    for (const bool manual : {true, false}) {
+        SCOPED_TRACE(manual);
+        ByText<QCheckBox>(tx.panel, "Manual init")->setChecked(manual);
+        soc.SetXdata(0xDF10, 0x5B); // FSCTRLH and FSCTRLL as the user left them
+        soc.SetXdata(0xDF11, 0x3C);
+        soc.SetSfr(0xC6, 0x00);
+        const int resets = soc.DebugResets();
+        tx.Button("Start packet TX")->click();
+        ASSERT_FALSE(tx.Button("Start packet TX")->isEnabled());
+        ASSERT_TRUE(Pump([&] { return tx.Button("Start packet TX")->isEnabled(); }));
+        EXPECT_EQ(soc.DebugResets(), resets + (manual ? 0 : 1));
+        EXPECT_EQ(soc.Xdata(0xDF10), manual ? 0x5B : 0x41);
+        EXPECT_EQ(soc.Xdata(0xDF11), manual ? 0x3C : 0x92);
+        EXPECT_EQ(soc.Sfr(0xC6), 0x80); // CLKCON
+    }
+}
+
 TEST_F(Qx6583PacketTest, TextPayloadIsShownAsText)
 {
     Side rx = Open(1, 1);

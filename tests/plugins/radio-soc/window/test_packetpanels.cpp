@@ -386,6 +386,57 @@ TEST_F(RadioSocPacketPanelsTest, ManualInitOnlyStartsTheClock)
     ASSERT_TRUE(PumpUntil([&] { return rx.ended == 1; }));
 }
 
+// A packet TX start with "Manual init" only starts the clock: no debug reset, and the registers the
+// user set stay. Without it the chip is reset and the start writes the Normal View's tuning and the
+// panel's registers: 2410 MHz (FREQ 0x5CB13B from 26 MHz), channel 4, a 6-byte preamble, the 32-bit
+// sync word, variable length with CRC and 12-byte packets, none of them the reset values.
+TEST_F(RadioSocPacketPanelsTest, PacketTxManualInitOnlyStartsTheClockOtherwiseTheStartWritesTheSetUp)
+{
+    struct Register {
+        std::uint16_t address;
+        std::uint8_t user;    // what the user left in it
+        std::uint8_t written; // what the start writes, in the bits of mask
+        std::uint8_t mask;
+    };
+    const Register registers[] = {{0xDF09, 0x21, 0x5C, 0xFF}, {0xDF0A, 0x4D, 0xB1, 0xFF}, {0xDF0B, 0x6E, 0x3B, 0xFF},
+                                  {0xDF06, 0x09, 0x04, 0xFF}, {0xDF0E, 0x74, 0x03, 0x07}, {0xDF0F, 0x72, 0x30, 0xF0},
+                                  {0xDF04, 0x33, 0x05, 0xFF}, {0xDF31, 0x1B, 0x06, 0xFF}, {0xDF02, 0x2A, 0x0C, 0xFF}};
+    std::uint16_t did = 1;
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual init" : "init");
+        SocWindow& tx = OpenSoc(did++, 3);
+        CNormalViewSettings nv;
+        tx.View().SaveSettings(nv, false);
+        ASSERT_DOUBLE_EQ(nv.xtalFrequency, 26.0);
+        nv.rfFrequency = 2410.0;
+        nv.channelNumber = 4;
+        nv.testTab = 3;
+        tx.View().LoadSettings(nv);
+        CPacketTxPanel* t = tx.Tx();
+        t->PreambleList()->setCurrentIndex(3);
+        t->SyncList()->setCurrentIndex(1);
+        t->PacketLengthEdit()->setText(QStringLiteral("12"));
+        t->PacketCountEdit()->setText(QStringLiteral("2"));
+        if (t->ManualInitBox()->isChecked() != manual)
+            t->ManualInitBox()->click();
+        for (const Register& r : registers)
+            tx.Soc().SetXdata(r.address, r.user);
+        tx.Soc().SetSfr(0xC6, 0x00);
+        const int resets = tx.Soc().DebugResets();
+        t->StartButton()->click();
+        ASSERT_TRUE(PumpUntil([&] { return tx.ended == 1; }));
+        EXPECT_EQ(tx.Soc().DebugResets(), resets + (manual ? 0 : 1));
+        EXPECT_EQ(tx.Soc().Sfr(0xC6), 0x80);
+        for (const Register& r : registers) {
+            if (manual) {
+                EXPECT_EQ(tx.Soc().Xdata(r.address), r.user) << std::hex << r.address;
+            } else {
+                EXPECT_EQ(tx.Soc().Xdata(r.address) & r.mask, r.written) << std::hex << r.address;
+            }
+        }
+    }
+}
+
 // On two busy cores, a thousand packets on channel 5 all arrive, each window's start having
 // written the tuning; from a sender on channel 6 none does. Spoiled and lost packets on the way
 // count exactly.
