@@ -4,9 +4,15 @@
 // calculation window that reaches no board.
 #include <QAbstractButton>
 
+#include <QComboBox>
+#include <QTabWidget>
+#include <array>
+
 #include "boards/koraleb.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
+#include "tests/support/registerrows.h"
 #include "tests/support/testenv.h"
 #include "tests/support/windowjobs.h"
 
@@ -116,6 +122,43 @@ TEST_F(Qx6593WindowTest, RegisterViewWriteAndStrobesReachTheChip)
     ASSERT_TRUE(Idle(window));
     ByText<QPushButton>(window, "SRXON")->click();
     EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
+}
+
+// "Copy settings to Register View" at 2450 MHz (channel 20) and -6 dBm with Packet RX: the Register
+// View takes FREQCTRL 0x38 ((20 - 11) x 5 + 11), TXPOWER 0x95 and the fixed FSCAL1 0x00, AGCCTRL1
+// 0x15 and TXFILTCFG 0x09, none of them the window's start; the chip keeps its registers.
+TEST_F(Qx6593WindowTest, CopySettingsShowsTheNormalViewsValuesAndLeavesTheChip)
+{
+    auto board = AddChip(0x6593, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
+    ASSERT_NE(dlg, nullptr);
+    const auto before = dlg->editedValues;
+    // The tab first: a tab change fills the power list afresh.
+    Named<QTabWidget>(window, "testTabs6029")->setCurrentIndex(1);
+    TypeFrequency(window, "2450");
+    auto* power = Named<QComboBox>(window, "power6134");
+    power->setCurrentIndex(power->findText("-6"));
+    Q_EMIT power->activated(power->currentIndex());
+    ASSERT_TRUE(Idle(window));
+    std::array<std::uint8_t, 0x80> chip{};
+    for (std::uint16_t a = 0; a < chip.size(); ++a)
+        chip[a] = Soc(board).Xdata(static_cast<std::uint16_t>(0x6180 + a));
+
+    ByText<QPushButton>(window, "Copy settings to Register View")->click();
+    ASSERT_TRUE(Idle(window));
+    const std::pair<std::uint16_t, std::uint8_t> copied[] = {
+        {0x618F, 0x38}, {0x6190, 0x95}, {0x61AE, 0x00}, {0x61B2, 0x15}, {0x61FA, 0x09}};
+    for (const auto& [address, value] : copied)
+        EXPECT_EQ(dlg->editedValues[address - 0x6180], value) << std::hex << address;
+    EXPECT_NE(before[0x618F - 0x6180], 0x38u);
+    EXPECT_NE(before[0x6190 - 0x6180], 0x95u);
+    // The bars show what the Register View holds.
+    EXPECT_EQ(vnt::test::EditedValueShown(window, 0x6180), QString::asprintf("%02X", dlg->editedValues[0]));
+    for (std::uint16_t a = 0; a < chip.size(); ++a)
+        EXPECT_EQ(Soc(board).Xdata(static_cast<std::uint16_t>(0x6180 + a)), chip[a]) << std::hex << 0x6180 + a;
 }
 
 // "Write all registers" writes the Register View's values at once: this chip's window runs no clock
