@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QStatusBar>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -317,6 +318,86 @@ TEST_F(Qx6546WindowTest, ResetButtonGivesTheChipItsResetValuesOffTheWindowThread
         EXPECT_EQ(vnt::test::ReadValueShown(window, r.address), QString::asprintf("Read value: 0x%04X", r.reset));
     }
     EXPECT_EQ(board->Memory(0x3002), 0);
+    window->close();
+}
+
+// At 2450 MHz with the packet tests' defaults (4 preamble bytes on TX, 32-bit sync word, CRC):
+// FSDIV 0x0800 | (2450 & 0x3FF) = 0x0992, one lower for receiving; GRMDM 0x0DF0 (PIN_MODE 1,
+// PACKET_MODE 1, PRE_BYTES 3, SYNC_WORD_SIZE 3, CRC_ON); INT 24 for TX, 16 for RX. None of them
+// the chip's reset value or the window's start.
+constexpr std::uint16_t kFsdiv2450 = 0x0992, kPacketGrmdm = 0x0DF0, kPacketTxInt = 0x0018;
+
+// "Copy settings to Register View" puts those values into the Register View and leaves the chip.
+TEST_F(Qx6546WindowTest, CopySettingsShowsTheNormalViewsValuesAndLeavesTheChip)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    QWidget* window = Start(Listed(0));
+    ASSERT_NE(window, nullptr);
+    ShowTab(window, QStringLiteral("Packet TX"));
+    auto* frequency = Named<CColorEdit>(window, "frequency6037");
+    frequency->setText(QStringLiteral("2450"));
+    Q_EMIT frequency->textEdited(frequency->text());
+    std::array<std::uint16_t, 0x30> chip{};
+    for (std::uint8_t a = 0; a < chip.size(); ++a)
+        chip[a] = board->Register(a);
+
+    QWidget* normal = ShowTab(window, QStringLiteral("Normal View"));
+    Button(normal, QStringLiteral("Copy settings to Register View"))->click();
+    ASSERT_TRUE(Settled(window));
+    const std::uint32_t* edited = dynamic_cast<IPluginWindow*>(window)->GetEditedValues();
+    EXPECT_EQ(edited[0x02], kFsdiv2450);
+    EXPECT_EQ(edited[0x20], kPacketGrmdm);
+    EXPECT_EQ(edited[0x23], kPacketTxInt);
+    ShowTab(window, QStringLiteral("Register View"));
+    EXPECT_EQ(vnt::test::EditedValueShown(window, 0x02), QStringLiteral("0992"));
+    for (std::uint8_t a = 0; a < chip.size(); ++a)
+        EXPECT_EQ(board->Register(a), chip[a]) << std::hex << int{a};
+    window->close();
+}
+
+// A packet test's start with "Manual init" keeps the registers the user wrote: no chip reset and
+// none of the Normal View's writes, only the panel's INT; without it the chip gets the values above.
+TEST_F(Qx6546WindowTest, PacketTestsWithManualInitKeepTheUsersRegisters)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    QWidget* window = Start(Listed(0));
+    ASSERT_NE(window, nullptr);
+    auto* frequency = Named<CColorEdit>(window, "frequency6037");
+    frequency->setText(QStringLiteral("2450"));
+    Q_EMIT frequency->textEdited(frequency->text());
+    struct Case {
+        const char* tab;
+        const char* manualBox;
+        const char* start;
+        const char* stop;
+        std::uint16_t fsdiv;
+        std::uint16_t interrupt;
+    };
+    const Case cases[] = {
+        {"Packet TX", "Manual init", "Start buffered TX", "Stop TX", kFsdiv2450, kPacketTxInt},
+        {"Packet RX", "Manual Init", "Start buffered RX", "Stop RX", kFsdiv2450 - 1, 0x0010},
+    };
+    const std::pair<std::uint8_t, std::uint16_t> user[] = {{0x02, 0x0A7C}, {0x20, 0x0123}, {0x23, 0x0031}};
+    for (const Case& c : cases) {
+        for (bool manual : {false, true}) {
+            SCOPED_TRACE(std::string(c.tab) + (manual ? " with manual init" : ""));
+            QWidget* panel = ShowTab(window, QString::fromLatin1(c.tab));
+            ASSERT_NE(panel, nullptr);
+            Box(panel, QString::fromLatin1(c.manualBox))->setChecked(manual);
+            for (const auto& [address, value] : user)
+                board->WriteRegister(address, value);
+            QPushButton* start = Button(panel, QString::fromLatin1(c.start));
+            start->click();
+            ASSERT_TRUE(Settled(window));
+            EXPECT_EQ(board->Register(0x02), manual ? 0x0A7C : c.fsdiv);
+            EXPECT_EQ(board->Register(0x20), manual ? 0x0123 : kPacketGrmdm);
+            EXPECT_EQ(board->Register(0x23), c.interrupt);
+            Button(panel, QString::fromLatin1(c.stop))->click();
+            ASSERT_TRUE(Run([&] { return start->isEnabled(); }));
+        }
+    }
     window->close();
 }
 
