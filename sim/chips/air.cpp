@@ -1,6 +1,7 @@
 #include "sim/chips/air.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vnt::sim {
 
@@ -61,10 +62,11 @@ void SimAir::SetLinkRssi(std::uint8_t raw)
     levelHalfDb_ = static_cast<std::int8_t>(raw) - kReferenceOffsetHalfDb;
 }
 
-std::uint8_t SimAir::LinkRssi() const
+std::uint8_t SimAir::LinkRssi(double senderDbm) const
 {
     std::lock_guard g(lock_);
-    return static_cast<std::uint8_t>(std::clamp(levelHalfDb_ + kReferenceOffsetHalfDb, -128, 127));
+    const auto halfDb = levelHalfDb_ + static_cast<int>(std::lround(2 * senderDbm));
+    return static_cast<std::uint8_t>(std::clamp(halfDb + kReferenceOffsetHalfDb, -128, 127));
 }
 
 void SimAir::CorruptNext(unsigned n)

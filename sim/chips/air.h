@@ -61,7 +61,8 @@ public:
     void SetLevelDbm(int dbm);
     int LevelDbm() const;
     void SetLinkRssi(std::uint8_t raw);
-    std::uint8_t LinkRssi() const;
+    // The reference radios' RSSI for a sender of that output power.
+    std::uint8_t LinkRssi(double senderDbm = 0.0) const;
     // Fault injection: the next n packets arrive with a CRC error.
     void CorruptNext(unsigned n);
     // Fault injection: the next n packets are lost on the way.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/chips/outputpower.h"
+
 namespace vnt::sim {
 
 using namespace radio;
@@ -421,6 +423,8 @@ void SimPacketRadio::SendBytes(std::vector<std::uint8_t> bytes)
     p.syncWord = static_cast<std::uint16_t>(regs_[layout_.sync1] << 8 | regs_[layout_.sync0]);
     p.rate = RateWord();
     p.format = FormatWord();
+    const unsigned paPower = layout_.frend0 == kNoRegister ? 0 : regs_[layout_.frend0] & 7;
+    p.powerDbm = SubGhzOutputPowerDbm(identity_.chipId, Carrier() / 4.0, PaTable(), paPower);
     p.bytes = std::move(bytes);
     EnterState(AfterPacket(regs_[layout_.mcsm1] & 3));
     air_->Send(this, std::move(p));
@@ -451,7 +455,7 @@ void SimPacketRadio::SendPer(int unit, std::vector<std::uint8_t> payload)
     air_->Send(this, std::move(p));
 }
 
-void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi)
+void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t)
 {
     std::lock_guard g(air_->Lock());
     if (packet.perUnit >= 0) {
@@ -502,7 +506,7 @@ void SimPacketRadio::OnAirPacket(const AirPacket& packet, std::uint8_t rssi)
     if (!crcOk && (regs_[layout_.pktctrl1] & 0x08) != 0)
         return; // CRC_AUTOFLUSH drops bad packets
 
-    rssi_ = rssi;
+    rssi_ = air_->LinkRssi(packet.powerDbm);
     lqi_ = static_cast<std::uint8_t>((crcOk ? 0x80 : 0) | kLinkQuality);
     RxPacket received;
     received.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(addressAt), bytes.end());

@@ -31,6 +31,7 @@ enum Reg : std::uint8_t {
     MDMCFG4 = 0x10,
     MCSM1 = 0x17,
     MCSM0 = 0x18,
+    FREND0 = 0x22,
     FSCAL1 = 0x25,
 };
 
@@ -169,6 +170,7 @@ struct Layout {
     // entry 0 at this address and entry i at this address - i.
     std::uint8_t paTable0;
     std::span<const Identity> identities;
+    std::uint8_t frend0; // PA_POWER in bits 2:0: the PATABLE entry the PA ends on
 };
 
 // The SPI packet radios.
@@ -188,7 +190,7 @@ inline constexpr Layout kSpiLayout = {
     VCO_VC_DAC,   TXBYTES,
     RXBYTES,      {SRES, SFSTXON, SXOFF, SCAL, SRX, STX, SIDLE, SAFC, SWOR, SPWD, SFRX, SFTX, SWORRST, SNOP},
     kFifoSize,    kNoRegister,
-    kIdentities,
+    kIdentities,  FREND0,
 };
 
 } // namespace vnt::sim::radio

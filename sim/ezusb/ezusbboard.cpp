@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -41,6 +42,10 @@ constexpr std::uint16_t kGrmdmModulation = 0x000E;
 constexpr std::uint16_t kGrmdmFormat = 0x1C10;
 // RSSI_VAL in dBm is the signed high byte of RSSI less this.
 constexpr int kRssiOffsetDb = 54;
+// FREND's PA_LEVEL and the output power each of its values gives, in dBm.
+constexpr std::uint8_t kFrend = 0x05;
+constexpr std::uint16_t kFrendPaLevel = 0x0007;
+constexpr double kPaLevelDbm[8] = {-25, -15, -10, -7.5, -5.2, -3.4, -1.7, 0};
 
 std::uint32_t Qx6546Rate(const SimQx6546Core& chip)
 {
@@ -368,6 +373,7 @@ void SimEzUsbBoard::SendQx6546Packet()
         p.longSyncWord = Qx6546Sync(*qx6546_);
         p.rate = Qx6546Rate(*qx6546_);
         p.format = qx6546_->Peek(kGrmdm) & kGrmdmFormat;
+        p.powerDbm = kPaLevelDbm[qx6546_->Peek(kFrend) & kFrendPaLevel];
     }
     if (!p.bytes.empty())
         DefaultAir().Send(qx6546Air_.get(), std::move(p));
@@ -377,11 +383,12 @@ void SimEzUsbBoard::OnQx6546Packet(const AirPacket& packet)
 {
     std::lock_guard lock(lock_);
     // A receiver listens 1 MHz below the sender (its FSDIV lowered by one for the IF); there it
-    // hears the packet's level whatever it is set to take.
+    // hears the packet, as far above the air's level as the sender's power is above 0 dBm, whatever
+    // it is set to take.
     if (!RadioUp() || qx6546_->State() != SimQx6546Core::STATE_RX ||
         ((qx6546_->Peek(kFsdiv) + 1) & 0x0FFF) != packet.frequencyWord)
         return;
-    qx6546LevelDbm_ = DefaultAir().LevelDbm();
+    qx6546LevelDbm_ = static_cast<int>(std::lround(DefaultAir().LevelDbm() + packet.powerDbm));
     // It takes it with the same data rate and modulation, sync word and sync word size, packet
     // format and CRC setting, with the FPGA's receive running.
     if (memory_[kQx6546ModeAddress] != kQx6546ModeRxRunning || ((qx6546_->Peek(kGrmdm) >> 5) & 3) != packet.channel ||

@@ -63,6 +63,7 @@ constexpr radio::Layout kLayout = {
     0x2000,
     PA_TABLE0,
     kIdentities,
+    FREND0,
 };
 
 } // namespace socradio

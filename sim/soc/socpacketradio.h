@@ -36,6 +36,7 @@ enum Reg : std::uint8_t {
     FREQ0 = 0x0B,
     MDMCFG4 = 0x0C,
     MCSM1 = 0x13,
+    FREND0 = 0x1B,
     FSCAL1 = 0x1E,
     PA_TABLE0 = 0x2E,
     PARTNUM = 0x36,

@@ -43,7 +43,8 @@ TEST_F(PacketTest, PacketSentByOneBoardIsReceivedByAnother)
     EXPECT_EQ(rx.chip->ReceivePacket(buffer, &length, 100, &status), 3);
     ASSERT_EQ(length, 10u);
     EXPECT_TRUE(std::equal(payload.begin(), payload.end(), buffer));
-    EXPECT_EQ(status, rx.PacketModel().Radio().Air().LinkRssi());
+    // PATABLE's reset value 0xC6 is the QX7302's "-12" dBm.
+    EXPECT_EQ(status, rx.PacketModel().Radio().Air().LinkRssi(-12));
 
     // Nothing more has come: the next attempt times out with nothing.
     length = sizeof buffer;

@@ -118,7 +118,7 @@ TEST_F(SocRadioTest, APacketGoesFromOneBoardsTransmitBufferToTheOthersReceiveBuf
     const auto got = Fetch(rx);
     ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.begin() + 4), (std::vector<std::uint8_t>{3, 1, 2, 3}));
-    EXPECT_EQ(got[4], sim::DefaultAir().LinkRssi());
+    EXPECT_EQ(got[4], sim::DefaultAir().LinkRssi(-55));     // PA_TABLE0 at reset, 0x00, sends at "-55" dBm
     EXPECT_EQ(got[5] & 0x80, 0x80);                         // CRC OK
     EXPECT_EQ(rx.chip->ReadRegister(0xDF39) & 0x80, 0x80u); // LQI
     EXPECT_EQ(rx.chip->ReadRegister(0xDF3C) & 0x80, 0x80u); // PKTSTATUS CRC_OK

@@ -320,6 +320,27 @@ TEST_F(Qx6546PacketPathTest, SyncWordSizeAndRssiFollowTheAir)
     EXPECT_EQ(Fetch(), 0);
 }
 
+// The receiver hears a packet as far above the air's level as the sender's FREND PA_LEVEL sends
+// above 0 dBm ("0" at 7 down to "-25" at 0), in whole dB.
+TEST_F(Qx6546PacketPathTest, RssiFollowsTheSendersPaLevel)
+{
+    vnt::sim::DefaultAir().SetLevelDbm(-44);
+    Receive(2432, 0x0DF0);
+    const struct {
+        std::uint16_t frend; // PA_DIFF set or not, which leaves the power alone
+        int dbm;
+    } cases[] = {{0x000F, 0}, {0x0005, -3}, {0x000A, -10}, {0x0001, -15}, {0x0008, -25}, {0x0006, -2}};
+    for (const auto& c : cases) {
+        WriteOn(3, 0x05, c.frend);
+        Send(1, {5});
+        ASSERT_NE(Fetch(), 0) << c.frend;
+        std::uint16_t v = 0;
+        EXPECT_EQ(QX6546RegAccess(&v, RSSI, 1, 4), 1);
+        EXPECT_EQ(static_cast<std::int8_t>(v >> 8), -44 + c.dbm + 54) << c.frend;
+    }
+    vnt::sim::DefaultAir().SetLevelDbm(-50);
+}
+
 TEST_F(Qx6546BoardTest, BulkReadTimesOutOnTheSimulatorsClock)
 {
     vnt::sim::clock::UseVirtualTime(true);

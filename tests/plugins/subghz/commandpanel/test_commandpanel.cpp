@@ -214,7 +214,7 @@ TEST_F(CommandPanelTest, ReadRxFifoShowsWhatTheRadioReceived)
     for (std::uint8_t a = 0; a < vnt::sim::radio::kConfigCount; ++a)
         sender.SetRegister(a, Radio().Register(a));
     const std::uint8_t level = Radio().Air().LinkRssi();
-    Radio().Air().SetLinkRssi(0x40);
+    Radio().Air().SetLinkRssi(0x58); // 0x40 from the reset PATABLE's 0xC6, the QX7302's "-12" dBm
     const std::uint8_t packet[] = {3, 0xAA, 0xBB, 0xCC};
     sender.WriteTxFifo(packet, sizeof packet);
     sender.DoStrobe(vnt::sim::radio::STX);

@@ -147,6 +147,34 @@ TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown)
     EXPECT_EQ(ReadFileText(dump), lines);
 }
 
+// The receiving window's RSSI follows the sender's output power: on an air at -57 dBm the packets
+// sent at "+7" show -50.00 dBm, those sent at "-15" -72.00 dBm.
+TEST_F(PacketTestsEndToEnd, ShownRssiFollowsTheSendersOutputPower)
+{
+    auto& rx = OpenWindow(0x8214, 2, TEST_TAB_PACKET_RX);
+    auto& tx = OpenWindow(0x8214, 1, TEST_TAB_PACKET_TX);
+    EndCounter rxEnded(rx.Rx());
+    EndCounter txEnded(tx.Tx());
+    struct AirLevel {
+        explicit AirLevel(sim::SimAir& a) : air(a) { air.SetLevelDbm(-57); }
+        ~AirLevel() { air.SetLevelDbm(-50); }
+        sim::SimAir& air;
+    } level(rx.Air());
+    auto runAt = [&](const char* dbm, int run) {
+        CColorComboBox* power = tx.View()->OutputPowerList();
+        const int entry = power->findText(QString::fromLatin1(dbm));
+        EXPECT_GE(entry, 0) << dbm;
+        power->setCurrentIndex(entry);
+        Q_EMIT power->activated(entry);
+        StartReceiver(rx, 3);
+        StartSender(tx, 3);
+        EXPECT_TRUE(WaitFor([&] { return rxEnded.n == run && txEnded.n == run; })) << dbm;
+        return Text(rx.Rx()->StatisticsBox());
+    };
+    EXPECT_EQ(runAt("+7", 1), StatisticsOf(3, 0, 0, 0.0, -50.0, -50.0));
+    EXPECT_EQ(runAt("-15", 2), StatisticsOf(3, 0, 0, 0.0, -72.0, -72.0));
+}
+
 // With "Manual Init" the registers are the user's: nothing is written, the rest of the start runs
 // and reception is armed without a channel.
 TEST_F(PacketTestsEndToEnd, ManualInitWritesNoRegister)
