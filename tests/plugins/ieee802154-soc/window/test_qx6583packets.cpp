@@ -223,6 +223,7 @@ TEST_F(Qx6583PacketTest, TextPayloadIsShownAsText)
     Named<QComboBox>(rx.panel, "rxFormat6080")->setCurrentIndex(0);
     sim::clock::HoldTime(true);
     rx.Button("Start packet RX")->click();
+    ASSERT_TRUE(RunAir(rx, [&] { return RadioOf(rx.board).State() == sim::ieee802154::RadioState::Rx; }));
     tx.Button("Start packet TX")->click();
     ASSERT_TRUE(RunAir(
         rx, [&] { return rx.Button("Start packet RX")->isEnabled() && tx.Button("Start packet TX")->isEnabled(); }));
@@ -251,6 +252,8 @@ TEST_F(Qx6583PacketTest, ShownRssiFollowsTheSendersOutputPower)
         power->setCurrentIndex(entry);
         Q_EMIT power->activated(entry);
         rx.Button("Start packet RX")->click();
+        // The sender starts only once the receiver listens, so that it misses no frame.
+        EXPECT_TRUE(RunAir(rx, [&] { return RadioOf(rx.board).State() == sim::ieee802154::RadioState::Rx; }));
         tx.Button("Start packet TX")->click();
         EXPECT_TRUE(RunAir(rx, [&] {
             return rx.Button("Start packet RX")->isEnabled() && tx.Button("Start packet TX")->isEnabled();
