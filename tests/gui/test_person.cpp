@@ -2,6 +2,7 @@
 // driven by real pointer and key input only. What a test reads back (where a control is, what it
 // shows, the simulated board's requests) comes from the agent loaded into the program.
 #include <QDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -105,12 +106,23 @@ protected:
     {
         return WaitUntil([&] { return program_->Ask(QStringLiteral("busy\t") + window) == QStringLiteral("idle"); });
     }
-    // Clicks the close box in the window's title bar (the window manager's frame).
+    // Clicks the close box in the window's title bar (the window manager's frame). A window the
+    // window manager placed partly past the screen's right edge, its close box out of sight, is
+    // first dragged left by its title bar, as a person would.
     bool CloseFromTitleBar(const QString& window)
     {
-        const std::optional<QRect> frame = program_->Frame(window);
+        std::optional<QRect> frame = program_->Frame(window);
         if (!frame)
             return false;
+        const QRect screen = X().ScreenRect();
+        if (const int over = frame->right() - screen.right(); over > 0) {
+            // On the title, left of the frame's buttons and on the screen.
+            const QPoint grab(std::min(frame->right() - kTitleFromRight, screen.right() - kCloseBoxFromRight),
+                              frame->top() + kCloseBoxFromTop);
+            X().Drag(grab, grab - QPoint(over + kTitleFromRight, 0));
+            if (!WaitUntil([&] { return (frame = program_->Frame(window)) && frame->right() <= screen.right(); }))
+                return false;
+        }
         X().GlideTo(QPoint(frame->right() - kCloseBoxFromRight, frame->top() + kCloseBoxFromTop));
         X().Click();
         return true;
@@ -152,6 +164,7 @@ protected:
 
     static constexpr int kCloseBoxFromRight = 10;
     static constexpr int kCloseBoxFromTop = 10;
+    static constexpr int kTitleFromRight = 120;
     static XSession* session_;
     static QString why_;
     std::unique_ptr<GuiProgram> program_;
