@@ -320,6 +320,34 @@ TEST_F(Qx6546PacketPathTest, SyncWordSizeAndRssiFollowTheAir)
     EXPECT_EQ(Fetch(), 0);
 }
 
+// Without SXOSCON neither end leaves the oscillator-off state: a receiver so set hears nothing, a
+// sender so set sends nothing.
+TEST_F(Qx6546PacketPathTest, NeitherEndWorksBeforeItsOscillatorRuns)
+{
+    WriteOn(4, FSDIV, 2432);
+    WriteOn(4, GRMDM, 0x0DF0);
+    WriteOn(4, GRDEC, kGrdec);
+    for (std::uint8_t s : {SFSON, SRX})
+        WriteOn(4, s, 0);
+    Map(4, 0x3002, 0x60);
+    Send(1, {5});
+    EXPECT_EQ(Fetch(), 0);
+    EXPECT_EQ(rx_->Qx6546PacketsWaiting(), 0u);
+
+    Receive(2432, 0x0DF0);
+    WriteOn(3, SXOSCOFF, 0);
+    const std::uint8_t tx[] = {4, 0, 2, 5};
+    ASSERT_EQ(QX6546WriteMemMap(tx, 0x3A00, sizeof tx, 3), 1);
+    for (std::uint8_t s : {SFSON, STX})
+        WriteOn(3, s, 0);
+    Map(3, 0x3002, 0xF0);
+    WriteOn(3, STX, 0);
+    EXPECT_EQ(Fetch(), 0);
+    // Started, the same sender is heard.
+    Send(3, {5});
+    EXPECT_NE(Fetch(), 0);
+}
+
 // The receiver hears a packet as far above the air's level as the sender's FREND PA_LEVEL sends
 // above 0 dBm ("0" at 7 down to "-25" at 0), in whole dB.
 TEST_F(Qx6546PacketPathTest, RssiFollowsTheSendersPaLevel)
