@@ -21,6 +21,9 @@ public:
     virtual void SaveSettings(CRegisterViewSettings& record) = 0;
     virtual void LoadSettings(const CRegisterViewSettings& record) = 0;
     virtual void EnableControls(int uiState) = 0;
+    // The panel holds the chip where it answers nothing (in reset, without its regulator): status
+    // polling stays off meanwhile.
+    virtual bool HoldsChip() const { return false; }
 };
 
 // What the page needs of the plug-in's main dialog, which owns the register values.

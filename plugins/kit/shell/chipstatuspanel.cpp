@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/shell/hostaccess.h"
+#include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/kit/shell/pluginwindow.h"
 
 namespace {
@@ -91,6 +92,10 @@ void CChipStatusPanel::SetPollTimer(std::uint32_t ms)
 
 void CChipStatusPanel::EnableControls(int uiState)
 {
+    // A chip the command panel holds answers nothing: its readouts rest as during a packet test.
+    if (const CRegisterViewPage* page = window_->RegisterView();
+        page && page->CommandPanel() && page->CommandPanel()->HoldsChip() && uiState != UI_STATE_NO_DEVICE)
+        uiState = UI_STATE_PACKET_TEST;
     pollActive_ = uiState == 1 || uiState == 3;
     SetPollTimer(pollActive_ ? pollInterval : 0);
     if (readouts_)

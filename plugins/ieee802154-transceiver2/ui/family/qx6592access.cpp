@@ -1,7 +1,6 @@
 #include "plugins/ieee802154-transceiver2/ui/family/qx6592access.h"
 
 #include "boards/chips/qx6592chip.h"
-#include "framework/registers/registerviewpage.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 
@@ -62,21 +61,12 @@ bool RunQx6592Command(CPluginMainDlg& window, std::function<void(const Qx6592Lin
                       std::function<void()> shown)
 {
     const Qx6592Link link = Qx6592Link::Of(window);
-    CPluginMainDlg* w = &window;
     return window.RunRegisterCommand(
         [link, exchange = std::move(exchange)](CChipAccess&) {
             if (exchange)
                 exchange(link);
         },
-        [w, shown = std::move(shown)] {
-            if (shown)
-                shown();
-            // The job's end resumed polling; a chip held in reset answers nothing.
-            if (CRegisterViewPage* page = w->RegisterView())
-                if (auto* panel = dynamic_cast<IPinHoldingPanel*>(page->CommandPanel()))
-                    panel->HoldPollingWhilePinsLow();
-        },
-        readBack);
+        std::move(shown), readBack);
 }
 
 void PowerUpChip(CBoardAccess* board)

@@ -31,20 +31,11 @@ struct Qx6592Link {
     void WriteMemory(std::uint16_t address, std::uint32_t count, const std::uint8_t* data) const;
 };
 
-// A Register View command panel that holds the chip in reset with its pin boxes: polling stays off
-// while it does, also after a command's job has resumed it.
-class IPinHoldingPanel {
-public:
-    virtual ~IPinHoldingPanel() = default;
-    virtual void HoldPollingWhilePinsLow() = 0;
-};
-
 // Whether the window reaches a QX6592 now.
 bool HasQx6592(CPluginMainDlg& window);
 // A user's command on the chip: `exchange` on the window's job, then, when `readBack`, a read of
 // every register; once the job is back the values read are shown and `shown` runs on the window's
-// thread. While the command panel holds RESET_N or VREG_EN low, polling stays off after it. False
-// when nothing started: no chip, or the job still runs (a beep).
+// thread. False when nothing started: no chip, or the job still runs (a beep).
 bool RunQx6592Command(CPluginMainDlg& window, std::function<void(const Qx6592Link&)> exchange, bool readBack,
                       std::function<void()> shown = {});
 // RESET_N low, VREG_EN high, RESET_N high, without pauses.

@@ -127,22 +127,22 @@ void CCommandPanel::OnReset()
         [this] {
             resetN_->setChecked(true);
             vregEn_->setChecked(true);
+            // The chip answers again: polling resumes.
+            if (CChipStatusPanel* status = window_->StatusPanel())
+                status->EnableControls(window_->GetUIState());
         });
 }
 
-void CCommandPanel::HoldPollingWhilePinsLow()
+bool CCommandPanel::HoldsChip() const
 {
-    if (resetN_->isChecked() && vregEn_->isChecked())
-        return;
-    if (CChipStatusPanel* status = window_->StatusPanel())
-        status->EnableControls(UI_STATE_PACKET_TEST);
+    return !resetN_->isChecked() || !vregEn_->isChecked();
 }
 
 void CCommandPanel::OnPinClicked(QCheckBox* box, int (CBoardAccess::*drive)(int))
 {
     const bool on = box->isChecked();
     // Once both pins are high again the chip answers: its registers are read back and polling
-    // resumes; while either is low polling stays off (after the command, HoldPollingWhilePinsLow).
+    // resumes; while either is low polling stays off (HoldsChip).
     const bool bothHigh = resetN_->isChecked() && vregEn_->isChecked();
     const bool started = RunQx6592Command(
         *window_,

@@ -26,7 +26,7 @@ public:
     void FillList();
 };
 
-class CCommandPanel final : public CRegisterViewCommandPanel, public IPinHoldingPanel {
+class CCommandPanel final : public CRegisterViewCommandPanel {
     Q_OBJECT
 public:
     static constexpr int kHeight = 200;
@@ -45,9 +45,8 @@ public:
     void OnResetNClicked();
     void OnVregEnClicked();
     void OnSendInstruction();
-    // Keeps status polling off while either pin box is unchecked (a chip held in reset or without
-    // its regulator answers nothing).
-    void HoldPollingWhilePinsLow() override;
+    // While either pin box is unchecked: the chip is in reset or without its regulator.
+    bool HoldsChip() const override;
 
     QPushButton* StrobeButton(int index) const { return strobes_.Button(index); }
     QPushButton* ResetButton() const { return reset_; }

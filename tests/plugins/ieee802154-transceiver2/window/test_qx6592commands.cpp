@@ -233,6 +233,33 @@ TEST_F(Qx6592CommandsTest, ACommandOnASilentBoardEndsWithTheCommunicationMessage
     }
 }
 
+// A chip held in reset or without its regulator answers nothing: while either pin box is unchecked,
+// the toolbar's read all and write all leave status polling paused; once both are checked again
+// it resumes.
+TEST_F(Qx6592CommandsTest, ToolbarReadAndWriteAllLeavePollingPausedWhileAPinIsLow)
+{
+    Open();
+    CChipStatusPanel* status = dlg->StatusPanel();
+    ASSERT_TRUE(status->PollTimer()->IsActive());
+    for (QCheckBox* pin : {Panel()->ResetNBox(), Panel()->VregEnBox()}) {
+        SCOPED_TRACE(pin->text().toStdString());
+        Click(pin);
+        ASSERT_TRUE(JobDone());
+        ASSERT_FALSE(pin->isChecked());
+        EXPECT_FALSE(status->PollTimer()->IsActive());
+        dlg->OnCommand(ID_READ_REGISTERS);
+        ASSERT_TRUE(JobDone());
+        EXPECT_FALSE(status->PollTimer()->IsActive()) << "after read all";
+        script->AnswerMessage(vnt::ui::IDYES);
+        dlg->OnCommand(ID_WRITE_ALL_REGISTERS);
+        ASSERT_TRUE(JobDone());
+        EXPECT_FALSE(status->PollTimer()->IsActive()) << "after write all";
+        Click(pin);
+        ASSERT_TRUE(JobDone());
+        EXPECT_TRUE(status->PollTimer()->IsActive());
+    }
+}
+
 // "Reset QX6592" pulses RESET_N with VREG_EN high: every register the user had changed is back at
 // the chip's reset value, on the chip and in the window, and the pin boxes are checked again.
 TEST_F(Qx6592CommandsTest, ResetButtonReturnsTheChipToItsResetValues)
