@@ -83,7 +83,8 @@ TEST_F(StudioTest, BoardWindowFromStartThroughLossAndReattachToClose)
         return r->state.load() == VNT_STATE_OPEN && window->windowTitle().startsWith(QStringLiteral("0x0001 - "));
     }));
     EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)), kOpened);
-    ASSERT_TRUE(Pump([&] { return bar->WriteButton()->isEnabled(); }));
+    // The window reads the chip's revision on its job once the board may be used again.
+    ASSERT_TRUE(Pump([&] { return bar->WriteButton()->isEnabled() && vnt::test::WindowJobsIdle(); }));
     bar->ValueEdit()->setText(QStringLiteral("A5"));
     bar->WriteButton()->click();
     ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));

@@ -837,13 +837,18 @@ void CPluginMainDlg::ResetConfiguration()
         family_.OnFileCommand(*this, ID_FILE_SAVE_CONFIG);
     // The defaults' revision is read from the chip on the window job; they are loaded once it is
     // back.
+    ReadVersionOnJob([this](const ChipVersion& read) { LoadDefaults(false, &read); });
+}
+
+bool CPluginMainDlg::ReadVersionOnJob(std::function<void(const ChipVersion&)> then)
+{
     if (!chipAccess) {
-        LoadDefaults(false);
-        return;
+        then(ChipVersion());
+        return true;
     }
     auto read = std::make_shared<ChipVersion>();
-    RunRegisterCommand([this, read](CChipAccess& chip) { *read = ReadChipVersion(chip); },
-                       [this, read] { LoadDefaults(false, read.get()); }, false);
+    return RunRegisterCommand([this, read](CChipAccess& chip) { *read = ReadChipVersion(chip); },
+                              [read, then = std::move(then)] { then(*read); }, false);
 }
 
 void CPluginMainDlg::WriteAllRegistersCommand()
@@ -889,7 +894,8 @@ bool CPluginMainDlg::event(QEvent* e)
             SetUIState(static_cast<int>(m->wParam));
             if (m->wParam == 1) {
                 SetTitle(family_.DeviceTitle(*record));
-                ApplyRevision(ReadChipRevision());
+                // The revision is read on the window job and shown once it is back.
+                ReadVersionOnJob([this](const ChipVersion& read) { ApplyRevision(family_.ChipRevision(*this, read)); });
             }
             return true;
         case UWM_DEVICE_LOST:

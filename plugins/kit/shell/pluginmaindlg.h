@@ -173,6 +173,9 @@ public:
     ChipVersion ReadChipVersion(CChipAccess& chip) const;
     // The Normal View shows the revision.
     void ApplyRevision(int revision);
+    // Reads what the revision rule reads on the window job, then runs `then` with it on the window's
+    // thread (at once with nothing read without a chip). False (a beep) while a job still runs.
+    bool ReadVersionOnJob(std::function<void(const ChipVersion&)> then);
 
     // --- IRegisterViewHost ---
     const REG_DESC_ITEM* GetRegisterTable() const override { return registerTable_.data(); }

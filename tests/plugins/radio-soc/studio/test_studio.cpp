@@ -122,7 +122,8 @@ TEST_F(RadioSocStudioTest, ALostBoardComesBackToItsWindow)
     // The re-attach reset the chip into debug mode again and the window writes to it.
     CRegisterViewPage* view = ShowRegisterView(window);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(Pump([&] { return view->Bar(0)->WriteButton()->isEnabled(); }));
+    // The window reads the chip's revision on its job once the board may be used again.
+    ASSERT_TRUE(Pump([&] { return view->Bar(0)->WriteButton()->isEnabled() && vnt::test::WindowJobsIdle(); }));
     view->Bar(0)->ValueEdit()->setText(QStringLiteral("5C"));
     view->Bar(0)->WriteButton()->click();
     ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));

@@ -257,7 +257,15 @@ TEST_F(MainWindowTest, FollowsTheHostThroughLossAndReattach)
     EXPECT_EQ(Nv()->Panel(TEST_TAB_PER)->log.stopCalls, stopsBefore + 1);
     EXPECT_EQ(Nv()->Panel(TEST_TAB_PER)->accessAtStop, oldAccess);
     EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE) << "re-attach alone does not enable the window";
-    Post(UWM_DEVICE_STATE, 1);
+    {
+        // The revision is read on the window job: a board that keeps it waiting holds no other window.
+        BoardHolder held(dlg->GetChipAccess());
+        PostMessage(dlg.data(), UWM_DEVICE_STATE, 1, 0);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Job()->Running(); }));
+        EXPECT_TRUE(held.Holding()) << "the revision was read on the window's thread";
+        EXPECT_EQ(Nv()->entered.revision, 2);
+    }
+    ASSERT_TRUE(WaitForJob(dlg));
     EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("0x0006 - QX7302 - ") + kProduct);
     EXPECT_EQ(Nv()->entered.revision, 3);
