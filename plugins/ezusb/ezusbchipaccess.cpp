@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devmgr/devicerecord.h"
+#include "plugins/kit/shell/pluginwindow.h"
 
 namespace vnt::ezusb {
 
@@ -63,6 +64,18 @@ void AttachEzUsbBoard(vnt_dlg_data_t& record, const EzUsbChipCalls& calls, std::
     chip = std::make_unique<CEzUsbChipAccess>(&record, calls);
     board = std::make_unique<CEzUsbBoardAccess>(&record, calls);
     board->ShareLock(chip->Lock());
+}
+
+bool RunBoardCommand(IPluginWindow& window, BoardExchange exchange, std::function<void()> shown, bool readBack)
+{
+    // The worker keeps to the board the window has now, whatever a re-attach does to the record.
+    const auto board = CEzUsbAccess::ForBoard(CEzUsbAccess(window.Record()).Board());
+    return window.RunRegisterCommand(
+        [board, exchange = std::move(exchange)](CChipAccess& chip) {
+            const auto hold = chip.Hold();
+            exchange(chip, board);
+        },
+        std::move(shown), readBack);
 }
 
 } // namespace vnt::ezusb

@@ -7,10 +7,13 @@
 // kit's fixed values.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "plugins/ezusb/ezusbaccess.h"
 #include "plugins/kit/shell/hostaccess.h"
+
+class IPluginWindow;
 
 namespace vnt::ezusb {
 
@@ -78,5 +81,14 @@ private:
 // one lock; none in a calculation window.
 void AttachEzUsbBoard(vnt_dlg_data_t& record, const EzUsbChipCalls& calls, std::unique_ptr<CChipAccess>& chip,
                       std::unique_ptr<CBoardAccess>& board);
+
+// A user's command on the board, run on the window job (IPluginWindow::RunRegisterCommand) so that
+// a board that does not answer holds only its own window: `exchange` gets the chip and the board
+// number the window has now, with the board's lock held throughout, and touches no widget; then,
+// when `readBack`, the registers are read and shown, and `shown` runs on the window's thread. False
+// (a beep) when nothing was started.
+using BoardExchange = std::function<void(CChipAccess& chip, const CEzUsbAccess& board)>;
+bool RunBoardCommand(IPluginWindow& window, BoardExchange exchange, std::function<void()> shown = {},
+                     bool readBack = true);
 
 } // namespace vnt::ezusb

@@ -140,6 +140,9 @@ protected:
                 if (tabs->tabText(i) == title) {
                     tabs->setCurrentIndex(i);
                     QCoreApplication::processEvents();
+                    // A page may send its settings to the board as it shows, on the window's job.
+                    if (const QObject* job = tabs->window()->findChild<QObject*>(QStringLiteral("windowJob")))
+                        Pump([job] { return !job->property("inputBlocked").toBool(); });
                     return tabs->widget(i);
                 }
         return nullptr;

@@ -14,18 +14,6 @@ ezusb::CEzUsbAccess BoardOf(const CPluginMainDlg& window)
     return ezusb::CEzUsbAccess(window.Record());
 }
 
-bool RunBoardCommand(CPluginMainDlg& window, BoardExchange exchange, std::function<void()> shown, bool readBack)
-{
-    // The worker keeps to the board the window has now, whatever a re-attach does to the record.
-    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(window).Board());
-    return window.RunRegisterCommand(
-        [board, exchange = std::move(exchange)](CChipAccess& chip) {
-            const auto hold = chip.Hold();
-            exchange(chip, board);
-        },
-        std::move(shown), readBack);
-}
-
 void WriteRegisters(CChipAccess& chip, const std::vector<ieee802154::RegisterWrite>& writes)
 {
     for (const auto& w : writes)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugins/ezusb/ezusbaccess.h"
+#include "plugins/ezusb/ezusbchipaccess.h"
 #include "plugins/ieee802154/core/fifo.h"
 #include "plugins/kit/shell/hostaccess.h"
 
@@ -18,14 +19,8 @@ namespace vnt::qx6559 {
 
 ezusb::CEzUsbAccess BoardOf(const CPluginMainDlg& window);
 
-// A user's command on the board, run on the window job (CPluginMainDlg::RunRegisterCommand) so that
-// a board that does not answer holds only its own window: `exchange` gets the chip and the board
-// number the window has now, with the board's lock held throughout, and touches no widget; then,
-// when `readBack`, the registers are read and shown, and `shown` runs on the window's thread. False
-// (a beep) when nothing was started.
-using BoardExchange = std::function<void(CChipAccess& chip, const ezusb::CEzUsbAccess& board)>;
-bool RunBoardCommand(CPluginMainDlg& window, BoardExchange exchange, std::function<void()> shown = {},
-                     bool readBack = true);
+using ezusb::BoardExchange;
+using ezusb::RunBoardCommand;
 
 // Register writes one by one (no read-back).
 void WriteRegisters(CChipAccess& chip, const std::vector<ieee802154::RegisterWrite>& writes);

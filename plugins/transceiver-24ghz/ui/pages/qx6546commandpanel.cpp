@@ -1,13 +1,16 @@
 #include "plugins/transceiver-24ghz/ui/pages/qx6546commandpanel.h"
 
 #include <QLabel>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "framework/controls/clamp.h"
 #include "framework/regdesc/regdesc.h"
 #include "framework/registers/regviewsettings.h"
 #include "platform/clock.h"
 #include "platform/userdialogs.h"
+#include "plugins/ezusb/ezusbchipaccess.h"
 #include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
@@ -94,7 +97,7 @@ CQx6546CommandPanel::CQx6546CommandPanel(CPluginMainDlg* window, QWidget* parent
             QString text = b->text();
             text.remove(text.indexOf(QLatin1Char('&')), text.contains(QLatin1Char('&')) ? 1 : 0);
             window_->SetLastCommand(text.toStdString());
-            window_->WriteRegisterAndRefresh(address, 0);
+            window_->RunRegisterCommand([address](CChipAccess& chip) { chip.WriteRegister(address, 0); });
         });
         strobes_[i] = b;
     }
@@ -196,6 +199,19 @@ void CQx6546CommandPanel::EnableControls(int uiState)
 
 void CQx6546CommandPanel::WritePins()
 {
+    CWindowJob* job = window_->Job();
+    const bool opening = !window_->isVisible();
+    if (!opening && job->Running()) {
+        if (!std::exchange(pinsWaiting_, true))
+            connect(
+                job, &CWindowJob::Finished, this,
+                [this] {
+                    pinsWaiting_ = false;
+                    WritePins();
+                },
+                Qt::SingleShotConnection);
+        return;
+    }
     const int mode = pinMode_->currentIndex();
     auto item = [](std::uint16_t address, std::uint8_t value) {
         QX6546_MEMMAP_ITEM i{};
@@ -204,15 +220,22 @@ void CQx6546CommandPanel::WritePins()
         i.data[0] = value;
         return i;
     };
-    const auto board = BoardOf(*window_);
-    const QX6546_MEMMAP_ITEM pins[2] = {
+    const std::array<QX6546_MEMMAP_ITEM, 4> items = {
         item(MAP_PINS, PinModeByte(mode, dio_->isChecked(), rxPin_->isChecked(), txPin_->isChecked())),
-        item(MAP_HSSD, HssdByte(mode))};
-    board.Qx6546WriteMemMap(pins, 2);
-    const QX6546_MEMMAP_ITEM sma = item(MAP_SMA, SmaByte(sma_->currentIndex()));
-    board.Qx6546WriteMemMap(&sma, 1);
-    const QX6546_MEMMAP_ITEM ports = item(MAP_TEST_PORTS, TestPortByte(port1_->currentIndex(), port2_->currentIndex()));
-    board.Qx6546WriteMemMap(&ports, 1);
+        item(MAP_HSSD, HssdByte(mode)), item(MAP_SMA, SmaByte(sma_->currentIndex())),
+        item(MAP_TEST_PORTS, TestPortByte(port1_->currentIndex(), port2_->currentIndex()))};
+    auto write = [items](CChipAccess&, const ezusb::CEzUsbAccess& board) {
+        board.Qx6546WriteMemMap(items.data(), 2);
+        board.Qx6546WriteMemMap(&items[2], 1);
+        board.Qx6546WriteMemMap(&items[3], 1);
+    };
+    // While the window opens its board is set up at once, as the rest of its opening is.
+    if (opening) {
+        if (CChipAccess* chip = window_->GetChipAccess())
+            write(*chip, BoardOf(*window_));
+        return;
+    }
+    ezusb::RunBoardCommand(*window_, write, {}, false);
 }
 
 void CQx6546CommandPanel::showEvent(QShowEvent* e)
@@ -260,12 +283,11 @@ void CQx6546CommandPanel::OnWriteFifo()
     for (int i = 0; i + 1 < n; i += 2)
         words.push_back({REG_FIFO, static_cast<std::uint16_t>(bytes[i] << 8 | bytes[i + 1])});
     const bool ok = FifoCountOk(n);
-    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*window_).Board());
     // The SPI divider is kept and given back after the writes; when it cannot be read the
     // window's own choice is given back.
     auto* nv = dynamic_cast<CQx6546NormalView*>(window_->NormalView());
     const std::uint8_t windowDivider = static_cast<std::uint8_t>(nv ? nv->SpiDivider() : 4);
-    auto transfer = [board, words, windowDivider, ok] {
+    auto transfer = [words, windowDivider, ok](CChipAccess&, const ezusb::CEzUsbAccess& board) {
         QX6546_MEMMAP_ITEM item{};
         item.address = MAP_SPI;
         item.length = 1;
@@ -279,12 +301,10 @@ void CQx6546CommandPanel::OnWriteFifo()
         }
         WriteMapBytes(board, {{MAP_SPI, kept}});
     };
-    if (!ok) {
-        transfer();
+    // A count the board cannot take writes nothing but still gives the divider back.
+    if (!ok)
         vnt::ui::MessageBeep(0xFFFFFFFF);
-        return;
-    }
-    window_->Job()->Start(transfer, [w = window_] { w->RefreshRegisters(); });
+    ezusb::RunBoardCommand(*window_, transfer, {}, ok);
 }
 
 void CQx6546CommandPanel::OnReadFifo()
@@ -294,10 +314,10 @@ void CQx6546CommandPanel::OnReadFifo()
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
-    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*window_).Board());
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(n), 0);
-    window_->Job()->Start(
-        [board, bytes] {
+    ezusb::RunBoardCommand(
+        *window_,
+        [bytes](CChipAccess&, const ezusb::CEzUsbAccess& board) {
             for (std::size_t i = 0; i + 1 < bytes->size(); i += 2) {
                 std::uint16_t w = 0;
                 board.Qx6546ReadRegister(REG_FIFO, &w);
@@ -306,7 +326,8 @@ void CQx6546CommandPanel::OnReadFifo()
                 clock::Sleep(kFifoPauseMs);
             }
         },
-        [this, bytes] { fifo_->setText(QString::fromLatin1(FormatHexBytes(bytes->data(), bytes->size()).c_str())); });
+        [this, bytes] { fifo_->setText(QString::fromLatin1(FormatHexBytes(bytes->data(), bytes->size()).c_str())); },
+        false);
 }
 
 void CQx6546CommandPanel::resizeEvent(QResizeEvent* e)

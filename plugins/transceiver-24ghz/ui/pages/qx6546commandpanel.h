@@ -30,7 +30,9 @@ public:
     // The default part of the record.
     static vnt::io::Bytes DefaultPart();
 
-    // Sends the pin mode, SMA and test port bytes to the board.
+    // Sends the pin mode, SMA and test port bytes to the board: at once while the window opens,
+    // else on the window job (while another job runs, the bytes the controls then hold once it has
+    // ended).
     void WritePins();
     void OnReset();
     void OnWriteFifo();
@@ -51,6 +53,7 @@ private:
     int LengthValue() const;
 
     CPluginMainDlg* window_;
+    bool pinsWaiting_ = false;
     std::array<QPushButton*, 9> strobes_{};
     QPushButton* reset_;
     QComboBox* pinMode_;

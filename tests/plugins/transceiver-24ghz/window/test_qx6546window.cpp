@@ -2,10 +2,12 @@
 // VNTS6546.so on simulated boards; what the user does reaches the boards.
 #include <QComboBox>
 #include <QStatusBar>
+#include <QTest>
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "framework/controls/listctrlex.h"
@@ -159,6 +161,7 @@ TEST_F(Qx6546WindowTest, OpensFromThePageDrivesItsBoardAndFollowsReattach)
     auto* view = window->findChild<CRegisterViewPage*>();
     ASSERT_NE(view, nullptr);
     // The command panel sends its pin settings when the page shows.
+    ASSERT_TRUE(Settled(window));
     EXPECT_EQ(board->Memory(0x300D), 0x20);
     EXPECT_EQ(board->Memory(0x3008), 0x00);
     CRegisterRow* bar = view->Bar(0);
@@ -172,8 +175,10 @@ TEST_F(Qx6546WindowTest, OpensFromThePageDrivesItsBoardAndFollowsReattach)
               QStringLiteral("Last executed command: Write MAIN (0x00) = 0x8000"));
 
     // Strobes by the command panel: the state readout follows, the strobe names itself.
-    for (const char* s : {"SXOSCON", "SFSON", "SRX"})
+    for (const char* s : {"SXOSCON", "SFSON", "SRX"}) {
         Button(page, QString::fromLatin1(s))->click();
+        ASSERT_TRUE(Settled(window));
+    }
     // The state is polled on a worker, the command pane shown on the status bar's timer.
     Run([&] {
         return Named<QLabel>(window, "state6066")->text() == QStringLiteral("FSM state:\n(16) STROBE RX") &&
@@ -190,6 +195,7 @@ TEST_F(Qx6546WindowTest, OpensFromThePageDrivesItsBoardAndFollowsReattach)
 
     // Pins, evaluation module and SPI divider.
     Box(page, QStringLiteral("RX pin"))->click();
+    ASSERT_TRUE(Settled(window));
     EXPECT_EQ(board->Memory(0x300D), 0x28);
     // The menu's board writes run on the window job.
     MenuItem(window, QStringLiteral("5"))->trigger();
@@ -277,6 +283,7 @@ TEST_F(Qx6546WindowTest, FifoRoundTripRestoresTheSpiDivider)
     fifo->setText(QStringLiteral("00 11 22"));
     Q_EMIT fifo->textEdited(fifo->text());
     Button(page, QStringLiteral("Write FIFO"))->click();
+    ASSERT_TRUE(Settled(window));
     EXPECT_EQ(board->Memory(0x300E), 20);
     EXPECT_EQ(board->Qx6546FifoBytes(), 0u);
     length->setText(QStringLiteral("34"));
@@ -399,6 +406,78 @@ TEST_F(Qx6546WindowTest, PacketTestsWithManualInitKeepTheUsersRegisters)
         }
     }
     window->close();
+}
+
+// The command panel's strobes, pin settings and FIFO transfers (with their read-back) run on the
+// window job: while this window's board keeps them waiting the window takes no input and another
+// window still takes its clicks; once the board is free they reach it.
+TEST_F(Qx6546WindowTest, CommandPanelWaitsForTheBoardWhileAnotherWindowTakesInput)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    auto otherBoard = AddBoard(1);
+    QWidget* window = Start(Listed(0));
+    QWidget* other = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    QWidget* otherPage = ShowTab(other, QStringLiteral("Register View"));
+    QWidget* page = ShowTab(window, QStringLiteral("Register View"));
+    ASSERT_TRUE(Settled(window));
+    ASSERT_TRUE(Settled(other));
+    auto* fifo = Named<CColorEdit>(page, "fifo6111");
+    // A check box takes a click on its box only.
+    auto clickBox = [](QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
+    auto fsmState = [&] {
+        std::uint16_t v = 0;
+        board->ReadRegister(0x0E, &v);
+        return v & 0x1F;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> command; // while the board is held
+        std::function<void()> done;    // once it is free
+    } cases[] = {
+        {"strobe", [&] { QTest::mouseClick(Button(page, QStringLiteral("SXOSCON")), Qt::LeftButton); },
+         [&] { EXPECT_EQ(fsmState(), 1); }},
+        {"pin box", [&] { clickBox(Box(page, QStringLiteral("TX pin"))); },
+         [&] { EXPECT_EQ(board->Memory(0x300D), 0x24); }},
+        {"write FIFO",
+         [&] {
+             fifo->setText(QStringLiteral("A1 B2 C3 D4 E5 F6"));
+             Q_EMIT fifo->textEdited(fifo->text());
+             QTest::mouseClick(Button(page, QStringLiteral("Write FIFO")), Qt::LeftButton);
+         },
+         [&] {
+             EXPECT_EQ(board->Qx6546FifoBytes(), 6u);
+             EXPECT_EQ(board->Memory(0x300E), 4);
+         }},
+        {"read FIFO",
+         [&] {
+             fifo->setText(QString());
+             QTest::mouseClick(Button(page, QStringLiteral("Read FIFO")), Qt::LeftButton);
+         },
+         [&] { EXPECT_EQ(fifo->text(), QStringLiteral("A1 B2 C3 D4 E5 F6 ")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            vnt::test::BoardHolder holder(dynamic_cast<IPluginWindow*>(window)->GetChipAccess());
+            c.command();
+            EXPECT_TRUE(holder.Holding()) << "the command returned while the board was busy";
+            EXPECT_TRUE(window->findChild<QObject*>(QStringLiteral("windowJob"))->property("inputBlocked").toBool());
+            const std::uint8_t pins = otherBoard->Memory(0x300D);
+            clickBox(Box(otherPage, QStringLiteral("RX pin")));
+            EXPECT_TRUE(Pump([&] {
+                return otherBoard->Memory(0x300D) != pins &&
+                       !other->findChild<QObject*>(QStringLiteral("windowJob"))->property("inputBlocked").toBool();
+            }));
+            EXPECT_TRUE(holder.Holding()) << "the window's thread waited for the board";
+        }
+        ASSERT_TRUE(Settled(window));
+        c.done();
+    }
+    window->close();
+    other->close();
 }
 
 TEST_F(Qx6546WindowTest, PacketsSentByOneWindowAreCountedAndDumpedByTheOther)
