@@ -51,6 +51,9 @@ public:
     // Stops a running test and waits for its workers to end, so that the window may replace or
     // free what they use (the board, its access objects); nothing when no test runs.
     virtual void StopTest() {}
+    // Asks a running test whose run does not keep the window open (IsStopped) to end, returning at
+    // once: a close then waits for TestEnded instead of joining its worker.
+    virtual void AskToStop() {}
     // True while a worker of the panel (a vnt::kit::TestJob it owns) has not been joined yet, a
     // stopped test's included (it may still be doing its stop steps). TestEnded follows once the
     // last one has ended, been joined and its end handled, so the window can wait for that

@@ -1002,8 +1002,10 @@ bool CPluginMainDlg::PutOffCloseForWorkers()
     const auto retry = [this] {
         QMetaObject::invokeMethod(this, &CPluginMainDlg::RetryPutOffClose, Qt::QueuedConnection);
     };
-    for (CPluginPanel* panel : running)
+    for (CPluginPanel* panel : running) {
         connect(panel, &CPluginPanel::TestEnded, this, retry, Qt::SingleShotConnection);
+        panel->AskToStop();
+    }
     if (job_->Running())
         connect(job_, &CWindowJob::Finished, this, retry, Qt::SingleShotConnection);
     if (polling)

@@ -2,13 +2,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPalette>
-#include <chrono>
 
 #include "devmgr/devicerecord.h"
 #include "framework/controls/clamp.h"
 #include "framework/controls/colorref.h"
 #include "framework/controls/uiclock.h"
-#include "platform/guicall.h"
+#include "platform/clock.h"
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
@@ -151,10 +150,26 @@ void CQx6559PacketRxPanel::OnBrowse()
 void CQx6559PacketRxPanel::OnStart()
 {
     const auto& block = normalView_->Block();
-    if (!PrepareRegisters() || !block) {
+    // A stopped run still sending its stop ends first.
+    if (job_.IsRunning() || !PrepareRegisters() || !block) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
+    // The start's writes, its pause and SRXON run on the window job; the test's state (with the
+    // window's board check) and the receiver follow once they are done.
+    RunBoardCommand(
+        *mainDlg_,
+        [writes = PacketRxStartWrites(manualInit_->isChecked(), block->fsctrl)](CChipAccess& chip,
+                                                                                const ezusb::CEzUsbAccess&) {
+            WriteRegisters(chip, writes);
+            vnt::clock::Sleep(1);
+            chip.WriteRegister(STROBE_SRXON, 0);
+        },
+        [this] { StartReceiver(); }, false);
+}
+
+void CQx6559PacketRxPanel::StartReceiver()
+{
     expected_ = ieee802154::LeadingDecimal(count_->text().toStdString());
     mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
     received_ = 0;
@@ -164,36 +179,38 @@ void CQx6559PacketRxPanel::OnStart()
     lastShown_ = -1;
     ticksSinceText_ = 0;
     lastFrame_.fill(0);
-    WriteRegisters(*mainDlg_, PacketRxStartWrites(manualInit_->isChecked(), block->fsctrl));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    mainDlg_->WriteRegister(STROBE_SRXON, 0);
-
     if (!dumpFile_->text().isEmpty())
         dump_ = std::fopen(QFile::encodeName(dumpFile_->text()).constData(), "wb");
     status_->setPlainText(QStringLiteral("Waiting..."));
 
     // The board is the one the window has now: a later re-attach does not move a running test.
     board_ = BoardOf(*mainDlg_).Board();
-    if (board_ >= 0) {
-        running_ = true;
-        worker_ = std::thread([this, board = board_, channel = channel_] { ReceiveLoop(board, channel); });
-    }
+    job_.SetCancel([this] { AbortCapture(); });
+    job_.Start([this, chip = mainDlg_->GetChipAccess(), board = board_,
+                channel = channel_](const vnt::kit::TestJob::Context& ctx) { ReceiveLoop(ctx, chip, board, channel); },
+               [this] { OnRunEnded(); }, ThreadPriority::Highest);
     timer_->Start(std::max(1, static_cast<int>(mainDlg_->GetPacketTxSpeed()) / 4));
 }
 
-void CQx6559PacketRxPanel::ReceiveLoop(int board, std::uint8_t channel)
+void CQx6559PacketRxPanel::ReceiveLoop(const vnt::kit::TestJob::Context& ctx, CChipAccess* chip, int board,
+                                       std::uint8_t channel)
 {
+    if (!chip || board < 0)
+        return;
     const auto access = ezusb::CEzUsbAccess::ForBoard(board);
+    {
+        const auto hold = chip->Hold();
+        std::uint8_t command[2] = {channel, 0};
+        access.Execute(kStartCapture, false, command, 0, 0, 2);
+    }
     ieee802154::RetryCredit credit;
-    std::uint8_t command[2] = {channel, 0};
-    access.Execute(kStartCapture, false, command, 0, 0, 2);
     ieee802154::CaptureAssembler assembler;
     std::uint8_t record[ieee802154::kCaptureRecordSize];
-    while (running_.load()) {
+    while (!ctx.Stopping()) {
         const std::uint32_t n = access.ReadBulk(kCapturePipe, record, sizeof record, 0);
         const auto step = assembler.Feed({record, n});
         if (step == ieee802154::CaptureAssembler::Step::Failed) {
-            if (!running_.load() || !credit.Spend())
+            if (ctx.Stopping() || !credit.Spend())
                 break;
             continue;
         }
@@ -212,17 +229,27 @@ void CQx6559PacketRxPanel::ReceiveLoop(int board, std::uint8_t channel)
             const std::lock_guard<std::mutex> lock(framesLock_);
             frames_.push_back(frame);
         }
-        vnt::PostCall(this, [this] { DrainFrames(); });
+        ctx.Post([this] { DrainFrames(); });
     }
+    const auto hold = chip->Hold();
     access.Execute(kStopCapture, false, nullptr, 0, 0, 0);
-    // A worker that ended on its own (the board stopped sending) ends the test on the window's
-    // thread.
-    vnt::PostCall(this, [this] {
-        if (worker_.joinable() && running_.load()) {
-            StopTest();
-            mainDlg_->SetUIState(UI_STATE_IDLE);
-        }
-    });
+}
+
+void CQx6559PacketRxPanel::AbortCapture() const
+{
+    ezusb::CEzUsbAccess::ForBoard(board_).AbortPipe(kCapturePipe);
+}
+
+void CQx6559PacketRxPanel::OnRunEnded()
+{
+    timer_->Stop();
+    DrainFrames();
+    if (dump_ != nullptr) {
+        std::fclose(dump_);
+        dump_ = nullptr;
+    }
+    // A lost board leaves the window without a device (SetUIState's rule).
+    mainDlg_->SetUIState(UI_STATE_IDLE);
 }
 
 void CQx6559PacketRxPanel::DrainFrames()
@@ -257,6 +284,11 @@ void CQx6559PacketRxPanel::OnTimer()
         mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
         return;
     }
+    // Stopping: a worker that was not yet in its read when the pipe was aborted is cut here.
+    if (job_.StopRequested()) {
+        AbortCapture();
+        return;
+    }
     const int received = received_.load();
     if (received > 0) {
         ++ticksSinceText_;
@@ -275,18 +307,16 @@ void CQx6559PacketRxPanel::OnTimer()
 
 void CQx6559PacketRxPanel::OnStop()
 {
-    StopTest();
-    mainDlg_->SetUIState(UI_STATE_IDLE);
+    if (!job_.IsRunning())
+        return;
+    job_.RequestStop();
+    AbortCapture();
 }
 
 void CQx6559PacketRxPanel::StopTest()
 {
     timer_->Stop();
-    running_ = false;
-    if (worker_.joinable()) {
-        ezusb::CEzUsbAccess::ForBoard(board_).AbortPipe(kCapturePipe);
-        worker_.join();
-    }
+    job_.StopAndJoin();
     // Frames the worker decoded before it ended still reach the display and the dump.
     DrainFrames();
     if (dump_ != nullptr) {

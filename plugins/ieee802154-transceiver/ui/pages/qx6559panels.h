@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "framework/controls/coloredit.h"
@@ -24,7 +23,10 @@
 #include "plugins/ieee802154/core/fifo.h"
 #include "plugins/ieee802154/core/txframe.h"
 #include "plugins/ieee802154/ui/txtestmodecontrols.h"
+#include "plugins/kit/jobs/testjob.h"
 #include "plugins/kit/shell/panelprotocol.h"
+
+class CChipAccess;
 
 namespace vnt::ui {
 class Timer;
@@ -96,13 +98,16 @@ public:
     void EnableControls(int uiState) override;
     bool IsOutsideRegisterList(std::uint32_t address) const override;
     std::vector<ieee802154::RegisterWrite> PanelRegisters() const override;
-    // Clears the running flag, ends the board's pending read, joins the worker and closes the
-    // dump file: the one way a receive test ends.
+    // Stops the worker, ends the board's pending read, joins the worker and closes the dump file
+    // (the window's close, a lost board, a board that must no longer be used).
     void StopTest() override;
 
     void OnStart();
+    // Asks the worker to stop and ends the board's pending read; the test ends on the window's
+    // thread once the worker has sent its stop (OnRunEnded).
     void OnStop();
-    bool IsRunning() const { return worker_.joinable(); }
+    void AskToStop() override { OnStop(); }
+    bool IsRunning() const { return job_.IsRunning(); }
     int Received() const { return received_.load(); }
     int CrcErrors() const { return crcErrors_.load(); }
 
@@ -121,7 +126,12 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void ReceiveLoop(int board, std::uint8_t channel);
+    // Once the start's writes are done: the test's state and the receiver.
+    void StartReceiver();
+    // The receiver's board side: the capture's start, its records and its stop.
+    void ReceiveLoop(const vnt::kit::TestJob::Context& ctx, CChipAccess* chip, int board, std::uint8_t channel);
+    void OnRunEnded();
+    void AbortCapture() const;
     // On the window's thread: shows and dumps the frames the worker has decoded so far.
     void DrainFrames();
     void ShowPacket(const ieee802154::CapturedFrame& frame);
@@ -143,9 +153,7 @@ private:
     bool valid_ = false;
     std::uint8_t channel_ = 11;
 
-    // The worker and what it shares with the window's thread.
-    std::thread worker_;
-    std::atomic<bool> running_{false};
+    // What the worker shares with the window's thread.
     int board_ = -1;
     std::atomic<int> received_{0};
     std::atomic<int> good_{0};
@@ -160,6 +168,8 @@ private:
     int expected_ = 0;
     int lastShown_ = -1;
     int ticksSinceText_ = 0;
+    // Last: joined before the rest of the panel goes.
+    vnt::kit::TestJob job_{this};
 };
 
 class CQx6559PacketTxPanel final : public CQx6559TestPanel {

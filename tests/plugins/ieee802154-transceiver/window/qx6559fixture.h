@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include "tests/support/ezusbwindowtest.h"
 #include "tests/support/windowjobs.h"
@@ -37,6 +38,16 @@ protected:
         power->setCurrentIndex(power->findText(dbm));
         Q_EMIT power->activated(power->currentIndex());
         return normal;
+    }
+    // Another window takes a click on its RESET_N box and writes its pin byte to its own board.
+    static bool TakesAClick(QWidget* other, sim::SimEzUsbBoard& otherBoard, QWidget* otherPin)
+    {
+        const std::uint8_t pins = otherBoard.Memory(0x300E);
+        QTest::mouseClick(otherPin, Qt::LeftButton);
+        return Pump([&] {
+            const QObject* job = other->findChild<QObject*>(QStringLiteral("windowJob"));
+            return otherBoard.Memory(0x300E) != pins && job && !job->property("inputBlocked").toBool();
+        });
     }
 };
 

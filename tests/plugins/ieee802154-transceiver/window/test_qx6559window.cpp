@@ -548,6 +548,57 @@ TEST_F(Qx6559WindowTest, ClosingDuringPacketRxJoinsTheWorker)
     EXPECT_EQ(board->Commands().back().request, 0xCC);
 }
 
+// Packet RX's start (its register writes, the pause and SRXON) and its stop run on the test's worker:
+// while this window's board keeps them waiting another window still takes its clicks, and the test
+// ends once the worker has sent the board its stop.
+TEST_F(Qx6559WindowTest, PacketRxStartAndStopWaitForTheBoardWhileAnotherWindowTakesInput)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    auto otherBoard = AddBoard(2);
+    QWidget* window = Start(Listed(1));
+    QWidget* other = Start(Listed(2));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    CPluginMainDlg* dlg = MainDialog(window);
+    QCheckBox* otherPin = Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RESET_N pin"));
+    QWidget* panel = ShowTab(window, QStringLiteral("Packet RX"));
+    QPushButton* start = Button(panel, QStringLiteral("Start packet RX"));
+    QPushButton* stop = Button(panel, QStringLiteral("Stop RX"));
+    const auto& radio = board->Qx6559()->Core();
+    board->SetRegister(0x11, 0x0A5C);
+    board->SetRegister(0x12, 0x0C3B);
+    {
+        vnt::test::BoardHolder held(dlg->GetChipAccess());
+        QTest::mouseClick(start, Qt::LeftButton);
+        EXPECT_TRUE(held.Holding()) << "the start returned while the board was busy";
+        EXPECT_TRUE(TakesAClick(other, *otherBoard, otherPin));
+        EXPECT_EQ(board->Register(0x11), 0x0A5C);
+        EXPECT_TRUE(board->Commands().empty());
+    }
+    ASSERT_TRUE(Pump([&] { return board->PendingReads() == 1; }));
+    EXPECT_EQ(board->Register(0x11), 0x02E2);
+    EXPECT_EQ(board->Register(0x12), 0x0500);
+    EXPECT_EQ(radio.State(), vnt::sim::ieee802154::RadioState::Rx);
+    ASSERT_EQ(board->Commands().size(), 1u);
+    EXPECT_EQ(board->Commands()[0].request, 0xCB);
+
+    {
+        vnt::test::BoardHolder held(dlg->GetChipAccess());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_TRUE(held.Holding()) << "Stop returned while the board was busy";
+        EXPECT_TRUE(TakesAClick(other, *otherBoard, otherPin));
+        EXPECT_FALSE(start->isEnabled()) << "the test ends with its worker";
+        EXPECT_EQ(board->Commands().size(), 1u);
+    }
+    ASSERT_TRUE(Pump([&] { return start->isEnabled(); }));
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ(board->Commands().back().request, 0xCC);
+    EXPECT_EQ(board->PendingReads(), 0);
+    window->close();
+    other->close();
+}
+
 TEST_F(Qx6559WindowTest, CodeExportGetsFsctrlAndTxctrlWithTwoValueBytes)
 {
     MakeDialog();
@@ -1282,11 +1333,7 @@ TEST_F(Qx6559WindowTest, CommandsWaitForTheBoardWhileAnotherWindowTakesInput)
             c.command();
             EXPECT_TRUE(held.Holding()) << "the command returned while the board was busy";
             EXPECT_TRUE(dlg->Job()->InputBlocked());
-            // The other window takes a click and runs its command on its own board.
-            const std::uint8_t pins = otherBoard->Memory(0x300E);
-            QTest::mouseClick(otherPin, Qt::LeftButton);
-            EXPECT_TRUE(
-                Pump([&] { return otherBoard->Memory(0x300E) != pins && !MainDialog(other)->Job()->Running(); }));
+            EXPECT_TRUE(TakesAClick(other, *otherBoard, otherPin));
             EXPECT_TRUE(dlg->Job()->Running());
         }
         ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
