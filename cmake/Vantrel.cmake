@@ -33,11 +33,36 @@ function(vantrel_autogen_follows_sources name)
   endif()
 endfunction()
 
+# Unity builds: a library, plug-in or test compiles its sources in batches of several files each,
+# so that the Qt, GoogleTest and kit headers are parsed, and their templates and inline functions
+# compiled, once per batch instead of once per file. A file whose file-local declarations could
+# change what a neighbour's code means is listed in cmake/UnityAlone.cmake and compiled on its own.
+option(VANTREL_UNITY_BUILD "Compile each target's sources in batches" ON)
+include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+function(vantrel_unity name)
+  if(NOT VANTREL_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # gcc takes every file a batch includes for a header, and so warns on each test fixture in an
+  # anonymous namespace as if it could leak into other files.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  get_target_property(_sources ${name} SOURCES)
+  foreach(_source IN LISTS _sources)
+    get_filename_component(_path ${_source} ABSOLUTE)
+    file(RELATIVE_PATH _path ${CMAKE_SOURCE_DIR} ${_path})
+    if(_path IN_LIST VANTREL_UNITY_ALONE)
+      set_source_files_properties(${_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # vantrel_library(name STATIC|SHARED SOURCES ... LIBS ...)
 function(vantrel_library name kind)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
   add_library(${name} ${kind} ${A_SOURCES})
   vantrel_autogen_follows_sources(${name})
+  vantrel_unity(${name})
   target_link_libraries(${name} PRIVATE vantrel_warnings ${A_LIBS} PUBLIC ${A_PUBLIC_LIBS})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
@@ -51,6 +76,7 @@ function(vantrel_plugin name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${A_SOURCES})
   vantrel_autogen_follows_sources(${name})
+  vantrel_unity(${name})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${name} PRIVATE LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/pluginexports.map)
@@ -66,6 +92,10 @@ function(vantrel_test name)
   cmake_parse_arguments(A "" "WRAPPER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   vantrel_autogen_follows_sources(${name})
+  vantrel_unity(${name})
+  # Line tables only: a failing test's backtrace and gdb keep file and line, and the test objects
+  # compile a good part quicker than with full debug information (the product keeps it).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   target_link_libraries(${name} PRIVATE vantrel_warnings vantrel_testmain ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   if(NOT name MATCHES "${VANTREL_TESTS_MATCHING}")
