@@ -1,8 +1,11 @@
 # Sources (relative to the checkout) that a unity build compiles on their own, because what they
 # declare for themselves could change the meaning of a neighbour in the same batch: a file-local
 # name (anonymous namespace, static) that another file of the target also uses, which would shadow
-# or outbid that file's own; a using-directive at file scope; a macro.
+# or outbid that file's own; a using-directive at file scope; a macro. The chip factory too: the
+# board tests put their own KoralCreateChip in its place, which only works while the boards' calls
+# reach it through the library's symbol table, not inlined from a batch.
 set(VANTREL_UNITY_ALONE
+    boards/chips/chipfactory.cpp
     boards/chips/qx6546chip.cpp
     boards/chips/qx6592chip.cpp
     boards/chips/qx7302chip.cpp
