@@ -17,7 +17,7 @@
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 #include "tests/support/boardholder.h"
-#include "tests/support/registerrows.h"
+#include "tests/support/chipreset.h"
 
 namespace vnt::test {
 namespace {
@@ -85,28 +85,15 @@ TEST_F(CommandPanelWindowTest, StrobesAndFifoGoThroughTheWindow)
 TEST_F(CommandPanelWindowTest, SresGivesTheRadioItsResetValuesAndTheRegisterViewShowsThem)
 {
     Open(0x7302);
-    struct Register {
-        std::uint8_t address;
-        std::uint8_t reset;
-        std::uint8_t set;
-        bool shown; // on one of the bars as the window opens
-    };
-    const Register registers[] = {
+    const ResetRegister registers[] = {
         {0x00, 0x29, 0x06, true},  {0x01, 0x2E, 0x0B, true},  {0x03, 0x07, 0x0C, true},  {0x04, 0xD3, 0x5A, true},
         {0x05, 0x91, 0x3C, true},  {0x06, 0xFF, 0x21, true},  {0x07, 0x04, 0x0E, true},  {0x08, 0x45, 0x05, true},
         {0x09, 0x00, 0x17, true},  {0x0B, 0x0A, 0x06, false}, {0x0D, 0x1E, 0x21, false}, {0x12, 0x12, 0x13, false},
         {0x19, 0x36, 0x1D, false}, {0x21, 0x56, 0xB6, false}, {0x2D, 0x31, 0x35, false}, {0x2E, 0x0B, 0x09, false}};
-    for (const Register& r : registers)
-        Radio().SetRegister(r.address, r.set);
-    QTest::mouseClick(Strobe("S&RES"), Qt::LeftButton);
-    Pump();
-    for (const Register& r : registers) {
-        SCOPED_TRACE(testing::Message() << std::hex << int{r.address});
-        EXPECT_EQ(Radio().Register(r.address), r.reset);
-        if (r.shown) {
-            EXPECT_EQ(ReadValueShown(dlg, r.address), QString::asprintf("Read value: 0x%02X", r.reset));
-        }
-    }
+    ExpectSresGivesResetValues(dlg, Radio(), registers, [&] {
+        QTest::mouseClick(Strobe("S&RES"), Qt::LeftButton);
+        Pump();
+    });
     EXPECT_EQ(dlg->lastCommand, "SRES");
 }
 

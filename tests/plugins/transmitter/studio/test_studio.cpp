@@ -4,7 +4,7 @@
 // panel's strobes, FIFO and PATABLE commands reach the chip, the Register View writes to it, and
 // configuration, state and register files go round.
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
-#include "tests/support/registerrows.h"
+#include "tests/support/chipreset.h"
 #include "tests/support/windowjobs.h"
 
 namespace {
@@ -224,30 +224,17 @@ TEST_F(TransmitterStudioTest, SresGivesTheChipItsResetValuesAndTheRegisterViewSh
     QWidget* window = Start(r);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(ShowRegisterView(window), nullptr);
-    struct Register {
-        std::uint8_t address;
-        std::uint8_t reset;
-        std::uint8_t set;
-        bool shown; // on one of the bars as the window opens
-    };
-    const Register registers[] = {
+    const vnt::test::ResetRegister registers[] = {
         {0x01, 0x2E, 0x0B, true},  {0x03, 0x07, 0x0C, true},  {0x04, 0xD3, 0x5A, true},  {0x05, 0x91, 0x3C, true},
         {0x06, 0xFF, 0x21, true},  {0x08, 0x45, 0x05, true},  {0x0A, 0x00, 0x07, true},  {0x0D, 0x1E, 0x5D, true},
         {0x0E, 0xC4, 0x93, true},  {0x0F, 0xEC, 0xB1, false}, {0x12, 0x12, 0x13, false}, {0x15, 0x47, 0x35, false},
         {0x22, 0x10, 0x11, false}, {0x2C, 0x98, 0x81, false}, {0x2D, 0x21, 0x35, false}, {0x2E, 0x0B, 0x09, false}};
-    for (const Register& g : registers)
-        Radio(board_).SetRegister(g.address, g.set);
-    QPushButton* sres = Button(window, QStringLiteral("S&RES"));
-    ASSERT_TRUE(sres && Pump([&] { return sres->isEnabled(); }));
-    sres->click();
-    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
-    for (const Register& g : registers) {
-        SCOPED_TRACE(testing::Message() << std::hex << int{g.address});
-        EXPECT_EQ(Radio(board_).Register(g.address), g.reset);
-        if (g.shown) {
-            EXPECT_EQ(vnt::test::ReadValueShown(window, g.address), QString::asprintf("Read value: 0x%02X", g.reset));
-        }
-    }
+    vnt::test::ExpectSresGivesResetValues(window, Radio(board_), registers, [&] {
+        QPushButton* sres = Button(window, QStringLiteral("S&RES"));
+        ASSERT_TRUE(sres && Pump([&] { return sres->isEnabled(); }));
+        sres->click();
+        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+    });
     EXPECT_EQ(script_->Messages(), QStringList());
 
     window->close();
