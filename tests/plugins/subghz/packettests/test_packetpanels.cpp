@@ -15,6 +15,7 @@
 #include "tests/plugins/subghz/packettests/panelsfixture.h"
 #include "tests/support/busycores.h"
 #include "tests/support/heldexchange.h"
+#include "tests/support/packettxstart.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -209,20 +210,16 @@ TEST_F(PacketTestsEndToEnd, ManualInitWritesNoRegister)
 // SYNC_MODE 2), variable length with CRC (PKTCTRL0 0x05).
 TEST_F(PacketTestsEndToEnd, PacketTxManualInitKeepsTheUsersRegistersOtherwiseTheStartWritesTheSetUp)
 {
-    struct Write {
-        std::uint8_t address;
-        std::uint8_t value;
-        std::uint8_t mask; // the bits the settings above fix
-    };
-    const Write setUp[] = {{0x0B, 0x00, 0x00}, {0x0C, 0x00, 0x00}, {0x0D, 0x10, 0xFF}, {0x0E, 0xB0, 0xFF},
-                           {0x0F, 0x71, 0xFF}, {0x10, 0x00, 0x00}, {0x11, 0x00, 0x00}, {0x12, 0x02, 0x07},
-                           {0x13, 0x30, 0xF0}, {0x14, 0x00, 0x00}, {0x0A, 0x04, 0xFF}, {0x15, 0x00, 0x00},
-                           {0x21, 0x00, 0x00}, {0x22, 0x00, 0x00}, {0x08, 0x05, 0xFF}, {0x02, 0x06, 0xFF},
-                           {0x06, 0xFF, 0xFF}, {0x18, 0x00, 0x00}, {0x19, 0x00, 0x00}, {0x1A, 0x00, 0x00},
-                           {0x1B, 0x00, 0x00}, {0x1C, 0x00, 0x00}, {0x1D, 0x00, 0x00}, {0x23, 0x00, 0x00},
-                           {0x24, 0x00, 0x00}, {0x26, 0x00, 0x00}, {0x29, 0x00, 0x00}, {0x2C, 0x00, 0x00},
-                           {0x2D, 0x00, 0x00}, {0x2E, 0x00, 0x00}, {0x03, 0x00, 0x00}};
-    const std::pair<std::uint8_t, std::uint8_t> user[] = {{0x0D, 0x21}, {0x08, 0x33}, {0x06, 0x2A}, {0x13, 0x72}};
+    const SetUpWrite setUp[] = {{0x0B, 0x00, 0x00}, {0x0C, 0x00, 0x00}, {0x0D, 0x10, 0xFF}, {0x0E, 0xB0, 0xFF},
+                                {0x0F, 0x71, 0xFF}, {0x10, 0x00, 0x00}, {0x11, 0x00, 0x00}, {0x12, 0x02, 0x07},
+                                {0x13, 0x30, 0xF0}, {0x14, 0x00, 0x00}, {0x0A, 0x04, 0xFF}, {0x15, 0x00, 0x00},
+                                {0x21, 0x00, 0x00}, {0x22, 0x00, 0x00}, {0x08, 0x05, 0xFF}, {0x02, 0x06, 0xFF},
+                                {0x06, 0xFF, 0xFF}, {0x18, 0x00, 0x00}, {0x19, 0x00, 0x00}, {0x1A, 0x00, 0x00},
+                                {0x1B, 0x00, 0x00}, {0x1C, 0x00, 0x00}, {0x1D, 0x00, 0x00}, {0x23, 0x00, 0x00},
+                                {0x24, 0x00, 0x00}, {0x26, 0x00, 0x00}, {0x29, 0x00, 0x00}, {0x2C, 0x00, 0x00},
+                                {0x2D, 0x00, 0x00}, {0x2E, 0x00, 0x00}, {0x03, 0x00, 0x00}};
+    const RegisterValue user[] = {{0x0D, 0x21}, {0x08, 0x33}, {0x06, 0x2A}, {0x13, 0x72}};
+    const PacketTxStartFigures figures{setUp, user, 4, std::nullopt};
     std::uint16_t did = 1;
     for (bool manual : {false, true}) {
         SCOPED_TRACE(manual ? "manual init" : "init");
@@ -238,53 +235,12 @@ TEST_F(PacketTestsEndToEnd, PacketTxManualInitKeepsTheUsersRegistersOtherwiseThe
         tx.Tx()->SyncList()->setCurrentIndex(0);
         if (tx.Tx()->ManualInitBox()->isChecked() != manual)
             tx.Tx()->ManualInitBox()->click();
-        auto& radio = dynamic_cast<sim::SimPacketRadioModel&>(*tx.sim->SpiDevice()).Radio();
-        for (const auto& [address, value] : user)
-            radio.SetRegister(address, value);
+        SetUserRegisters(*tx.sim, figures);
         tx.sim->ClearLog();
         EndCounter ended(tx.Tx());
         StartSender(tx, 2);
         ASSERT_TRUE(WaitFor([&] { return ended.n == 1; }));
-
-        std::vector<std::vector<std::uint8_t>> spi;
-        bool engine = false;
-        for (const auto& r : tx.sim->Requests()) {
-            if (r.request == 0xCA && r.dir == usb::Direction::Out)
-                spi.push_back(r.data);
-            engine = engine || r.request == 0xCC;
-        }
-        EXPECT_TRUE(engine);
-        if (manual) {
-            for (const auto& bytes : spi)
-                EXPECT_EQ(bytes, std::vector<std::uint8_t>{0x36}) << "only the stop's SIDLE";
-            for (const auto& [address, value] : user)
-                EXPECT_EQ(radio.Register(address), value) << std::hex << int{address};
-        } else {
-            ASSERT_GE(spi.size(), 2 + std::size(setUp));
-            EXPECT_EQ(spi[0], std::vector<std::uint8_t>{0x30}); // SRES
-            for (std::size_t i = 0; i < std::size(setUp); ++i) {
-                SCOPED_TRACE(testing::Message() << "write " << i);
-                ASSERT_EQ(spi[1 + i].size(), 2u);
-                EXPECT_EQ(spi[1 + i][0], setUp[i].address);
-                EXPECT_EQ(spi[1 + i][1] & setUp[i].mask, setUp[i].value);
-            }
-            const auto& pa = spi[1 + std::size(setUp)];
-            ASSERT_EQ(pa.size(), 9u);
-            EXPECT_EQ(pa[0], 0x7E);
-        }
-        // A frame's first byte flags a channel byte (0x30), which follows it.
-        int frames = 0;
-        for (const auto& b : tx.sim->BulkLog()) {
-            if (b.endpoint != 0x02)
-                continue;
-            ++frames;
-            ASSERT_GE(b.data.size(), 2u);
-            EXPECT_EQ(b.data[0] & 0x30, manual ? 0x00 : 0x30);
-            if (!manual) {
-                EXPECT_EQ(b.data[1], 4);
-            }
-        }
-        EXPECT_EQ(frames, 2);
+        ExpectPacketTxStart(*tx.sim, manual, figures, 2);
     }
 }
 

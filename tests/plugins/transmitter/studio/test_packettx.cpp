@@ -14,6 +14,7 @@
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
 #include "tests/support/busycores.h"
 #include "tests/support/heldexchange.h"
+#include "tests/support/packettxstart.h"
 
 namespace {
 
@@ -197,19 +198,14 @@ TEST_F(PacketTxTest, AThousandPacketsOnAnotherFrequencyAndRateReachAReferenceRec
 // CRC (PKTCTRL0 0x05); none of them the chip's reset value.
 TEST_F(PacketTxTest, ManualInitKeepsTheUsersRegistersOtherwiseTheStartWritesTheSetUp)
 {
-    struct Write {
-        std::uint8_t address;
-        std::uint8_t value;
-        std::uint8_t mask; // the bits the settings above fix
-    };
-    const Write setUp[] = {{0x0C, 0x00, 0xFF}, {0x0D, 0x5C, 0xFF}, {0x0E, 0xB1, 0xFF}, {0x0F, 0x3B, 0xFF},
-                           {0x10, 0x00, 0x00}, {0x11, 0x00, 0x00}, {0x12, 0x03, 0x07}, {0x13, 0x50, 0xF0},
-                           {0x14, 0x00, 0x00}, {0x0A, 0x03, 0xFF}, {0x15, 0x00, 0x00}, {0x22, 0x00, 0x00},
-                           {0x08, 0x05, 0xFF}, {0x02, 0x06, 0xFF}, {0x06, 0xFF, 0xFF}, {0x18, 0x00, 0x00},
-                           {0x23, 0x00, 0x00}, {0x24, 0x00, 0x00}, {0x26, 0x00, 0x00}, {0x29, 0x00, 0x00},
-                           {0x2C, 0x00, 0x00}, {0x2D, 0x00, 0x00}, {0x2E, 0x00, 0x00}, {0x03, 0x00, 0x00}};
-    // What the user left in the chip's registers.
-    const std::pair<std::uint8_t, std::uint8_t> user[] = {{0x0D, 0x21}, {0x08, 0x33}, {0x06, 0x2A}, {0x13, 0x72}};
+    const vnt::test::SetUpWrite setUp[] = {
+        {0x0C, 0x00, 0xFF}, {0x0D, 0x5C, 0xFF}, {0x0E, 0xB1, 0xFF}, {0x0F, 0x3B, 0xFF}, {0x10, 0x00, 0x00},
+        {0x11, 0x00, 0x00}, {0x12, 0x03, 0x07}, {0x13, 0x50, 0xF0}, {0x14, 0x00, 0x00}, {0x0A, 0x03, 0xFF},
+        {0x15, 0x00, 0x00}, {0x22, 0x00, 0x00}, {0x08, 0x05, 0xFF}, {0x02, 0x06, 0xFF}, {0x06, 0xFF, 0xFF},
+        {0x18, 0x00, 0x00}, {0x23, 0x00, 0x00}, {0x24, 0x00, 0x00}, {0x26, 0x00, 0x00}, {0x29, 0x00, 0x00},
+        {0x2C, 0x00, 0x00}, {0x2D, 0x00, 0x00}, {0x2E, 0x00, 0x00}, {0x03, 0x00, 0x00}};
+    const vnt::test::RegisterValue user[] = {{0x0D, 0x21}, {0x08, 0x33}, {0x06, 0x2A}, {0x13, 0x72}};
+    const vnt::test::PacketTxStartFigures figures{setUp, user, 3, 0x59};
     for (bool manual : {false, true}) {
         SCOPED_TRACE(manual ? "manual init" : "init");
         vnt_dlg_data_t* r = Listed(1);
@@ -227,47 +223,12 @@ TEST_F(PacketTxTest, ManualInitKeepsTheUsersRegistersOtherwiseTheStartWritesTheS
         tx->SyncList()->setCurrentIndex(1);
         tx->PacketCountEdit()->setText(QStringLiteral("2"));
         tx->ManualInitBox()->setChecked(manual);
-        for (const auto& [address, value] : user)
-            Radio(board_).SetRegister(address, value);
+        vnt::test::SetUserRegisters(*board_, figures);
         board_->ClearLog();
         tx->StartButton()->click();
         ASSERT_TRUE(
             Pump([&] { return PacketsSent(board_) == 2 && tx->IsStopped() && tx->StartButton()->isEnabled(); }));
-
-        const auto spi = SpiWritesSince(board_, 0);
-        if (manual) {
-            for (const auto& bytes : spi)
-                EXPECT_EQ(bytes, std::vector<std::uint8_t>{0x36}) << "only the stop's SIDLE";
-            for (const auto& [address, value] : user)
-                EXPECT_EQ(Radio(board_).Register(address), value) << std::hex << int{address};
-        } else {
-            ASSERT_GE(spi.size(), 2 + std::size(setUp));
-            EXPECT_EQ(spi[0], std::vector<std::uint8_t>{0x30}); // SRES
-            for (std::size_t i = 0; i < std::size(setUp); ++i) {
-                SCOPED_TRACE(testing::Message() << "write " << i);
-                ASSERT_EQ(spi[1 + i].size(), 2u);
-                EXPECT_EQ(spi[1 + i][0], setUp[i].address);
-                EXPECT_EQ(spi[1 + i][1] & setUp[i].mask, setUp[i].value);
-            }
-            const auto& pa = spi[1 + std::size(setUp)];
-            ASSERT_EQ(pa.size(), 9u);
-            EXPECT_EQ(pa[0], 0x7E);
-            EXPECT_EQ(pa[1], 0x59);
-        }
-        bool engine = false;
-        for (const auto& q : board_->Requests())
-            engine = engine || q.request == 0xCC;
-        EXPECT_TRUE(engine);
-        // A frame's first byte flags a channel byte (0x30), which follows it.
-        for (const auto& b : board_->BulkLog()) {
-            if (b.endpoint != 0x02)
-                continue;
-            ASSERT_GE(b.data.size(), 2u);
-            EXPECT_EQ(b.data[0] & 0x30, manual ? 0x00 : 0x30);
-            if (!manual) {
-                EXPECT_EQ(b.data[1], 3);
-            }
-        }
+        vnt::test::ExpectPacketTxStart(*board_, manual, figures, 2);
         EXPECT_EQ(script_->Messages(), QStringList());
         window->close();
         ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_CLOSED && !r->pDialog; }));
