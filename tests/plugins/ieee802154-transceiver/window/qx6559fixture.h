@@ -39,16 +39,6 @@ protected:
         Q_EMIT power->activated(power->currentIndex());
         return normal;
     }
-    // Another window takes a click on its RESET_N box and writes its pin byte to its own board.
-    static bool TakesAClick(QWidget* other, sim::SimEzUsbBoard& otherBoard, QWidget* otherPin)
-    {
-        const std::uint8_t pins = otherBoard.Memory(0x300E);
-        QTest::mouseClick(otherPin, Qt::LeftButton);
-        return Pump([&] {
-            const QObject* job = other->findChild<QObject*>(QStringLiteral("windowJob"));
-            return otherBoard.Memory(0x300E) != pins && job && !job->property("inputBlocked").toBool();
-        });
-    }
 };
 
 } // namespace vnt::test

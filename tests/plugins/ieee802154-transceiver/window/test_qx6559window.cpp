@@ -26,6 +26,7 @@
 #include "tests/support/busycores.h"
 #include "tests/support/codeexportcapture.h"
 #include "tests/support/familyfiles.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/heldexchange.h"
 #include "tests/support/registerrows.h"
 #include "tests/support/testenv.h"
@@ -561,37 +562,29 @@ TEST_F(Qx6559WindowTest, PacketRxStartAndStopWaitForTheBoardWhileAnotherWindowTa
     ASSERT_NE(window, nullptr);
     ASSERT_NE(other, nullptr);
     CPluginMainDlg* dlg = MainDialog(window);
-    QCheckBox* otherPin = Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RESET_N pin"));
+    const vnt::test::WorkingWindow working{
+        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RESET_N pin")), otherBoard.get(),
+        0x300E};
     QWidget* panel = ShowTab(window, QStringLiteral("Packet RX"));
     QPushButton* start = Button(panel, QStringLiteral("Start packet RX"));
     QPushButton* stop = Button(panel, QStringLiteral("Stop RX"));
     const auto& radio = board->Qx6559()->Core();
     board->SetRegister(0x11, 0x0A5C);
     board->SetRegister(0x12, 0x0C3B);
-    {
-        vnt::test::BoardHolder held(dlg->GetChipAccess());
-        QTest::mouseClick(start, Qt::LeftButton);
-        EXPECT_TRUE(held.Holding()) << "the start returned while the board was busy";
-        EXPECT_TRUE(TakesAClick(other, *otherBoard, otherPin));
-        EXPECT_EQ(board->Register(0x11), 0x0A5C);
-        EXPECT_TRUE(board->Commands().empty());
-    }
-    ASSERT_TRUE(Pump([&] { return board->PendingReads() == 1; }));
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        dlg->GetChipAccess(), window, working, [&] { QTest::mouseClick(start, Qt::LeftButton); },
+        [&] { return vnt::test::DropsInput(window) && board->Register(0x11) == 0x0A5C && board->Commands().empty(); },
+        [&] { return board->PendingReads() == 1; }));
     EXPECT_EQ(board->Register(0x11), 0x02E2);
     EXPECT_EQ(board->Register(0x12), 0x0500);
     EXPECT_EQ(radio.State(), vnt::sim::ieee802154::RadioState::Rx);
     ASSERT_EQ(board->Commands().size(), 1u);
     EXPECT_EQ(board->Commands()[0].request, 0xCB);
 
-    {
-        vnt::test::BoardHolder held(dlg->GetChipAccess());
-        QTest::mouseClick(stop, Qt::LeftButton);
-        EXPECT_TRUE(held.Holding()) << "Stop returned while the board was busy";
-        EXPECT_TRUE(TakesAClick(other, *otherBoard, otherPin));
-        EXPECT_FALSE(start->isEnabled()) << "the test ends with its worker";
-        EXPECT_EQ(board->Commands().size(), 1u);
-    }
-    ASSERT_TRUE(Pump([&] { return start->isEnabled(); }));
+    // The test ends with its worker.
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        dlg->GetChipAccess(), window, working, [&] { QTest::mouseClick(stop, Qt::LeftButton); },
+        [&] { return !start->isEnabled() && board->Commands().size() == 1; }, [&] { return start->isEnabled(); }));
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_EQ(board->Commands().back().request, 0xCC);
     EXPECT_EQ(board->PendingReads(), 0);
@@ -1225,7 +1218,8 @@ TEST_F(Qx6559WindowTest, CommandsWaitForTheBoardWhileAnotherWindowTakesInput)
     CPluginMainDlg* dlg = MainDialog(window);
     ASSERT_NE(dlg, nullptr);
     QWidget* otherView = ShowTab(other, QStringLiteral("Register View"));
-    QCheckBox* otherPin = Box(otherView, QStringLiteral("RESET_N pin"));
+    const vnt::test::WorkingWindow working{other, Box(otherView, QStringLiteral("RESET_N pin")), otherBoard.get(),
+                                           0x300E};
     const auto& radio = board->Qx6559()->Core();
     using vnt::sim::ieee802154::RadioState;
     QWidget* memory = nullptr;
@@ -1328,16 +1322,7 @@ TEST_F(Qx6559WindowTest, CommandsWaitForTheBoardWhileAnotherWindowTakesInput)
         SCOPED_TRACE(c.what);
         if (c.before)
             c.before();
-        {
-            vnt::test::BoardHolder held(dlg->GetChipAccess());
-            c.command();
-            EXPECT_TRUE(held.Holding()) << "the command returned while the board was busy";
-            EXPECT_TRUE(dlg->Job()->InputBlocked());
-            EXPECT_TRUE(TakesAClick(other, *otherBoard, otherPin));
-            EXPECT_TRUE(dlg->Job()->Running());
-        }
-        ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
-        EXPECT_TRUE(window->isEnabled());
+        ASSERT_TRUE(vnt::test::RunWithBoardHeld(dlg->GetChipAccess(), window, working, c.command));
         c.done();
     }
     window->close();

@@ -19,6 +19,7 @@
 #include "sim/ezusb/fhnetwork.h"
 #include "tests/support/boardholder.h"
 #include "tests/support/ezusbwindowtest.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/registerrows.h"
 #include "tests/support/testenv.h"
 #include "tests/support/windowjobs.h"
@@ -292,42 +293,6 @@ TEST_F(Qx6546WindowTest, FifoRoundTripRestoresTheSpiDivider)
     window->close();
 }
 
-// "Reset QX6546" runs on the window job: while the board keeps it waiting the window takes no
-// input; then the chip holds its registers' reset values and the Register View shows them.
-TEST_F(Qx6546WindowTest, ResetButtonGivesTheChipItsResetValuesOffTheWindowThread)
-{
-    MakeDialog();
-    auto board = AddBoard(0);
-    QWidget* window = Start(Listed(0));
-    ASSERT_NE(window, nullptr);
-    QWidget* page = ShowTab(window, QStringLiteral("Register View"));
-    struct Register {
-        std::uint8_t address;
-        std::uint16_t reset; // the register table's reset value
-        std::uint16_t set;   // what it holds before the reset
-    };
-    const Register registers[] = {
-        {0x02, 0x0961, 0x0A7C}, {0x03, 0x0040, 0x1234}, {0x05, 0x000F, 0x0003}, {0x08, 0x17E0, 0x0A58}};
-    for (const Register& r : registers)
-        board->WriteRegister(r.address, r.set);
-    {
-        vnt::test::BoardHolder holder(dynamic_cast<IPluginWindow*>(window)->GetChipAccess());
-        Button(page, QStringLiteral("Reset QX6546"))->click();
-        EXPECT_TRUE(holder.Holding()) << "the reset returned while the board was busy";
-        EXPECT_TRUE(window->findChild<QObject*>(QStringLiteral("windowJob"))->property("inputBlocked").toBool());
-    }
-    ASSERT_TRUE(Settled(window));
-    for (const Register& r : registers) {
-        SCOPED_TRACE(r.address);
-        std::uint16_t value = 0;
-        ASSERT_TRUE(board->ReadRegister(r.address, &value));
-        EXPECT_EQ(value, r.reset);
-        EXPECT_EQ(vnt::test::ReadValueShown(window, r.address), QString::asprintf("Read value: 0x%04X", r.reset));
-    }
-    EXPECT_EQ(board->Memory(0x3002), 0);
-    window->close();
-}
-
 // At 2450 MHz with the packet tests' defaults (4 preamble bytes on TX, 32-bit sync word, CRC):
 // FSDIV 0x0800 | (2450 & 0x3FF) = 0x0992, one lower for receiving; GRMDM 0x0DF0 (PIN_MODE 1,
 // PACKET_MODE 1, PRE_BYTES 3, SYNC_WORD_SIZE 3, CRC_ON); INT 24 for TX, 16 for RX. None of them
@@ -408,9 +373,9 @@ TEST_F(Qx6546WindowTest, PacketTestsWithManualInitKeepTheUsersRegisters)
     window->close();
 }
 
-// The command panel's strobes, pin settings and FIFO transfers (with their read-back) run on the
-// window job: while this window's board keeps them waiting the window takes no input and another
-// window still takes its clicks; once the board is free they reach it.
+// The command panel's strobes, reset, pin settings and FIFO transfers (with their read-back) run
+// on the window job: while this window's board keeps them waiting the window takes no input and
+// another window still takes its clicks; once the board is free they reach it.
 TEST_F(Qx6546WindowTest, CommandPanelWaitsForTheBoardWhileAnotherWindowTakesInput)
 {
     MakeDialog();
@@ -424,6 +389,7 @@ TEST_F(Qx6546WindowTest, CommandPanelWaitsForTheBoardWhileAnotherWindowTakesInpu
     QWidget* page = ShowTab(window, QStringLiteral("Register View"));
     ASSERT_TRUE(Settled(window));
     ASSERT_TRUE(Settled(other));
+    const vnt::test::WorkingWindow working{other, Box(otherPage, QStringLiteral("RX pin")), otherBoard.get(), 0x300D};
     auto* fifo = Named<CColorEdit>(page, "fifo6111");
     // A check box takes a click on its box only.
     auto clickBox = [](QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
@@ -432,6 +398,13 @@ TEST_F(Qx6546WindowTest, CommandPanelWaitsForTheBoardWhileAnotherWindowTakesInpu
         board->ReadRegister(0x0E, &v);
         return v & 0x1F;
     };
+    struct Register {
+        std::uint8_t address;
+        std::uint16_t reset; // the register table's reset value
+        std::uint16_t set;   // what it holds before the reset
+    };
+    const Register registers[] = {
+        {0x02, 0x0961, 0x0A7C}, {0x03, 0x0040, 0x1234}, {0x05, 0x000F, 0x0003}, {0x08, 0x17E0, 0x0A58}};
     const struct {
         const char* what;
         std::function<void()> command; // while the board is held
@@ -457,23 +430,29 @@ TEST_F(Qx6546WindowTest, CommandPanelWaitsForTheBoardWhileAnotherWindowTakesInpu
              QTest::mouseClick(Button(page, QStringLiteral("Read FIFO")), Qt::LeftButton);
          },
          [&] { EXPECT_EQ(fifo->text(), QStringLiteral("A1 B2 C3 D4 E5 F6 ")); }},
+        // Last: it undoes what the cases before set up on the chip.
+        {"reset",
+         [&] {
+             for (const Register& r : registers)
+                 board->WriteRegister(r.address, r.set);
+             QTest::mouseClick(Button(page, QStringLiteral("Reset QX6546")), Qt::LeftButton);
+         },
+         [&] {
+             for (const Register& r : registers) {
+                 SCOPED_TRACE(r.address);
+                 std::uint16_t value = 0;
+                 ASSERT_TRUE(board->ReadRegister(r.address, &value));
+                 EXPECT_EQ(value, r.reset);
+                 EXPECT_EQ(vnt::test::ReadValueShown(window, r.address),
+                           QString::asprintf("Read value: 0x%04X", r.reset));
+             }
+             EXPECT_EQ(board->Memory(0x3002), 0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            vnt::test::BoardHolder holder(dynamic_cast<IPluginWindow*>(window)->GetChipAccess());
-            c.command();
-            EXPECT_TRUE(holder.Holding()) << "the command returned while the board was busy";
-            EXPECT_TRUE(window->findChild<QObject*>(QStringLiteral("windowJob"))->property("inputBlocked").toBool());
-            const std::uint8_t pins = otherBoard->Memory(0x300D);
-            clickBox(Box(otherPage, QStringLiteral("RX pin")));
-            EXPECT_TRUE(Pump([&] {
-                return otherBoard->Memory(0x300D) != pins &&
-                       !other->findChild<QObject*>(QStringLiteral("windowJob"))->property("inputBlocked").toBool();
-            }));
-            EXPECT_TRUE(holder.Holding()) << "the window's thread waited for the board";
-        }
-        ASSERT_TRUE(Settled(window));
+        ASSERT_TRUE(vnt::test::RunWithBoardHeld(dynamic_cast<IPluginWindow*>(window)->GetChipAccess(), window, working,
+                                                c.command));
         c.done();
     }
     window->close();
