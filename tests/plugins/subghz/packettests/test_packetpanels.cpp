@@ -21,20 +21,6 @@
 namespace vnt::test {
 namespace {
 
-// Runs the event loop until pred holds; the workers run on the simulator's virtual clock, so this
-// waits only for their real execution.
-template <class Pred>
-bool WaitFor(Pred pred)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // Counts the ends of a panel's tests.
 struct EndCounter {
     template <class Panel>
@@ -78,7 +64,7 @@ protected:
         explicit HeldReceiveWait(const TestWindow& rx)
         {
             sim::clock::HoldTime(true);
-            reached = WaitFor([&] {
+            reached = PumpUntil([&] {
                 if (sim::clock::HeldWaits() == 0)
                     return false;
                 const auto log = rx.sim->BulkLog();
@@ -95,7 +81,7 @@ protected:
         rx.sim->ClearLog();
         rx.Rx()->StartButton()->click();
         ASSERT_EQ(rx.dlg->GetUIState(), UI_STATE_PACKET_TEST);
-        ASSERT_TRUE(WaitFor([&] { return rx.SawRequest(0xCD); }));
+        ASSERT_TRUE(PumpUntil([&] { return rx.SawRequest(0xCD); }));
     }
     void StartSender(TestWindow& tx, int count)
     {
@@ -118,7 +104,7 @@ TEST_F(PacketTestsEndToEnd, SentPacketsAreCountedDumpedAndShown)
     EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), "Waiting...");
     EXPECT_FALSE(rx.Rx()->IsStopped());
     StartSender(tx, 12);
-    ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1 && txEnded.n == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return rxEnded.n == 1 && txEnded.n == 1; }));
 
     // Both stopped by themselves once the count was reached.
     EXPECT_EQ(rx.dlg->GetUIState(), UI_STATE_IDLE);
@@ -169,7 +155,7 @@ TEST_F(PacketTestsEndToEnd, ShownRssiFollowsTheSendersOutputPower)
         Q_EMIT power->activated(entry);
         StartReceiver(rx, 3);
         StartSender(tx, 3);
-        EXPECT_TRUE(WaitFor([&] { return rxEnded.n == run && txEnded.n == run; })) << dbm;
+        EXPECT_TRUE(PumpUntil([&] { return rxEnded.n == run && txEnded.n == run; })) << dbm;
         return Text(rx.Rx()->StatisticsBox());
     };
     EXPECT_EQ(runAt("+7", 1), StatisticsOf(3, 0, 0, 0.0, -50.0, -50.0));
@@ -185,7 +171,7 @@ TEST_F(PacketTestsEndToEnd, ManualInitWritesNoRegister)
     StartReceiver(rx, 5);
     rx.Rx()->StopButton()->click();
     EndCounter ended(rx.Rx());
-    ASSERT_TRUE(WaitFor([&] { return ended.n == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return ended.n == 1; }));
     bool sawTestStart = false;
     for (const auto& r : rx.sim->Requests()) {
         if (r.request == 0xCA) {
@@ -239,7 +225,7 @@ TEST_F(PacketTestsEndToEnd, PacketTxManualInitKeepsTheUsersRegistersOtherwiseThe
         tx.sim->ClearLog();
         EndCounter ended(tx.Tx());
         StartSender(tx, 2);
-        ASSERT_TRUE(WaitFor([&] { return ended.n == 1; }));
+        ASSERT_TRUE(PumpUntil([&] { return ended.n == 1; }));
         ExpectPacketTxStart(*tx.sim, manual, figures, 2);
     }
 }
@@ -260,7 +246,7 @@ TEST_F(PacketTestsEndToEnd, TextPayloadBehindAnAddressByte)
 
     StartReceiver(rx, 2);
     StartSender(tx, 2);
-    ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return rxEnded.n == 1; }));
     EXPECT_EQ(Text(rx.Rx()->DataBox()), "Hey"); // the address byte is not shown
 }
 
@@ -274,17 +260,17 @@ TEST_F(PacketTestsEndToEnd, CrcErrorsAndLostPacketsShowInTheStatistics)
     StartReceiver(rx, 20);
     rx.Air().CorruptNext(2);
     StartSender(tx, 2);
-    ASSERT_TRUE(WaitFor([&] { return txEnded.n == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return txEnded.n == 1; }));
     rx.Air().DropNext(3);
     StartSender(tx, 18);
-    ASSERT_TRUE(WaitFor([&] { return txEnded.n == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return txEnded.n == 2; }));
     const double rssi = 0x30 / 2.0 - rx.View()->GetRssiOffset();
-    ASSERT_TRUE(WaitFor([&] { return Text(rx.Rx()->StatisticsBox()).starts_with("Received 17 packets"); }));
+    ASSERT_TRUE(PumpUntil([&] { return Text(rx.Rx()->StatisticsBox()).starts_with("Received 17 packets"); }));
 
     // Three packets never came: the receiver waits for them until stopped.
     EXPECT_FALSE(rx.Rx()->IsStopped());
     rx.Rx()->StopButton()->click();
-    ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return rxEnded.n == 1; }));
     EXPECT_EQ(rx.dlg->GetUIState(), UI_STATE_IDLE);
     // Lost 3, CRC errors 2: (2 + 3) of 20; the RSSI averages the 15 good packets only.
     EXPECT_EQ(Text(rx.Rx()->StatisticsBox()), StatisticsOf(17, 3, 2, 25.0, rssi, rssi));
@@ -372,7 +358,7 @@ TEST_F(PacketTestsEndToEnd, StopJoinsTheWorkerAndLeavesTheBoardIdle)
     rx.Rx()->StopButton()->click();
     EXPECT_TRUE(rx.Rx()->IsStopped());
     EXPECT_FALSE(rx.Rx()->StopButton()->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return ended.n == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return ended.n == 1; }));
     EXPECT_EQ(rx.dlg->GetUIState(), UI_STATE_IDLE);
     EXPECT_TRUE(rx.Rx()->StartButton()->isEnabled());
     // Board mode 10, SIDLE, board mode 10: the last the worker sent.
@@ -412,7 +398,7 @@ TEST_F(PacketTestsEndToEnd, CloseAfterStopFollowsTheWorkersEndWithoutWaitingForI
     EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 0);
 
     sim::clock::HoldTime(false);
-    ASSERT_TRUE(WaitFor([&] { return rx.dlg.isNull(); }));
+    ASSERT_TRUE(PumpUntil([&] { return rx.dlg.isNull(); }));
     EXPECT_EQ(ended.n, 1);
     EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
     EXPECT_EQ(rx.record->pEb, nullptr);
@@ -440,7 +426,7 @@ TEST_F(PacketTestsEndToEnd, DeviceState0JoinsAWorkerStuckInItsReceiveWaitAtOnce)
     ASSERT_TRUE(held.reached);
 
     vnt::PostMessage(rx.dlg.data(), UWM_DEVICE_STATE, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return rx.dlg->GetUIState() == UI_STATE_NO_DEVICE; }));
+    ASSERT_TRUE(PumpUntil([&] { return rx.dlg->GetUIState() == UI_STATE_NO_DEVICE; }));
     EXPECT_FALSE(rx.Rx()->WorkerRunning());
     EXPECT_TRUE(rx.Rx()->IsStopped());
     // The worker's stop steps reached the board before the message was done with; after it the
@@ -459,14 +445,14 @@ TEST_F(PacketTestsEndToEnd, BoardUnpluggedMidTestLeavesTheWindowWithoutDevice)
     EndCounter txEnded(tx.Tx());
     StartReceiver(rx, 1000);
     StartSender(tx, 1000);
-    ASSERT_TRUE(WaitFor([&] { return Text(tx.Tx()->StatusBox()).starts_with("Transmitted"); }));
+    ASSERT_TRUE(PumpUntil([&] { return Text(tx.Tx()->StatusBox()).starts_with("Transmitted"); }));
 
     // What the host does when the boards go: the record says lost.
     for (TestWindow* w : {&rx, &tx}) {
         w->sim->Unplug();
         w->record->state = VNT_STATE_LOST;
     }
-    ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1 && txEnded.n == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return rxEnded.n == 1 && txEnded.n == 1; }));
     for (TestWindow* w : {&rx, &tx})
         EXPECT_EQ(w->dlg->GetUIState(), UI_STATE_NO_DEVICE);
     EXPECT_TRUE(rx.Rx()->IsStopped());
@@ -491,14 +477,14 @@ TEST_F(PacketTestsEndToEnd, ProbeReceiverWaitingForAPacketStops)
     };
     rx.Rx()->StartButton()->click();
     ASSERT_EQ(rx.dlg->GetUIState(), UI_STATE_PACKET_TEST);
-    ASSERT_TRUE(WaitFor(waiting));
+    ASSERT_TRUE(PumpUntil(waiting));
     rx.Rx()->StopButton()->click();
-    ASSERT_TRUE(WaitFor([&] { return ended.n == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return ended.n == 1; }));
     EXPECT_EQ(rx.dlg->GetUIState(), UI_STATE_IDLE);
 
     part->ClearLog();
     rx.Rx()->StartButton()->click();
-    ASSERT_TRUE(WaitFor(waiting));
+    ASSERT_TRUE(PumpUntil(waiting));
     rx.Rx()->StopTest();
     EXPECT_TRUE(rx.Rx()->IsStopped());
 }
@@ -527,11 +513,11 @@ TEST_F(PacketTestsEndToEnd, ProbeReceiverCountsPacketsFromABoard)
     tx.Tx()->PacketCountEdit()->setText(QStringLiteral("1"));
     rx.Rx()->StartButton()->click();
     for (int k = 1; k <= 3; ++k) {
-        ASSERT_TRUE(WaitFor([&] { return receiveWaits() == k; }));
+        ASSERT_TRUE(PumpUntil([&] { return receiveWaits() == k; }));
         tx.Tx()->StartButton()->click();
-        ASSERT_TRUE(WaitFor([&] { return txEnded.n == k; }));
+        ASSERT_TRUE(PumpUntil([&] { return txEnded.n == k; }));
     }
-    ASSERT_TRUE(WaitFor([&] { return rxEnded.n == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return rxEnded.n == 1; }));
     EXPECT_TRUE(Text(rx.Rx()->StatisticsBox()).starts_with("Received 3 packets\nLost 0 packets\nCRC errors: 0\n"))
         << Text(rx.Rx()->StatisticsBox());
     EXPECT_EQ(Text(rx.Rx()->DataBox()), "00 01 02 03 04 05 06 07 08 09 ");
