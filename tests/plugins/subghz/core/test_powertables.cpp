@@ -1,23 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "plugins/subghz/core/power/outputpowertable.h"
+#include "tests/support/spacedhex.h"
 
 namespace {
 
-std::string Hex(const std::uint8_t* p, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        char b[4];
-        std::snprintf(b, sizeof b, i ? " %02X" : "%02X", p[i]);
-        s += b;
-    }
-    return s;
-}
+using vnt::test::SpacedHex;
 
 struct BandCase {
     int band;
@@ -84,14 +75,14 @@ TEST(OutputPowerTable, EveryBandEntryByEntry)
             std::uint8_t out[8];
             std::fill(out, out + 8, 0xEE);
             ASSERT_TRUE(t.GetPaTable(i, c.band, false, out));
-            noRamp += (i ? " " : "") + Hex(out, 1);
-            EXPECT_EQ(Hex(out + 1, 7), "00 00 00 00 00 00 00") << "entry " << i;
+            noRamp += (i ? " " : "") + SpacedHex(out, 1);
+            EXPECT_EQ(SpacedHex(out + 1, 7), "00 00 00 00 00 00 00") << "entry " << i;
 
             // With ramping only bytes 0..finalIndex are written; the rest keep what was there.
             std::fill(out, out + 8, 0xEE);
             ASSERT_TRUE(t.GetPaTable(i, c.band, true, out));
             const int last = e->finalIndex;
-            ramps += (i ? "|" : "") + Hex(out, last + 1);
+            ramps += (i ? "|" : "") + SpacedHex(out, last + 1);
             for (int k = last + 1; k < 8; ++k) {
                 EXPECT_EQ(out[k], 0xEE) << "entry " << i << " byte " << k;
             }
@@ -112,7 +103,7 @@ TEST(OutputPowerTable, IndexesOutsideABandFailWithoutReading)
             std::uint8_t out[8] = {1, 2, 3, 4, 5, 6, 7, 8};
             EXPECT_FALSE(t.GetPaTable(index, band, true, out));
             EXPECT_FALSE(t.GetPaTable(index, band, false, out));
-            EXPECT_EQ(Hex(out, 8), "01 02 03 04 05 06 07 08");
+            EXPECT_EQ(SpacedHex(out, 8), "01 02 03 04 05 06 07 08");
             EXPECT_EQ(t.GetFinalIndex(index, band), 0);
             EXPECT_EQ(t.GetEntry(index, band), nullptr);
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "plugins/reference/core/regtable/regtable.h"
 #include "plugins/subghz/core/calc/rfcalc.h"
 #include "plugins/subghz/core/power/outputpowertable.h"
+#include "tests/support/spacedhex.h"
 
 namespace {
 
@@ -25,16 +25,7 @@ std::uint8_t ResetValue(std::uint8_t address)
     return GetResetValue(vnt::reference::kRegisterTable, address);
 }
 
-std::string Hex(const std::uint8_t* p, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        char b[4];
-        std::snprintf(b, sizeof b, i ? " %02X" : "%02X", p[i]);
-        s += b;
-    }
-    return s;
-}
+using vnt::test::SpacedHex;
 
 // One Normal View's worth of calculation state for a chip, starting from its defaults.
 struct Calc {
@@ -49,8 +40,8 @@ struct Calc {
         return *this;
     }
     std::uint8_t operator[](int i) const { return st.block.value[i]; }
-    std::string Freq() const { return Hex(st.block.value + reg::FREQ2, 3); }
-    std::string PaTable() const { return Hex(st.paTable, 8); }
+    std::string Freq() const { return SpacedHex(st.block.value + reg::FREQ2, 3); }
+    std::string PaTable() const { return SpacedHex(st.paTable, 8); }
     int PaPower() const { return st.block.value[reg::FREND0] & 7; }
 
     const RfChipProfile& p;
@@ -81,8 +72,9 @@ TEST(RfCalculation, WorkedExampleOf2433MHz)
 TEST(RfCalculation, InitialBlockTakesTheTablesResetValues)
 {
     const vnt::rf::RegisterBlock b = vnt::rf::MakeInitialRegisterBlock(*GetReferenceProfile(0x8203), ResetValue);
-    EXPECT_EQ(Hex(b.value, reg::kCount), "00 00 00 0A 00 8C 22 12 22 F8 00 47 00 10 00 00 00 00 00 00 00 00 00 00 00 "
-                                         "00 00 00 00");
+    EXPECT_EQ(SpacedHex(b.value, reg::kCount),
+              "00 00 00 0A 00 8C 22 12 22 F8 00 47 00 10 00 00 00 00 00 00 00 00 00 00 00 "
+              "00 00 00 00");
 }
 
 TEST(RfCalculation, RegisterBlockMembership)
@@ -223,7 +215,7 @@ std::string Optimised(const Calc& c)
     for (int r : {reg::FSCTRL1, reg::FREND1, reg::MCSM0, reg::FOCCFG, reg::BSCFG, reg::AGCCTRL2, reg::AGCCTRL1,
                   reg::AGCCTRL0, reg::FSCAL3, reg::FSCAL2, reg::FSCAL1, reg::FSCAL0, reg::FSTEST, reg::TEST2,
                   reg::TEST1, reg::TEST0, reg::FIFOTHR}) {
-        s += Hex(&c.st.block.value[r], 1) + (r == reg::FIFOTHR ? "" : " ");
+        s += SpacedHex(&c.st.block.value[r], 1) + (r == reg::FIFOTHR ? "" : " ");
     }
     return s;
 }

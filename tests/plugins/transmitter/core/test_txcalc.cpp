@@ -10,6 +10,7 @@
 #include "plugins/transmitter/core/power/txpatables.h"
 #include "plugins/transmitter/core/profile/txprofiles.h"
 #include "plugins/transmitter/core/settings/txsettings.h"
+#include "tests/support/spacedhex.h"
 
 namespace {
 
@@ -17,16 +18,7 @@ namespace reg = vnt::rf::reg;
 using vnt::rf::RfChipProfile;
 using vnt::transmitter::GetTransmitterProfile;
 
-std::string Hex(const std::uint8_t* p, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        char b[4];
-        std::snprintf(b, sizeof b, i ? " %02X" : "%02X", p[i]);
-        s += b;
-    }
-    return s;
-}
+using vnt::test::SpacedHex;
 
 // A Normal View's calculation for a chip, from its defaults and initial block.
 struct Calc {
@@ -60,7 +52,7 @@ TEST(TxCalc, WorkedFrequencyWords)
         Calc calc(c.chip);
         calc.entered.rfFrequency = c.rf;
         calc.Run();
-        EXPECT_EQ(Hex(&calc.state.block.value[reg::FREQ2], 3), c.words) << c.rf;
+        EXPECT_EQ(SpacedHex(&calc.state.block.value[reg::FREQ2], 3), c.words) << c.rf;
         EXPECT_NEAR(calc.state.actual.rfFrequency, c.closest, 5e-6) << c.rf;
     }
 }
@@ -208,7 +200,7 @@ TEST(TxCalc, OutputPowerAndOok)
     Calc q7372(0x7372, 2);
     q7372.entered.outputPower = 17;
     q7372.Run();
-    EXPECT_EQ(Hex(q7372.state.paTable, 8), "FF 00 00 00 00 00 00 00");
+    EXPECT_EQ(SpacedHex(q7372.state.paTable, 8), "FF 00 00 00 00 00 00 00");
     EXPECT_EQ(q7372[reg::FREND0] & 7, 0);
 
     // Sub-GHz ramping: PA_POWER is the entry's final index.
@@ -218,14 +210,14 @@ TEST(TxCalc, OutputPowerAndOok)
     ramp.entered.paRamping = 1;
     ramp.Run();
     EXPECT_EQ(ramp.state.powerBand, 3);
-    EXPECT_EQ(Hex(ramp.state.paTable, 8), "00 30 31 32 33 34 00 00");
+    EXPECT_EQ(SpacedHex(ramp.state.paTable, 8), "00 30 31 32 33 34 00 00");
     EXPECT_EQ(ramp[reg::FREND0] & 7, 5);
 
     // OOK without ramping: carrier off first, the power level second.
     Calc ook(0x8255, 4);
     ook.entered.modulation = 3;
     ook.Run();
-    EXPECT_EQ(Hex(ook.state.paTable, 8), "00 60 00 00 00 00 00 00");
+    EXPECT_EQ(SpacedHex(ook.state.paTable, 8), "00 60 00 00 00 00 00 00");
     EXPECT_EQ(ook[reg::FREND0] & 7, 1);
 }
 
@@ -238,7 +230,7 @@ TEST(TxCalc, PowerIndexFollowsTheCalculationsBand)
     calc.entered.outputPower = 9;
     calc.Run();
     EXPECT_EQ(calc.state.powerBand, 6);
-    EXPECT_EQ(Hex(calc.state.paTable, 8), "00 00 00 00 00 00 00 00"); // unclamped: nothing copied
+    EXPECT_EQ(SpacedHex(calc.state.paTable, 8), "00 00 00 00 00 00 00 00"); // unclamped: nothing copied
     calc.entered.outputPower =
         vnt::transmitter::ClampPowerIndex(calc.profile, calc.state.powerBand, calc.entered.outputPower);
     EXPECT_EQ(calc.entered.outputPower, 8);
@@ -281,10 +273,10 @@ TEST(TxPower, Bands)
     const vnt::transmitter::CPaRampTable t;
     std::uint8_t out[8] = {};
     ASSERT_TRUE(t.GetPaTable(2, 3, true, out));
-    EXPECT_EQ(Hex(out, 8), "00 30 31 32 33 34 00 00");
+    EXPECT_EQ(SpacedHex(out, 8), "00 30 31 32 33 34 00 00");
     EXPECT_EQ(t.GetFinalIndex(2, 3), 5);
     ASSERT_TRUE(t.GetPaTable(2, 3, false, out));
-    EXPECT_EQ(Hex(out, 8), "26 00 00 00 00 00 00 00");
+    EXPECT_EQ(SpacedHex(out, 8), "26 00 00 00 00 00 00 00");
     EXPECT_FALSE(t.GetPaTable(12, 6, false, out));
     EXPECT_FALSE(t.GetPaTable(-1, 6, false, out));
     struct Count {
