@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "codeexport/codeexport.h"
+#include "tests/support/codeexportcapture.h"
 
 namespace vnt::test {
 
@@ -81,6 +82,24 @@ inline void PressKey(QWidget* w, int key)
     QCoreApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &release);
+}
+
+// What a plug-in handed the open dialog, with its output in a plain form ("//" comments, the Normal
+// View summary, no header or footer, a "name=value" line per register); the dialog is closed.
+inline CodeExportCapture ReadPlainExport(CCodeExportDlg* d)
+{
+    CodeExportCapture seen;
+    seen.opened = d->isVisible();
+    seen.registers = d->Registers();
+    seen.chipType = d->ChipType();
+    SetLine(d, "commentStart", "//");
+    SetCheck(d, "normalViewSummary", true);
+    SetMulti(d, "header", "");
+    SetMulti(d, "footer", "");
+    SetLine(d, "registerFormat", "@RN@=@VH@");
+    seen.output = d->OutputText();
+    Click(d, "close");
+    return seen;
 }
 
 } // namespace vnt::test

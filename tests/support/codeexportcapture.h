@@ -20,7 +20,7 @@ struct CodeExportCapture {
     bool opened = false;
     std::vector<CodeExportRegister> registers;
     std::string chipType;
-    std::string output; // withSummary only
+    std::string output; // CaptureCodeExport with withSummary, or ReadPlainExport
 };
 
 inline CodeExportCapture CaptureCodeExport(const std::function<void()>& start, bool withSummary = false)

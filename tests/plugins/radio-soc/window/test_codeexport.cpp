@@ -13,15 +13,8 @@
 namespace vnt::test {
 namespace {
 
-struct Seen {
-    std::vector<CodeExportRegister> registers;
-    std::string chipType;
-    std::string output;
-    bool opened = false;
-};
-
 // Reads and closes the export dialog as soon as the event loop runs inside it.
-void DriveOnce(QTimer& drive, Seen& seen)
+void DriveOnce(QTimer& drive, CodeExportCapture& seen)
 {
     // Ticks until the dialog is there: a board window's export opens it once a clock set-up has passed.
     QObject::connect(&drive, &QTimer::timeout, [&drive, &seen] {
@@ -29,16 +22,7 @@ void DriveOnce(QTimer& drive, Seen& seen)
         if (!d || !d->isVisible())
             return;
         drive.stop();
-        seen.opened = d->isVisible();
-        seen.registers = d->Registers();
-        seen.chipType = d->ChipType();
-        SetLine(d, "commentStart", "//");
-        SetCheck(d, "normalViewSummary", true);
-        SetMulti(d, "header", "");
-        SetMulti(d, "footer", "");
-        SetLine(d, "registerFormat", "@RN@=@VH@");
-        seen.output = d->OutputText();
-        Click(d, "close");
+        seen = ReadPlainExport(d);
     });
     drive.start(1);
 }
@@ -56,7 +40,7 @@ TEST_F(RadioSocCodeExportTest, CalculationWindowHandsOverTheRadioAndPacketTxRegi
 
     // The calculation window exports at once, inside the command.
     QTimer drive;
-    Seen seen;
+    CodeExportCapture seen;
     DriveOnce(drive, seen);
     w->OnCommand(ID_FILE_EXPORT_CODE);
     ASSERT_TRUE(seen.opened);
@@ -98,7 +82,7 @@ TEST_F(RadioSocCodeExportTest, BoardWindowStopsTheClockWritesAllThenExportsTheCh
     EXPECT_NE(Soc().Xdata(0xDF09), 0x33) << "the range write waits for the clock";
     EXPECT_EQ(GetCodeExportDlg(), nullptr);
     QTimer drive;
-    Seen after;
+    CodeExportCapture after;
     DriveOnce(drive, after);
     sim::clock::Advance(100);
     ASSERT_TRUE(PumpUntil([&] { return after.opened; }));

@@ -15,13 +15,6 @@
 namespace vnt::test {
 namespace {
 
-struct Seen {
-    std::vector<CodeExportRegister> registers;
-    std::string chipType;
-    std::string output;
-    bool opened = false;
-};
-
 class PluginCodeExportTest : public PluginWindowTest {
 protected:
     void TearDown() override
@@ -57,26 +50,15 @@ protected:
 
     // Runs the export; while the library's dialog is open, records what it was given and renders
     // one line per register.
-    Seen Export()
+    CodeExportCapture Export()
     {
-        Seen seen;
+        CodeExportCapture seen;
         // Owned here, so that a dialog that never opens leaves no pending call behind.
         QTimer drive;
         drive.setSingleShot(true);
         QObject::connect(&drive, &QTimer::timeout, [&seen] {
-            CCodeExportDlg* d = GetCodeExportDlg();
-            if (!d)
-                return;
-            seen.opened = d->isVisible();
-            seen.registers = d->Registers();
-            seen.chipType = d->ChipType();
-            SetLine(d, "commentStart", "//");
-            SetCheck(d, "normalViewSummary", true);
-            SetMulti(d, "header", "");
-            SetMulti(d, "footer", "");
-            SetLine(d, "registerFormat", "@RN@=@VH@");
-            seen.output = d->OutputText();
-            Click(d, "close");
+            if (CCodeExportDlg* d = GetCodeExportDlg())
+                seen = ReadPlainExport(d);
         });
         drive.start(0);
         dlg->OnCommand(ID_FILE_EXPORT_CODE);
@@ -91,7 +73,7 @@ protected:
 TEST_F(PluginCodeExportTest, CalculationWindowExportsTheComputedValues)
 {
     Open(CalcRecord(0x7302));
-    const Seen seen = Export();
+    const CodeExportCapture seen = Export();
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(GetCodeExportDlg(), nullptr) << "the dialog is destroyed after the export";
     EXPECT_EQ(seen.chipType, "7302");
@@ -120,14 +102,14 @@ TEST_F(PluginCodeExportTest, CalculationWindowWithInvalidTestInputOnlyBeeps)
     Open(CalcRecord(0x7302));
     FakeView(dlg)->actual.testTab = TEST_TAB_PACKET_TX;
     FakeView(dlg)->Panel(TEST_TAB_PACKET_TX)->valid = false;
-    const Seen seen = Export();
+    const CodeExportCapture seen = Export();
     EXPECT_FALSE(seen.opened);
     EXPECT_EQ(script->Beeps(), 1);
     EXPECT_EQ(GetCodeExportDlg(), nullptr);
 
     // No test selected: the Normal View's registers alone, whatever the panels hold.
     FakeView(dlg)->actual.testTab = TEST_TAB_NONE;
-    const Seen normalOnly = Export();
+    const CodeExportCapture normalOnly = Export();
     ASSERT_TRUE(normalOnly.opened);
     EXPECT_EQ(normalOnly.registers.size(), 29u);
     EXPECT_EQ(normalOnly.output.find("Sync mode"), std::string::npos);
@@ -141,7 +123,7 @@ TEST_F(PluginCodeExportTest, BoardWindowWritesTheChipAndExportsWhatItHolds)
     dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
     dlg->editedValues[0x0A] = 0x09;
     dlg->editedValues[0x0D] = 0x44;
-    Seen seen = Export();
+    CodeExportCapture seen = Export();
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(dlg->GetChipAccess()->ReadRegister(0x0A), 0x09u);
     ASSERT_EQ(seen.registers.size(), 35u);
@@ -172,7 +154,7 @@ TEST_F(PluginCodeExportTest, ReferenceFamilyCalculationWindowExportsItsPages)
     s.testTab = TEST_TAB_PACKET_RX;
     nv->LoadSettings(s);
 
-    const Seen seen = Export();
+    const CodeExportCapture seen = Export();
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(seen.chipType, "7302");
     ASSERT_EQ(seen.registers.size(), 35u);
