@@ -33,6 +33,7 @@
 #include "sim/ieee802154/socradio154.h"
 #include "sim/soc/simsoc.h"
 #include "tests/boards/simfixture.h"
+#include "tests/support/windowjobs.h"
 
 namespace vnt::test {
 
@@ -41,6 +42,14 @@ public:
     static sim::SimSoc& SocOf(const std::shared_ptr<sim::SimBoard>& board)
     {
         return dynamic_cast<sim::SimSoc&>(*board->SpiDevice());
+    }
+    static sim::ieee802154::SimSoc154Radio& RadioMappingOf(const std::shared_ptr<sim::SimBoard>& board)
+    {
+        return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*SocOf(board).Radio());
+    }
+    static sim::ieee802154::SimIeee802154Radio& RadioOf(const std::shared_ptr<sim::SimBoard>& board)
+    {
+        return RadioMappingOf(board).Radio();
     }
     template <class T>
     static T* Named(QObject* parent, const char* name)
@@ -144,6 +153,25 @@ protected:
         return nullptr;
     }
 
+    // A Register View bar's write of `value` to `address` reaches the chip, and once the window has
+    // polled the command pane names it as `shown`.
+    void ExpectRegisterViewWrite(QWidget* window, const std::shared_ptr<sim::SimBoard>& board, std::uint16_t address,
+                                 std::uint8_t value, const QString& shown)
+    {
+        QObject* row = ChildOfClass(window, "CRegisterRow");
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(row, "WriteRequest", Q_ARG(std::uint32_t, address), Q_ARG(std::uint32_t, value)));
+        ASSERT_TRUE(Pump([] { return WindowJobsIdle(); }));
+        EXPECT_EQ(Soc(board).Xdata(address), value);
+        clock_->Advance(100);
+        ASSERT_TRUE(Pump([&] {
+            QLabel* pane = PaneStartingWith(window, "Last executed command: ");
+            return pane && pane->text().contains("Write");
+        }));
+        EXPECT_EQ(PaneStartingWith(window, "Last executed command: ")->text(), "Last executed command: " + shown);
+    }
+
     // The readouts of the status panel (state, RSSI, dBm and the indicators): 1 all enabled, 0 all
     // disabled, -1 mixed or none found.
     static int ReadoutsEnabled(QWidget* window)
@@ -162,9 +190,28 @@ protected:
     }
 
     // --- packets on the simulated air ---
-    static sim::ieee802154::SimSoc154Radio& RadioMappingOf(const std::shared_ptr<sim::SimBoard>& board)
+    // One side of a packet exchange: a board's window on one of its test tabs (1 Packet RX, 2 Packet
+    // TX), with that test's panel.
+    struct Side {
+        std::shared_ptr<sim::SimBoard> board;
+        vnt_dlg_data_t* record = nullptr;
+        QWidget* window = nullptr;
+        QWidget* panel = nullptr;
+        QPushButton* Button(const char* text) const { return ByText<QPushButton>(panel, QString::fromLatin1(text)); }
+        QString Status(const char* name) const { return Named<QPlainTextEdit>(panel, name)->toPlainText(); }
+        QLineEdit* Field(const char* name) const { return Named<QLineEdit>(panel, name); }
+    };
+    static Side OnTestTab(std::shared_ptr<sim::SimBoard> board, vnt_dlg_data_t* record, QWidget* window, int tab)
     {
-        return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*SocOf(board).Radio());
+        Side s{std::move(board), record, window, nullptr};
+        auto* tabs = Named<QTabWidget>(window, "testTabs6029");
+        tabs->setCurrentIndex(tab);
+        s.panel = tabs->currentWidget();
+        return s;
+    }
+    bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 5000)
+    {
+        return RunHeldAir(rx.board, done, steps);
     }
     // Moves the held simulator time on in steps, letting the receiver (if any) empty its FIFO after
     // each, until done() or the steps run out.

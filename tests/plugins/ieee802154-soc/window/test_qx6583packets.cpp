@@ -18,22 +18,8 @@
 namespace vnt::test {
 namespace {
 
-sim::ieee802154::SimIeee802154Radio& RadioOf(const std::shared_ptr<sim::SimBoard>& board)
-{
-    return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*Qx6583WindowTest::SocOf(board).Radio()).Radio();
-}
-
 class Qx6583PacketTest : public Qx6583WindowTest {
 protected:
-    struct Side {
-        std::shared_ptr<sim::SimBoard> board;
-        vnt_dlg_data_t* record = nullptr;
-        QWidget* window = nullptr;
-        QWidget* panel = nullptr;
-        QPushButton* Button(const char* text) const { return ByText<QPushButton>(panel, QString::fromLatin1(text)); }
-        QString Status(const char* name) const { return Named<QPlainTextEdit>(panel, name)->toPlainText(); }
-    };
-
     void TearDown() override
     {
         sim::clock::HoldTime(false);
@@ -43,21 +29,11 @@ protected:
     // Opens the board's window on a test tab (1 Packet RX, 2 Packet TX).
     Side Open(std::uint16_t did, int tab)
     {
-        Side s;
-        s.board = AddBoard(0x6583, 0x6583, did);
+        auto board = AddBoard(0x6583, 0x6583, did);
         if (!dlg_)
             MakeDialog();
-        s.record = Listed(did);
-        s.window = Start(s.record);
-        auto* tabs = Named<CTabCtrlEx>(s.window, "testTabs6029");
-        tabs->setCurrentIndex(tab);
-        s.panel = tabs->currentWidget();
-        return s;
-    }
-
-    bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 5000)
-    {
-        return RunHeldAir(rx.board, done, steps);
+        vnt_dlg_data_t* record = Listed(did);
+        return OnTestTab(board, record, Start(record), tab);
     }
 };
 

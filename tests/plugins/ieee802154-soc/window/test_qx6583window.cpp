@@ -88,19 +88,7 @@ TEST_F(Qx6583WindowTest, RegisterViewWriteReachesTheChipAndNamesTheRegister)
     MakeDialog();
     QWidget* window = Start(Listed(1));
     ASSERT_NE(window, nullptr);
-    QObject* row = ChildOfClass(window, "CRegisterRow");
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(row, "WriteRequest", Q_ARG(std::uint32_t, 0xDF11), Q_ARG(std::uint32_t, 0x66)));
-    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
-    EXPECT_EQ(Soc(board).Xdata(0xDF11), 0x66);
-    clock_->Advance(100);
-    ASSERT_TRUE(Pump([&] {
-        QLabel* pane = PaneStartingWith(window, "Last executed command: ");
-        return pane && pane->text().contains("Write");
-    }));
-    EXPECT_EQ(PaneStartingWith(window, "Last executed command: ")->text(),
-              "Last executed command: Write FSCTRLL (0xDF11) = 0x66");
+    ExpectRegisterViewWrite(window, board, 0xDF11, 0x66, "Write FSCTRLL (0xDF11) = 0x66");
 }
 
 TEST_F(Qx6583WindowTest, RangeExtenderPowerPortsAndResetAndWrite)
@@ -291,11 +279,6 @@ TEST_F(Qx6583WindowTest, ALostBoardComesBackAsANewBoardObject)
     ASSERT_TRUE(Pump([&] { return r->pDialog == nullptr; }));
 }
 
-sim::ieee802154::SimIeee802154Radio& Radio(const std::shared_ptr<sim::SimBoard>& board)
-{
-    return dynamic_cast<sim::ieee802154::SimSoc154Radio&>(*Qx6583WindowTest::SocOf(board).Radio()).Radio();
-}
-
 TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
 {
     auto board = AddBoard(0x6583, 0x6583, 1);
@@ -311,7 +294,7 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     QPushButton* write = ByText<QPushButton>(window, "Write TX FIFO");
     clock_->SetCursorPos(write->mapToGlobal(write->rect().center()));
     write->click();
-    EXPECT_EQ(Radio(board).TxFifo(), (std::vector<std::uint8_t>{0x03, 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(RadioOf(board).TxFifo(), (std::vector<std::uint8_t>{0x03, 0xAA, 0xBB, 0xCC}));
     // The note of what was written stays up, however long, until the next click.
     auto note = [] {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -335,33 +318,33 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     }));
 
     ByText<QPushButton>(window, "SFLUSHTX")->click();
-    EXPECT_TRUE(Radio(board).TxFifo().empty());
+    EXPECT_TRUE(RadioOf(board).TxFifo().empty());
     ByText<QPushButton>(window, "SRXON")->click();
-    EXPECT_EQ(Radio(board).State(), sim::ieee802154::RadioState::Rx);
+    EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
 
     // "Read RX FIFO": the frame another radio sent shows as hex, and the FIFO is empty after it.
     sim::DefaultAir().SetLevelDbm(-60);
-    Radio(board).WriteRegister(0x02, 0x02); // MDMCTRL0H: no address filtering
+    RadioOf(board).WriteRegister(0x02, 0x02); // MDMCTRL0H: no address filtering
     sim::ieee802154::SimIeee802154Radio sender(sim::ieee802154::Qx6592Profile(), &sim::DefaultAir());
-    sender.WriteRegister(0x2E, static_cast<std::uint16_t>(Radio(board).FrequencyMhz() - 2394)); // FREQCTRL
+    sender.WriteRegister(0x2E, static_cast<std::uint16_t>(RadioOf(board).FrequencyMhz() - 2394)); // FREQCTRL
     const std::uint8_t frame[] = {5, 0x41, 0x88, 0x07};
     sender.WriteTxFifo(frame, sizeof frame);
     sender.Strobe(0x43); // STXON
-    ASSERT_EQ(Radio(board).RxFifo().size(), 6u);
+    ASSERT_EQ(RadioOf(board).RxFifo().size(), 6u);
     ByText<QPushButton>(window, "Read RX FIFO")->click();
-    ASSERT_TRUE(Pump([&] { return Radio(board).RxFifo().empty(); }));
+    ASSERT_TRUE(Pump([&] { return RadioOf(board).RxFifo().empty(); }));
     ASSERT_TRUE(Pump([&] { return !Named<QPlainTextEdit>(window, "rxFifo6136")->toPlainText().isEmpty(); }));
     EXPECT_EQ(Named<QPlainTextEdit>(window, "rxFifo6136")->toPlainText(), "05 41 88 07 F1 EC "); // -60 + 45
 
     ByText<QPushButton>(window, "SRFOFF")->click();
-    EXPECT_NE(Radio(board).State(), sim::ieee802154::RadioState::Rx);
+    EXPECT_NE(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
 
     // A text the FIFO cannot take: a beep, nothing written.
     tx->setPlainText("AA ZZZ");
     const int beeps = script_->Beeps();
     ByText<QPushButton>(window, "Write TX FIFO")->click();
     EXPECT_EQ(script_->Beeps(), beeps + 1);
-    EXPECT_TRUE(Radio(board).TxFifo().empty());
+    EXPECT_TRUE(RadioOf(board).TxFifo().empty());
 
     // "Reset QX6583": the debug reset and the clock start-up, off the window's thread.
     const int resets = SocOf(board).DebugResets();
@@ -416,16 +399,16 @@ TEST_F(Qx6583WindowTest, TxTestModeHoldsACarrierUntilStopped)
         SocOf(board).SetXdata(0xDF3C, 0x17);
         start->click();
         ASSERT_TRUE(Idle(window));
-        EXPECT_EQ(Radio(board).State(), sim::ieee802154::RadioState::TxEndless);
+        EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
         EXPECT_EQ(SocOf(board).DebugResets(), resets + (manual ? 0 : 1));
         EXPECT_EQ(SocOf(board).Xdata(0xDF3C), manual ? 0x17 : 0x18);
         EXPECT_FALSE(start->isEnabled());
         EXPECT_TRUE(stop->isEnabled());
         clock_->Advance(1000);
         QCoreApplication::processEvents();
-        EXPECT_EQ(Radio(board).State(), sim::ieee802154::RadioState::TxEndless);
+        EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
         stop->click();
-        EXPECT_NE(Radio(board).State(), sim::ieee802154::RadioState::TxEndless);
+        EXPECT_NE(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
         EXPECT_TRUE(start->isEnabled());
     }
 }

@@ -17,10 +17,6 @@ public:
     {
         return RadioMappingOf(board);
     }
-    static sim::ieee802154::SimIeee802154Radio& RadioOf(const std::shared_ptr<sim::SimBoard>& board)
-    {
-        return RadioMappingOf(board).Radio();
-    }
 
 protected:
     void TearDown() override
@@ -65,16 +61,6 @@ protected:
 // Packet tests: windows on one simulated air with the simulator's time held by the test.
 class Qx6593PacketTest : public Qx6593WindowTest {
 protected:
-    struct Side {
-        std::shared_ptr<sim::SimBoard> board;
-        vnt_dlg_data_t* record = nullptr;
-        QWidget* window = nullptr;
-        QWidget* panel = nullptr;
-        QPushButton* Button(const char* text) const { return ByText<QPushButton>(panel, QString::fromLatin1(text)); }
-        QString Status(const char* name) const { return Named<QPlainTextEdit>(panel, name)->toPlainText(); }
-        QLineEdit* Field(const char* name) const { return Named<QLineEdit>(panel, name); }
-    };
-
     void TearDown() override
     {
         sim::clock::HoldTime(false);
@@ -90,20 +76,11 @@ protected:
     // The window of a listed board (AddChip or board_ set) on a test tab.
     Side OnTab(std::uint16_t did, int tab)
     {
-        Side s;
         if (!dlg_)
             MakeDialog();
-        s.record = Listed(did);
-        s.window = Start(s.record);
-        s.board = board_[did];
-        auto* tabs = Named<QTabWidget>(s.window, "testTabs6029");
-        tabs->setCurrentIndex(tab);
-        s.panel = tabs->currentWidget();
-        return s;
-    }
-    bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 5000)
-    {
-        return RunHeldAir(rx.board, done, steps);
+        vnt_dlg_data_t* record = Listed(did);
+        QWidget* window = Start(record);
+        return OnTestTab(board_[did], record, window, tab);
     }
 };
 

@@ -74,19 +74,7 @@ TEST_F(Qx6593WindowTest, RegisterViewWriteAndStrobesReachTheChip)
     MakeDialog();
     QWidget* window = Start(Listed(1));
     ASSERT_NE(window, nullptr);
-    QObject* row = ChildOfClass(window, "CRegisterRow");
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(row, "WriteRequest", Q_ARG(std::uint32_t, 0x6190), Q_ARG(std::uint32_t, 0xF5)));
-    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
-    EXPECT_EQ(Soc(board).Xdata(0x6190), 0xF5);
-    clock_->Advance(100);
-    ASSERT_TRUE(Pump([&] {
-        QLabel* pane = PaneStartingWith(window, "Last executed command: ");
-        return pane && pane->text().contains("Write");
-    }));
-    EXPECT_EQ(PaneStartingWith(window, "Last executed command: ")->text(),
-              "Last executed command: Write TXPOWER (0x6190) = 0xF5");
+    ASSERT_NO_FATAL_FAILURE(ExpectRegisterViewWrite(window, board, 0x6190, 0xF5, "Write TXPOWER (0x6190) = 0xF5"));
 
     // The strobe buttons write their codes to the strobe SFR: the radio follows.
     ByText<QPushButton>(window, "SRXON")->click();
