@@ -16,6 +16,7 @@
 #include "framework/controls/uiclock.h"
 #include "platform/messages.h"
 #include "tests/devmgr/devmgrfixture.h"
+#include "tests/support/cursor.h"
 
 using vnt::test::DevMgrTest;
 
@@ -197,13 +198,7 @@ TEST_F(DevMgrTest, HoveringATabOrAButtonShowsItsHelpAfterTheDelay)
     vnt::ui::ManualClock clock;
     auto* dlg = MakeDialog();
     dlg->show();
-    auto hover = [&clock](QWidget* w, QPoint local) {
-        const QPoint global = w->mapToGlobal(local);
-        clock.SetCursorPos(global);
-        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &move);
-    };
+    auto hover = [&clock](QWidget* w, QPoint local) { vnt::test::MoveCursorOver(w, clock, local); };
     QTabBar* bar = dlg->Tab()->tabBar();
     hover(bar, bar->tabRect(4).center());
     clock.Advance(749);

@@ -10,6 +10,7 @@
 #include "framework/controls/uiclock.h"
 #include "framework/registers/registerrow.h"
 #include "plugins/reference/core/regtable/regtable.h"
+#include "tests/support/cursor.h"
 
 using namespace vnt::regdesc;
 
@@ -310,13 +311,7 @@ TEST_F(BarFixture, TooltipsShowHelpAndStayAwayFromADismissedControl)
     Make(0x7302);
     window.show();
     bar->SelectRegister(EntryOf("PKTCTRL0"));
-    auto moveOver = [this](QWidget* w) {
-        const QPoint local(w->width() / 2, w->height() / 2);
-        const QPoint global = w->mapToGlobal(local);
-        clock.SetCursorPos(global);
-        QMouseEvent e(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
+    auto moveOver = [this](QWidget* w) { vnt::test::MoveCursorOver(w, clock); };
     CToolTipCtrlEx* tip = bar->ToolTip();
     moveOver(bar->ValueEdit());
     EXPECT_EQ(tip->GetCurrentTool(), bar->ValueEdit());

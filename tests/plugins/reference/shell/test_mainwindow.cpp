@@ -37,6 +37,7 @@
 #include "tests/plugins/reference/shell/fakeradio.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 #include "tests/support/boardholder.h"
+#include "tests/support/cursor.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -812,10 +813,7 @@ TEST_F(MainWindowTest, ToolbarButtonsAndTabsShowTheirOwnHelpAfterTheDelay)
     Open(rec);
     // The cursor rests on `w` at `local` until the delay has passed.
     auto restOn = [this](QWidget* w, QPoint local) {
-        const QPoint at = w->mapToGlobal(local);
-        clock->SetCursorPos(at);
-        QMouseEvent move(QEvent::MouseMove, local, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &move);
+        MoveCursorOver(w, *clock, local);
         clock->Advance(CToolTipCtrlEx::kDelayMs);
     };
     CToolBarCtrlEx* toolbar = dlg->ToolBar();

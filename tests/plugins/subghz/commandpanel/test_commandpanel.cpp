@@ -22,6 +22,7 @@
 #include "sim/chips/chipmodels.h"
 #include "sim/chips/packetradiodata.h"
 #include "tests/boards/simfixture.h"
+#include "tests/support/cursor.h"
 #include "tests/support/testenv.h"
 
 using vnt::sim::radio::State;
@@ -337,15 +338,6 @@ public:
     }
 };
 
-void MoveTo(QWidget* w, vnt::ui::ManualClock& clock)
-{
-    const QPoint local(w->width() / 2, w->height() / 2);
-    const QPoint global = w->mapToGlobal(local);
-    clock.SetCursorPos(global);
-    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
-
 } // namespace
 
 TEST(CommandPanelBounds, RxFifoShowsNoMoreThanTheFifoHolds)
@@ -368,7 +360,7 @@ TEST(CommandPanelHelpTips, ShownAfterRestingHiddenByAClickUntilTheControlIsLeft)
     CToolTipCtrlEx* tip = panel.HelpTips()->Tip();
     QPushButton* readPa = panel.ReadPaButton();
 
-    MoveTo(readPa, clock);
+    vnt::test::MoveCursorOver(readPa, clock);
     clock.Advance(749);
     EXPECT_FALSE(tip->isVisible());
     clock.Advance(1);
@@ -379,13 +371,13 @@ TEST(CommandPanelHelpTips, ShownAfterRestingHiddenByAClickUntilTheControlIsLeft)
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(readPa, &press);
     EXPECT_FALSE(tip->isVisible());
-    MoveTo(readPa, clock);
+    vnt::test::MoveCursorOver(readPa, clock);
     clock.Advance(1000);
     EXPECT_FALSE(tip->isVisible()) << "not again for the clicked control";
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(readPa, &leave);
-    MoveTo(readPa, clock);
+    vnt::test::MoveCursorOver(readPa, clock);
     clock.Advance(750);
     EXPECT_TRUE(tip->isVisible());
 }

@@ -21,6 +21,7 @@
 #include "plugins/subghz/core/presets/presets.h"
 #include "plugins/subghz/ui/normalview/normalviewhelp.h"
 #include "tests/plugins/subghz/normalview/fakes.h"
+#include "tests/support/cursor.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -485,10 +486,7 @@ TEST(NormalViewPage, HelpTipsFollowTheControlAndStayAwayAfterAClick)
     CNormalViewPage& page = *w.page;
     page.show();
     auto hover = [&](QWidget* target, QPoint local) {
-        const QPoint g = target->mapToGlobal(local);
-        clock.SetCursorPos(g);
-        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(g), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
+        vnt::test::MoveCursorOver(target, clock, local);
         clock.Advance(CToolTipCtrlEx::kDelayMs);
     };
     CToolTipCtrlEx* tip = page.HelpTip();

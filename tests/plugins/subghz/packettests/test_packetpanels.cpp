@@ -14,6 +14,7 @@
 #include "plugins/subghz/ui/simpletests/panelhelptips.h"
 #include "tests/plugins/subghz/packettests/panelsfixture.h"
 #include "tests/support/busycores.h"
+#include "tests/support/cursor.h"
 #include "tests/support/heldexchange.h"
 #include "tests/support/packettxstart.h"
 #include "tests/support/testenv.h"
@@ -722,12 +723,7 @@ TEST_F(PacketTestsEndToEnd, HelpTipFollowsTheControlAndStaysAwayAfterAClick)
     w.dlg->show();
     CPacketRxPanel* panel = w.Rx();
     auto moveOver = [&](QWidget* control) {
-        const QPoint local(5, 5);
-        const QPoint global = control->mapToGlobal(local);
-        clock->SetCursorPos(global);
-        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(control, &move);
+        MoveCursorOver(control, *clock, QPoint(5, 5));
         clock->Advance(CToolTipCtrlEx::kDelayMs);
     };
     CToolTipCtrlEx* tip = panel->Help()->Tip();

@@ -15,6 +15,7 @@
 #include "platform/userdialogs.h"
 #include "plugins/subghz/ui/simpletests/panelhelptips.h"
 #include "tests/plugins/subghz/simpletests/simtesthost.h"
+#include "tests/support/cursor.h"
 #include "tests/support/testenv.h"
 
 using vnt::sim::radio::State;
@@ -270,19 +271,6 @@ TEST(SimpleTestPanelRender, Images)
     }
 }
 
-namespace {
-
-void MoveTo(QWidget* w, vnt::ui::ManualClock& clock)
-{
-    const QPoint local(w->width() / 2, w->height() / 2);
-    const QPoint global = w->mapToGlobal(local);
-    clock.SetCursorPos(global);
-    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
-
-} // namespace
-
 // A click hides a help tip and keeps it away from that control until another control's text has
 // been shown or the mouse has left the panel.
 TEST(SimpleTestPanelHelpTips, ClickedControlStaysQuietUntilAnotherTextOrThePanelIsLeft)
@@ -294,7 +282,7 @@ TEST(SimpleTestPanelHelpTips, ClickedControlStaysQuietUntilAnotherTextOrThePanel
     panel.show();
     CToolTipCtrlEx* tip = panel.HelpTips()->Tip();
 
-    MoveTo(panel.StopButton(), clock);
+    vnt::test::MoveCursorOver(panel.StopButton(), clock);
     clock.Advance(750);
     ASSERT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->GetText(), QStringLiteral("Stop this TX test."));
@@ -303,22 +291,22 @@ TEST(SimpleTestPanelHelpTips, ClickedControlStaysQuietUntilAnotherTextOrThePanel
     EXPECT_FALSE(tip->isVisible());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(panel.StopButton(), &leave);
-    MoveTo(panel.StopButton(), clock);
+    vnt::test::MoveCursorOver(panel.StopButton(), clock);
     clock.Advance(1000);
     EXPECT_FALSE(tip->isVisible()) << "leaving the control alone does not bring it back";
 
-    MoveTo(panel.UnmodulatedCheck(), clock);
+    vnt::test::MoveCursorOver(panel.UnmodulatedCheck(), clock);
     clock.Advance(750);
     EXPECT_EQ(tip->GetText(),
               QStringLiteral("Transmit an unmodulated signal by setting the frequency deviation to 0."));
-    MoveTo(panel.StopButton(), clock);
+    vnt::test::MoveCursorOver(panel.StopButton(), clock);
     clock.Advance(750);
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->GetText(), QStringLiteral("Stop this TX test."));
 
     QApplication::sendEvent(panel.StopButton(), &key);
     QApplication::sendEvent(&panel, &leave);
-    MoveTo(panel.StopButton(), clock);
+    vnt::test::MoveCursorOver(panel.StopButton(), clock);
     clock.Advance(750);
     EXPECT_TRUE(tip->isVisible());
 }
