@@ -846,6 +846,14 @@ bool CPluginMainDlg::ReadVersionOnJob(std::function<void(const ChipVersion&)> th
         then(ChipVersion());
         return true;
     }
+    // Asked while another command has the board (the device manager's word that the board may be
+    // used again comes whenever it comes): the read follows that command.
+    if (job_->Running()) {
+        connect(
+            job_, &CWindowJob::Finished, this, [this, then = std::move(then)] { ReadVersionOnJob(then); },
+            Qt::SingleShotConnection);
+        return true;
+    }
     auto read = std::make_shared<ChipVersion>();
     return RunRegisterCommand([this, read](CChipAccess& chip) { *read = ReadChipVersion(chip); },
                               [read, then = std::move(then)] { then(*read); }, false);

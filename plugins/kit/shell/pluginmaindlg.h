@@ -174,7 +174,8 @@ public:
     // The Normal View shows the revision.
     void ApplyRevision(int revision);
     // Reads what the revision rule reads on the window job, then runs `then` with it on the window's
-    // thread (at once with nothing read without a chip). False (a beep) while a job still runs.
+    // thread (at once with nothing read without a chip). Asked while a job runs, the read follows
+    // that job.
     bool ReadVersionOnJob(std::function<void(const ChipVersion&)> then);
 
     // --- IRegisterViewHost ---

@@ -277,6 +277,28 @@ TEST_F(MainWindowTest, FollowsTheHostThroughLossAndReattach)
     EXPECT_EQ(dlg->readValues[0x00], 0x2Au);
 }
 
+// The host's word that the board may be used again can come while a command still has the board:
+// the revision read it asks for follows that command instead of being refused.
+TEST_F(MainWindowTest, RevisionReadAskedDuringACommandFollowsIt)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    Nv()->entered.revision = 7;
+    const int beeps = script->Beeps();
+    {
+        BoardHolder held(dlg->GetChipAccess());
+        dlg->OnCommand(ID_READ_REGISTERS);
+        ASSERT_TRUE(dlg->Job()->Running());
+        PostMessage(dlg.data(), UWM_DEVICE_STATE, 1, 0);
+        QCoreApplication::sendPostedEvents(dlg.data());
+        EXPECT_TRUE(held.Holding());
+        EXPECT_EQ(Nv()->entered.revision, 7);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Nv()->entered.revision == 3 && !dlg->Job()->Running(); }));
+    EXPECT_EQ(script->Beeps(), beeps);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
+}
+
 // Once lost, the board object is the host's to delete (a re-attach deletes it first and may then
 // fail, leaving the window lost): the window no longer reaches it, whatever the user does.
 TEST_F(MainWindowTest, LostWindowNoLongerReachesItsBoardObject)
