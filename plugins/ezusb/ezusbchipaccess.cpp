@@ -52,8 +52,12 @@ void CEzUsbChipAccess::ReadPaTable(std::uint8_t* table)
 
 std::uint16_t CEzUsbBoardAccess::GetBoardType()
 {
-    const auto hold = Hold();
-    return board_.IsAlive() != 0 ? calls_.boardType : 0;
+    // The window's state rule asks this on the thread every window shares: while an exchange has
+    // the board (a job on a board slow to answer), its last answer stands rather than a wait.
+    const std::unique_lock<std::recursive_mutex> hold(*Lock(), std::try_to_lock);
+    if (hold.owns_lock())
+        alive_ = board_.IsAlive() != 0;
+    return alive_ ? calls_.boardType : 0;
 }
 
 void AttachEzUsbBoard(vnt_dlg_data_t& record, const EzUsbChipCalls& calls, std::unique_ptr<CChipAccess>& chip,

@@ -6,6 +6,7 @@
 // answers. What the kit asks of packet, PER and FIFO operations these boards do not offer gives the
 // kit's fixed values.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,7 +68,8 @@ public:
 
     void SetDisplayText(const char*) override {}
     void SetSpiSpeed(std::uint16_t) override {}
-    // The chip kind's board type while the board answers, else 0.
+    // The chip kind's board type while the board answers, else 0. While another thread has the
+    // board's lock, by the board's last answer, without waiting.
     std::uint16_t GetBoardType() override;
     void SetBoardMode(std::uint32_t) override {}
     int VendorRequest(std::uint8_t, std::uint16_t, std::uint16_t, std::uint32_t, const void*) override { return 0; }
@@ -75,6 +77,8 @@ public:
 private:
     CEzUsbAccess board_;
     const EzUsbChipCalls& calls_;
+    // The board answered when last asked; a board is handed over answering.
+    std::atomic<bool> alive_{true};
 };
 
 // The kit's attach rule for a board reached by the record's board number: both access objects over

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "codeexport/codeexport.h"
+#include "devmgr/devicerecord.h"
 #include "framework/controls/hexeditctrl.h"
 #include "framework/registers/registerrow.h"
 #include "framework/registers/registerviewpage.h"
 #include "platform/fileio.h"
+#include "platform/messages.h"
 #include "plugins/ieee802154/core/capture.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
@@ -1201,6 +1203,50 @@ TEST_F(Qx6559WindowTest, PacketTestsWithManualInitKeepTheUsersRegisters)
         }
     }
     window->close();
+}
+
+// The window's state rule asks whether the board answers: while a job waits on a busy board, a state
+// change (the host's word that the board may be used again, a test's end) goes by the board's last
+// answer instead of waiting with the thread every window shares, and the revision read the host's
+// word asks for follows the job instead of being refused.
+TEST_F(Qx6559WindowTest, StateChangesDoNotWaitForABusyBoard)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    auto otherBoard = AddBoard(2);
+    QWidget* window = Start(Listed(1));
+    QWidget* other = Start(Listed(2));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    CPluginMainDlg* dlg = MainDialog(window);
+    const vnt::test::WorkingWindow working{
+        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RESET_N pin")), otherBoard.get(),
+        0x300E};
+    QPushButton* strobe = Button(ShowTab(window, QStringLiteral("Register View")), QStringLiteral("SXOSCON"));
+    const int beeps = script_->Beeps();
+    std::vector<int> states;
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(dlg->GetChipAccess(), window, working, [&] {
+        QTest::mouseClick(strobe, Qt::LeftButton);
+        vnt::PostMessage(window, UWM_DEVICE_STATE, 1, 0);
+        QCoreApplication::sendPostedEvents(window);
+        states.push_back(dlg->GetUIState());
+        dlg->SetUIState(UI_STATE_PACKET_TEST);
+        states.push_back(dlg->GetUIState());
+        dlg->SetUIState(UI_STATE_IDLE);
+    }));
+    EXPECT_EQ(states, (std::vector<int>{UI_STATE_IDLE, UI_STATE_PACKET_TEST}));
+    EXPECT_EQ(script_->Beeps(), beeps);
+    EXPECT_EQ(board->Qx6559()->Core().State(), vnt::sim::ieee802154::RadioState::Idle);
+
+    // A board that no longer answers leaves the window without a device at the next state change.
+    board->SetAnswering(false);
+    dlg->SetUIState(UI_STATE_IDLE);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+    board->SetAnswering(true);
+    dlg->SetUIState(UI_STATE_IDLE);
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
+    window->close();
+    other->close();
 }
 
 // Every command of the window runs its board exchanges on the window job: while this window's board
