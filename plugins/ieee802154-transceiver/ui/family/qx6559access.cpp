@@ -20,15 +20,9 @@ void WriteRegisters(CChipAccess& chip, const std::vector<ieee802154::RegisterWri
         chip.WriteRegister(w.address, w.value);
 }
 
-void WriteRegisters(CPluginMainDlg& window, const std::vector<ieee802154::RegisterWrite>& writes)
+void WriteChipTxFifo(CChipAccess& chip, const std::uint8_t* bytes, std::size_t count)
 {
-    if (CChipAccess* chip = window.GetChipAccess())
-        WriteRegisters(*chip, writes);
-}
-
-void WriteChipTxFifo(CPluginMainDlg& window, const std::uint8_t* bytes, std::size_t count)
-{
-    WriteRegisters(window, ieee802154::TxFifoWrites({bytes, count}));
+    WriteRegisters(chip, ieee802154::TxFifoWrites({bytes, count}));
 }
 
 std::array<std::uint8_t, ieee802154::kFifoSize> ReadChipRxFifo(CChipAccess& chip, const ezusb::CEzUsbAccess& board)
