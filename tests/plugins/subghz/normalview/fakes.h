@@ -1,10 +1,15 @@
 #pragma once
 // A main dialog and test panels standing in for the Normal View's neighbours: they record what the
-// page asks of them and give the register lists a test chooses.
+// page asks of them and give the register lists a test chooses. The page beside them, and typing
+// into its edits.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTest>
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -113,5 +118,37 @@ public:
     bool packetTxSpeedMenu = false;
     std::array<FakeTestPanel*, 5> panels{};
 };
+
+// The page on its own beside the stand-in main dialog, holding the chip's defaults as the main
+// dialog gives them when its window opens.
+struct NormalViewWindow {
+    explicit NormalViewWindow(std::uint32_t chip) : host(chip), page(std::make_unique<CNormalViewPage>(nullptr, &host))
+    {
+        page->resize(900, 600);
+        const CNormalViewSettings defaults =
+            vnt::rf::DefaultNormalViewSettings(page->Profile(), page->Profile().revisionWithoutDevice);
+        page->LoadSettings(defaults);
+    }
+    // Loads a record as a configuration file would, so that the page's checks run on it.
+    void Load(void (*change)(CNormalViewSettings&))
+    {
+        CNormalViewSettings s;
+        page->SaveSettings(s, false);
+        change(s);
+        page->LoadSettings(s);
+    }
+    FakeNormalViewHost host;
+    std::unique_ptr<CNormalViewPage> page;
+};
+
+// Types `text` over what the edit holds: only the typing reaches the page as an edit.
+inline void Retype(QLineEdit* edit, const QString& text)
+{
+    {
+        const QSignalBlocker block(edit);
+        edit->clear();
+    }
+    QTest::keyClicks(edit, text);
+}
 
 } // namespace vnt::test

@@ -26,34 +26,14 @@
 
 namespace {
 
-using vnt::test::FakeNormalViewHost;
+using vnt::test::Retype;
 namespace reg = vnt::rf::reg;
 
-struct Window {
-    explicit Window(std::uint32_t chip) : host(chip), page(std::make_unique<CNormalViewPage>(nullptr, &host))
-    {
-        page->resize(900, 600);
-        // As the main dialog does when its window opens.
-        const CNormalViewSettings defaults =
-            vnt::rf::DefaultNormalViewSettings(page->Profile(), page->Profile().revisionWithoutDevice);
-        page->LoadSettings(defaults);
-    }
-    FakeNormalViewHost host;
-    std::unique_ptr<CNormalViewPage> page;
-};
+using Window = vnt::test::NormalViewWindow;
 
 QString F(double v)
 {
     return QString::fromStdString(vnt::io::CFormat("%f", v));
-}
-
-void Retype(CColorEdit* edit, const QString& text)
-{
-    {
-        const QSignalBlocker block(edit);
-        edit->clear();
-    }
-    QTest::keyClicks(edit, text);
 }
 
 void Click(QWidget* w, Qt::MouseButton button, QPoint at = QPoint(5, 5))

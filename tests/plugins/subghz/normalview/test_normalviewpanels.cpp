@@ -14,39 +14,13 @@
 
 namespace {
 
-using vnt::test::FakeNormalViewHost;
+using vnt::test::Retype;
 using namespace vnt::normalview;
 
-struct Window {
-    explicit Window(std::uint32_t chip) : host(chip), page(std::make_unique<CNormalViewPage>(nullptr, &host))
-    {
-        page->resize(900, 600);
-        // As the main dialog does when its window opens.
-        const CNormalViewSettings defaults =
-            vnt::rf::DefaultNormalViewSettings(page->Profile(), page->Profile().revisionWithoutDevice);
-        page->LoadSettings(defaults);
-    }
-    // Loads a record as a configuration file would, so that the check runs on it.
-    void Load(void (*change)(CNormalViewSettings&))
-    {
-        CNormalViewSettings s;
-        page->SaveSettings(s, false);
-        change(s);
-        page->LoadSettings(s);
-    }
+struct Window : vnt::test::NormalViewWindow {
+    using NormalViewWindow::NormalViewWindow;
     QString Text() const { return page->SettingsCheck()->GetText(); }
-    FakeNormalViewHost host;
-    std::unique_ptr<CNormalViewPage> page;
 };
-
-void Retype(CColorEdit* edit, const QString& text)
-{
-    {
-        const QSignalBlocker block(edit);
-        edit->clear();
-    }
-    QTest::keyClicks(edit, text);
-}
 
 struct BandCase {
     std::uint32_t chip;
@@ -164,11 +138,7 @@ TEST(SettingsCheckPanel, ACrystalBeingTypedShowsOnlyItsRange)
     Window w(0x8203);
     vnt::ui::Script script;
     QLineEdit* xtal = w.page->XtalList()->lineEdit();
-    {
-        const QSignalBlocker block(xtal);
-        xtal->clear();
-    }
-    QTest::keyClicks(xtal, QStringLiteral("2"));
+    Retype(xtal, QStringLiteral("2"));
     w.page->UpdateDisplay();
     EXPECT_DOUBLE_EQ(w.page->Entered().xtalFrequency, 2.0);
     EXPECT_EQ(w.Text(), QStringLiteral("Xtal frequency range:\r\nMin = 26.0 MHz, Max = 27.0 MHz\r\n\r\n"));

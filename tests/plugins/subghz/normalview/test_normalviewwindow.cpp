@@ -19,6 +19,7 @@
 #include "plugins/subghz/ui/packettests/packettxpanel.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
+#include "tests/plugins/subghz/normalview/fakes.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -116,11 +117,7 @@ TEST_F(NormalViewWindowTest, DataRateSetsThePacketTxPanelsPreambleCount)
     auto* tx = dynamic_cast<CPacketTxPanel*>(page->GetTestPanel(3));
     ASSERT_NE(tx, nullptr);
     CColorEdit* rate = page->DataRateEdit();
-    {
-        const QSignalBlocker block(rate);
-        rate->clear();
-    }
-    QTest::keyClicks(rate, QStringLiteral("500"));
+    Retype(rate, QStringLiteral("500"));
     EXPECT_EQ(tx->PreambleList()->currentIndex(), 4);
     page->TestTabs()->setCurrentIndex(3);
     // Clicking the active packet test's FEC box recalculates, and the other packet test follows.
