@@ -33,6 +33,7 @@
 #include "sim/ieee802154/socradio154.h"
 #include "sim/soc/simsoc.h"
 #include "tests/boards/simfixture.h"
+#include "tests/support/heldexchange.h"
 #include "tests/support/windowjobs.h"
 
 namespace vnt::test {
@@ -212,6 +213,39 @@ protected:
     bool RunAir(const Side& rx, const std::function<bool()>& done, int steps = 5000)
     {
         return RunHeldAir(rx.board, done, steps);
+    }
+    // A thousand frames at 2450 MHz (not the chip's reset 2405 MHz) all arrive, each window's start
+    // having written the frequency; while the sender is 5 MHz above none does. `tune` puts a side's
+    // window on 2450 MHz, or 2455 MHz when `above`. Runs on the held simulator clock.
+    void ExpectAThousandFramesOnlyOnTheirFrequency(const Side& rx, const Side& tx,
+                                                   const std::function<void(const Side&, bool above)>& tune)
+    {
+        tune(rx, false);
+        tune(tx, true);
+        rx.Field("rxCount6094")->setText("1000");
+        tx.Field("txCount6142")->setText("5");
+        sim::clock::HoldTime(true);
+        auto& rxRadio = RadioOf(rx.board);
+        auto fifoTaken = [&] { return rxRadio.RxFifo().empty() && !rxRadio.RxOverflowed(); };
+        auto txIdle = [&] { return tx.Button("Start packet TX")->isEnabled(); };
+        rx.Button("Start packet RX")->click();
+        ASSERT_TRUE(RunHeldExchange([&] { return rxRadio.State() == sim::ieee802154::RadioState::Rx; }, fifoTaken, 0));
+        EXPECT_EQ(rxRadio.FrequencyMhz(), 2450);
+        tx.Button("Start packet TX")->click();
+        ASSERT_TRUE(RunHeldExchange(txIdle, fifoTaken, 1));
+        EXPECT_EQ(RadioOf(tx.board).FrequencyMhz(), 2455);
+        EXPECT_EQ(rx.Status("rxStatus6083"), "Waiting...");
+
+        tune(tx, false);
+        tx.Field("txCount6142")->setText("1000");
+        tx.Button("Start packet TX")->click();
+        ASSERT_TRUE(
+            RunHeldExchange([&] { return txIdle() && rx.Button("Start packet RX")->isEnabled(); }, fifoTaken, 1))
+            << rx.Status("rxStatus6083").toStdString();
+        const QString stats = rx.Status("rxStatus6083");
+        EXPECT_TRUE(stats.startsWith("Received 1000 packets\nLost 0 packets\nCRC errors: 0\nPacket error rate: 0.00 %"))
+            << stats.toStdString();
+        EXPECT_FALSE(stats.endsWith("RXFIFO OVERFLOW!"));
     }
     // Moves the held simulator time on in steps, letting the receiver (if any) empty its FIFO after
     // each, until done() or the steps run out.

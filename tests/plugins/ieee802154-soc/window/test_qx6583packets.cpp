@@ -104,36 +104,12 @@ TEST_F(Qx6583PacketTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
     BusyTwoCores busy;
     Side rx = Open(1, 1);
     Side tx = Open(2, 2);
-    auto channel = [](const Side& s, int k) {
+    ExpectAThousandFramesOnlyOnTheirFrequency(rx, tx, [](const Side& s, bool above) {
+        const int channel = above ? 21 : 20;
         auto* box = Named<QComboBox>(s.window, "channel6168");
-        box->setCurrentIndex(k - 10); // after "Invalid"
-        Q_EMIT box->activated(k - 10);
-    };
-    channel(rx, 20);
-    channel(tx, 21);
-    Named<QLineEdit>(rx.panel, "rxCount6094")->setText("1000");
-    Named<QLineEdit>(tx.panel, "txCount6142")->setText("5");
-    sim::clock::HoldTime(true);
-    auto& rxRadio = RadioOf(rx.board);
-    auto fifoTaken = [&] { return rxRadio.RxFifo().empty() && !rxRadio.RxOverflowed(); };
-    auto txIdle = [&] { return tx.Button("Start packet TX")->isEnabled(); };
-    rx.Button("Start packet RX")->click();
-    ASSERT_TRUE(RunHeldExchange([&] { return rxRadio.State() == sim::ieee802154::RadioState::Rx; }, fifoTaken, 0));
-    EXPECT_EQ(rxRadio.FrequencyMhz(), 2450);
-    tx.Button("Start packet TX")->click();
-    ASSERT_TRUE(RunHeldExchange(txIdle, fifoTaken, 1));
-    EXPECT_EQ(RadioOf(tx.board).FrequencyMhz(), 2455);
-    EXPECT_EQ(rx.Status("rxStatus6083"), "Waiting...");
-
-    channel(tx, 20);
-    Named<QLineEdit>(tx.panel, "txCount6142")->setText("1000");
-    tx.Button("Start packet TX")->click();
-    ASSERT_TRUE(RunHeldExchange([&] { return txIdle() && rx.Button("Start packet RX")->isEnabled(); }, fifoTaken, 1))
-        << rx.Status("rxStatus6083").toStdString();
-    const QString stats = rx.Status("rxStatus6083");
-    EXPECT_TRUE(stats.startsWith("Received 1000 packets\nLost 0 packets\nCRC errors: 0\nPacket error rate: 0.00 %"))
-        << stats.toStdString();
-    EXPECT_FALSE(stats.endsWith("RXFIFO OVERFLOW!"));
+        box->setCurrentIndex(channel - 10); // after "Invalid"
+        Q_EMIT box->activated(channel - 10);
+    });
 }
 
 // "Manual init": Start runs only the clock start-up; the registers stay as the user set them. Without

@@ -73,31 +73,8 @@ TEST_F(Qx6593PacketTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
     BusyTwoCores busy;
     Side rx = OpenOn(0x6593, 1, 1);
     Side tx = OpenOn(0x6597, 2, 2);
-    TypeFrequency(rx.window, "2450");
-    TypeFrequency(tx.window, "2455");
-    rx.Field("rxCount6094")->setText("1000");
-    tx.Field("txCount6142")->setText("5");
-    sim::clock::HoldTime(true);
-    auto& rxRadio = RadioOf(rx.board);
-    auto fifoTaken = [&] { return rxRadio.RxFifo().empty(); };
-    auto txIdle = [&] { return tx.Button("Start packet TX")->isEnabled(); };
-    rx.Button("Start packet RX")->click();
-    ASSERT_TRUE(RunHeldExchange([&] { return rxRadio.State() == sim::ieee802154::RadioState::Rx; }, fifoTaken, 0));
-    EXPECT_EQ(rxRadio.FrequencyMhz(), 2450);
-    tx.Button("Start packet TX")->click();
-    ASSERT_TRUE(RunHeldExchange(txIdle, fifoTaken, 1));
-    EXPECT_EQ(RadioOf(tx.board).FrequencyMhz(), 2455);
-    EXPECT_EQ(rx.Status("rxStatus6083"), "Waiting...");
-
-    TypeFrequency(tx.window, "2450");
-    tx.Field("txCount6142")->setText("1000");
-    tx.Button("Start packet TX")->click();
-    ASSERT_TRUE(RunHeldExchange([&] { return txIdle() && rx.Button("Start packet RX")->isEnabled(); }, fifoTaken, 1))
-        << rx.Status("rxStatus6083").toStdString();
-    const QString stats = rx.Status("rxStatus6083");
-    EXPECT_TRUE(stats.startsWith("Received 1000 packets\nLost 0 packets\nCRC errors: 0\nPacket error rate: 0.00 %"))
-        << stats.toStdString();
-    EXPECT_FALSE(stats.endsWith("RXFIFO OVERFLOW!"));
+    ExpectAThousandFramesOnlyOnTheirFrequency(
+        rx, tx, [](const Side& s, bool above) { TypeFrequency(s.window, above ? "2455" : "2450"); });
 }
 
 TEST_F(Qx6593PacketTest, BoardUnpluggedMidRxLeavesStateZeroWithoutAStrobe)
