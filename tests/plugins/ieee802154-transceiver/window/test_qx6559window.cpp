@@ -867,9 +867,11 @@ TEST_F(Qx6559WindowTest, FramesSentByOneWindowAreCountedByTheOther)
 // arrive, each window's start having written FSCTRL; from a sender on channel 19 none does. Frames
 // spoiled and lost on the way count exactly. The windows' clock moves only once the receiver has
 // taken every frame sent so far, so a receiver the machine leaves unscheduled cannot fall behind.
+// The cores are made busy once the windows stand: building two windows on a share of two cores
+// that every test of this kind running beside it also takes can outlast any wait's limit, and
+// proves nothing about the exchange.
 TEST_F(Qx6559WindowTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNextChannel)
 {
-    vnt::test::BusyTwoCores busy;
     MakeDialog();
     auto boardA = AddBoard(1);
     auto boardB = AddBoard(2);
@@ -907,6 +909,7 @@ TEST_F(Qx6559WindowTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
         return board->Qx6559()->Core().ReadRegister(0x18) & 0x3FF;
     };
 
+    vnt::test::BusyTwoCores busy;
     rxCount->setText(QStringLiteral("1000"));
     txCount->setText(QStringLiteral("5"));
     rxStart->click();
