@@ -303,7 +303,8 @@ TEST_F(StudioTest, UpdatingABoardWithItsWindowOpen)
     EXPECT_EQ(script_->Messages(), QStringList());
     CRegisterViewPage* view = ShowRegisterView(window);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(Pump([&] { return view->Bar(0)->WriteButton()->isEnabled(); }));
+    // The window reads the chip's revision on its job once the board may be used again.
+    ASSERT_TRUE(Pump([&] { return view->Bar(0)->WriteButton()->isEnabled() && vnt::test::WindowJobsIdle(); }));
     view->Bar(0)->ValueEdit()->setText(QStringLiteral("11"));
     view->Bar(0)->WriteButton()->click();
     ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
