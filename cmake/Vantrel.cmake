@@ -35,26 +35,68 @@ endfunction()
 
 # Unity builds: a library, plug-in or test compiles its sources in batches of several files each,
 # so that the Qt, GoogleTest and kit headers are parsed, and their templates and inline functions
-# compiled, once per batch instead of once per file. A file whose file-local declarations could
-# change what a neighbour's code means is listed in cmake/UnityAlone.cmake and compiled on its own.
+# compiled, once per batch instead of once per file. cmake/unitygroups.py sorts a target's files
+# into batches at configure time so that no file's own declarations (file-local names, types,
+# using-directives, macros) can change what a neighbour's code means; before the target compiles,
+# a check sees that the batches still fit the sources as they are now, and fails the build (the
+# next one configures anew) where an edit made two files of a batch meet. Files listed in
+# cmake/UnityAlone.cmake are compiled on their own.
 option(VANTREL_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(VANTREL_UNITY_BATCH 8 CACHE STRING "Most source files in one unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The interpreter itself rather than a version manager's launcher in front of it, which can take
+# seconds to start on a busy machine, and the script runs once per target.
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE VANTREL_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT EXISTS "${VANTREL_PYTHON}")
+  set(VANTREL_PYTHON ${Python3_EXECUTABLE})
+endif()
 function(vantrel_unity name)
   if(NOT VANTREL_UNITY_BUILD)
     return()
   endif()
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  get_target_property(_sources ${name} SOURCES)
+  set(_batched "")
+  foreach(_source IN LISTS _sources)
+    get_filename_component(_path ${_source} ABSOLUTE)
+    file(RELATIVE_PATH _relative ${CMAKE_SOURCE_DIR} ${_path})
+    if(_path MATCHES "\\.(cpp|cc|cxx)$" AND NOT _relative MATCHES "^\\.\\./"
+        AND NOT _relative IN_LIST VANTREL_UNITY_ALONE)
+      list(APPEND _batched ${_path})
+    endif()
+  endforeach()
+  set(_scan ${CMAKE_SOURCE_DIR}/cmake/unitygroups.py)
+  set(_base ${CMAKE_BINARY_DIR}/unity/${name})
+  string(REPLACE ";" "\n" _listing "${_batched}")
+  file(CONFIGURE OUTPUT ${_base}.txt CONTENT "${_listing}\n")
+  execute_process(COMMAND ${VANTREL_PYTHON} ${_scan} ${VANTREL_UNITY_BATCH} ${_base}.txt ${_base}.cmake
+      RESULT_VARIABLE _status)
+  if(NOT _status EQUAL 0)
+    message(FATAL_ERROR "Sorting the sources of ${name} into unity batches failed")
+  endif()
+  # Files with no group, those on the list above among them, compile on their own.
+  include(${_base}.cmake)
+  set(_ordered "")
+  foreach(_source IN LISTS _sources)
+    get_filename_component(_path ${_source} ABSOLUTE)
+    if(NOT _path IN_LIST _batched)
+      list(APPEND _ordered ${_source})
+    endif()
+  endforeach()
+  set_property(TARGET ${name} PROPERTY SOURCES ${_ordered} ${_vantrel_unity_order})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_base}.txt ${_scan})
+  add_custom_command(OUTPUT ${_base}.checked
+      COMMAND ${VANTREL_PYTHON} ${_scan} --check ${_base}.txt ${_base}.cmake
+      COMMAND ${CMAKE_COMMAND} -E touch ${_base}.checked
+      DEPENDS ${_batched} ${_scan} ${_base}.cmake
+      COMMENT "Checking the unity batches of ${name}" VERBATIM)
+  add_custom_target(${name}_unity_check DEPENDS ${_base}.checked)
+  add_dependencies(${name} ${name}_unity_check)
   # gcc takes every file a batch includes for a header, and so warns on each test fixture in an
   # anonymous namespace as if it could leak into other files.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  get_target_property(_sources ${name} SOURCES)
-  foreach(_source IN LISTS _sources)
-    get_filename_component(_path ${_source} ABSOLUTE)
-    file(RELATIVE_PATH _path ${CMAKE_SOURCE_DIR} ${_path})
-    if(_path IN_LIST VANTREL_UNITY_ALONE)
-      set_source_files_properties(${_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
 endfunction()
 
 # vantrel_library(name STATIC|SHARED SOURCES ... LIBS ...)

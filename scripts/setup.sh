@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache lld
+  build-essential cmake ninja-build pkg-config ccache lld python3
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libusb-1.0-0-dev libudev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
