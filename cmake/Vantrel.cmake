@@ -6,7 +6,10 @@ target_compile_options(vantrel_warnings INTERFACE
     -Wimplicit-fallthrough -Wformat=2
     # gcc 12 reports false positives inside std::optional and Qt containers
     $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
-    $<$<BOOL:${VANTREL_WERROR}>:-Werror>)
+    $<$<BOOL:${VANTREL_WERROR}>:-Werror>
+    # Line tables only: backtraces and gdb keep file and line, and the objects compile a good part
+    # quicker and link smaller than with full debug information. A Debug build has it all.
+    $<$<CONFIG:RelWithDebInfo>:-g1>)
 # How long one test binary may run before it counts as hung (the sanitizer builds raise it), and
 # which test binaries are built and run (a build that checks only some of them).
 set(VANTREL_TEST_TIMEOUT 600 CACHE STRING "Seconds one test binary may run")
@@ -135,9 +138,6 @@ function(vantrel_test name)
   add_executable(${name} ${A_SOURCES})
   vantrel_autogen_follows_sources(${name})
   vantrel_unity(${name})
-  # Line tables only: a failing test's backtrace and gdb keep file and line, and the test objects
-  # compile a good part quicker than with full debug information (the product keeps it).
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   target_link_libraries(${name} PRIVATE vantrel_warnings vantrel_testmain ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   if(NOT name MATCHES "${VANTREL_TESTS_MATCHING}")
