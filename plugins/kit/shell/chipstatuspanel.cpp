@@ -21,6 +21,16 @@ constexpr unsigned kWmClose = 0x0010;
 
 bool StatusPollReader::ReadRegister(std::uint32_t address, std::uint32_t* value) const
 {
+    return Exchange([this, address, value] {
+        const std::uint32_t v = chip_->ReadRegister(address);
+        if (value)
+            *value = v;
+        return true;
+    });
+}
+
+bool StatusPollReader::Exchange(const std::function<bool()>& exchange) const
+{
     if (!chip_)
         return false;
     // Checked under the lock: once a worker that follows the poll has the board, the poll reads
@@ -28,10 +38,7 @@ bool StatusPollReader::ReadRegister(std::uint32_t address, std::uint32_t* value)
     const auto hold = chip_->Hold();
     if (Stopping())
         return false;
-    const std::uint32_t v = chip_->ReadRegister(address);
-    if (value)
-        *value = v;
-    return true;
+    return exchange();
 }
 
 CStatusReadouts::CStatusReadouts(IPluginWindow* window, QWidget* parent)

@@ -39,6 +39,10 @@ public:
     // The register's value; false (value left as it is) without a chip or once the poll is called
     // off. Each read holds the board's lock.
     bool ReadRegister(std::uint32_t address, std::uint32_t* value) const;
+    // A family's own board calls for the poll, run with the board's lock held so that they never
+    // come between the steps of another exchange; false (nothing run) without a chip or once the
+    // poll is called off, else what `exchange` returns.
+    bool Exchange(const std::function<bool()>& exchange) const;
     // The poll has been called off: it reads no more, and what it read is not shown.
     bool Stopping() const { return context_.Stopping(); }
 

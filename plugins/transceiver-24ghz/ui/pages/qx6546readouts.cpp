@@ -43,7 +43,7 @@ CStatusReadouts::ChipRead CQx6546Readouts::StartPoll()
             items[i].address = addresses[i];
             items[i].read = 1;
         }
-        if (chip.Stopping() || board.Qx6546RegAccess(items, 5) == 0)
+        if (!chip.Exchange([&] { return board.Qx6546RegAccess(items, 5) != 0; }))
             return {};
         std::array<std::uint16_t, 5> words{};
         for (int i = 0; i < 5; ++i)

@@ -14,6 +14,7 @@
 #include "framework/registers/registerrow.h"
 #include "framework/registers/registerviewpage.h"
 #include "platform/clock.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginwindow.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/ezusb/fhnetwork.h"
@@ -455,6 +456,42 @@ TEST_F(Qx6546WindowTest, CommandPanelWaitsForTheBoardWhileAnotherWindowTakesInpu
                                                 c.command));
         c.done();
     }
+    window->close();
+    other->close();
+}
+
+// The status poll reads the board under its lock: a poll that falls due while another exchange has
+// the board waits for its end and reads what it left, not what the chip showed halfway through.
+TEST_F(Qx6546WindowTest, StatusPollWaitsForAnExchangeThatHasTheBoard)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    auto otherBoard = AddBoard(1);
+    QWidget* window = Start(Listed(0));
+    QWidget* other = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    const vnt::test::WorkingWindow working{
+        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RX pin")), otherBoard.get(),
+        0x300D};
+    ASSERT_TRUE(Settled(other));
+    CChipStatusPanel* status = dynamic_cast<IPluginWindow*>(window)->StatusPanel();
+    auto* afc = Named<QLabel>(window, "afc6062");
+    // FREQEST's high byte as a signed number times 5.2 kHz.
+    board->SetRegister(0x07, 0x0A00);
+    ASSERT_TRUE(Run([&] { return afc->text() == QStringLiteral("AFC: 52.0 kHz"); }));
+    ASSERT_TRUE(Pump([&] { return !status->PollRunning(); }));
+    {
+        vnt::test::BoardHolder held(dynamic_cast<IPluginWindow*>(window)->GetChipAccess());
+        board->SetRegister(0x07, 0xFF00); // halfway through the exchange
+        clock_->Advance(100);
+        EXPECT_TRUE(status->PollRunning());
+        EXPECT_TRUE(vnt::test::TakesAClick(working));
+        EXPECT_TRUE(status->PollRunning()) << "the poll read the board while another exchange had it";
+        board->SetRegister(0x07, 0x0300); // the exchange's end
+    }
+    ASSERT_TRUE(Pump([&] { return !status->PollRunning(); }));
+    EXPECT_EQ(afc->text(), QStringLiteral("AFC: 15.6 kHz"));
     window->close();
     other->close();
 }
