@@ -20,9 +20,15 @@ void WriteRegisters(CChipAccess& chip, const std::vector<ieee802154::RegisterWri
         chip.WriteRegister(w.address, w.value);
 }
 
-void WriteChipTxFifo(CChipAccess& chip, const std::uint8_t* bytes, std::size_t count)
+void WriteRegisters(CPluginMainDlg& window, const std::vector<ieee802154::RegisterWrite>& writes)
 {
-    WriteRegisters(chip, ieee802154::TxFifoWrites({bytes, count}));
+    if (CChipAccess* chip = window.GetChipAccess())
+        WriteRegisters(*chip, writes);
+}
+
+void WriteChipTxFifo(CPluginMainDlg& window, const std::uint8_t* bytes, std::size_t count)
+{
+    WriteRegisters(window, ieee802154::TxFifoWrites({bytes, count}));
 }
 
 std::array<std::uint8_t, ieee802154::kFifoSize> ReadChipRxFifo(CChipAccess& chip, const ezusb::CEzUsbAccess& board)

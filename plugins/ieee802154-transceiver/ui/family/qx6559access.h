@@ -24,8 +24,9 @@ using ezusb::RunBoardCommand;
 
 // Register writes one by one (no read-back).
 void WriteRegisters(CChipAccess& chip, const std::vector<ieee802154::RegisterWrite>& writes);
+void WriteRegisters(CPluginMainDlg& window, const std::vector<ieee802154::RegisterWrite>& writes);
 // The TX FIFO bytes as register writes, one call each.
-void WriteChipTxFifo(CChipAccess& chip, const std::uint8_t* bytes, std::size_t count);
+void WriteChipTxFifo(CPluginMainDlg& window, const std::uint8_t* bytes, std::size_t count);
 // 64 reads of the RX FIFO, then SFLUSHRX.
 std::array<std::uint8_t, ieee802154::kFifoSize> ReadChipRxFifo(CChipAccess& chip, const ezusb::CEzUsbAccess& board);
 // A read of the register image whose values the command's read-back replaces: it keeps a

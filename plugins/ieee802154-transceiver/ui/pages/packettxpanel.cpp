@@ -8,7 +8,6 @@
 #include "framework/controls/colorref.h"
 #include "framework/controls/uiclock.h"
 #include "framework/regdesc/regdesc.h"
-#include "platform/clock.h"
 #include "platform/userdialogs.h"
 #include "plugins/ieee802154-transceiver/core/regtable/qx6559regtable.h"
 #include "plugins/ieee802154-transceiver/ui/family/qx6559access.h"
@@ -17,7 +16,6 @@
 #include "plugins/ieee802154-transceiver/ui/pages/qx6559panels.h"
 #include "plugins/ieee802154/core/packetcheck.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/kit/shell/windowjob.h"
 
 namespace vnt::qx6559 {
 
@@ -198,14 +196,14 @@ void CQx6559PacketTxPanel::EnableControls(int uiState)
 
 bool CQx6559PacketTxPanel::IsRunning() const
 {
-    return tick_->IsActive() || pause_->IsActive() || busy_;
+    return tick_->IsActive() || pause_->IsActive();
 }
 
 void CQx6559PacketTxPanel::OnStart()
 {
     SaveSettings();
     const auto& block = normalView_->Block();
-    if (!PrepareRegisters() || !block || mainDlg_->Job()->Running()) {
+    if (!PrepareRegisters() || !block) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
@@ -216,72 +214,41 @@ void CQx6559PacketTxPanel::OnStart()
     compliantRun_ = compliant_->isChecked();
     countRun_ = ieee802154::LeadingDecimal(count_->text().toStdString());
     mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
-    ++run_;
     packetNumber_ = 0;
+    pausing_ = false;
     tickDue_ = false;
     stopping_ = false;
-    busy_ = true;
-    // The start's writes and the chip's millisecond run on the window job; the packet timer starts
-    // once they are done.
-    const bool started = RunBoardCommand(
-        *mainDlg_,
-        [writes = PacketTxStartWrites(manualInit_->isChecked(), block->fsctrl, block->txctrl)](
-            CChipAccess& chip, const ezusb::CEzUsbAccess&) {
-            WriteRegisters(chip, writes);
-            vnt::clock::Sleep(1);
-        },
-        [this, run = run_] {
-            if (run != run_)
-                return;
-            busy_ = false;
-            tick_->Start(static_cast<int>(mainDlg_->GetPacketTxSpeed()));
-        },
-        false);
-    if (!started)
-        OnStop();
+    WriteRegisters(*mainDlg_, PacketTxStartWrites(manualInit_->isChecked(), block->fsctrl, block->txctrl));
+    // The first frame follows one packet interval later, after the chip has had its millisecond.
+    tick_->Start(static_cast<int>(mainDlg_->GetPacketTxSpeed()));
 }
 
 void CQx6559PacketTxPanel::OnTick()
 {
     if (mainDlg_->Record()->state.load() == VNT_STATE_LOST) {
-        StopTest();
+        tick_->Stop();
+        pause_->Stop();
         mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
         return;
     }
-    // A tick while a frame is on its way (its exchange, then its pause) is taken when the frame is
-    // done; further ones are not queued behind it, as ticks waiting behind a busy window are not.
-    if (busy_) {
+    // A tick during a frame's pause is taken when the pause ends, as a tick waiting behind a busy
+    // window would be.
+    if (pausing_) {
         tickDue_ = true;
         return;
     }
-    // Another command has the board: this tick's frame is left to the next tick.
-    if (mainDlg_->Job()->Running())
-        return;
+    mainDlg_->WriteRegister(STROBE_SFLUSHTX, 0);
     const auto frame =
         ieee802154::BuildTxFrame(payloadBytes_, compliantRun_, static_cast<std::uint16_t>(packetNumber_));
-    const int pause = std::max(1, TxFramePauseMs(frame[0]));
-    busy_ = true;
-    // The frame goes to the board on the window job, so that a board slow to answer holds this
-    // window alone; its pause follows on the window's clock.
-    const bool started = RunBoardCommand(
-        *mainDlg_,
-        [frame](CChipAccess& chip, const ezusb::CEzUsbAccess&) {
-            chip.WriteRegister(STROBE_SFLUSHTX, 0);
-            WriteChipTxFifo(chip, frame.data(), frame.size());
-            chip.WriteRegister(STROBE_STXON, 0);
-        },
-        [this, run = run_, pause] {
-            if (run == run_ && busy_)
-                pause_->Start(pause);
-        },
-        false);
-    if (!started)
-        busy_ = false;
+    WriteChipTxFifo(*mainDlg_, frame.data(), frame.size());
+    mainDlg_->WriteRegister(STROBE_STXON, 0);
+    pausing_ = true;
+    pause_->Start(std::max(1, TxFramePauseMs(frame[0])));
 }
 
 void CQx6559PacketTxPanel::FinishFrame()
 {
-    busy_ = false;
+    pausing_ = false;
     if (stopping_) {
         OnStop();
         return;
@@ -291,7 +258,7 @@ void CQx6559PacketTxPanel::FinishFrame()
     if (packetNumber_ >= countRun_) {
         tick_->Stop();
         stopping_ = true;
-        busy_ = true;
+        pausing_ = true;
         pause_->Start(kTxFinalPauseMs);
         return;
     }
@@ -303,7 +270,10 @@ void CQx6559PacketTxPanel::FinishFrame()
 
 void CQx6559PacketTxPanel::OnStop()
 {
-    StopTest();
+    tick_->Stop();
+    pause_->Stop();
+    pausing_ = false;
+    stopping_ = false;
     mainDlg_->SetUIState(UI_STATE_IDLE);
 }
 
@@ -311,10 +281,7 @@ void CQx6559PacketTxPanel::StopTest()
 {
     tick_->Stop();
     pause_->Stop();
-    // A frame's exchange still on the window job finds its run over.
-    ++run_;
-    busy_ = false;
-    tickDue_ = false;
+    pausing_ = false;
     stopping_ = false;
 }
 

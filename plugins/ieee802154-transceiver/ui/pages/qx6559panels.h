@@ -1,7 +1,7 @@
 #pragma once
 // The QX6559 Normal View's three test panels: TX test modes (a continuous carrier or modulated
 // spectrum), Packet RX (the board captures frames; a worker decodes them) and Packet TX (one frame
-// per tick of the window's packet interval, sent on the window job).
+// per tick of the window's packet interval).
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -231,17 +231,14 @@ private:
     std::array<std::uint8_t, ieee802154::kHexDataSize> hexData_{};
     bool valid_ = false;
 
-    // A run: frames on the packet timer, each sent on the window job and finished after its pause
-    // on the window's clock.
+    // A run: frames on the packet timer, each finished after its pause on the window's clock.
     std::unique_ptr<vnt::ui::Timer> tick_;
     std::unique_ptr<vnt::ui::Timer> pause_;
     std::vector<std::uint8_t> payloadBytes_;
     bool compliantRun_ = false;
     int packetNumber_ = 0;
     int countRun_ = 0;
-    unsigned run_ = 0;
-    // The start's writes, or a frame (its exchange, then its pause), are under way.
-    bool busy_ = false;
+    bool pausing_ = false;
     bool tickDue_ = false;
     bool stopping_ = false;
 };

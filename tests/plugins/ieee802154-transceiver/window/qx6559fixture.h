@@ -21,13 +21,6 @@ protected:
         button->click();
         return Pump([] { return WindowJobsIdle(); });
     }
-    // Moves the window's clock on, then waits for the board exchanges its timers started on the
-    // window job.
-    void Step(int ms)
-    {
-        clock_->Advance(ms);
-        Pump([] { return WindowJobsIdle(); });
-    }
     // The Normal View set to `mhz` and the output power entry `dbm`, as the user types and picks
     // them; the page.
     static QWidget* SetNormalView(QWidget* window, const QString& mhz, const QString& dbm)

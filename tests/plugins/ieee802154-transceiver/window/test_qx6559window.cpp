@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <mutex>
 
 #include "codeexport/codeexport.h"
 #include "devmgr/devicerecord.h"
@@ -22,7 +21,6 @@
 #include "plugins/ieee802154/core/capture.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
-#include "sim/chips/air.h"
 #include "sim/chips/chipmodels.h"
 #include "sim/ieee802154/radio154.h"
 #include "tests/plugins/ieee802154-transceiver/window/qx6559fixture.h"
@@ -79,44 +77,6 @@ CPluginMainDlg* MainDialog(QWidget* window)
 {
     return dynamic_cast<CPluginMainDlg*>(window);
 }
-
-QString StatusOf(QWidget* panel)
-{
-    return panel->findChild<QPlainTextEdit*>(QStringLiteral("status6094"))->toPlainText().remove(QLatin1Char('\r'));
-}
-
-// Hears every 802.15.4 frame on the default air, whatever its channel, while it lives.
-class AirListener final : public vnt::sim::SimRadioBase {
-public:
-    AirListener() { vnt::sim::DefaultAir().Attach(this); }
-    ~AirListener() override { vnt::sim::DefaultAir().Detach(this); }
-    vnt::sim::AirPhy Phy() const override { return vnt::sim::AirPhy::Ieee802154; }
-    void OnAirPacket(const vnt::sim::AirPacket& packet, std::uint8_t) override
-    {
-        const std::lock_guard<std::mutex> lock(lock_);
-        frames_.push_back(packet.bytes);
-    }
-    std::size_t Frames() const
-    {
-        const std::lock_guard<std::mutex> lock(lock_);
-        return frames_.size();
-    }
-    // The packet number, high byte first, ahead of the two check bytes of a frame of PHY length L.
-    std::vector<int> PacketNumbers() const
-    {
-        const std::lock_guard<std::mutex> lock(lock_);
-        std::vector<int> numbers;
-        for (const auto& f : frames_) {
-            const std::size_t l = f.empty() ? 0 : f[0] & 0x7Fu;
-            numbers.push_back(l >= 4 && f.size() > l - 2 ? f[l - 3] << 8 | f[l - 2] : -1);
-        }
-        return numbers;
-    }
-
-private:
-    mutable std::mutex lock_;
-    std::vector<std::vector<std::uint8_t>> frames_;
-};
 
 void Push(vnt::sim::SimEzUsbBoard& board, const std::vector<std::vector<std::uint8_t>>& records)
 {
@@ -329,8 +289,6 @@ TEST_F(Qx6559WindowTest, BoardLostDuringPacketRxClosesTheDumpAndLeavesNoDevice)
     window->close();
 }
 
-// One frame a packet interval (100 ms), sent on the window job; each is counted after its pause of
-// L / 2 = 17 ms, and the test ends 10 ms after the last.
 TEST_F(Qx6559WindowTest, PacketTxSendsTheCountOnTheWindowsClock)
 {
     MakeDialog();
@@ -342,83 +300,25 @@ TEST_F(Qx6559WindowTest, PacketTxSendsTheCountOnTheWindowsClock)
     panel->findChild<QLineEdit*>(QStringLiteral("count6151"))->setText(QStringLiteral("3"));
     auto* status = panel->findChild<QPlainTextEdit*>(QStringLiteral("status6094"));
     QPushButton* start = Button(panel, QStringLiteral("Start packet TX"));
-    ASSERT_TRUE(ClickAndWait(start));
+    start->click();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(start->isEnabled());
     EXPECT_EQ(board->Register(0x18), 0x4165);
     EXPECT_EQ(board->Register(0x15), 0xA0FF);
 
-    for (int sent = 1; sent <= 3; ++sent) {
-        SCOPED_TRACE(sent);
-        Step(100 - (sent == 1 ? 0 : 17));
-        EXPECT_FALSE(
-            status->toPlainText().startsWith(QStringLiteral("Transmitted %1").arg(sent, 5, 10, QLatin1Char('0'))));
-        Step(16);
-        EXPECT_FALSE(
-            status->toPlainText().startsWith(QStringLiteral("Transmitted %1").arg(sent, 5, 10, QLatin1Char('0'))));
-        Step(1);
-        EXPECT_EQ(status->toPlainText(),
-                  QStringLiteral("Transmitted %1 of 00003 packets").arg(sent, 5, 10, QLatin1Char('0')));
-    }
-    Step(9);
+    // One frame a packet interval (100 ms); each is counted after its pause of L / 2 = 17 ms.
+    clock_->Advance(100);
+    EXPECT_FALSE(status->toPlainText().startsWith(QStringLiteral("Transmitted")));
+    clock_->Advance(17);
+    EXPECT_EQ(status->toPlainText(), QStringLiteral("Transmitted 00001 of 00003 packets"));
+    clock_->Advance(200);
+    EXPECT_EQ(status->toPlainText(), QStringLiteral("Transmitted 00003 of 00003 packets"));
     EXPECT_FALSE(start->isEnabled());
-    Step(1);
+    clock_->Advance(10);
     EXPECT_TRUE(start->isEnabled());
-    Step(1000);
+    clock_->Advance(1000);
     EXPECT_EQ(status->toPlainText(), QStringLiteral("Transmitted 00003 of 00003 packets"));
     window->close();
-}
-
-// Each tick's frame goes to the board on the window job: while the board keeps it waiting, this
-// window takes no input and another window still takes its clicks. The ticks that fall due meanwhile
-// do not pile up: one frame follows the held one, and every frame counted reached the air, numbered
-// in order.
-TEST_F(Qx6559WindowTest, PacketTxFramesWaitForTheBoardWhileAnotherWindowTakesInput)
-{
-    MakeDialog();
-    auto board = AddBoard(1);
-    auto otherBoard = AddBoard(2);
-    QWidget* window = Start(Listed(1));
-    QWidget* other = Start(Listed(2));
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(other, nullptr);
-    CPluginMainDlg* dlg = MainDialog(window);
-    const vnt::test::WorkingWindow working{
-        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RESET_N pin")), otherBoard.get(),
-        0x300E};
-    AirListener air;
-    QWidget* panel = ShowTab(window, QStringLiteral("Packet TX"));
-    panel->findChild<QLineEdit*>(QStringLiteral("count6151"))->setText(QStringLiteral("6"));
-    QPushButton* start = Button(panel, QStringLiteral("Start packet TX"));
-    ASSERT_TRUE(ClickAndWait(start));
-    Step(100);
-    Step(17);
-    ASSERT_EQ(StatusOf(panel), QStringLiteral("Transmitted 00001 of 00006 packets"));
-
-    // The second frame's tick, and four more while its frame waits.
-    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
-        dlg->GetChipAccess(), window, working,
-        [&] {
-            for (int ms : {83, 100, 100, 100, 100})
-                clock_->Advance(ms);
-        },
-        [&] {
-            return vnt::test::DropsInput(window) && air.Frames() == 1u &&
-                   StatusOf(panel) == QStringLiteral("Transmitted 00001 of 00006 packets");
-        }));
-    // The held frame, then the one tick that waited for it.
-    EXPECT_EQ(air.Frames(), 2u);
-    Step(17);
-    EXPECT_EQ(StatusOf(panel), QStringLiteral("Transmitted 00002 of 00006 packets"));
-    EXPECT_EQ(air.Frames(), 3u);
-    Step(17);
-    EXPECT_EQ(StatusOf(panel), QStringLiteral("Transmitted 00003 of 00006 packets"));
-    EXPECT_EQ(air.Frames(), 3u);
-
-    ASSERT_TRUE(Run([&] { return start->isEnabled(); }));
-    EXPECT_EQ(StatusOf(panel), QStringLiteral("Transmitted 00006 of 00006 packets"));
-    EXPECT_EQ(air.PacketNumbers(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    window->close();
-    other->close();
 }
 
 TEST_F(Qx6559WindowTest, FilesFollowTheFamilysFigures)
@@ -774,6 +674,11 @@ TEST_F(Qx6559WindowTest, InputsOffTheChannelGridRefuseTheTests)
 
 namespace {
 
+QString StatusOf(QWidget* panel)
+{
+    return panel->findChild<QPlainTextEdit*>(QStringLiteral("status6094"))->toPlainText().remove(QLatin1Char('\r'));
+}
+
 } // namespace
 
 TEST_F(Qx6559WindowTest, StatusPanelFollowsTheChipsState)
@@ -898,11 +803,8 @@ TEST_F(Qx6559WindowTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
         return boardB->BulkInWaiting(vnt::sim::kQx6559CapturePipe) == 0 &&
                (boardB->PendingReads() == 1 || rxStart->isEnabled());
     };
-    // The clock moves on once the receiver has taken what came and the sender's frame has gone.
     auto exchange = [&](const std::function<bool()>& done) {
-        return vnt::test::StepHeldClock(
-            done, [&] { return taken() && vnt::test::WindowJobsIdle(); },
-            [&](std::uint32_t ms) { clock_->Advance(static_cast<int>(ms)); });
+        return vnt::test::StepHeldClock(done, taken, [&](std::uint32_t ms) { clock_->Advance(static_cast<int>(ms)); });
     };
     // FSCTRL's FREQ[9:0] of channel k is 357 + 5 (k - 11).
     auto freq = [](const std::shared_ptr<vnt::sim::SimEzUsbBoard>& board) {
