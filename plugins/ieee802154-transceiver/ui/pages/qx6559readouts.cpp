@@ -51,14 +51,16 @@ CStatusReadouts::ChipRead CQx6559Readouts::StartPoll()
             items[i].address = addresses[i];
             items[i].read = 1;
         }
-        if (chip.Stopping())
-            return {};
-        board.Qx6559RegAccess(items, 3);
         std::uint8_t pins = 0;
-        if (chip.Stopping())
+        // Under the board's lock, so that the poll never comes between the steps of another exchange.
+        const bool read = chip.Exchange([&] {
+            board.Qx6559RegAccess(items, 3);
+            if (board.Qx6559ReadMemMap(&pins, kMapPins, 1) == 0)
+                pins = 0;
+            return true;
+        });
+        if (!read)
             return {};
-        if (board.Qx6559ReadMemMap(&pins, kMapPins, 1) == 0)
-            pins = 0;
         const auto fsmstate = static_cast<std::uint16_t>(items[0].value);
         const auto rssi = static_cast<std::uint16_t>(items[1].value);
         const auto fsctrl = static_cast<std::uint16_t>(items[2].value);

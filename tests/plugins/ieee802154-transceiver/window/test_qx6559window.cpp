@@ -19,6 +19,7 @@
 #include "platform/fileio.h"
 #include "platform/messages.h"
 #include "plugins/ieee802154/core/capture.h"
+#include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/windowjob.h"
 #include "sim/chips/chipmodels.h"
@@ -711,6 +712,40 @@ TEST_F(Qx6559WindowTest, StatusPanelFollowsTheChipsState)
     Run([&] { return state->text() == QStringLiteral("FSM state:\n( 1) IDLE"); });
     EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 1) IDLE"));
     window->close();
+}
+
+// The status poll reads the board under its lock: a poll that falls due while another exchange has
+// the board waits for its end and shows the state the exchange left, not one it passed through.
+TEST_F(Qx6559WindowTest, StatusPollWaitsForAnExchangeThatHasTheBoard)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    auto otherBoard = AddBoard(2);
+    QWidget* window = Start(Listed(1));
+    QWidget* other = Start(Listed(2));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    const vnt::test::WorkingWindow working{
+        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RESET_N pin")), otherBoard.get(),
+        0x300E};
+    CChipStatusPanel* status = MainDialog(window)->StatusPanel();
+    auto* state = window->findChild<QLabel*>(QStringLiteral("state6067"));
+    ASSERT_TRUE(Run([&] { return state->text() == QStringLiteral("FSM state:\n( 0) PD"); }));
+    ASSERT_TRUE(Pump([&] { return !status->PollRunning(); }));
+    auto& radio = board->Qx6559()->Core();
+    {
+        vnt::test::BoardHolder held(MainDialog(window)->GetChipAccess());
+        ASSERT_TRUE(radio.Strobe(0x01)); // SXOSCON: idle, halfway through the exchange
+        clock_->Advance(100);
+        EXPECT_TRUE(status->PollRunning());
+        EXPECT_TRUE(vnt::test::TakesAClick(working));
+        EXPECT_TRUE(status->PollRunning()) << "the poll read the board while another exchange had it";
+        ASSERT_TRUE(radio.Strobe(0x03)); // SRXON: receiving, the exchange's end
+    }
+    ASSERT_TRUE(Pump([&] { return !status->PollRunning(); }));
+    EXPECT_EQ(state->text(), QStringLiteral("FSM state:\n( 6) RX_SFD_SEARCH"));
+    window->close();
+    other->close();
 }
 
 TEST_F(Qx6559WindowTest, FramesSentByOneWindowAreCountedByTheOther)
