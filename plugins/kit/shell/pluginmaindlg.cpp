@@ -276,6 +276,17 @@ bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchan
     return started;
 }
 
+bool CPluginMainDlg::ReadRegistersOn(CChipAccess& chip, RegisterValues& values) const
+{
+    return ReadRanges(chip, family_.Declaration(), values);
+}
+
+void CPluginMainDlg::ShowRegistersRead(const RegisterValues& values)
+{
+    readValues = values;
+    ShowReadValues();
+}
+
 bool CPluginMainDlg::RunBoardExchange(BoardExchange exchange)
 {
     if (!exchange)

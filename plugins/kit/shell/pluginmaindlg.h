@@ -105,6 +105,11 @@ public:
     // (a beep) when nothing was started: no chip, or a job still runs.
     bool RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown = {},
                             bool readBack = true) override;
+    // A full read on a test's worker (the stop steps of a run): the family's registers into
+    // `values` by value index, touching no widget; false when it has none. ShowRegistersRead then
+    // takes them over on the window's thread and shows them, as a refresh does.
+    bool ReadRegistersOn(CChipAccess& chip, std::array<std::uint32_t, kRegisterValueCount>& values) const;
+    void ShowRegistersRead(const std::array<std::uint32_t, kRegisterValueCount>& values);
     // "Write all registers" without its question and the family's prologue, as a RunRegisterCommand.
     bool StartWriteAll(std::function<void()> shown = {});
     // A menu's board exchange (a family's BoardExchange) on the window job; nothing without a board.

@@ -1,11 +1,15 @@
-// Hop Sequence: steps the chip's hop generator through one period on the panel's test job and lists
-// the channels. The worker takes the board number when it starts; progress, the table and the end
-// of the run reach the window's thread as posted calls, and its pauses run on the simulator's clock.
+// Hop Sequence: the generator's set-up and its pause run on the window's job, then the panel's test
+// job steps the chip's hop generator through one period and the window lists the channels. Both
+// take the board number of the click and hold the board's lock for each exchange; progress, the
+// table and the end of the run reach the window's thread as posted calls, and the pauses run on the
+// simulator's clock.
 #include <QLabel>
 #include <memory>
 
 #include "framework/controls/clamp.h"
+#include "platform/clock.h"
 #include "platform/userdialogs.h"
+#include "plugins/ezusb/ezusbchipaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/transceiver-24ghz/core/regtable/qx6546regtable.h"
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
@@ -139,7 +143,6 @@ void CHopSequencePanel::OnStart()
         return;
     }
     const std::uint32_t hops = HopCount(order_->currentIndex());
-    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*mainDlg_).Board());
     QX6546_REG_ITEM setup[7] = {};
     const RegisterWrite writes[7] = {
         {REG_MAIN, kMainReset},         {REG_MAIN, kMainRun},        {REG_MAIN, 0x8004},           {STROBE_SXOSCON, 0},
@@ -149,26 +152,48 @@ void CHopSequencePanel::OnStart()
         setup[i].read = 0;
         setup[i].value = writes[i].value;
     }
-    mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
+    // The set-up's writes and pause run on the window job; the test's state and the worker follow.
+    ezusb::RunBoardCommand(
+        *mainDlg_,
+        [items = std::to_array(setup)](CChipAccess&, const ezusb::CEzUsbAccess& board) mutable {
+            board.Qx6546RegAccess(items.data(), static_cast<std::uint8_t>(items.size()));
+            clock::Sleep(kSetupPauseMs);
+        },
+        [this, hops] {
+            // The board is the one the window has now: a later re-attach does not move the run.
+            const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*mainDlg_).Board());
+            // The test's state, with the window's board check, once the set-up is done.
+            mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
+            if (mainDlg_->GetUIState() == UI_STATE_PACKET_TEST)
+                StartHops(board, hops);
+        },
+        false);
+}
+
+void CHopSequencePanel::StartHops(const ezusb::CEzUsbAccess& board, std::uint32_t hops)
+{
     auto run = std::make_shared<HopRun>();
     job_.Start(
-        [this, board, hops, run, items = std::to_array(setup)](const vnt::kit::TestJob::Context& ctx) mutable {
-            board.Qx6546RegAccess(items.data(), static_cast<std::uint8_t>(items.size()));
-            ctx.Wait(kSetupPauseMs);
+        [this, chip = mainDlg_->GetChipAccess(), board, hops, run](const vnt::kit::TestJob::Context& ctx) {
+            if (!chip)
+                return;
             for (std::uint32_t i = 0; i < hops; ++i) {
                 std::uint16_t channel = 0;
-                if (!WriteOne(board, STROBE_SRFOFF, 0) || !WriteOne(board, STROBE_SHOPSTRB, 0) ||
-                    !WriteOne(board, STROBE_SFSON, 0)) {
-                    run->failed = true;
-                    return;
-                }
-                ctx.Wait(kHopPauseMs);
-                // A pause a stop cut short would read the channel before the synthesizer settled.
-                if (ctx.Stopping())
-                    break;
-                if (board.Qx6546ReadRegister(REG_HOPCHANNEL, &channel) == 0) {
-                    run->failed = true;
-                    return;
+                {
+                    const auto hold = chip->Hold();
+                    if (!WriteOne(board, STROBE_SRFOFF, 0) || !WriteOne(board, STROBE_SHOPSTRB, 0) ||
+                        !WriteOne(board, STROBE_SFSON, 0)) {
+                        run->failed = true;
+                        return;
+                    }
+                    ctx.Wait(kHopPauseMs);
+                    // A pause a stop cut short would read the channel before the synthesizer settled.
+                    if (ctx.Stopping())
+                        break;
+                    if (board.Qx6546ReadRegister(REG_HOPCHANNEL, &channel) == 0) {
+                        run->failed = true;
+                        return;
+                    }
                 }
                 run->readings.push_back(channel);
                 if ((i + 1) % 10 == 0)

@@ -1,6 +1,7 @@
-// Packet RX: the board's FPGA collects each packet at 0x3800; the window polls it on a timer of a
-// quarter of the packet interval, shows and counts each packet and can dump them to a file. The
-// start's set-up with its pauses runs on the window's job.
+// Packet RX: the board's FPGA collects each packet at 0x3800; a window timer of a quarter of the
+// packet interval has the test's worker poll for it, and the window shows and counts each packet
+// the worker fetched and can dump them to a file. The start's set-up with its pauses runs on the
+// window's job; every exchange holds the board's lock.
 #include <QFile>
 #include <QLabel>
 
@@ -9,9 +10,9 @@
 #include "framework/controls/uiclock.h"
 #include "platform/clock.h"
 #include "platform/userdialogs.h"
+#include "plugins/ezusb/ezusbchipaccess.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/kit/shell/windowjob.h"
 #include "plugins/transceiver-24ghz/core/regtable/qx6546regtable.h"
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
@@ -184,7 +185,7 @@ std::optional<std::vector<RegisterWrite>> CPacketRxPanel::PanelWrites(std::uint1
 
 bool CPacketRxPanel::IsStopped() const
 {
-    return !starting_ && !timer_->IsActive();
+    return !starting_ && !running_;
 }
 
 void CPacketRxPanel::OnBrowse()
@@ -198,17 +199,16 @@ void CPacketRxPanel::OnBrowse()
 void CPacketRxPanel::OnStart()
 {
     const auto& block = normalView_->Block();
-    if (!PrepareRegisters() || !block) {
+    // A stopped run still sending its stop ends first.
+    if (job_.IsRunning() || !PrepareRegisters() || !block) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
     expected_ = static_cast<std::uint32_t>(io::ParseInt(count_->text().toStdString()).value_or(0));
     crcRun_ = crc_->isChecked();
-    mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
     stats_ = RxStatistics{};
     buffer_.fill(0);
 
-    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*mainDlg_).Board());
     const std::vector<MapByte> setup =
         PacketTestSetup(kModeRxSetup, mainDlg_->GetEmNumber(), normalView_->SpiDivider());
     std::vector<RegisterWrite> writes;
@@ -220,8 +220,9 @@ void CPacketRxPanel::OnStart()
     }
     writes.push_back({REG_INT, check_.intValue});
     starting_ = true;
-    const bool started = mainDlg_->Job()->Start(
-        [board, setup, writes] {
+    const bool started = ezusb::RunBoardCommand(
+        *mainDlg_,
+        [setup, writes](CChipAccess&, const ezusb::CEzUsbAccess& board) {
             WriteMapBytes(board, setup);
             WriteRegisters(board, writes);
             clock::Sleep(kSettleMs);
@@ -234,23 +235,94 @@ void CPacketRxPanel::OnStart()
         },
         [this] {
             starting_ = false;
-            if (mainDlg_->GetUIState() != UI_STATE_PACKET_TEST)
-                return;
-            // A dump file that cannot be opened is said once; the test runs without it.
-            if (!dumpFile_->text().isEmpty()) {
-                dump_ = std::fopen(QFile::encodeName(dumpFile_->text()).constData(), "wb");
-                if (!dump_)
-                    vnt::ui::MessageBox(this, QStringLiteral("Could not open the specified file for write access!"),
-                                        QStringLiteral("Vantrel\u00AE Studio"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
-            }
-            preview_->setPlainText(QStringLiteral("Waiting..."));
-            timer_->Start(std::max(1, static_cast<int>(mainDlg_->GetPacketTxSpeed()) / 4));
-        });
-    if (!started) {
+            // The test's state, with the window's board check, once the set-up is done.
+            mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
+            if (mainDlg_->GetUIState() == UI_STATE_PACKET_TEST)
+                StartReceiver();
+        },
+        false);
+    if (!started)
         starting_ = false;
-        mainDlg_->SetUIState(UI_STATE_IDLE);
-        vnt::ui::MessageBeep(0xFFFFFFFF);
+}
+
+void CPacketRxPanel::StartReceiver()
+{
+    // A dump file that cannot be opened is said once; the test runs without it.
+    if (!dumpFile_->text().isEmpty()) {
+        dump_ = std::fopen(QFile::encodeName(dumpFile_->text()).constData(), "wb");
+        if (!dump_)
+            vnt::ui::MessageBox(this, QStringLiteral("Could not open the specified file for write access!"),
+                                QStringLiteral("Vantrel\u00AE Studio"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
     }
+    preview_->setPlainText(QStringLiteral("Waiting..."));
+    running_ = true;
+    sendStop_ = false;
+    ticks_.Clear();
+    // The board is the one the window has now: a later re-attach does not move a running test.
+    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*mainDlg_).Board());
+    auto end = std::make_shared<RxRunEnd>();
+    end->values = mainDlg_->readValues;
+    job_.Start([this, chip = mainDlg_->GetChipAccess(), board, expected = expected_,
+                end](const vnt::kit::TestJob::Context& ctx) { ReceiveLoop(ctx, chip, board, expected, *end); },
+               [this, end] { OnRunEnded(*end); });
+    timer_->Start(std::max(1, static_cast<int>(mainDlg_->GetPacketTxSpeed()) / 4));
+}
+
+void CPacketRxPanel::ReceiveLoop(const vnt::kit::TestJob::Context& ctx, CChipAccess* chip,
+                                 const ezusb::CEzUsbAccess& board, std::uint32_t expected, RxRunEnd& end)
+{
+    if (!chip)
+        return;
+    std::uint32_t received = 0;
+    while (ticks_.Take(ctx)) {
+        FetchedPacket packet;
+        bool last = false;
+        {
+            const auto hold = chip->Hold();
+            if (ctx.Stopping())
+                break;
+            std::uint8_t waiting = 0;
+            if (board.Execute(kCmdPacketWaiting, true, &waiting, 0, 0, 1) == 0) {
+                end.silent = true;
+                return;
+            }
+            // A failed read skips the tick: nothing of an old buffer is counted again.
+            if (waiting == 0 || board.Qx6546ReadMemMap(packet.bytes.data(), MAP_RX_PACKET, kRxPacketSize) == 0)
+                continue;
+            last = ++received >= expected;
+            if (last) {
+                SendStop(*chip, board, end);
+            } else {
+                WriteMapBytes(board, {{MAP_MODE, kModeRxSetup}});
+            }
+            std::uint16_t status = 0;
+            board.Qx6546ReadRegister(REG_PKTSTATUS, &status);
+            packet.status = status;
+            if (!last) {
+                WriteMapBytes(board, {{MAP_MODE, kModeRxRunning}});
+                board.Qx6546WriteRegister(STROBE_SRX, 0);
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> lock(fetchedLock_);
+            fetched_.push_back(packet);
+        }
+        ctx.Post([this] { DrainPackets(); });
+        if (last)
+            return;
+    }
+    if (sendStop_.load()) {
+        const auto hold = chip->Hold();
+        SendStop(*chip, board, end);
+    }
+}
+
+void CPacketRxPanel::SendStop(CChipAccess& chip, const ezusb::CEzUsbAccess& board, RxRunEnd& end) const
+{
+    // The strobe's read-back follows only a write that went through.
+    if (board.Qx6546WriteRegister(STROBE_SFSON, 0) != 0)
+        end.readBack = mainDlg_->ReadRegistersOn(chip, end.values);
+    WriteMapBytes(board, {{MAP_3007, 0}, {MAP_3006, 0}});
 }
 
 void CPacketRxPanel::OnTimer()
@@ -260,49 +332,54 @@ void CPacketRxPanel::OnTimer()
         mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
         return;
     }
-    const auto board = BoardOf(*mainDlg_);
-    std::uint8_t waiting = 0;
-    // A board that does not answer the tick's request ends the test as the status poll ends a
-    // window on such a board: the communication message, then the close.
-    if (board.Execute(kCmdPacketWaiting, true, &waiting, 0, 0, 1) == 0) {
-        StopTest();
-        mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
-        if (CChipStatusPanel* panel = mainDlg_->StatusPanel())
-            panel->ReportBoardNotAnswering(kBoardName);
-        return;
+    ticks_.Give();
+}
+
+void CPacketRxPanel::DrainPackets()
+{
+    std::vector<FetchedPacket> packets;
+    {
+        const std::lock_guard<std::mutex> lock(fetchedLock_);
+        packets.swap(fetched_);
     }
-    // A failed read skips the tick: nothing of an old buffer is counted again.
-    if (waiting == 0)
-        return;
-    std::array<std::uint8_t, 256> packet{};
-    if (board.Qx6546ReadMemMap(packet.data(), MAP_RX_PACKET, kRxPacketSize) == 0)
-        return;
-    buffer_ = packet;
+    for (const FetchedPacket& p : packets)
+        OnPacket(p);
+}
+
+void CPacketRxPanel::OnPacket(const FetchedPacket& packet)
+{
+    buffer_ = packet.bytes;
     ++stats_.received;
-    const bool last = stats_.received >= expected_;
-    std::uint32_t status = 0;
-    if (last) {
-        timer_->Stop();
-        mainDlg_->WriteRegisterAndRefresh(STROBE_SFSON, 0);
-        WriteMapBytes(board, {{MAP_3007, 0}, {MAP_3006, 0}});
-        mainDlg_->ReadRegister(REG_PKTSTATUS, &status);
-    } else {
-        WriteMapBytes(board, {{MAP_MODE, kModeRxSetup}});
-        mainDlg_->ReadRegister(REG_PKTSTATUS, &status);
-        WriteMapBytes(board, {{MAP_MODE, kModeRxRunning}});
-        mainDlg_->WriteRegister(STROBE_SRX, 0);
-    }
-    const bool crcOk = (status & kPktCrcOk) != 0;
+    const bool crcOk = (packet.status & kPktCrcOk) != 0;
     if (dump_)
         std::fputs(crcOk ? "CRC ok " : "CRC error ", dump_);
     CountReceivedPacket(stats_, expected_, crcOk);
     ShowPacket();
     preview_->setPlainText(QString::fromLatin1(RxStatisticsText(stats_, expected_, crcRun_).c_str()));
+}
+
+void CPacketRxPanel::OnRunEnded(const RxRunEnd& end)
+{
+    timer_->Stop();
+    running_ = false;
     // The last packet is in the dump before the run ends.
-    if (last) {
-        StopTest();
-        mainDlg_->SetUIState(UI_STATE_IDLE);
+    DrainPackets();
+    if (end.readBack)
+        mainDlg_->ShowRegistersRead(end.values);
+    if (dump_) {
+        std::fclose(dump_);
+        dump_ = nullptr;
     }
+    if (end.silent) {
+        // A board that does not answer the tick's request ends the test as the status poll ends a
+        // window on such a board: the communication message, then the close.
+        mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
+        if (CChipStatusPanel* panel = mainDlg_->StatusPanel())
+            panel->ReportBoardNotAnswering(kBoardName);
+        return;
+    }
+    // A lost board leaves the window without a device (SetUIState's rule).
+    mainDlg_->SetUIState(UI_STATE_IDLE);
 }
 
 void CPacketRxPanel::ShowPacket()
@@ -317,15 +394,25 @@ void CPacketRxPanel::ShowPacket()
 
 void CPacketRxPanel::OnStop()
 {
-    StopTest();
-    mainDlg_->WriteRegisterAndRefresh(STROBE_SFSON, 0);
-    WriteMapBytes(BoardOf(*mainDlg_), {{MAP_3007, 0}, {MAP_3006, 0}});
-    mainDlg_->SetUIState(UI_STATE_IDLE);
+    if (!running_)
+        return;
+    running_ = false;
+    timer_->Stop();
+    sendStop_ = true;
+    job_.RequestStop();
+    ticks_.Wake();
 }
 
 void CPacketRxPanel::StopTest()
 {
     timer_->Stop();
+    running_ = false;
+    sendStop_ = false;
+    job_.RequestStop();
+    ticks_.Wake();
+    job_.StopAndJoin();
+    // Packets the worker fetched before it ended still reach the display and the dump.
+    DrainPackets();
     if (dump_) {
         std::fclose(dump_);
         dump_ = nullptr;

@@ -1,6 +1,7 @@
 // Packet TX: one packet per tick of the packet interval, written into the board's TX buffer with
 // its header and sent by the FPGA on STX. The start's set-up with its pause runs on the window's
-// job; the pause after the last packet runs on the window's clock.
+// job; the test's worker sends a packet for each tick of the window's timer, waits out the pause
+// after the last one and sends the stop. Every exchange holds the board's lock.
 #include <QLabel>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +12,8 @@
 #include "framework/regdesc/regdesc.h"
 #include "platform/clock.h"
 #include "platform/userdialogs.h"
+#include "plugins/ezusb/ezusbchipaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/kit/shell/windowjob.h"
 #include "plugins/transceiver-24ghz/core/regtable/qx6546regtable.h"
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
@@ -23,7 +24,7 @@ namespace vnt::qx6546 {
 namespace {
 
 constexpr std::uint32_t kSettleMs = 5;
-constexpr int kFinishMs = 10;
+constexpr std::uint32_t kFinishMs = 10;
 constexpr std::size_t kTextField = 300;
 constexpr std::size_t kTextMax = 250;
 
@@ -61,7 +62,7 @@ CPacketTxPanel::CPacketTxPanel(CPluginMainDlg* window, CQx6546NormalView* normal
       size_(new CColorEdit(this)), count_(new CColorEdit(this)),
       manualInit_(new QCheckBox(QStringLiteral("Manual init"), this)), random_(new CColorMultiLineEdit(this)),
       initialize_(new QPushButton(QStringLiteral("Initialize"), this)), payload_(new CColorEdit(this)),
-      tick_(vnt::ui::Clock::Current().MakeTimer()), finish_(vnt::ui::Clock::Current().MakeTimer())
+      tick_(vnt::ui::Clock::Current().MakeTimer())
 {
     const char* labels[] = {"Preamble count:", "Sync word:", "Packet size:", "Packet count:"};
     for (int i = 0; i < 4; ++i)
@@ -109,7 +110,6 @@ CPacketTxPanel::CPacketTxPanel(CPluginMainDlg* window, CQx6546NormalView* normal
     connect(start_, &QPushButton::clicked, this, [this] { OnStart(); });
     connect(stop_, &QPushButton::clicked, this, [this] { OnStop(); });
     tick_->timeout = [this] { OnTick(); };
-    finish_->timeout = [this] { OnStop(); };
 }
 
 CPacketTxPanel::~CPacketTxPanel()
@@ -251,23 +251,22 @@ std::optional<std::vector<RegisterWrite>> CPacketTxPanel::PanelWrites(std::uint1
 
 bool CPacketTxPanel::IsStopped() const
 {
-    return !starting_ && !tick_->IsActive() && !finish_->IsActive();
+    return !starting_ && !running_;
 }
 
 void CPacketTxPanel::OnStart()
 {
     const auto& block = normalView_->Block();
-    if (!PrepareRegisters() || !block) {
+    // A stopped run still sending its stop ends first.
+    if (job_.IsRunning() || !PrepareRegisters() || !block) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
     countRun_ = Number(count_);
     payloadSize_ = Number(size_);
     txMode_ = PacketTxMode(check_.intValue, false);
-    mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
     sent_ = 0;
 
-    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*mainDlg_).Board());
     const std::vector<MapByte> setup = PacketTestSetup(txMode_, mainDlg_->GetEmNumber(), normalView_->SpiDivider());
     std::vector<RegisterWrite> writes;
     if (!manualInit_->isChecked()) {
@@ -278,8 +277,9 @@ void CPacketTxPanel::OnStart()
     writes.push_back({REG_INT, check_.intValue});
     writes.push_back({STROBE_SXOSCON, 0});
     starting_ = true;
-    const bool started = mainDlg_->Job()->Start(
-        [board, setup, writes] {
+    const bool started = ezusb::RunBoardCommand(
+        *mainDlg_,
+        [setup, writes](CChipAccess&, const ezusb::CEzUsbAccess& board) {
             WriteMapBytes(board, setup);
             WriteRegisters(board, writes);
             clock::Sleep(kSettleMs);
@@ -287,13 +287,78 @@ void CPacketTxPanel::OnStart()
         },
         [this] {
             starting_ = false;
+            // The test's state, with the window's board check, once the set-up is done.
+            mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
             if (mainDlg_->GetUIState() == UI_STATE_PACKET_TEST)
-                tick_->Start(static_cast<int>(mainDlg_->GetPacketTxSpeed()));
-        });
-    if (!started) {
+                StartTransmitter();
+        },
+        false);
+    if (!started)
         starting_ = false;
-        mainDlg_->SetUIState(UI_STATE_IDLE);
-        vnt::ui::MessageBeep(0xFFFFFFFF);
+}
+
+void CPacketTxPanel::StartTransmitter()
+{
+    TxRun run;
+    run.source = source_;
+    run.payloadSize = payloadSize_;
+    run.randomData = randomData_;
+    run.text = payload_->text().toLatin1().toStdString();
+    run.hexData = hexData_;
+    run.count = countRun_;
+    run.intValue = check_.intValue;
+    run.txMode = txMode_;
+    running_ = true;
+    sendStop_ = false;
+    ticks_.Clear();
+    // The board is the one the window has now: a later re-attach does not move a running test.
+    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*mainDlg_).Board());
+    job_.Start([this, chip = mainDlg_->GetChipAccess(), board,
+                run = std::move(run)](const vnt::kit::TestJob::Context& ctx) { TransmitLoop(ctx, chip, board, run); },
+               [this] {
+                   tick_->Stop();
+                   running_ = false;
+                   // A lost board leaves the window without a device (SetUIState's rule).
+                   mainDlg_->SetUIState(UI_STATE_IDLE);
+               });
+    tick_->Start(static_cast<int>(mainDlg_->GetPacketTxSpeed()));
+}
+
+void CPacketTxPanel::TransmitLoop(const vnt::kit::TestJob::Context& ctx, CChipAccess* chip,
+                                  const ezusb::CEzUsbAccess& board, const TxRun& run)
+{
+    if (!chip)
+        return;
+    std::uint32_t sent = 0;
+    bool finished = false;
+    while (!finished && ticks_.Take(ctx)) {
+        const TxPacket p =
+            BuildTxPacket(run.source, run.payloadSize, run.randomData.data(), run.text, run.hexData, sent);
+        {
+            const auto hold = chip->Hold();
+            if (ctx.Stopping())
+                break;
+            board.Qx6546WriteMemMap(p.payload.data(), MAP_TX_PAYLOAD, static_cast<std::uint16_t>(p.payload.size()));
+            board.Qx6546WriteMemMap(p.header.data(), MAP_TX_HEADER, 3);
+            WriteMapBytes(board, {{MAP_MODE, run.txMode}, {MAP_MODE, PacketTxMode(run.intValue, true)}});
+            board.Qx6546WriteRegister(STROBE_STX, 0);
+        }
+        ++sent;
+        ctx.Post([this, sent] {
+            sent_ = sent;
+            preview_->setPlainText(QString::asprintf("Transmitted %05u of %05u packets", sent_, countRun_));
+        });
+        if (sent >= run.count) {
+            // The last packet leaves the chip before the stop.
+            ctx.Wait(kFinishMs);
+            finished = true;
+        }
+    }
+    // A stop the user asked for, or the count reached; a run the window ends (close, loss) sends
+    // nothing more.
+    if (sendStop_.load() || (finished && !ctx.Stopping())) {
+        const auto hold = chip->Hold();
+        WriteMapBytes(board, {{MAP_3007, 0}, {MAP_3006, 0}, {MAP_MODE, run.txMode}});
     }
 }
 
@@ -304,32 +369,28 @@ void CPacketTxPanel::OnTick()
         mainDlg_->SetUIState(UI_STATE_NO_DEVICE);
         return;
     }
-    const std::string text = payload_->text().toLatin1().toStdString();
-    const TxPacket p = BuildTxPacket(source_, payloadSize_, randomData_.data(), text, hexData_, sent_);
-    const auto board = BoardOf(*mainDlg_);
-    board.Qx6546WriteMemMap(p.payload.data(), MAP_TX_PAYLOAD, static_cast<std::uint16_t>(p.payload.size()));
-    board.Qx6546WriteMemMap(p.header.data(), MAP_TX_HEADER, 3);
-    WriteMapBytes(board, {{MAP_MODE, txMode_}, {MAP_MODE, PacketTxMode(check_.intValue, true)}});
-    mainDlg_->WriteRegister(STROBE_STX, 0);
-    ++sent_;
-    preview_->setPlainText(QString::asprintf("Transmitted %05u of %05u packets", sent_, countRun_));
-    if (sent_ >= countRun_) {
-        tick_->Stop();
-        finish_->Start(kFinishMs);
-    }
+    ticks_.Give();
 }
 
 void CPacketTxPanel::OnStop()
 {
-    StopTest();
-    WriteMapBytes(BoardOf(*mainDlg_), {{MAP_3007, 0}, {MAP_3006, 0}, {MAP_MODE, txMode_}});
-    mainDlg_->SetUIState(UI_STATE_IDLE);
+    if (!running_)
+        return;
+    running_ = false;
+    tick_->Stop();
+    sendStop_ = true;
+    job_.RequestStop();
+    ticks_.Wake();
 }
 
 void CPacketTxPanel::StopTest()
 {
     tick_->Stop();
-    finish_->Stop();
+    running_ = false;
+    sendStop_ = false;
+    job_.RequestStop();
+    ticks_.Wake();
+    job_.StopAndJoin();
 }
 
 void CPacketTxPanel::resizeEvent(QResizeEvent* e)

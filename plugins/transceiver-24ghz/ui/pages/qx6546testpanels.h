@@ -1,17 +1,21 @@
 #pragma once
 // The QX6546 Normal View's test panels: Simple RX and Simple TX (continuous, unbuffered), Packet RX
-// and Packet TX (the board's FPGA buffers the packets; both run on window timers), FH Network and
-// Hop Sequence (a worker steps the chip's hop generator). Board sequences with pauses run off the
-// GUI thread, on the window's job or the panel's test job.
+// and Packet TX (the board's FPGA buffers the packets; both paced by window timers whose ticks
+// their test job's worker serves), FH Network and Hop Sequence (a worker steps the chip's hop
+// generator). Board exchanges run off the GUI thread, on the window's job or the panel's test job,
+// under the board's lock.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/controls/coloredit.h"
@@ -21,6 +25,7 @@
 #include "plugins/transceiver-24ghz/core/net/fhframes.h"
 #include "plugins/transceiver-24ghz/ui/family/qx6546board.h"
 
+class CChipAccess;
 class CListCtrlEx;
 class QLabel;
 namespace vnt::ui {
@@ -30,6 +35,50 @@ class Timer;
 namespace vnt::qx6546 {
 
 class CQx6546NormalView;
+
+// A window timer's ticks handed to a test's worker, which serves each with one board exchange: a
+// tick that falls due while the worker still serves the last one follows it at once, so a slow
+// board never piles ticks up and the window's thread never waits for it.
+class TickHandOver {
+public:
+    // Window's thread.
+    void Give()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            due_ = true;
+        }
+        wake_.notify_all();
+    }
+    // After the worker's stop was asked for: lets a worker waiting for a tick see it.
+    void Wake()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+        }
+        wake_.notify_all();
+    }
+    void Clear()
+    {
+        const std::lock_guard<std::mutex> lock(lock_);
+        due_ = false;
+    }
+    // Worker: waits for a tick; false once the run is asked to stop.
+    bool Take(const vnt::kit::TestJob::Context& ctx)
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        wake_.wait(lock, [&] { return due_ || ctx.Stopping(); });
+        if (ctx.Stopping())
+            return false;
+        due_ = false;
+        return true;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool due_ = false;
+};
 
 // What the Normal View asks of its test panels beyond the panel protocol.
 class CQx6546TestPanel : public CPluginPanel {
@@ -121,9 +170,12 @@ public:
     bool IsOutsideRegisterList(std::uint32_t address) const override;
     std::optional<std::vector<RegisterWrite>> PanelWrites(std::uint16_t normalViewGrmdm) const override;
     bool IsStopped() const override;
-    // Ends a run without touching the board (timer stopped, dump file closed).
+    // Ends a run without touching the board: the worker stopped and joined, the dump file closed.
     void StopTest() override;
+    void AskToStop() override { OnStop(); }
     void OnStart();
+    // Asks the worker to send the board the stop and end; the test ends on the window's thread
+    // once it has (OnRunEnded).
     void OnStop();
 
     const RxStatistics& Statistics() const { return stats_; }
@@ -136,7 +188,30 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // A packet the worker fetched, with the chip's packet status read after it.
+    struct FetchedPacket {
+        std::array<std::uint8_t, 256> bytes{};
+        std::uint32_t status = 0;
+    };
+    // What a run leaves for its end on the window's thread.
+    struct RxRunEnd {
+        bool silent = false; // the board did not answer a tick's request
+        // The registers read after the stop's strobe, over the window's values of the start.
+        bool readBack = false;
+        std::array<std::uint32_t, 256> values{};
+    };
+
+    // Once the start's set-up is done: the worker and the timer.
+    void StartReceiver();
+    void ReceiveLoop(const vnt::kit::TestJob::Context& ctx, CChipAccess* chip, const ezusb::CEzUsbAccess& board,
+                     std::uint32_t expected, RxRunEnd& end);
+    // The stop's strobe with its read-back, and the board's stop bytes; on the worker, lock held.
+    void SendStop(CChipAccess& chip, const ezusb::CEzUsbAccess& board, RxRunEnd& end) const;
     void OnTimer();
+    // Window's thread: counts, dumps and shows the packets the worker has fetched so far.
+    void DrainPackets();
+    void OnPacket(const FetchedPacket& packet);
+    void OnRunEnded(const RxRunEnd& end);
     void ShowPacket();
     void OnBrowse();
 
@@ -154,10 +229,18 @@ private:
     // A run.
     std::unique_ptr<vnt::ui::Timer> timer_;
     bool starting_ = false;
+    bool running_ = false; // from the start until the stop is asked for
     RxStatistics stats_;
     std::uint32_t expected_ = 0;
     bool crcRun_ = true;
     std::FILE* dump_ = nullptr;
+    // Shared with the worker.
+    TickHandOver ticks_;
+    std::atomic<bool> sendStop_{false};
+    std::mutex fetchedLock_;
+    std::vector<FetchedPacket> fetched_;
+    // Last: joined before the rest of the panel goes.
+    vnt::kit::TestJob job_{this};
 };
 
 class CPacketTxPanel final : public CQx6546TestPanel {
@@ -177,8 +260,12 @@ public:
     bool IsOutsideRegisterList(std::uint32_t address) const override;
     std::optional<std::vector<RegisterWrite>> PanelWrites(std::uint16_t normalViewGrmdm) const override;
     bool IsStopped() const override;
+    // Ends a run without touching the board: the worker stopped and joined.
     void StopTest() override;
+    void AskToStop() override { OnStop(); }
     void OnStart();
+    // Asks the worker to send the board the stop and end; the test ends on the window's thread
+    // once it has.
     void OnStop();
     void OnInitialize();
     void SetSource(int source);
@@ -194,6 +281,21 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // What the worker sends: the payload settings of the start, fixed for the run.
+    struct TxRun {
+        int source = PAYLOAD_RANDOM;
+        std::uint32_t payloadSize = 0;
+        std::array<std::uint8_t, 256> randomData{};
+        std::string text;
+        std::vector<std::uint8_t> hexData;
+        std::uint32_t count = 0;
+        std::uint16_t intValue = 0;
+        std::uint8_t txMode = 0;
+    };
+
+    void StartTransmitter();
+    void TransmitLoop(const vnt::kit::TestJob::Context& ctx, CChipAccess* chip, const ezusb::CEzUsbAccess& board,
+                      const TxRun& run);
     void OnTick();
     void CheckPayload();
     void ShowRandomData();
@@ -215,11 +317,16 @@ private:
     std::vector<std::uint8_t> hexData_;
     // A run.
     std::unique_ptr<vnt::ui::Timer> tick_;
-    std::unique_ptr<vnt::ui::Timer> finish_;
     bool starting_ = false;
+    bool running_ = false; // from the start until the stop is asked for
     std::uint32_t sent_ = 0;
     std::uint32_t countRun_ = 0;
     std::uint8_t txMode_ = 0;
+    // Shared with the worker.
+    TickHandOver ticks_;
+    std::atomic<bool> sendStop_{false};
+    // Last: joined before the rest of the panel goes.
+    vnt::kit::TestJob job_{this};
 };
 
 class CFhNetworkPanel final : public CQx6546TestPanel {
@@ -321,6 +428,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Once the set-up is done: the worker that steps the hops on `board`.
+    void StartHops(const ezusb::CEzUsbAccess& board, std::uint32_t hops);
+
     QComboBox* order_;
     CColorEdit* value_;
     CColorEdit* count_;

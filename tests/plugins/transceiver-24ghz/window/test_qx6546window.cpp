@@ -562,13 +562,127 @@ TEST_F(Qx6546WindowTest, PacketsSentByOneWindowAreCountedAndDumpedByTheOther)
     // Two lost: the test waits for the count until it is stopped.
     vnt::sim::DefaultAir().DropNext(2);
     ASSERT_TRUE(run(10));
-    clock_->Advance(200);
+    ASSERT_TRUE(Run([&] { return Text(rx, "preview6082").startsWith(QStringLiteral("Received 00008 packets")); }));
     ASSERT_TRUE(Button(rx, QStringLiteral("Stop RX"))->isEnabled());
     Button(rx, QStringLiteral("Stop RX"))->click();
+    ASSERT_TRUE(Pump([&] { return Button(rx, QStringLiteral("Start buffered RX"))->isEnabled(); }));
     EXPECT_TRUE(Text(rx, "preview6082").startsWith(QStringLiteral("Received 00008 packets")));
     EXPECT_EQ(boardB->Qx6546Strobes().back(), 0x61);
     a->close();
     b->close();
+}
+
+// The packet tests' set-up and the hop sequence's run on the window job, the packet tests' ticks
+// and stops on their test's worker, all under the board's lock: while a window's board keeps them
+// waiting another window still takes its clicks, and once the board is free they reach the chip. A
+// close while the stop waits for the board follows the test's end.
+TEST_F(Qx6546WindowTest, TestsWaitForTheBoardWhileAnotherWindowTakesInput)
+{
+    MakeDialog();
+    auto boardA = AddBoard(0);
+    auto boardB = AddBoard(1);
+    auto boardC = AddBoard(2);
+    vnt_dlg_data_t* recordB = Listed(1);
+    QWidget* a = Start(Listed(0));
+    QWidget* b = Start(recordB);
+    QWidget* c = Start(Listed(2));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    const vnt::test::WorkingWindow working{
+        c, Box(ShowTab(c, QStringLiteral("Register View")), QStringLiteral("RX pin")), boardC.get(), 0x300D};
+    ASSERT_TRUE(Settled(c));
+    for (QWidget* w : {a, b}) {
+        auto* list = w->findChild<CListCtrlEx*>(QStringLiteral("presets"));
+        list->SetCurSel(1);
+        Q_EMIT list->notification(CListCtrlEx::kSelectionChanged);
+    }
+    QWidget* tx = ShowTab(a, QStringLiteral("Packet TX"));
+    QWidget* rx = ShowTab(b, QStringLiteral("Packet RX"));
+    QPushButton* txStart = Button(tx, QStringLiteral("Start buffered TX"));
+    QPushButton* txStop = Button(tx, QStringLiteral("Stop TX"));
+    QPushButton* rxStart = Button(rx, QStringLiteral("Start buffered RX"));
+    QPushButton* rxStop = Button(rx, QStringLiteral("Stop RX"));
+    auto chipOf = [](QWidget* w) { return dynamic_cast<IPluginWindow*>(w)->GetChipAccess(); };
+    auto click = [](QPushButton* button) { return [button] { QTest::mouseClick(button, Qt::LeftButton); }; };
+    auto sent = [&] {
+        const auto strobes = boardA->Qx6546Strobes();
+        return std::count(strobes.begin(), strobes.end(), std::uint8_t{0x63}); // STX
+    };
+    auto idleWith = [](QPushButton* button) {
+        return [button] { return vnt::test::WindowJobsIdle() && button->isEnabled(); };
+    };
+    Named(tx, "count6252")->setText(QStringLiteral("2"));
+    Named(rx, "count6079")->setText(QStringLiteral("1"));
+
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(chipOf(a), a, working, click(txStart), {}, idleWith(txStop)));
+    EXPECT_EQ(boardA->Memory(0x3002), 0xB0);
+    EXPECT_EQ(boardA->Register(0x23), kPacketTxInt);
+    // A tick's packet, sent before anyone listens.
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        chipOf(a), a, working, [&] { clock_->Advance(100); }, [&] { return sent() == 0; },
+        [&] {
+            return sent() == 1 && Text(tx, "preview6082") == QStringLiteral("Transmitted 00001 of 00002 packets");
+        }));
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(chipOf(b), b, working, click(rxStart), {}, idleWith(rxStop)));
+    EXPECT_EQ(boardB->Memory(0x3002), 0x60);
+    EXPECT_EQ(boardB->Register(0x23), 0x0010);
+    // The second packet reaches the receiver's board while its board is held: its ticks wait.
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        chipOf(b), b, working,
+        [&] {
+            clock_->Advance(100);
+            // The strobe is logged before the packet is on the air.
+            ASSERT_TRUE(Pump([&] { return boardB->Qx6546PacketsWaiting() == 1; }));
+            clock_->Advance(25);
+            QCoreApplication::processEvents();
+        },
+        [&] { return boardB->Qx6546PacketsWaiting() == 1; }, idleWith(rxStart)));
+    EXPECT_EQ(Text(rx, "preview6082"), QStringLiteral("Received 00001 packets\nLost 00000 packets\nCRC errors: "
+                                                      "00000\nPacket error rate:  0 %"));
+    EXPECT_EQ(boardB->Qx6546Strobes().back(), 0x61); // SFSON
+    EXPECT_EQ(boardB->Memory(0x3007), 0);
+    ASSERT_TRUE(Pump(idleWith(txStart)));
+    EXPECT_EQ(boardA->Memory(0x3007), 0);
+    EXPECT_EQ(boardA->Memory(0x3002), 0xB0);
+
+    // Stops.
+    Named(tx, "count6252")->setText(QStringLiteral("100"));
+    Named(rx, "count6079")->setText(QStringLiteral("100"));
+    rxStart->click();
+    ASSERT_TRUE(Pump(idleWith(rxStop)));
+    txStart->click();
+    ASSERT_TRUE(Pump(idleWith(txStop)));
+    ASSERT_TRUE(Run([&] { return sent() >= 3; }));
+    ASSERT_TRUE(Pump([&] { return boardA->Memory(0x3002) == 0xF0; }));
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        chipOf(a), a, working, click(txStop), [&] { return !txStart->isEnabled() && boardA->Memory(0x3007) == 15; },
+        idleWith(txStart)));
+    EXPECT_EQ(boardA->Memory(0x3007), 0);
+    EXPECT_EQ(boardA->Memory(0x3002), 0xB0);
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        chipOf(b), b, working,
+        [&] {
+            QTest::mouseClick(rxStop, Qt::LeftButton);
+            b->close();
+        },
+        [&] { return recordB->pDialog != nullptr && boardB->Memory(0x3007) == 15; },
+        [&] { return recordB->pDialog == nullptr; }));
+    EXPECT_EQ(boardB->Qx6546Strobes().back(), 0x61);
+    EXPECT_EQ(boardB->Memory(0x3007), 0);
+
+    // Hop sequence: four hops of order 2.
+    QWidget* hop = ShowTab(a, QStringLiteral("Hop Sequence"));
+    auto* order = hop->findChild<QComboBox*>();
+    order->setCurrentIndex(0);
+    Q_EMIT order->activated(0);
+    QPushButton* generate = Button(hop, QStringLiteral("Generate hop sequence"));
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(chipOf(a), a, working, click(generate), {}, [&] {
+        return idleWith(generate)() && Text(hop, "output6082").startsWith(QStringLiteral("0x000:"));
+    }));
+    EXPECT_EQ(boardA->Register(0x24), 0x0850);
+    a->close();
+    c->close();
 }
 
 TEST_F(Qx6546WindowTest, UnpluggedDuringPacketRxLeavesNoDeviceAndSendsNoStrobe)
@@ -581,7 +695,13 @@ TEST_F(Qx6546WindowTest, UnpluggedDuringPacketRxLeavesNoDeviceAndSendsNoStrobe)
     QWidget* rx = ShowTab(window, QStringLiteral("Packet RX"));
     Button(rx, QStringLiteral("Start buffered RX"))->click();
     ASSERT_TRUE(Settled(window));
-    clock_->Advance(100);
+    // The start asks once whether a packet waits, the tick's worker once more; then the unplug.
+    auto asked = [&] {
+        const auto commands = board->Commands();
+        return std::count_if(commands.begin(), commands.end(), [](const auto& c) { return c.request == 0xC6; });
+    };
+    clock_->Advance(25); // a quarter of the packet interval: one tick
+    ASSERT_TRUE(Pump([&] { return asked() == 2; }));
     const std::size_t strobes = board->Qx6546Strobes().size();
     vnt::sim::SimEzUsbBus::Instance().Remove(0);
     ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_LOST; }));
@@ -632,7 +752,7 @@ TEST_F(Qx6546WindowTest, HopSequenceRunsOnTheSimulatorsClock)
     order->setCurrentIndex(0);
     Q_EMIT order->activated(0);
     generate->click();
-    ASSERT_TRUE(Pump([&] { return generate->isEnabled(); }));
+    ASSERT_TRUE(Pump([&] { return vnt::test::WindowJobsIdle() && generate->isEnabled(); }));
     const QString table = Text(hop, "output6082");
     EXPECT_TRUE(table.startsWith(QStringLiteral("0x000:"))) << table.toStdString();
     EXPECT_EQ(table.split(QLatin1Char(' ')).size(), 5);
@@ -648,7 +768,7 @@ TEST_F(Qx6546WindowTest, HopSequenceRunsOnTheSimulatorsClock)
         Q_EMIT edit->textEdited(edit->text());
     }
     generate->click();
-    ASSERT_TRUE(Pump([&] { return generate->isEnabled(); }));
+    ASSERT_TRUE(Pump([&] { return vnt::test::WindowJobsIdle() && generate->isEnabled(); }));
     EXPECT_EQ(board->Register(0x24), 0x1487);
     EXPECT_EQ(board->Register(0x25), 0x0005);
     const QStringList lines = Text(hop, "output6082").split(QLatin1Char('\n'));
@@ -676,7 +796,7 @@ TEST_F(Qx6546WindowTest, HopSequenceRunsOnTheSimulatorsClock)
     order->setCurrentIndex(10);
     Q_EMIT order->activated(10);
     generate->click();
-    ASSERT_TRUE(Pump([&] { return generate->isEnabled(); }));
+    ASSERT_TRUE(Pump([&] { return vnt::test::WindowJobsIdle() && generate->isEnabled(); }));
     EXPECT_EQ(Text(hop, "output6082").split(QLatin1Char('\n')).size(), 256);
 
     // Stopped after the first progress line: the rows of the hops read so far.
