@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 
 #include "framework/controls/listctrlex.h"
 #include "framework/registers/registerrow.h"
@@ -21,6 +22,7 @@
 #include "tests/support/boardholder.h"
 #include "tests/support/ezusbwindowtest.h"
 #include "tests/support/heldboard.h"
+#include "tests/support/heldexchange.h"
 #include "tests/support/registerrows.h"
 #include "tests/support/testenv.h"
 #include "tests/support/windowjobs.h"
@@ -510,13 +512,60 @@ TEST_F(Qx6546WindowTest, PacketsSentByOneWindowAreCountedAndDumpedByTheOther)
     const auto dir = vnt::test::FreshDir("qx6546_air");
     Named(rx, "dumpFile6088")->setText(QString::fromStdString((dir / "first.txt").string()));
 
+    // The windows' clock moves on by one receive tick (a quarter of the 100 ms packet interval),
+    // and only once each worker has served the tick the last step gave it: the receiver has asked
+    // its board once more whether a packet waits, the sender has sent when its tick fell due, and
+    // neither board is in an exchange. A worker the machine leaves unscheduled would otherwise fall
+    // behind the clock, and its late re-arm after a fetch could meet the next packet, which a
+    // receiver out of its receive mode does not hear.
+    QPushButton* rxStart = Button(rx, QStringLiteral("Start buffered RX"));
+    QPushButton* txStart = Button(tx, QStringLiteral("Start buffered TX"));
+    const auto polls = [&] {
+        const auto commands = boardB->Commands();
+        return std::count_if(commands.begin(), commands.end(), [](const auto& c) { return c.request == 0xC6; });
+    };
+    const auto sends = [&] {
+        const auto strobes = boardA->Qx6546Strobes();
+        return std::count(strobes.begin(), strobes.end(), std::uint8_t{0x63}); // STX
+    };
+    const auto boardFree = [](QWidget* w) {
+        const std::unique_lock<std::recursive_mutex> free(*dynamic_cast<IPluginWindow*>(w)->GetChipAccess()->Lock(),
+                                                          std::try_to_lock);
+        return free.owns_lock();
+    };
+    long long txStartedAt = 0;
+    std::ptrdiff_t polled = 0;
+    std::ptrdiff_t sent = 0;
+    bool txDue = false;
+    // Once served, a step stays served: a status poll may take a board later.
+    bool served = false;
+    auto exchange = [&](const std::function<bool()>& done) {
+        served = true; // nothing is owed before the first step
+        return vnt::test::StepHeldClock(
+            done,
+            [&] {
+                served = served || (boardFree(a) && boardFree(b) && (polls() > polled || rxStart->isEnabled()) &&
+                                    (!txDue || sends() > sent || txStart->isEnabled()));
+                return served;
+            },
+            [&](std::uint32_t ms) {
+                served = false;
+                polled = polls();
+                sent = sends();
+                const long long now = clock_->Now();
+                txDue = (now + ms - txStartedAt) / 100 > (now - txStartedAt) / 100;
+                clock_->Advance(static_cast<int>(ms));
+            },
+            200000, 25);
+    };
     auto run = [&](int rxCount) {
         Named(rx, "count6079")->setText(QString::number(rxCount));
-        Button(rx, QStringLiteral("Start buffered RX"))->click();
+        rxStart->click();
         EXPECT_TRUE(Settled(b));
-        Button(tx, QStringLiteral("Start buffered TX"))->click();
+        txStart->click();
         EXPECT_TRUE(Settled(a));
-        return Run([&] { return Button(tx, QStringLiteral("Start buffered TX"))->isEnabled(); });
+        txStartedAt = clock_->Now();
+        return exchange([&] { return txStart->isEnabled(); });
     };
     // The exchange runs at 250 kbps, not the chip's reset rate; a receiver left at 10 kbps hears
     // nothing of it.
@@ -532,11 +581,11 @@ TEST_F(Qx6546WindowTest, PacketsSentByOneWindowAreCountedAndDumpedByTheOther)
     EXPECT_EQ(Text(rx, "preview6082"), QStringLiteral("Waiting..."));
     EXPECT_EQ(boardB->Qx6546PacketsWaiting(), 0u);
     Button(rx, QStringLiteral("Stop RX"))->click();
-    ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start buffered RX"))->isEnabled(); }));
+    ASSERT_TRUE(exchange([&] { return rxStart->isEnabled(); }));
     preset(b, 1);
     Named(tx, "count6252")->setText(QStringLiteral("100"));
     ASSERT_TRUE(run(100));
-    ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start buffered RX"))->isEnabled(); }));
+    ASSERT_TRUE(exchange([&] { return rxStart->isEnabled(); }));
     EXPECT_EQ(Text(tx, "preview6082"), QStringLiteral("Transmitted 00100 of 00100 packets"));
     EXPECT_EQ(Text(rx, "preview6082"), QStringLiteral("Received 00100 packets\nLost 00000 packets\nCRC errors: "
                                                       "00000\nPacket error rate:  0 %"));
@@ -552,7 +601,7 @@ TEST_F(Qx6546WindowTest, PacketsSentByOneWindowAreCountedAndDumpedByTheOther)
     Named(tx, "count6252")->setText(QStringLiteral("10"));
     Named(rx, "dumpFile6088")->setText(QString::fromStdString((dir / "second.txt").string()));
     ASSERT_TRUE(run(10));
-    ASSERT_TRUE(Run([&] { return Button(rx, QStringLiteral("Start buffered RX"))->isEnabled(); }));
+    ASSERT_TRUE(exchange([&] { return rxStart->isEnabled(); }));
     EXPECT_TRUE(Text(rx, "preview6082").contains(QStringLiteral("CRC errors: 00003\nPacket error rate: 30 %")))
         << Text(rx, "preview6082").toStdString();
     const std::string second = ReadText(dir / "second.txt");
@@ -562,10 +611,10 @@ TEST_F(Qx6546WindowTest, PacketsSentByOneWindowAreCountedAndDumpedByTheOther)
     // Two lost: the test waits for the count until it is stopped.
     vnt::sim::DefaultAir().DropNext(2);
     ASSERT_TRUE(run(10));
-    ASSERT_TRUE(Run([&] { return Text(rx, "preview6082").startsWith(QStringLiteral("Received 00008 packets")); }));
+    ASSERT_TRUE(exchange([&] { return Text(rx, "preview6082").startsWith(QStringLiteral("Received 00008 packets")); }));
     ASSERT_TRUE(Button(rx, QStringLiteral("Stop RX"))->isEnabled());
     Button(rx, QStringLiteral("Stop RX"))->click();
-    ASSERT_TRUE(Pump([&] { return Button(rx, QStringLiteral("Start buffered RX"))->isEnabled(); }));
+    ASSERT_TRUE(Pump([&] { return rxStart->isEnabled(); }));
     EXPECT_TRUE(Text(rx, "preview6082").startsWith(QStringLiteral("Received 00008 packets")));
     EXPECT_EQ(boardB->Qx6546Strobes().back(), 0x61);
     a->close();
