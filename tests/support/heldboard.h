@@ -1,5 +1,5 @@
 #pragma once
-// A user's command in a window of an EZ-USB board while that board is held (BoardHolder): the
+// A user's command in a plug-in window while its board is held (BoardHolder): the
 // command returns without the board, the window shows it waits for it, and another window on a
 // board of its own still takes a click and reaches its board; once the board is free the command
 // runs to its end. The caller then checks what reached the chip.
@@ -52,11 +52,13 @@ inline bool TakesAClick(const WorkingWindow& other)
         [&] { return other.board->Memory(other.address) != before && !DropsInput(other.window); });
 }
 
-// Runs `command` in `window` while the board behind `chip` is held and checks the steps above.
+// Runs `command` in `window` while the board behind `chip` is held and checks the steps above;
+// `otherTakesAClick` clicks in another window and says whether that reached its own board.
 // `waiting` says the window waits for its board (by default: it drops input); `settled` that the
 // command has ended once the board is free (by default: no window's job runs and the window is
 // enabled), which is the result.
-[[nodiscard]] inline bool RunWithBoardHeld(CChipAccess* chip, QWidget* window, const WorkingWindow& other,
+[[nodiscard]] inline bool RunWithBoardHeld(CChipAccess* chip, QWidget* window,
+                                           const std::function<bool()>& otherTakesAClick,
                                            const std::function<void()>& command,
                                            const std::function<bool()>& waiting = {},
                                            const std::function<bool()>& settled = {})
@@ -67,12 +69,22 @@ inline bool TakesAClick(const WorkingWindow& other)
         command();
         EXPECT_TRUE(held.Holding()) << "the command returned while the board was busy";
         EXPECT_TRUE(waits()) << "the window does not wait for its board";
-        EXPECT_TRUE(TakesAClick(other)) << "another window did not take its click";
+        EXPECT_TRUE(otherTakesAClick()) << "another window did not take its click";
         EXPECT_TRUE(held.Holding()) << "the window's thread waited for the board";
         EXPECT_TRUE(waits()) << "the command ended without its board";
     }
     return PumpUntilHeldStepDone(
         settled ? settled : std::function<bool()>([window] { return WindowJobsIdle() && window->isEnabled(); }));
+}
+
+// The same with a window on an EZ-USB board as the other window.
+[[nodiscard]] inline bool RunWithBoardHeld(CChipAccess* chip, QWidget* window, const WorkingWindow& other,
+                                           const std::function<void()>& command,
+                                           const std::function<bool()>& waiting = {},
+                                           const std::function<bool()>& settled = {})
+{
+    return RunWithBoardHeld(
+        chip, window, [&other] { return TakesAClick(other); }, command, waiting, settled);
 }
 
 } // namespace vnt::test

@@ -71,6 +71,17 @@ bool StartClockStartupJob(CPluginMainDlg& window, const SocRadio& radio)
                                [w = &window] { w->RefreshRegisters(); });
 }
 
+void StopTxTest(CPluginMainDlg& window, std::uint32_t srfoff)
+{
+    CPluginMainDlg* w = &window;
+    if (!window.GetChipAccess()) {
+        w->SetUIState(UI_STATE_IDLE);
+        return;
+    }
+    window.RunRegisterCommand([srfoff](CChipAccess& chip) { chip.Strobe(srfoff); },
+                              [w] { w->SetUIState(UI_STATE_IDLE); }, false);
+}
+
 bool StartResetAndWriteJob(CPluginMainDlg& window, const SocRadio& radio, RegisterValues writes, bool testValid,
                            std::function<void()> then)
 {

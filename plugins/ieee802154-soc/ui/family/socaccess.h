@@ -36,6 +36,10 @@ void TickSlowSpiSpeed(CPluginMainDlg& window);
 // refreshed. False while another job runs.
 bool StartClockStartupJob(CPluginMainDlg& window, const SocRadio& radio);
 
+// A TX test's stop: the strobe as the window's job, then UI state 1 on the window's thread once it
+// has run (at once without a chip).
+void StopTxTest(CPluginMainDlg& window, std::uint32_t srfoff);
+
 // "Reset and write settings" as the window's job: the debug reset, the clock start-up, then the
 // writes in order. On the window's thread afterwards: a beep when the active test refused its input
 // (its registers were left out), else the views are refreshed; then `then`. False while another

@@ -1,5 +1,9 @@
 #include "plugins/ieee802154-soc/ui/pages/socfifopanel.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "boards/debug/koraldebugif.h"
 #include "devmgr/devicerecord.h"
 #include "framework/controls/colorref.h"
@@ -13,7 +17,6 @@
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/kit/shell/windowjob.h"
 
 namespace vnt::ieee802154soc {
 
@@ -102,57 +105,68 @@ void CSocFifoPanel::Command(QPushButton* button)
 void CSocFifoPanel::OnStrobe(int index)
 {
     Command(strobes_[static_cast<std::size_t>(index)]);
-    if (CChipAccess* chip = window_->GetChipAccess())
-        chip->Strobe(radio_.*(kStrobes[index].code));
-    window_->RefreshRegisters();
+    if (!window_->GetChipAccess())
+        return;
+    const std::uint8_t code = radio_.*(kStrobes[index].code);
+    window_->RunRegisterCommand([code](CChipAccess& chip) { chip.Strobe(code); });
 }
 
 void CSocFifoPanel::OnReset()
 {
     Command(reset_);
-    CChipAccess* chip = window_->GetChipAccess();
+    if (!window_->GetChipAccess())
+        return;
     const SocRadio& radio = radio_;
-    window_->Job()->Start(
-        [chip, &radio] {
-            if (CKoralDebugIf* debug = DebugIfOf(chip))
-                debug->Reset(1);
-            RunClockStartup(chip, radio);
-        },
-        [w = window_] { w->RefreshRegisters(); });
+    window_->RunRegisterCommand([&radio](CChipAccess& chip) {
+        if (CKoralDebugIf* debug = DebugIfOf(&chip))
+            debug->Reset(1);
+        RunClockStartup(&chip, radio);
+    });
 }
 
 void CSocFifoPanel::OnWriteTxFifo()
 {
     Command(writeTx_);
     const QByteArray text = txFifo_->toPlainText().toLatin1();
-    const auto bytes = TxFifoBytes(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                   insertLength_->isChecked(), radio_.txLengthExtra);
+    auto bytes = TxFifoBytes(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                             insertLength_->isChecked(), radio_.txLengthExtra);
+    std::function<void(CChipAccess&)> write;
     if (!bytes) {
         vnt::ui::MessageBeep(0xFFFFFFFF);
     } else {
         const QPoint cursor = vnt::ui::Clock::Current().CursorPos();
         if (writeTx_->rect().contains(writeTx_->mapFromGlobal(cursor)))
             info_->ShowNow(cursor.x(), cursor.y(), QString::fromLatin1(TxFifoWrittenTip(*bytes).c_str()), 400);
-        if (CChipAccess* chip = window_->GetChipAccess()) {
-            auto n = static_cast<std::uint32_t>(bytes->size());
-            chip->WriteTxFifo(bytes->data(), &n);
-        }
+        write = [data = std::move(*bytes)](CChipAccess& chip) {
+            auto n = static_cast<std::uint32_t>(data.size());
+            chip.WriteTxFifo(data.data(), &n);
+        };
     }
-    window_->RefreshRegisters();
+    // A refused text is not written, but the views are still refreshed.
+    if (window_->GetChipAccess())
+        window_->RunRegisterCommand(std::move(write));
 }
 
 void CSocFifoPanel::OnReadRxFifo()
 {
     Command(readRx_);
-    std::uint32_t count = 0;
-    window_->ReadRegister(radio_.rxfifocnt, &count);
-    std::uint8_t buffer[kFifoSize] = {};
-    auto n = static_cast<std::uint32_t>(RxFifoReadCount(count));
-    if (CChipAccess* chip = window_->GetChipAccess())
-        chip->ReadRxFifo(buffer, &n);
-    n = std::min<std::uint32_t>(n, kFifoSize);
-    rxFifo_->setPlainText(QString::fromLatin1(FormatHexBytes(buffer, n).c_str()));
-    window_->RefreshRegisters();
+    if (!window_->GetChipAccess()) {
+        rxFifo_->setPlainText(QString());
+        return;
+    }
+    // The worker fills its own buffer; the edit shows it once the job is back.
+    auto read = std::make_shared<std::vector<std::uint8_t>>();
+    const std::uint32_t rxfifocnt = radio_.rxfifocnt;
+    window_->RunRegisterCommand(
+        [read, rxfifocnt](CChipAccess& chip) {
+            std::uint8_t buffer[kFifoSize] = {};
+            auto n = static_cast<std::uint32_t>(RxFifoReadCount(chip.ReadRegister(rxfifocnt)));
+            chip.ReadRxFifo(buffer, &n);
+            read->assign(buffer, buffer + std::min<std::uint32_t>(n, kFifoSize));
+        },
+        [this, read] {
+            rxFifo_->setPlainText(QString::fromLatin1(FormatHexBytes(read->data(), read->size()).c_str()));
+        });
 }
 
 void CSocFifoPanel::OnChangeTxFifo()

@@ -1,7 +1,8 @@
 #pragma once
 // The FIFO and strobe panel under the Register View's rows: the nine command strobes, the chip
 // reset, a TX FIFO writer of typed hex bytes (with an optional length byte) and an RX FIFO reader.
-// Every command refreshes the views; the reset's clock start-up runs as the window's job.
+// Every command's board exchange, with the read of the registers after it, runs as the window's
+// job; the views show what it read once it is back.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -153,9 +153,7 @@ void CSocTxTestPanel::OnStart()
 
 void CSocTxTestPanel::OnStop()
 {
-    if (CChipAccess* chip = mainDlg_->GetChipAccess())
-        chip->Strobe(radio_.strobeSrfoff);
-    mainDlg_->SetUIState(UI_STATE_IDLE);
+    StopTxTest(*mainDlg_, radio_.strobeSrfoff);
 }
 
 void CSocTxTestPanel::resizeEvent(QResizeEvent* e)

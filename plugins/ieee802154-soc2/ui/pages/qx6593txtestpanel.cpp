@@ -8,7 +8,6 @@
 #include "plugins/ieee802154-soc2/ui/pages/qx6593normalview.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/kit/shell/windowjob.h"
 
 namespace vnt::qx6593 {
 
@@ -87,7 +86,6 @@ void CQx6593TxTestPanel::OnStart()
         return;
     }
     ShowRegisterPreview();
-    CChipAccess* chip = mainDlg_->GetChipAccess();
     const bool manual = manualInit_->isChecked();
     // The panel's three registers, then TXFILTCFG and the Normal View's other four.
     ieee802154soc::RegisterValues writes = PanelRegisters();
@@ -95,31 +93,26 @@ void CQx6593TxTestPanel::OnStart()
     for (int i = 0; i < kRadioRegisters - 1; ++i)
         writes.emplace_back(kBlockRegisters[static_cast<std::size_t>(i)], (*block)[static_cast<std::size_t>(i)]);
     const GpioSettings gpio = normalView_->Gpio();
-    mainDlg_->Job()->Start(
-        [chip, manual, writes, gpio] {
-            if (!chip || manual)
-                return;
-            if (CKoralDebugIf* debug = ieee802154soc::DebugIfOf(chip))
+    if (!mainDlg_->GetChipAccess())
+        return;
+    mainDlg_->RunRegisterCommand([manual, writes, gpio](CChipAccess& chip) {
+        if (!manual) {
+            if (CKoralDebugIf* debug = ieee802154soc::DebugIfOf(&chip))
                 debug->Reset(1);
-            ieee802154soc::RunClockStartup(chip, Qx6593Radio());
+            ieee802154soc::RunClockStartup(&chip, Qx6593Radio());
             ApplyGpioSettings(
-                gpio, [chip](std::uint16_t a) { return static_cast<std::uint8_t>(chip->ReadRegister(a)); },
-                [chip](std::uint16_t a, std::uint8_t v) { chip->WriteRegister(a, v); });
+                gpio, [&chip](std::uint16_t a) { return static_cast<std::uint8_t>(chip.ReadRegister(a)); },
+                [&chip](std::uint16_t a, std::uint8_t v) { chip.WriteRegister(a, v); });
             for (const auto& [address, value] : writes)
-                chip->WriteRegister(address, value);
-        },
-        [window = mainDlg_] {
-            if (CChipAccess* c = window->GetChipAccess())
-                c->Strobe(kStrobeStxon);
-            window->RefreshRegisters();
-        });
+                chip.WriteRegister(address, value);
+        }
+        chip.Strobe(kStrobeStxon);
+    });
 }
 
 void CQx6593TxTestPanel::OnStop()
 {
-    if (CChipAccess* chip = mainDlg_->GetChipAccess())
-        chip->Strobe(kStrobeSrfoff);
-    mainDlg_->SetUIState(UI_STATE_IDLE);
+    ieee802154soc::StopTxTest(*mainDlg_, kStrobeSrfoff);
 }
 
 void CQx6593TxTestPanel::resizeEvent(QResizeEvent* e)

@@ -14,6 +14,7 @@
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/registerrows.h"
 #include "tests/support/windowjobs.h"
 
@@ -294,6 +295,7 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     QPushButton* write = ByText<QPushButton>(window, "Write TX FIFO");
     clock_->SetCursorPos(write->mapToGlobal(write->rect().center()));
     write->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_EQ(RadioOf(board).TxFifo(), (std::vector<std::uint8_t>{0x03, 0xAA, 0xBB, 0xCC}));
     // The note of what was written stays up, however long, until the next click.
     auto note = [] {
@@ -318,8 +320,10 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     }));
 
     ByText<QPushButton>(window, "SFLUSHTX")->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_TRUE(RadioOf(board).TxFifo().empty());
     ByText<QPushButton>(window, "SRXON")->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
 
     // "Read RX FIFO": the frame another radio sent shows as hex, and the FIFO is empty after it.
@@ -337,12 +341,14 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     EXPECT_EQ(Named<QPlainTextEdit>(window, "rxFifo6136")->toPlainText(), "05 41 88 07 F1 EC "); // -60 + 45
 
     ByText<QPushButton>(window, "SRFOFF")->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_NE(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
 
     // A text the FIFO cannot take: a beep, nothing written.
     tx->setPlainText("AA ZZZ");
     const int beeps = script_->Beeps();
     ByText<QPushButton>(window, "Write TX FIFO")->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_EQ(script_->Beeps(), beeps + 1);
     EXPECT_TRUE(RadioOf(board).TxFifo().empty());
 
@@ -353,6 +359,91 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
     ASSERT_TRUE(Idle(window));
     EXPECT_EQ(SocOf(board).DebugResets(), resets + 1);
     EXPECT_EQ(SocOf(board).Sfr(0xC6), 0x80);
+}
+
+// The FIFO panel's commands and the TX test's stop run their board exchanges on the window's job:
+// while this window's board keeps them waiting, the window drops input, another window takes a
+// click and reaches its own board, and what the command did shows once the board is free.
+TEST_F(Qx6583WindowTest, FifoPanelAndTxTestStopWaitForTheBoardWhileAnotherWindowTakesInput)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    auto otherBoard = AddBoard(0x6583, 0x6583, 2);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    QWidget* other = Start(Listed(2));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
+    ASSERT_NE(dlg, nullptr);
+    const auto otherTakesAClick = [&] {
+        const int resets = SocOf(otherBoard).DebugResets();
+        QTest::mouseClick(ByText<QPushButton>(other, "Reset QX6583 and write settings"), Qt::LeftButton);
+        return Pump([&] { return SocOf(otherBoard).DebugResets() == resets + 1 && !InputBlocked(other); });
+    };
+    constexpr std::uint16_t TXCTRLL = 0xDF0B; // reset value 0x7F
+    auto click = [&](const char* text) { return [&, text] { ByText<QPushButton>(window, text)->click(); }; };
+    const std::uint8_t frame[] = {5, 0x41, 0x88, 0x07};
+    sim::ieee802154::SimIeee802154Radio sender(sim::ieee802154::Qx6592Profile(), &sim::DefaultAir());
+    int resets = 0;
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> command;
+        std::function<void()> shown; // once the board is free
+    } cases[] = {
+        {"strobe", [] {}, click("SRXON"),
+         [&] {
+             EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
+             EXPECT_EQ(ReadValueShown(window, TXCTRLL), "Read value: 0x3D");
+         }},
+        {"write TX FIFO",
+         [&] {
+             ByText<QPushButton>(window, "SFLUSHTX")->click();
+             ASSERT_TRUE(Idle(window));
+             Named<QPlainTextEdit>(window, "txFifo6124")->setPlainText("3C 5D 7E");
+         },
+         click("Write TX FIFO"),
+         [&] {
+             EXPECT_EQ(RadioOf(board).TxFifo(), (std::vector<std::uint8_t>{0x3C, 0x5D, 0x7E}));
+         }},
+        {"read RX FIFO",
+         [&] {
+             sim::DefaultAir().SetLevelDbm(-60);
+             RadioOf(board).WriteRegister(0x02, 0x02); // MDMCTRL0H: no address filtering
+             sender.WriteRegister(0x2E, static_cast<std::uint16_t>(RadioOf(board).FrequencyMhz() - 2394));
+             sender.WriteTxFifo(frame, sizeof frame);
+             sender.Strobe(0x43); // STXON
+             ASSERT_EQ(RadioOf(board).RxFifo().size(), 6u);
+         },
+         click("Read RX FIFO"),
+         [&] {
+             EXPECT_TRUE(RadioOf(board).RxFifo().empty());
+             EXPECT_EQ(Named<QPlainTextEdit>(window, "rxFifo6136")->toPlainText(), "05 41 88 07 F1 EC ");
+         }},
+        {"reset", [&] { resets = SocOf(board).DebugResets(); }, click("Reset QX6583"),
+         [&] {
+             EXPECT_EQ(SocOf(board).DebugResets(), resets + 1);
+             EXPECT_EQ(ReadValueShown(window, TXCTRLL), "Read value: 0x7F");
+         }},
+        {"TX test stop",
+         [&] {
+             ByText<QPushButton>(window, "Start TX test")->click();
+             ASSERT_TRUE(Idle(window));
+             ASSERT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
+         },
+         click("Stop TX test"),
+         [&] {
+             EXPECT_NE(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
+             EXPECT_TRUE(ByText<QPushButton>(window, "Start TX test")->isEnabled());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SocOf(board).SetXdata(TXCTRLL, 0x3D);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        ASSERT_TRUE(RunWithBoardHeld(dlg->GetChipAccess(), window, otherTakesAClick, c.command));
+        c.shown();
+    }
 }
 
 // "Reset QX6583" gives the radio its reset values back, and the Register View's bars show what
@@ -408,6 +499,7 @@ TEST_F(Qx6583WindowTest, TxTestModeHoldsACarrierUntilStopped)
         QCoreApplication::processEvents();
         EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
         stop->click();
+        ASSERT_TRUE(Idle(window));
         EXPECT_NE(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
         EXPECT_TRUE(start->isEnabled());
     }

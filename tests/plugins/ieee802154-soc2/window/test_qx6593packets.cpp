@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "framework/controls/tabctrlex.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "sim/simbus.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
 #include "tests/support/busycores.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/heldexchange.h"
 #include "tests/support/testenv.h"
 
@@ -117,6 +119,7 @@ TEST_F(Qx6593PacketTest, TxTestModeWritesItsRegistersThenStxonAndStopsWithSrfoff
     EXPECT_EQ(soc.Xdata(0x6190), 0xD5); // TXPOWER
     EXPECT_EQ(RadioOf(s.board).State(), sim::ieee802154::RadioState::TxEndless);
     s.Button("Stop TX test")->click();
+    ASSERT_TRUE(Idle(s.window));
     EXPECT_EQ(MappingOf(s.board).Strobes().back(), kSrfoff);
     EXPECT_TRUE(s.Button("Start TX test")->isEnabled());
 
@@ -128,7 +131,47 @@ TEST_F(Qx6593PacketTest, TxTestModeWritesItsRegistersThenStxonAndStopsWithSrfoff
     EXPECT_EQ(script_->Beeps(), beeps + 1);
     EXPECT_TRUE(s.Button("Stop TX test")->isEnabled());
     s.Button("Stop TX test")->click();
+    ASSERT_TRUE(Idle(s.window));
     EXPECT_TRUE(s.Button("Start TX test")->isEnabled());
+}
+
+// The TX test's start (its STXON and the read of the registers after it) and its stop run on the
+// window's job: while this window's board keeps them waiting, the window drops input and another
+// window takes a click and reaches its own board; the radio follows once the board is free.
+TEST_F(Qx6593PacketTest, TxTestStartAndStopWaitForTheBoardWhileAnotherWindowTakesInput)
+{
+    Side s = OpenOn(0x6593, 1, 0);
+    Side other = OpenOn(0x6593, 2, 0);
+    auto* dlg = dynamic_cast<CPluginMainDlg*>(s.window);
+    ASSERT_NE(dlg, nullptr);
+    const auto otherTakesAClick = [&] {
+        const int resets = Soc(other.board).DebugResets();
+        QTest::mouseClick(ByText<QPushButton>(other.window, "Reset QX6593 and write settings"), Qt::LeftButton);
+        return Pump([&] { return Soc(other.board).DebugResets() == resets + 1 && !InputBlocked(other.window); });
+    };
+    auto* power = Named<QComboBox>(s.window, "power6134");
+    power->setCurrentIndex(6); // -6 dBm: TXPOWER 0x95
+    Q_EMIT power->activated(6);
+    ASSERT_TRUE(Idle(s.window));
+    constexpr std::uint16_t TXPOWER = 0x6190;
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual);
+        ByText<QCheckBox>(s.panel, "Manual init")->setChecked(manual);
+        // Manual init leaves the chip's own value, which the read after STXON shows.
+        Soc(s.board).SetXdata(TXPOWER, 0x3D);
+        ASSERT_TRUE(RunWithBoardHeld(dlg->GetChipAccess(), s.window, otherTakesAClick,
+                                     [&] { s.Button("Start TX test")->click(); }));
+        EXPECT_EQ(MappingOf(s.board).Strobes().back(), kStxon);
+        EXPECT_EQ(RadioOf(s.board).State(), sim::ieee802154::RadioState::TxEndless);
+        EXPECT_EQ(dlg->readValues[TXPOWER - 0x6180], manual ? 0x3Du : 0x95u);
+        EXPECT_TRUE(s.Button("Stop TX test")->isEnabled());
+
+        ASSERT_TRUE(RunWithBoardHeld(dlg->GetChipAccess(), s.window, otherTakesAClick,
+                                     [&] { s.Button("Stop TX test")->click(); }));
+        EXPECT_EQ(MappingOf(s.board).Strobes().back(), kSrfoff);
+        EXPECT_NE(RadioOf(s.board).State(), sim::ieee802154::RadioState::TxEndless);
+        EXPECT_TRUE(s.Button("Start TX test")->isEnabled());
+    }
 }
 
 // A packet test's start without "Manual init" resets the chip and writes the init sequence: the

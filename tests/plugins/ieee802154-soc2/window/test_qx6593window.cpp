@@ -78,20 +78,24 @@ TEST_F(Qx6593WindowTest, RegisterViewWriteAndStrobesReachTheChip)
 
     // The strobe buttons write their codes to the strobe SFR: the radio follows.
     ByText<QPushButton>(window, "SRXON")->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
     ByText<QPushButton>(window, "SRFOFF")->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Idle);
     // "Insert length" counts the two FCS bytes the radio appends.
     auto* txFifo = Named<QPlainTextEdit>(window, "txFifo6124");
     txFifo->setPlainText("01 02 03");
     ByText<QCheckBox>(window, "Insert length")->setChecked(true);
     ByText<QPushButton>(window, "Write TX FIFO")->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_EQ(RadioOf(board).TxFifo(), (std::vector<std::uint8_t>{0x05, 0x01, 0x02, 0x03}));
 
     // "Read RX FIFO": a frame another radio sent shows as hex, and the FIFO is empty after it.
     sim::DefaultAir().SetLevelDbm(-60);
     RadioOf(board).WriteRegister(0x00, 0x0C); // FRMFILT0: no frame filtering
     ByText<QPushButton>(window, "SRXON")->click();
+    ASSERT_TRUE(Idle(window));
     sim::ieee802154::SimIeee802154Radio sender(sim::ieee802154::Qx6592Profile(), &RadioOf(board).Air());
     sender.WriteRegister(0x2E, static_cast<std::uint16_t>(RadioOf(board).FrequencyMhz() - 2394)); // FREQCTRL
     const std::uint8_t frame[] = {5, 0x41, 0x88, 0x07};
@@ -109,6 +113,7 @@ TEST_F(Qx6593WindowTest, RegisterViewWriteAndStrobesReachTheChip)
     ASSERT_TRUE(Pump([&] { return Soc(board).DebugResets() == resets + 1 && RadioOf(board).OscillatorRunning(); }));
     ASSERT_TRUE(Idle(window));
     ByText<QPushButton>(window, "SRXON")->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::Rx);
 }
 
