@@ -103,6 +103,8 @@ CEzUsbBoardPage::CEzUsbBoardPage(QWidget* parent)
 CEzUsbBoardPage::~CEzUsbBoardPage()
 {
     m_records.CloseAll();
+    if (m_loadWorker.joinable())
+        m_loadWorker.join();
 }
 
 std::uint32_t CEzUsbBoardPage::FindBoards(std::uint16_t kinds[32])
@@ -177,52 +179,59 @@ void CEzUsbBoardPage::LogDeviceEvent(vnt_dlg_data_t* record, bool full)
         RefreshBoard(record, row);
 }
 
-void CEzUsbBoardPage::RefreshBoard(vnt_dlg_data_t* record, int row)
+CEzUsbBoardPage::BoardCells CEzUsbBoardPage::ReadBoard(std::uint32_t kindIndex, int board)
 {
-    const Kind* kind = KindOf(record);
-    if (!kind)
-        return;
-    const int board = BoardOf(record);
-    QX6546WriteMemMap(&kind->emSelect, kEmSelect, 1, board);
+    BoardCells cells;
+    const Kind& kind = kKinds[kindIndex];
+    QX6546WriteMemMap(&kind.emSelect, kEmSelect, 1, board);
 
     USB_DEVICE_DESCRIPTOR descriptor{};
-    if (IsAlive(board) && GetDeviceDescriptor(&descriptor, board))
-        m_list->SetItemText(QString::asprintf("0x%04X", descriptor.idProduct), row, 1);
-    else
-        m_list->SetItemText(QStringLiteral("0x - - - -"), row, 1);
+    cells.alive = IsAlive(board) && GetDeviceDescriptor(&descriptor, board);
+    cells.productId = descriptor.idProduct;
 
-    std::uint8_t fpgaId = kNoAnswer;
-    QX6546ReadMemMap(&fpgaId, kFpgaId, 1, board);
-    if (fpgaId == kConfiguredFpgaId) {
-        m_list->SetItemText(QStringLiteral("0x42"), row, 2);
-    } else {
-        m_list->SetItemText(QStringLiteral("0x - -"), row, 2);
-        if (record->state.load() == VNT_STATE_LISTED)
-            m_list->SetItemText(fpgaId == kNoAnswer ? QStringLiteral("Load USB firmware!")
-                                                    : QStringLiteral("Load FPGA config!"),
-                                row, 0);
-    }
+    cells.fpgaId = kNoAnswer;
+    QX6546ReadMemMap(&cells.fpgaId, kFpgaId, 1, board);
 
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    if (record->chipId == kKindQx6546) {
+    if (kindIndex == kKindQx6546) {
         QX6546_REG_ITEM items[2] = {{0x1F, {}, 1, 0}, {0x1E, {}, 1, 0}};
         QX6546RegAccess(items, 2, board);
-        high = items[0].value;
-        low = items[1].value;
+        cells.manfHigh = items[0].value;
+        cells.manfLow = items[1].value;
     } else {
         QX6559_REG_ITEM items[2] = {{0x1F, {}, 1, 0}, {0x1E, {}, 1, 0}};
         QX6559RegAccess(items, 2, board);
-        high = items[0].value;
-        low = items[1].value;
+        cells.manfHigh = items[0].value;
+        cells.manfLow = items[1].value;
     }
-    m_list->SetItemText(QString::asprintf("0x%04X%04X", high & 0xFFFF, low & 0xFFFF), row, 3);
 
     auto item = std::make_unique<QX6546_MEMMAP_ITEM>();
     item->address = kBoardNumber;
     item->length = 1;
-    item->data[0] = static_cast<std::uint8_t>(record->deviceNumber & 0x0F);
+    item->data[0] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(board) & 0x0F);
     QX6546WriteMemMap(item.get(), 1, board);
+    return cells;
+}
+
+void CEzUsbBoardPage::ShowBoardCells(const vnt_dlg_data_t* record, int row, const BoardCells& cells)
+{
+    m_list->SetItemText(cells.alive ? QString::asprintf("0x%04X", cells.productId) : QStringLiteral("0x - - - -"), row,
+                        1);
+    if (cells.fpgaId == kConfiguredFpgaId) {
+        m_list->SetItemText(QStringLiteral("0x42"), row, 2);
+    } else {
+        m_list->SetItemText(QStringLiteral("0x - -"), row, 2);
+        if (record->state.load() == VNT_STATE_LISTED)
+            m_list->SetItemText(cells.fpgaId == kNoAnswer ? QStringLiteral("Load USB firmware!")
+                                                          : QStringLiteral("Load FPGA config!"),
+                                row, 0);
+    }
+    m_list->SetItemText(QString::asprintf("0x%04X%04X", cells.manfHigh & 0xFFFF, cells.manfLow & 0xFFFF), row, 3);
+}
+
+void CEzUsbBoardPage::RefreshBoard(vnt_dlg_data_t* record, int row)
+{
+    if (KindOf(record))
+        ShowBoardCells(record, row, ReadBoard(record->chipId, BoardOf(record)));
 }
 
 void CEzUsbBoardPage::RemoveDevice(vnt_dlg_data_t* record)
@@ -291,7 +300,7 @@ void CEzUsbBoardPage::OnLoadFpgaConfiguration()
 {
     vnt_dlg_data_t* r = RecordOfRow(m_list->GetCurSel());
     // A calculation entry has no board to load; one load at a time.
-    if (!r || r->calcOnly || (m_settleTimer && m_settleTimer->IsActive()))
+    if (!r || r->calcOnly || m_loadRunning || (m_settleTimer && m_settleTimer->IsActive()))
         return;
     // The file dialog's loop may let discovery free the record: it is found again by its key.
     const std::uint32_t key = m_records.KeyOf(r);
@@ -308,7 +317,6 @@ void CEzUsbBoardPage::OnLoadFpgaConfiguration()
     m_settleTimer = vnt::ui::Clock::Current().MakeTimer();
     m_settleTimer->timeout = [this, key, path = *file] {
         m_settleTimer->Stop();
-        setEnabled(true);
         FinishFpgaLoad(key, path);
     };
     m_settleTimer->Start(kSettleMs);
@@ -318,22 +326,18 @@ void CEzUsbBoardPage::FinishFpgaLoad(std::uint32_t key, const QString& file)
 {
     // Discovery may have run meanwhile: a board gone is not loaded, and its window, told that
     // the board is lost, is not told to use it again.
-    vnt_dlg_data_t* r = m_records.RecordOfKey(key);
-    if (!r || r->state.load() == VNT_STATE_LOST)
+    const vnt_dlg_data_t* r = m_records.RecordOfKey(key);
+    if (!r || r->state.load() == VNT_STATE_LOST) {
+        setEnabled(true);
         return;
-    if (LoadFPGAFirmware(file.toLocal8Bit().constData(), BoardOf(r)))
-        LogDeviceEvent(r, true);
-    else
-        MessageBox(this, QStringLiteral("Could not load FPGA configuration! Please unplug the device."),
-                   QStringLiteral("ERROR!"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
-    if (r->pDialog)
-        vnt::PostMessage(r->pDialog, UWM_DEVICE_STATE, 1, 0);
+    }
+    StartLoad(r, true, file);
 }
 
 void CEzUsbBoardPage::OnLoadUsbFirmware()
 {
     vnt_dlg_data_t* r = RecordOfRow(m_list->GetCurSel());
-    if (!r || r->calcOnly)
+    if (!r || r->calcOnly || m_loadRunning || (m_settleTimer && m_settleTimer->IsActive()))
         return;
     const std::uint32_t key = m_records.KeyOf(r);
     const auto file = vnt::ui::GetOpenFileName(this, QStringLiteral("Load USB Firmware"), QString(),
@@ -341,11 +345,55 @@ void CEzUsbBoardPage::OnLoadUsbFirmware()
     r = m_records.RecordOfKey(key);
     if (!r || !file || file->isEmpty())
         return;
-    if (LoadUSBFirmware(file->toLocal8Bit().constData(), BoardOf(r)))
-        LogDeviceEvent(r, true);
-    else
+    setEnabled(false);
+    StartLoad(r, false, *file);
+}
+
+void CEzUsbBoardPage::StartLoad(const vnt_dlg_data_t* record, bool fpga, const QString& file)
+{
+    m_loadRunning = true;
+    m_load = Load{};
+    m_load.key = m_records.KeyOf(record);
+    m_load.fpga = fpga;
+    // The worker gets copies: the record may be freed before it ends.
+    m_loadWorker = std::thread(
+        [this, fpga, kind = record->chipId, board = BoardOf(record), path = file.toLocal8Bit().toStdString()] {
+            const int loaded = fpga ? LoadFPGAFirmware(path.c_str(), board) : LoadUSBFirmware(path.c_str(), board);
+            m_load.loaded = loaded != 0;
+            if (m_load.loaded)
+                m_load.cells = ReadBoard(kind, board);
+            vnt::PostMessage(this, UWM_EZUSB_LOADED, 0, 0);
+        });
+}
+
+void CEzUsbBoardPage::LoadFinished()
+{
+    if (!m_loadRunning)
+        return;
+    // The worker has posted its last word: the join waits for its return only.
+    m_loadWorker.join();
+    m_loadRunning = false;
+    setEnabled(true);
+    const Load load = m_load;
+    // A board lost meanwhile is shown as lost, and its window is not told to use it again.
+    vnt_dlg_data_t* r = m_records.RecordOfKey(load.key);
+    if (!r || r->state.load() == VNT_STATE_LOST)
+        return;
+    if (load.loaded) {
+        LogDeviceEvent(r, false);
+        if (const int row = RowOfRecord(r); row >= 0)
+            ShowBoardCells(r, row, load.cells);
+    } else if (load.fpga) {
+        MessageBox(this, QStringLiteral("Could not load FPGA configuration! Please unplug the device."),
+                   QStringLiteral("ERROR!"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+    } else {
         MessageBox(this, QStringLiteral("Could not load USB firmware! Please unplug the device."),
                    QStringLiteral("ERROR!"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
+    }
+    // The message box's loop may have let discovery free the record.
+    r = m_records.RecordOfKey(load.key);
+    if (load.fpga && r && r->pDialog)
+        vnt::PostMessage(r->pDialog, UWM_DEVICE_STATE, 1, 0);
 }
 
 void CEzUsbBoardPage::ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b)
@@ -395,6 +443,15 @@ void CEzUsbBoardPage::OnListLeftButtonUp()
         return;
     m_loadUsbFw->setEnabled(!r->calcOnly);
     m_loadFpga->setEnabled(!r->calcOnly);
+}
+
+bool CEzUsbBoardPage::event(QEvent* e)
+{
+    if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e); m && m->msg == UWM_EZUSB_LOADED) {
+        LoadFinished();
+        return true;
+    }
+    return CBoardPage::event(e);
 }
 
 QWidget* CEzUsbBoardPage::ClickedViewport() const

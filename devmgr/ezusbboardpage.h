@@ -4,11 +4,15 @@
 // board is known by its board number, never opened here: its plug-in reaches it through the
 // library with the record's device number. From the page the user starts plug-in windows, loads
 // an FPGA configuration or the controller's firmware into a board and re-attaches a lost window.
+// A load and the refresh after it run on a worker thread (a board that does not answer holds the
+// library for its time-outs); the page takes no input meanwhile and shows the result when the
+// worker's message arrives.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devmgr/boardpage.h"
@@ -27,6 +31,8 @@ class CEzUsbBoardPage : public CBoardPage {
 public:
     // Plug-in kinds held in a record's chipId.
     enum : std::uint32_t { kKindQx6546 = 0, kKindQx6559 = 1 };
+    // Posted by the load worker when its load and refresh have ended.
+    static constexpr unsigned UWM_EZUSB_LOADED = vnt::WM_USER + 200;
 
     explicit CEzUsbBoardPage(QWidget* parent = nullptr);
     ~CEzUsbBoardPage() override;
@@ -45,6 +51,8 @@ public:
     vnt_dlg_data_t* FindRecord(std::uint32_t boardNumber) const;
     // False while a record is in state 2 (window open).
     bool CanClose() const;
+    // A firmware or FPGA load runs on the worker (from its start to its result shown).
+    bool LoadRunning() const { return m_loadRunning; }
 
     // Starts or raises the selected row's window.
     void OnStart() override;
@@ -70,17 +78,40 @@ public:
     int m_tabIndex = -1;
 
 protected:
+    bool event(QEvent* e) override;
     QWidget* ClickedViewport() const override;
     void resizeEvent(QResizeEvent* e) override;
     QSize minimumSizeHint() const override;
 
 private:
+    // What a full refresh reads from a board.
+    struct BoardCells {
+        bool alive = false;
+        std::uint16_t productId = 0;
+        std::uint8_t fpgaId = 0;
+        std::uint32_t manfHigh = 0;
+        std::uint32_t manfLow = 0;
+    };
+    // A load on the worker: what it was given and, once its message has arrived, what it found.
+    struct Load {
+        std::uint32_t key = 0;
+        bool fpga = false;
+        bool loaded = false;
+        BoardCells cells;
+    };
+
     void PrepareMemoryMap(const vnt_dlg_data_t* record);
+    // The full refresh's exchanges, on whichever thread runs them; the cells are shown apart.
+    static BoardCells ReadBoard(std::uint32_t kind, int board);
+    void ShowBoardCells(const vnt_dlg_data_t* record, int row, const BoardCells& cells);
     void RefreshBoard(vnt_dlg_data_t* record, int row);
     void ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b) override;
     void ClearMark();
     // The FPGA load itself, once the pause in which an open window stops using the board has passed.
     void FinishFpgaLoad(std::uint32_t key, const QString& file);
+    // Loads the file into the record's board on the worker, then refreshes the row's cells there.
+    void StartLoad(const vnt_dlg_data_t* record, bool fpga, const QString& file);
+    void LoadFinished();
 
     QPushButton* m_loadUsbFw;
     QPushButton* m_loadFpga;
@@ -93,4 +124,8 @@ private:
     std::string m_pluginFolder;
     // The pause before an FPGA load, on the UI clock; the page is disabled while it runs.
     std::unique_ptr<vnt::ui::Timer> m_settleTimer;
+    std::thread m_loadWorker;
+    bool m_loadRunning = false;
+    // Written by the worker; read on the page's thread once the worker has been joined.
+    Load m_load;
 };

@@ -129,6 +129,7 @@ EzUsbDescriptor SimEzUsbBoard::Descriptor() const
 
 bool SimEzUsbBoard::LoadControllerFirmware(const std::map<std::uint32_t, std::uint8_t>& bytes)
 {
+    wire_.Spend();
     std::lock_guard lock(lock_);
     if (!attached_ || !answering_ || bytes.empty() || bytes.rbegin()->first >= kEzUsbControllerRamSize)
         return false;
@@ -141,6 +142,7 @@ bool SimEzUsbBoard::LoadControllerFirmware(const std::map<std::uint32_t, std::ui
 
 bool SimEzUsbBoard::ConfigureFpga(const std::vector<std::uint8_t>& image)
 {
+    wire_.Spend();
     std::lock_guard lock(lock_);
     if (!ControllerUp())
         return false;

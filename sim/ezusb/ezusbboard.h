@@ -163,6 +163,10 @@ public:
     void SetLogging(bool on);
     // Wall-clock time each call of the library takes on the wire (WireTime).
     void SetTransferTime(std::chrono::microseconds perTransfer);
+    // A held board answers no call of the library (loads included) until released (WireTime);
+    // HeldCalls counts the calls waiting for it.
+    void Hold(bool held) { wire_.Hold(held); }
+    int HeldCalls() const { return wire_.Waiting(); }
     // Blocked bulk reads right now, and writes.
     int PendingReads() const;
     int PendingWrites() const;

@@ -1,6 +1,7 @@
 // The EZ-USB board page against simulated EZ-USB boards and a stand-in plug-in.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include "platform/userdialogs.h"
 #include "sim/ezusb/ezusbboard.h"
 #include "sim/simbus.h"
+#include "standin/qxezusb/qxezusb.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -100,7 +103,11 @@ protected:
             during();
         EXPECT_FALSE(page.isEnabled());
         clock.Advance(1);
-        EXPECT_TRUE(page.isEnabled());
+    }
+    // A load runs on the page's worker: the page takes input again once its result is shown.
+    bool LoadEnded()
+    {
+        return WaitFor([this] { return !page.LoadRunning() && page.isEnabled(); });
     }
     vnt::ui::ManualClock clock;
 };
@@ -213,6 +220,7 @@ TEST_F(EzUsbPageTest, FpgaLoadStopsAndResumesTheOpenWindow)
             messagesDuringWait = window.messages.size();
             stageDuringWait = board->Stage();
         });
+        ASSERT_TRUE(LoadEnded());
         QCoreApplication::sendPostedEvents();
         // 0 reached the window before the load, 1 after it, whether or not it loaded.
         EXPECT_EQ(messagesDuringWait, 1u);
@@ -243,22 +251,109 @@ TEST_F(EzUsbPageTest, FpgaLoadStopsAndResumesTheOpenWindow)
     EXPECT_TRUE(window.messages.empty());
 }
 
-TEST_F(EzUsbPageTest, BoardLostDuringTheFpgaPauseIsNotLoadedNorResumed)
+// A board lost during the pause is not loaded; one lost while it loads is shown lost. Its window,
+// told of the loss, is never told to use the board again.
+TEST_F(EzUsbPageTest, BoardLostDuringAnFpgaLoadIsNotResumed)
 {
     const auto image = WriteFile("fpga.bin", "x");
-    auto board = Board(3, 0x6559, EzUsbStage::FirmwareRunning);
-    vnt_dlg_data_t* r = page.AddDevice(3, 0, 1);
-    FakeWindow window;
-    OpenWindow(r, &window);
-    Select(r);
-    script.AnswerFile(QString::fromStdString(image));
-    page.OnLoadFpgaConfiguration();
-    PassFpgaPause([&] { page.SetDeviceState(r, VNT_STATE_LOST); });
-    QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(window.messages.size(), 2u);
-    EXPECT_EQ(window.messages[1].first, UWM_DEVICE_LOST);
-    EXPECT_EQ(board->Stage(), EzUsbStage::FirmwareRunning);
-    EXPECT_EQ(script.Messages().size(), 0);
+    for (bool duringLoad : {false, true}) {
+        SCOPED_TRACE(duringLoad);
+        auto board = Board(3, 0x6559, EzUsbStage::FirmwareRunning);
+        vnt_dlg_data_t* r = page.AddDevice(3, 0, 1);
+        FakeWindow window;
+        OpenWindow(r, &window);
+        Select(r);
+        script.Clear();
+        script.AnswerFile(QString::fromStdString(image));
+        board->Hold(duringLoad);
+        page.OnLoadFpgaConfiguration();
+        if (duringLoad) {
+            PassFpgaPause();
+            ASSERT_TRUE(WaitFor([&] { return board->HeldCalls() == 1; }));
+            page.SetDeviceState(r, VNT_STATE_LOST);
+            board->Hold(false);
+        } else {
+            PassFpgaPause([&] { page.SetDeviceState(r, VNT_STATE_LOST); });
+        }
+        ASSERT_TRUE(LoadEnded());
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(window.messages.size(), 2u);
+        EXPECT_EQ(window.messages[1].first, UWM_DEVICE_LOST);
+        EXPECT_EQ(board->Stage(), duringLoad ? EzUsbStage::Ready : EzUsbStage::FirmwareRunning);
+        EXPECT_EQ(Cells(page, page.RowOfRecord(r))[0], QStringLiteral("Lost Device - QX6559"));
+        EXPECT_EQ(script.Messages().size(), 0);
+        // The window's close frees the lost record.
+        vnt::PostMessage(&page, UWM_PLUGIN_NOTIFY, RecordToWParam(r), 3);
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+// A load waits for a board that does not answer on the page's worker: the page takes no input
+// meanwhile, another window on the GUI thread still takes a click and reaches its own board, and
+// the row shows the result once the board has answered.
+TEST_F(EzUsbPageTest, LoadsWaitForTheirBoardOffTheGuiThread)
+{
+    auto otherBoard = Board(9, 0x6546);
+    QWidget other;
+    auto* box = new QCheckBox(QStringLiteral("other"), &other);
+    QObject::connect(box, &QCheckBox::clicked, [box] {
+        const std::uint8_t value = box->isChecked() ? 0x5A : 0xA5;
+        QX6546WriteMemMap(&value, 0x3010, 1, 9);
+    });
+    other.show();
+    const vnt::test::WorkingWindow working{&other, box, otherBoard.get(), 0x3010};
+
+    struct Case {
+        bool fpga;
+        EzUsbStage before;
+        EzUsbStage after;
+        std::string file;
+        const char* status;
+    } cases[] = {
+        {true, EzUsbStage::FirmwareRunning, EzUsbStage::Ready, WriteFile("held.bin", std::string(64, '\x5A')),
+         "2 - Vantrel\u00AE Studio opened - QX6559"},
+        {false, EzUsbStage::Bare, EzUsbStage::FirmwareRunning, WriteFile("held.hex", ":0100000002FD\n:00000001FF\n"),
+         "Load FPGA config!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fpga ? "FPGA" : "USB firmware");
+        auto board = Board(2, 0x6559, c.before);
+        vnt_dlg_data_t* r = page.AddDevice(2, 0, 1);
+        FakeWindow window;
+        if (c.fpga)
+            OpenWindow(r, &window);
+        Select(r);
+        script.Clear();
+        script.AnswerFile(QString::fromStdString(c.file));
+        board->Hold(true);
+        if (c.fpga) {
+            page.OnLoadFpgaConfiguration();
+            PassFpgaPause();
+        } else {
+            page.OnLoadUsbFirmware();
+        }
+        ASSERT_TRUE(WaitFor([&] { return board->HeldCalls() == 1; })) << "the load ran on the GUI thread";
+        EXPECT_FALSE(page.isEnabled());
+        EXPECT_TRUE(vnt::test::TakesAClick(working));
+        EXPECT_EQ(board->HeldCalls(), 1);
+        EXPECT_EQ(board->Stage(), c.before);
+
+        board->Hold(false);
+        ASSERT_TRUE(LoadEnded());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(board->Stage(), c.after);
+        EXPECT_EQ(Cells(page, page.RowOfRecord(r))[0], QString::fromUtf8(c.status));
+        EXPECT_EQ(Cells(page, page.RowOfRecord(r))[1], QStringLiteral("0x6559"));
+        EXPECT_TRUE(script.Messages().isEmpty());
+        if (c.fpga) {
+            ASSERT_EQ(window.messages.size(), 2u);
+            EXPECT_EQ(window.messages[0], std::make_pair(UWM_DEVICE_STATE, vnt::WPARAM{0}));
+            EXPECT_EQ(window.messages[1], std::make_pair(UWM_DEVICE_STATE, vnt::WPARAM{1}));
+            page.SetDeviceState(r, VNT_STATE_CLOSED);
+            r->pDialog = nullptr;
+        }
+        page.RemoveDevice(r);
+    }
 }
 
 TEST_F(EzUsbPageTest, UsbFirmwareLoad)
@@ -271,12 +366,14 @@ TEST_F(EzUsbPageTest, UsbFirmwareLoad)
 
     script.AnswerFile(QString::fromStdString(WriteFile("bad.hex", ":00000001FE\n")));
     page.OnLoadUsbFirmware();
+    ASSERT_TRUE(LoadEnded());
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("Could not load USB firmware! Please unplug the device.")});
     EXPECT_EQ(Cells(page, row)[0], QStringLiteral("Load USB firmware!"));
 
     script.Clear();
     script.AnswerFile(QString::fromStdString(WriteFile("fw.hex", ":0100000002FD\n:00000001FF\n")));
     page.OnLoadUsbFirmware();
+    ASSERT_TRUE(LoadEnded());
     EXPECT_TRUE(script.Messages().isEmpty());
     EXPECT_EQ(board->Stage(), EzUsbStage::FirmwareRunning);
     EXPECT_EQ(Cells(page, row)[0], QStringLiteral("Load FPGA config!"));

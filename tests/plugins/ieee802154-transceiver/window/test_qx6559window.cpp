@@ -529,7 +529,8 @@ TEST_F(Qx6559WindowTest, FpgaLoadDuringPacketRxEndsTheTestAndTheWindowResumes)
         Pump([&] { return board->PendingReads() == 0 && !Button(panel, QStringLiteral("Stop RX"))->isEnabled(); }));
     EXPECT_FALSE(Page()->isEnabled());
     clock_->Advance(500);
-    EXPECT_TRUE(Page()->isEnabled());
+    // The load runs on the page's worker; the page takes input again once it has ended.
+    ASSERT_TRUE(Pump([&] { return Page()->isEnabled(); }));
     EXPECT_EQ(board->Commands().back().request, 0xCC);
     ASSERT_TRUE(Pump([&] { return Button(panel, QStringLiteral("Start packet RX"))->isEnabled(); }));
     EXPECT_FALSE(Button(panel, QStringLiteral("Stop RX"))->isEnabled());

@@ -892,7 +892,8 @@ TEST_F(Qx6546WindowTest, FpgaLoadStopsUsingTheBoardAndTheWindowResumes)
     ASSERT_TRUE(Pump([&] { return !start->isEnabled(); }));
     EXPECT_FALSE(Page()->isEnabled());
     clock_->Advance(500);
-    EXPECT_TRUE(Page()->isEnabled());
+    // The load runs on the page's worker; the page takes input again once it has ended.
+    ASSERT_TRUE(Pump([&] { return Page()->isEnabled(); }));
     ASSERT_TRUE(Pump([&] { return start->isEnabled(); }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("0 - QX6546") + kProduct);
     window->close();
