@@ -331,7 +331,7 @@ void CEzUsbBoardPage::FinishFpgaLoad(std::uint32_t key, const QString& file)
         setEnabled(true);
         return;
     }
-    StartLoad(r, true, file);
+    StartLoad(r, BoardStep::Fpga, file);
 }
 
 void CEzUsbBoardPage::OnLoadUsbFirmware()
@@ -345,20 +345,24 @@ void CEzUsbBoardPage::OnLoadUsbFirmware()
     r = m_records.RecordOfKey(key);
     if (!r || !file || file->isEmpty())
         return;
-    setEnabled(false);
-    StartLoad(r, false, *file);
+    StartLoad(r, BoardStep::UsbFirmware, *file);
 }
 
-void CEzUsbBoardPage::StartLoad(const vnt_dlg_data_t* record, bool fpga, const QString& file)
+void CEzUsbBoardPage::StartLoad(const vnt_dlg_data_t* record, BoardStep step, const QString& file)
 {
     m_loadRunning = true;
+    setEnabled(false);
     m_load = Load{};
     m_load.key = m_records.KeyOf(record);
-    m_load.fpga = fpga;
+    m_load.step = step;
     // The worker gets copies: the record may be freed before it ends.
     m_loadWorker = std::thread(
-        [this, fpga, kind = record->chipId, board = BoardOf(record), path = file.toLocal8Bit().toStdString()] {
-            const int loaded = fpga ? LoadFPGAFirmware(path.c_str(), board) : LoadUSBFirmware(path.c_str(), board);
+        [this, step, kind = record->chipId, board = BoardOf(record), path = file.toLocal8Bit().toStdString()] {
+            int loaded = 1;
+            if (step == BoardStep::Fpga)
+                loaded = LoadFPGAFirmware(path.c_str(), board);
+            else if (step == BoardStep::UsbFirmware)
+                loaded = LoadUSBFirmware(path.c_str(), board);
             m_load.loaded = loaded != 0;
             if (m_load.loaded)
                 m_load.cells = ReadBoard(kind, board);
@@ -383,7 +387,7 @@ void CEzUsbBoardPage::LoadFinished()
         LogDeviceEvent(r, false);
         if (const int row = RowOfRecord(r); row >= 0)
             ShowBoardCells(r, row, load.cells);
-    } else if (load.fpga) {
+    } else if (load.step == BoardStep::Fpga) {
         MessageBox(this, QStringLiteral("Could not load FPGA configuration! Please unplug the device."),
                    QStringLiteral("ERROR!"), vnt::ui::MB_OK | vnt::ui::MB_ICONERROR);
     } else {
@@ -392,7 +396,7 @@ void CEzUsbBoardPage::LoadFinished()
     }
     // The message box's loop may have let discovery free the record.
     r = m_records.RecordOfKey(load.key);
-    if (load.fpga && r && r->pDialog)
+    if (load.step != BoardStep::UsbFirmware && r && r->pDialog)
         vnt::PostMessage(r->pDialog, UWM_DEVICE_STATE, 1, 0);
 }
 
@@ -410,12 +414,14 @@ void CEzUsbBoardPage::ReAttach(vnt_dlg_data_t* a, vnt_dlg_data_t* b)
         vnt::ui::MessageBeep(0xFFFFFFFF);
         return;
     }
+    // One board step at a time.
+    if (m_loadRunning || (m_settleTimer && m_settleTimer->IsActive()))
+        return;
     lost->deviceNumber = fresh->deviceNumber;
     RemoveDevice(fresh);
     SetDeviceState(lost, VNT_STATE_OPEN);
-    LogDeviceEvent(lost, true);
-    if (lost->pDialog)
-        vnt::PostMessage(lost->pDialog, UWM_DEVICE_STATE, 1, 0);
+    // The row's refresh asks the board: the window is told it may use the board once it has run.
+    StartLoad(lost, BoardStep::ReAttach);
 }
 
 void CEzUsbBoardPage::ClearMark()

@@ -51,7 +51,8 @@ public:
     vnt_dlg_data_t* FindRecord(std::uint32_t boardNumber) const;
     // False while a record is in state 2 (window open).
     bool CanClose() const;
-    // A firmware or FPGA load runs on the worker (from its start to its result shown).
+    // A firmware or FPGA load, or a re-attach's refresh, runs on the worker (from its start to its
+    // result shown).
     bool LoadRunning() const { return m_loadRunning; }
 
     // Starts or raises the selected row's window.
@@ -92,10 +93,12 @@ private:
         std::uint32_t manfHigh = 0;
         std::uint32_t manfLow = 0;
     };
-    // A load on the worker: what it was given and, once its message has arrived, what it found.
+    // What the worker does: a load and the refresh after it, or the refresh of a re-attach.
+    enum class BoardStep { UsbFirmware, Fpga, ReAttach };
+    // A step on the worker: what it was given and, once its message has arrived, what it found.
     struct Load {
         std::uint32_t key = 0;
-        bool fpga = false;
+        BoardStep step = BoardStep::UsbFirmware;
         bool loaded = false;
         BoardCells cells;
     };
@@ -109,8 +112,9 @@ private:
     void ClearMark();
     // The FPGA load itself, once the pause in which an open window stops using the board has passed.
     void FinishFpgaLoad(std::uint32_t key, const QString& file);
-    // Loads the file into the record's board on the worker, then refreshes the row's cells there.
-    void StartLoad(const vnt_dlg_data_t* record, bool fpga, const QString& file);
+    // Loads the file into the record's board on the worker (no file for a re-attach), then
+    // refreshes the row's cells there.
+    void StartLoad(const vnt_dlg_data_t* record, BoardStep step, const QString& file = QString());
     void LoadFinished();
 
     QPushButton* m_loadUsbFw;

@@ -479,7 +479,17 @@ TEST_F(EzUsbPageTest, ReattachesALostWindowToABoardOfItsKind)
     EXPECT_NE(page.RowOfRecord(other), -1);
     EXPECT_TRUE(window.messages.empty());
 
+    // The row's refresh waits for a board that does not answer off the GUI thread; the window is
+    // told it may use the board once the refresh has run.
+    SimEzUsbBus::Instance().Find(4)->Hold(true);
     gesture(back, lost);
+    ASSERT_TRUE(WaitFor([] { return SimEzUsbBus::Instance().Find(4)->HeldCalls() == 1; }))
+        << "the refresh ran on the GUI thread";
+    EXPECT_FALSE(page.isEnabled());
+    EXPECT_TRUE(window.messages.empty());
+    SimEzUsbBus::Instance().Find(4)->Hold(false);
+    ASSERT_TRUE(LoadEnded());
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(lost->deviceNumber, 4u);
     EXPECT_EQ(lost->state.load(), VNT_STATE_OPEN);
     EXPECT_EQ(page.Records().size(), 4u);
