@@ -83,27 +83,32 @@ void StopTxTest(CPluginMainDlg& window, std::uint32_t srfoff)
 }
 
 bool StartResetAndWriteJob(CPluginMainDlg& window, const SocRadio& radio, RegisterValues writes, bool testValid,
-                           std::function<void()> then)
+                           std::function<void()> then, PrepareWrites prepare)
 {
-    CChipAccess* chip = window.GetChipAccess();
-    return window.Job()->Start(
-        [chip, &radio, writes = std::move(writes)] {
-            if (CKoralDebugIf* debug = DebugIfOf(chip))
-                debug->Reset(1);
-            RunClockStartup(chip, radio);
-            if (!chip)
-                return;
-            for (const auto& [address, value] : writes)
-                chip->WriteRegister(address, value);
-        },
-        [w = &window, testValid, then = std::move(then)] {
-            if (!testValid)
-                vnt::ui::MessageBeep(0xFFFFFFFF);
-            else
-                w->RefreshRegisters();
-            if (then)
-                then();
-        });
+    if (window.Job()->Running())
+        return false;
+    const auto sequence = [&radio, writes = std::move(writes), prepare = std::move(prepare)](CChipAccess* chip) {
+        RegisterValues w = writes;
+        if (chip && prepare)
+            prepare(*chip, w);
+        if (CKoralDebugIf* debug = DebugIfOf(chip))
+            debug->Reset(1);
+        RunClockStartup(chip, radio);
+        if (!chip)
+            return;
+        for (const auto& [address, value] : w)
+            chip->WriteRegister(address, value);
+    };
+    auto after = [testValid, then = std::move(then)] {
+        if (!testValid)
+            vnt::ui::MessageBeep(0xFFFFFFFF);
+        if (then)
+            then();
+    };
+    // Without a chip only the clock start-up's pauses remain.
+    if (!window.GetChipAccess())
+        return window.Job()->Start([sequence] { sequence(nullptr); }, std::move(after));
+    return window.RunRegisterCommand([sequence](CChipAccess& chip) { sequence(&chip); }, std::move(after), testValid);
 }
 
 } // namespace vnt::ieee802154soc

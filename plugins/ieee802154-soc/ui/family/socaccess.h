@@ -40,11 +40,16 @@ bool StartClockStartupJob(CPluginMainDlg& window, const SocRadio& radio);
 // has run (at once without a chip).
 void StopTxTest(CPluginMainDlg& window, std::uint32_t srfoff);
 
-// "Reset and write settings" as the window's job: the debug reset, the clock start-up, then the
-// writes in order. On the window's thread afterwards: a beep when the active test refused its input
-// (its registers were left out), else the views are refreshed; then `then`. False while another
-// job runs.
+// What a page does on the job's worker before the reset: exchanges of its own, and the values of
+// the writes that depend on what it read.
+using PrepareWrites = std::function<void(CChipAccess& chip, RegisterValues& writes)>;
+
+// "Reset and write settings" as the window's job: `prepare`, the debug reset, the clock start-up,
+// the writes in order and then the read of every register, all off the window's thread. On the
+// window's thread afterwards: a beep when the active test refused its input (its registers were
+// left out, and nothing is read back), else the views show what was read; then `then`. False while
+// another job runs.
 bool StartResetAndWriteJob(CPluginMainDlg& window, const SocRadio& radio, RegisterValues writes, bool testValid,
-                           std::function<void()> then);
+                           std::function<void()> then, PrepareWrites prepare = {});
 
 } // namespace vnt::ieee802154soc

@@ -6,6 +6,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "boards/debug/koraldebugif.h"
 #include "devmgr/devicerecord.h"
@@ -119,12 +122,21 @@ CSocNormalView::CSocNormalView(CPluginMainDlg* window, QWidget* parent, const So
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { OnSelchangeTestTab(); });
     connect(copy_, &QPushButton::clicked, this, [this] { CopyToRegisterView(); });
     connect(resetWrite_, &QPushButton::clicked, this, [this] { ResetAndWrite(); });
+    // What was asked for while another job ran follows it: the clock start-up first, then one port
+    // read with the latest inputs.
+    connect(window_->Job(), &CWindowJob::Finished, this, [this] {
+        if (std::exchange(clockStartupPending_, false))
+            clockStartupPending_ = !StartClockStartupJob(*window_, radio_);
+        else if (std::exchange(portReadPending_, false))
+            ReadPortsOnJob();
+    });
     ChooseExtender(EXTENDER_NONE);
 }
 
 void CSocNormalView::OnWindowOpened()
 {
-    StartClockStartupJob(*window_, radio_);
+    // The defaults' port read may still run; the clock start-up then follows it.
+    clockStartupPending_ = !StartClockStartupJob(*window_, radio_);
 }
 
 RangeExtender CSocNormalView::Extender() const
@@ -206,24 +218,76 @@ bool CSocNormalView::LoadSettings(const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-bool CSocNormalView::CalculateRegisters()
+bool CSocNormalView::ChipInReach() const
+{
+    // A packet test's worker owns the chip while it runs.
+    return window_->Record()->calcOnly == 0 && window_->GetChipAccess() && uiState_ != UI_STATE_PACKET_TEST;
+}
+
+NormalViewInputs CSocNormalView::Inputs(std::string_view frequencyText) const
 {
     NormalViewInputs in;
-    const QByteArray text = frequency_->text().toLatin1();
-    in.frequencyText = std::string_view(text.constData(), static_cast<std::size_t>(text.size()));
+    in.frequencyText = frequencyText;
     in.powerIndex = power_->currentIndex();
     in.extender = Extender();
     in.highGain = highGain_->isChecked();
     in.emRev2 = emRev2_->isChecked();
     if (window_->Record()->calcOnly == 0 && window_->GetChipAccess()) {
-        std::uint32_t p1dir = 0;
-        std::uint32_t p1 = 0;
-        window_->ReadRegister(radio_.p1dir, &p1dir);
-        window_->ReadRegister(radio_.p1, &p1);
-        in.p1dir = static_cast<std::uint8_t>(p1dir);
-        in.p1 = static_cast<std::uint8_t>(p1);
+        // Until the first read the ports count from a calculation window's start.
+        if (chipPorts_) {
+            in.p1dir = chipPorts_->first;
+            in.p1 = chipPorts_->second;
+        }
     }
-    const NormalViewResult r = ieee802154soc::CalculateRegisters(in, radio_);
+    return in;
+}
+
+bool CSocNormalView::CalculateRegisters()
+{
+    const bool valid = Calculate();
+    ReadPortsOnJob();
+    return valid;
+}
+
+void CSocNormalView::ShowPortsRead()
+{
+    if (!Calculate())
+        return;
+    // A test started meanwhile shows its own run in its panel's box.
+    if (uiState_ == UI_STATE_PACKET_TEST || uiState_ == UI_STATE_SIMPLE_TEST)
+        registers_->setPlainText(QString::fromLatin1(RegisterText(*block_).c_str()));
+    else
+        UpdateDisplay();
+}
+
+void CSocNormalView::ReadPortsOnJob()
+{
+    if (!ChipInReach())
+        return;
+    if (window_->Job()->Running()) {
+        portReadPending_ = true;
+        return;
+    }
+    auto read = std::make_shared<std::pair<std::uint8_t, std::uint8_t>>();
+    const std::uint16_t p1dir = radio_.p1dir;
+    const std::uint16_t p1 = radio_.p1;
+    window_->RunRegisterCommand(
+        [read, p1dir, p1](CChipAccess& chip) {
+            read->first = static_cast<std::uint8_t>(chip.ReadRegister(p1dir));
+            read->second = static_cast<std::uint8_t>(chip.ReadRegister(p1));
+        },
+        [this, read] {
+            chipPorts_ = *read;
+            ShowPortsRead();
+        },
+        false);
+}
+
+bool CSocNormalView::Calculate()
+{
+    const QByteArray text = frequency_->text().toLatin1();
+    const NormalViewResult r = ieee802154soc::CalculateRegisters(
+        Inputs(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))), radio_);
     registers_->SetColors(r.registerBoxWarning ? kWarning : ButtonFace(), kBlack);
     switch (r.inputColour) {
     case InputColour::Normal:
@@ -303,7 +367,7 @@ void CSocNormalView::CopyToRegisterView()
 
 bool CSocNormalView::ResetAndWrite(std::function<void()> then)
 {
-    if (!CalculateRegisters())
+    if (!Calculate())
         return false;
     UpdateDisplay();
     CSocTestPanel* panel = TestPanel(GetTestTab());
@@ -313,7 +377,9 @@ bool CSocNormalView::ResetAndWrite(std::function<void()> then)
     const RegisterBlock block = *block_;
     for (int b : kBlockWriteOrder)
         writes.emplace_back(addresses[static_cast<std::size_t>(b - BLOCK_FSCTRLH)], block[static_cast<std::size_t>(b)]);
-    if (Extender() != EXTENDER_NONE) {
+    const bool extender = Extender() != EXTENDER_NONE;
+    const std::size_t portsAt = writes.size();
+    if (extender) {
         writes.emplace_back(radio_.p1dir, block[BLOCK_P1DIR]);
         writes.emplace_back(radio_.p1, block[BLOCK_P1]);
     }
@@ -321,7 +387,34 @@ bool CSocNormalView::ResetAndWrite(std::function<void()> then)
         const auto more = panel->PanelRegisters();
         writes.insert(writes.end(), more.begin(), more.end());
     }
-    return StartResetAndWriteJob(*window_, radio_, std::move(writes), panelValid, std::move(then));
+    // The port bytes keep the chip's other pins: they come from its P1DIR and P1 as read before the
+    // reset, on the job's worker.
+    auto read = std::make_shared<std::pair<std::uint8_t, std::uint8_t>>();
+    const QByteArray text = frequency_->text().toLatin1();
+    const SocRadio& radio = radio_;
+    PrepareWrites readPorts = [read, frequency = std::string(text.constData(), static_cast<std::size_t>(text.size())),
+                               in = Inputs({}), &radio, extender, portsAt](CChipAccess& chip, RegisterValues& w) {
+        read->first = static_cast<std::uint8_t>(chip.ReadRegister(radio.p1dir));
+        read->second = static_cast<std::uint8_t>(chip.ReadRegister(radio.p1));
+        NormalViewInputs ports = in;
+        ports.frequencyText = frequency;
+        ports.p1dir = read->first;
+        ports.p1 = read->second;
+        const RegisterBlock fresh = ieee802154soc::CalculateRegisters(ports, radio).block;
+        if (extender) {
+            w[portsAt].second = fresh[BLOCK_P1DIR];
+            w[portsAt + 1].second = fresh[BLOCK_P1];
+        }
+    };
+    return StartResetAndWriteJob(
+        *window_, radio_, std::move(writes), panelValid,
+        [this, read, then = std::move(then)] {
+            chipPorts_ = *read;
+            ShowPortsRead();
+            if (then)
+                then();
+        },
+        std::move(readPorts));
 }
 
 std::optional<int> CSocNormalView::BlockChannel() const

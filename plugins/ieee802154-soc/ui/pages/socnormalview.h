@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <array>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
@@ -79,6 +81,8 @@ public:
 
     // The radio clock start-up once the window is there.
     void OnWindowOpened();
+    // The block from the inputs and the chip's P1DIR and P1 as last read; then, on the window's
+    // job, a new read of the two ports, after which the block is calculated and shown again.
     bool CalculateRegisters();
     // Starts the reset and the writes as the window's job; false when nothing started. `then` runs
     // on the window's thread after the job (a refused panel has beeped by then).
@@ -107,6 +111,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    bool ChipInReach() const;
+    // The inputs of the calculation; `frequencyText` must outlive them.
+    NormalViewInputs Inputs(std::string_view frequencyText) const;
+    // The calculation alone, with the ports as last read.
+    bool Calculate();
+    void ReadPortsOnJob();
+    // The block again with the ports just read.
+    void ShowPortsRead();
     void Recalculate();
     void BuildOutputPowerList();
     void OnSelchangeChannel(int item);
@@ -128,6 +140,10 @@ private:
     QGroupBox* extenderGroup_;
     std::array<QRadioButton*, 3> extenders_{};
     std::optional<RegisterBlock> block_;
+    // P1DIR and P1 as the chip last gave them.
+    std::optional<std::pair<std::uint8_t, std::uint8_t>> chipPorts_;
+    bool portReadPending_ = false;
+    bool clockStartupPending_ = false;
     int uiState_ = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "boards/debug/koraldebugif.h"
 #include "devmgr/devicerecord.h"
@@ -64,6 +66,20 @@ ieee802154soc::RegisterValues RadioWrites(const RegisterBlock& block, const ieee
 }
 
 } // namespace
+
+namespace {
+bool AnyGpioPortEnabled(const GpioSettings& gpio)
+{
+    return gpio[0].enabled || gpio[1].enabled;
+}
+} // namespace
+
+std::array<std::uint8_t, 4> ApplyGpioToChip(const GpioSettings& gpio, CChipAccess& chip)
+{
+    return ApplyGpioSettings(
+        gpio, [&chip](std::uint16_t a) { return static_cast<std::uint8_t>(chip.ReadRegister(a)); },
+        [&chip](std::uint16_t a, std::uint8_t v) { chip.WriteRegister(a, v); });
+}
 
 CQx6593NormalView::CQx6593NormalView(CPluginMainDlg* window, QWidget* parent)
     : CKitNormalView(window, parent), window_(window), frequency_(new CColorEdit(this)), power_(new QComboBox(this)),
@@ -133,12 +149,21 @@ CQx6593NormalView::CQx6593NormalView(CPluginMainDlg* window, QWidget* parent)
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { OnSelchangeTestTab(); });
     connect(copy_, &QPushButton::clicked, this, [this] { CopyToRegisterView(); });
     connect(resetWrite_, &QPushButton::clicked, this, [this] { ResetAndWrite(); });
+    // What was asked for while another job ran follows it: the clock start-up first, then the port
+    // settings once, with the latest records.
+    connect(window_->Job(), &CWindowJob::Finished, this, [this] {
+        if (std::exchange(clockStartupPending_, false))
+            clockStartupPending_ = !ieee802154soc::StartClockStartupJob(*window_, Qx6593Radio());
+        else if (std::exchange(gpioPending_, false))
+            ApplyGpioOnJob();
+    });
     FillPowerList();
 }
 
 void CQx6593NormalView::OnWindowOpened()
 {
-    ieee802154soc::StartClockStartupJob(*window_, Qx6593Radio());
+    // The defaults' port settings may still be applied; the clock start-up then follows them.
+    clockStartupPending_ = !ieee802154soc::StartClockStartupJob(*window_, Qx6593Radio());
 }
 
 bool CQx6593NormalView::ChipInReach() const
@@ -177,6 +202,13 @@ void CQx6593NormalView::OnRangeExtender()
 
 bool CQx6593NormalView::CalculateRegisters()
 {
+    const bool valid = Calculate();
+    ApplyGpioOnJob();
+    return valid;
+}
+
+bool CQx6593NormalView::Calculate()
+{
     registers_->SetColors(ToColorRef(QApplication::palette().color(QPalette::Button)), kBlack);
     const QByteArray text = frequency_->text().toLatin1();
     const NormalViewResult r = qx6593::CalculateRegisters(
@@ -190,29 +222,45 @@ bool CQx6593NormalView::CalculateRegisters()
         registers_->setPlainText(QString::fromLatin1(r.check.hint->c_str()));
     const bool enabled = uiState_ != UI_STATE_PACKET_TEST && uiState_ != UI_STATE_SIMPLE_TEST;
     highGain_->setEnabled(enabled && GetTestTab() == TEST_TAB_PACKET_RX);
-
-    // The port settings reach the chip at every recalculation.
-    PortRead read;
-    PortWrite write;
-    if (ChipInReach()) {
-        read = [w = window_](std::uint16_t address) {
-            std::uint32_t v = 0;
-            w->ReadRegister(address, &v);
-            return static_cast<std::uint8_t>(v);
-        };
-        write = [w = window_](std::uint16_t address, std::uint8_t value) {
-            w->WriteRegisterAndRefresh(address, value);
-        };
-    }
-    const auto ports = ApplyGpioSettings(gpio_, read, write);
     if (!r.block) {
         block_.reset();
         return false;
     }
+    // With the chip the ports are those the last application of the records gave; a calculation
+    // window computes them from zero.
+    const auto ports = ChipInReach() && AnyGpioPortEnabled(gpio_) ? chipPorts_ : ApplyGpioSettings(gpio_, {}, {});
     RegisterBlock block = *r.block;
     std::copy(ports.begin(), ports.end(), block.begin() + BLOCK_P0);
     block_ = block;
     return true;
+}
+
+void CQx6593NormalView::ShowPortsApplied()
+{
+    if (!Calculate())
+        return;
+    // A test started meanwhile shows its own run in its panel's box.
+    if (uiState_ == UI_STATE_PACKET_TEST || uiState_ == UI_STATE_SIMPLE_TEST)
+        registers_->setPlainText(QString::fromLatin1(RegisterText(*block_, extender_->isChecked()).c_str()));
+    else
+        UpdateDisplay();
+}
+
+void CQx6593NormalView::ApplyGpioOnJob()
+{
+    if (!ChipInReach() || !AnyGpioPortEnabled(gpio_))
+        return;
+    if (window_->Job()->Running()) {
+        gpioPending_ = true;
+        return;
+    }
+    // The port settings reach the chip, and every register is read again after them.
+    auto ports = std::make_shared<std::array<std::uint8_t, 4>>();
+    window_->RunRegisterCommand([ports, gpio = gpio_](CChipAccess& chip) { *ports = ApplyGpioToChip(gpio, chip); },
+                                [this, ports] {
+                                    chipPorts_ = *ports;
+                                    ShowPortsApplied();
+                                });
 }
 
 void CQx6593NormalView::Recalculate()
@@ -296,7 +344,7 @@ void CQx6593NormalView::CopyToRegisterView()
 
 bool CQx6593NormalView::ResetAndWrite(std::function<void()> then)
 {
-    if (!CalculateRegisters())
+    if (!Calculate())
         return false;
     UpdateDisplay();
     ieee802154soc::CSocTestPanel* panel = TestPanel(GetTestTab());
@@ -307,8 +355,19 @@ bool CQx6593NormalView::ResetAndWrite(std::function<void()> then)
         const auto more = panel->PanelRegisters();
         writes.insert(writes.end(), more.begin(), more.end());
     }
-    return ieee802154soc::StartResetAndWriteJob(*window_, Qx6593Radio(), std::move(writes), panelValid,
-                                                std::move(then));
+    // The port settings reach the chip first, as every calculation applies them.
+    auto ports = std::make_shared<std::array<std::uint8_t, 4>>(chipPorts_);
+    return ieee802154soc::StartResetAndWriteJob(
+        *window_, Qx6593Radio(), std::move(writes), panelValid,
+        [this, ports, then = std::move(then)] {
+            chipPorts_ = *ports;
+            ShowPortsApplied();
+            if (then)
+                then();
+        },
+        [ports, gpio = gpio_](CChipAccess& chip, ieee802154soc::RegisterValues&) {
+            *ports = ApplyGpioToChip(gpio, chip);
+        });
 }
 
 std::optional<int> CQx6593NormalView::BlockChannel() const
@@ -332,9 +391,7 @@ CQx6593NormalView::PacketStartSequence(ieee802154soc::PacketTest, bool manualIni
         if (CKoralDebugIf* debug = ieee802154soc::DebugIfOf(chip))
             debug->Reset(1);
         ieee802154soc::RunClockStartup(chip, Qx6593Radio(), pause);
-        ApplyGpioSettings(
-            gpio, [chip](std::uint16_t a) { return static_cast<std::uint8_t>(chip->ReadRegister(a)); },
-            [chip](std::uint16_t a, std::uint8_t v) { chip->WriteRegister(a, v); });
+        ApplyGpioToChip(gpio, *chip);
         for (const auto& [address, value] : writes)
             chip->WriteRegister(address, value);
     };

@@ -30,6 +30,9 @@ namespace vnt::qx6593 {
 
 class CGpioDlg;
 
+// Applies the port settings (core/calc/gpio.h) to the chip behind the access object.
+std::array<std::uint8_t, 4> ApplyGpioToChip(const GpioSettings& gpio, CChipAccess& chip);
+
 class CQx6593NormalView final : public CKitNormalView, public ieee802154soc::IPacketTestHost {
     Q_OBJECT
 public:
@@ -59,6 +62,9 @@ public:
 
     // The clock start-up once the window is there.
     void OnWindowOpened();
+    // The block from the inputs, with the ports the last application of the port settings gave;
+    // then, on the window's job, the port settings reach the chip, after which the block is
+    // calculated and shown again.
     bool CalculateRegisters();
     void Recalculate();
     // Starts the reset and the writes as the window's job; false when nothing started. `then` runs
@@ -99,6 +105,11 @@ private:
     void OnSelchangeChannel(int item);
     void OnSelchangeTestTab();
     bool ChipInReach() const;
+    // The calculation alone.
+    bool Calculate();
+    void ApplyGpioOnJob();
+    // The block again with the ports the settings gave.
+    void ShowPortsApplied();
 
     CPluginMainDlg* window_;
     CColorEdit* frequency_;
@@ -114,6 +125,10 @@ private:
     QFrame* separator_;
     std::optional<RegisterBlock> block_;
     GpioSettings gpio_{};
+    // P0, P0DIR, P1, P1DIR as the port settings last left them on the chip.
+    std::array<std::uint8_t, 4> chipPorts_{};
+    bool gpioPending_ = false;
+    bool clockStartupPending_ = false;
     CGpioDlg* gpioDialog_ = nullptr;
     int uiState_ = 0;
 };

@@ -100,9 +100,7 @@ void CQx6593TxTestPanel::OnStart()
             if (CKoralDebugIf* debug = ieee802154soc::DebugIfOf(&chip))
                 debug->Reset(1);
             ieee802154soc::RunClockStartup(&chip, Qx6593Radio());
-            ApplyGpioSettings(
-                gpio, [&chip](std::uint16_t a) { return static_cast<std::uint8_t>(chip.ReadRegister(a)); },
-                [&chip](std::uint16_t a, std::uint8_t v) { chip.WriteRegister(a, v); });
+            ApplyGpioToChip(gpio, chip);
             for (const auto& [address, value] : writes)
                 chip.WriteRegister(address, value);
         }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +123,22 @@ protected:
     static bool Idle(QWidget* window)
     {
         return Pump([&] { return !InputBlocked(window) && window->isEnabled(); });
+    }
+
+    // A click in `other`, a window on `board` that must keep working while another window's board is
+    // held: its "Reset ... and write settings" resets its chip. True once it has and the window takes
+    // input again.
+    static bool OtherWindowTakesAClick(QWidget* other, const std::shared_ptr<sim::SimBoard>& board)
+    {
+        const int resets = SocOf(board).DebugResets();
+        QPushButton* button = nullptr;
+        for (QPushButton* b : other->findChildren<QPushButton*>())
+            if (b->text().endsWith(QStringLiteral(" and write settings")))
+                button = b;
+        if (!button)
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return Pump([&] { return SocOf(board).DebugResets() == resets + 1 && !InputBlocked(other); });
     }
 
     template <class T>

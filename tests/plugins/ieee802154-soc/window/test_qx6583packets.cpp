@@ -109,6 +109,7 @@ TEST_F(Qx6583PacketTest, AThousandFramesOnAnotherChannelArriveAndNoneFromTheNext
         auto* box = Named<QComboBox>(s.window, "channel6168");
         box->setCurrentIndex(channel - 10); // after "Invalid"
         Q_EMIT box->activated(channel - 10);
+        EXPECT_TRUE(Idle(s.window)); // the recalculation's port read
     });
 }
 
@@ -143,6 +144,7 @@ TEST_F(Qx6583PacketTest, PacketTxManualInitStartsOnlyTheClock)
     auto* channel = Named<QComboBox>(tx.window, "channel6168");
     channel->setCurrentIndex(10);
     Q_EMIT channel->activated(10);
+    ASSERT_TRUE(Idle(tx.window));
     Named<QLineEdit>(tx.panel, "txCount6142")->setText("2");
     for (const bool manual : {true, false}) {
         SCOPED_TRACE(manual);
@@ -203,6 +205,7 @@ TEST_F(Qx6583PacketTest, ShownRssiFollowsTheSendersOutputPower)
         const int entry = power->findText(QString::fromLatin1(dbm));
         power->setCurrentIndex(entry);
         Q_EMIT power->activated(entry);
+        EXPECT_TRUE(Idle(tx.window));
         rx.Button("Start packet RX")->click();
         // The sender starts only once the receiver listens, so that it misses no frame.
         EXPECT_TRUE(RunAir(rx, [&] { return RadioOf(rx.board).State() == sim::ieee802154::RadioState::Rx; }));

@@ -111,6 +111,7 @@ TEST_F(Qx6583WindowTest, RangeExtenderPowerPortsAndResetAndWrite)
     tabs->setCurrentIndex(1);
     EXPECT_TRUE(highGain->isEnabled());
     tabs->setCurrentIndex(0);
+    ASSERT_TRUE(Idle(window));
 
     // Reset and write: debug reset, clock start-up, the block, the port pins and the TX test
     // modes' registers, off the window's thread.
@@ -183,6 +184,35 @@ TEST_F(Qx6583WindowTest, FrequencyInputsColourAndWithdrawTheBlock)
     Q_EMIT channel->activated(16);
     EXPECT_EQ(frequency->text(), "2480");
     EXPECT_TRUE(RegisterText(window).contains("FSCTRLL = 0xB0"));
+}
+
+// An edit is calculated and shown at once; the chip's P1DIR and P1, whose other pins the block's
+// port bytes keep, are read on the window's job: while the board keeps the read waiting the window
+// drops input and another window takes a click and reaches its own board, and the block shows the
+// chip's ports once the board is free.
+TEST_F(Qx6583WindowTest, NormalViewEditReadsThePortsOnTheJobWhileAnotherWindowTakesInput)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    auto otherBoard = AddBoard(0x6583, 0x6583, 2);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    QWidget* other = Start(Listed(2));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
+    ASSERT_NE(dlg, nullptr);
+    const auto otherTakesAClick = [&] { return OtherWindowTakesAClick(other, otherBoard); };
+    SocOf(board).SetSfr(P1DIR, 0x24);
+    SocOf(board).SetSfr(P1, 0x5A);
+    auto* frequency = Named<QLineEdit>(window, "frequency6037");
+    ASSERT_TRUE(RunWithBoardHeld(dlg->GetChipAccess(), window, otherTakesAClick, [&] {
+        frequency->setText("2450");
+        Q_EMIT frequency->textEdited("2450");
+        EXPECT_TRUE(RegisterText(window).contains("FSCTRLL = 0x92")) << RegisterText(window).toStdString();
+    }));
+    // Without a range extender P1DIR gets bit 1 and P1 loses bits 1 and 7.
+    EXPECT_TRUE(RegisterText(window).contains("P1DIR = 0x26")) << RegisterText(window).toStdString();
+    EXPECT_TRUE(RegisterText(window).contains("P1 = 0x58")) << RegisterText(window).toStdString();
 }
 
 // "Copy settings to Register View" puts the Normal View's block and the selected test's registers
@@ -375,11 +405,7 @@ TEST_F(Qx6583WindowTest, FifoPanelAndTxTestStopWaitForTheBoardWhileAnotherWindow
     ASSERT_NE(other, nullptr);
     auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
     ASSERT_NE(dlg, nullptr);
-    const auto otherTakesAClick = [&] {
-        const int resets = SocOf(otherBoard).DebugResets();
-        QTest::mouseClick(ByText<QPushButton>(other, "Reset QX6583 and write settings"), Qt::LeftButton);
-        return Pump([&] { return SocOf(otherBoard).DebugResets() == resets + 1 && !InputBlocked(other); });
-    };
+    const auto otherTakesAClick = [&] { return OtherWindowTakesAClick(other, otherBoard); };
     constexpr std::uint16_t TXCTRLL = 0xDF0B; // reset value 0x7F
     auto click = [&](const char* text) { return [&, text] { ByText<QPushButton>(window, text)->click(); }; };
     const std::uint8_t frame[] = {5, 0x41, 0x88, 0x07};

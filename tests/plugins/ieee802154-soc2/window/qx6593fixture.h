@@ -49,12 +49,14 @@ protected:
     {
         return Named<QPlainTextEdit>(window, "registers6083")->toPlainText().replace('\n', "\r\n");
     }
-    // Types a frequency as the user does: only edits recalculate.
+    // Types a frequency as the user does (only edits recalculate), and waits until the port settings
+    // the recalculation applies have reached the chip.
     static void TypeFrequency(QWidget* window, const QString& text)
     {
         auto* frequency = Named<QLineEdit>(window, "frequency6037");
         frequency->setText(text);
         Q_EMIT frequency->textEdited(text);
+        EXPECT_TRUE(Idle(window));
     }
 };
 

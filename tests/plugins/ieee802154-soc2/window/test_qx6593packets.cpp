@@ -144,11 +144,7 @@ TEST_F(Qx6593PacketTest, TxTestStartAndStopWaitForTheBoardWhileAnotherWindowTake
     Side other = OpenOn(0x6593, 2, 0);
     auto* dlg = dynamic_cast<CPluginMainDlg*>(s.window);
     ASSERT_NE(dlg, nullptr);
-    const auto otherTakesAClick = [&] {
-        const int resets = Soc(other.board).DebugResets();
-        QTest::mouseClick(ByText<QPushButton>(other.window, "Reset QX6593 and write settings"), Qt::LeftButton);
-        return Pump([&] { return Soc(other.board).DebugResets() == resets + 1 && !InputBlocked(other.window); });
-    };
+    const auto otherTakesAClick = [&] { return OtherWindowTakesAClick(other.window, other.board); };
     auto* power = Named<QComboBox>(s.window, "power6134");
     power->setCurrentIndex(6); // -6 dBm: TXPOWER 0x95
     Q_EMIT power->activated(6);

@@ -12,6 +12,7 @@
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-soc2/window/qx6593fixture.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/registerrows.h"
 #include "tests/support/testenv.h"
 #include "tests/support/windowjobs.h"
@@ -209,14 +210,47 @@ TEST_F(Qx6593WindowTest, FrequencyExtenderAndTestTabPresets)
     // Packet RX with High Gain Mode: P0.7 high for the LNA's gain, P1.4 for the receive path.
     tabs->setCurrentIndex(1);
     EXPECT_TRUE(highGain->isEnabled());
+    ASSERT_TRUE(Idle(window));
     EXPECT_TRUE(RegisterText(window).contains("P0 = 0x80\r\nP0DIR = 0x80\r\nP1 = 0x10\r\nP1DIR = 0x12\r\n"));
     EXPECT_EQ(Soc(board).Sfr(P0) & 0x80, 0x80);
     EXPECT_EQ(Soc(board).Sfr(P1) & 0x12, 0x10);
     window->grab().save(QString::fromStdString((OutputDir() / "qx6593_normal_view.png").string()));
     highGain->click();
+    ASSERT_TRUE(Idle(window));
     EXPECT_EQ(Soc(board).Sfr(P0) & 0x80, 0x00);
     extender->click();
     EXPECT_EQ(power->currentText(), "1");
+}
+
+// An edit is calculated and shown at once; the port settings reach the chip on the window's job:
+// while the board keeps them waiting the window drops input and another window takes a click and
+// reaches its own board. An edit made meanwhile is applied once the job has ended, with the latest
+// settings.
+TEST_F(Qx6593WindowTest, NormalViewEditAppliesThePortsOnTheJobWhileAnotherWindowTakesInput)
+{
+    auto board = AddChip(0x6593, 1);
+    auto otherBoard = AddChip(0x6593, 2);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    QWidget* other = Start(Listed(2));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
+    ASSERT_NE(dlg, nullptr);
+    const auto otherTakesAClick = [&] { return OtherWindowTakesAClick(other, otherBoard); };
+    Soc(board).SetSfr(P1, 0x5A);
+    auto* frequency = Named<QLineEdit>(window, "frequency6037");
+    ASSERT_TRUE(RunWithBoardHeld(dlg->GetChipAccess(), window, otherTakesAClick, [&] {
+        frequency->setText("2450");
+        Q_EMIT frequency->textEdited("2450");
+        EXPECT_TRUE(RegisterText(window).startsWith("FREQCTRL = 0x38\r\n")) << RegisterText(window).toStdString();
+        // The extender box while the ports still wait: port 1 becomes an output set High on pin 1.
+        Named<QCheckBox>(window, "extender6322")->click();
+    }));
+    // The extender-off presets first cleared P1.1 and P1.4 (0x48), the box's then set P1.1.
+    EXPECT_EQ(Soc(board).Sfr(P1), 0x4A);
+    EXPECT_EQ(Soc(board).Sfr(P1DIR) & 0x12, 0x12);
+    EXPECT_TRUE(RegisterText(window).contains("P1 = 0x4A\r\n")) << RegisterText(window).toStdString();
 }
 
 TEST_F(Qx6593WindowTest, GpioDialogIsModalToItsWindowAndAppliedOnRecalculation)
