@@ -24,10 +24,11 @@ public:
     virtual void SetUnbufferedTx(int dataFormat) = 0;
     // The short pauses between set-up and calibration.
     virtual void Pause(std::uint32_t ms) = 0;
-    // Runs a start's chip sequence (reset, set-up, pauses, calibration, the strobe into RX or TX)
-    // through the chip calls above. In a window it runs away from the window's thread while the
-    // window takes no input; false when it cannot start because another sequence still runs.
-    virtual bool RunSequence(std::function<void()> sequence) = 0;
+    // Runs a chip sequence (a start's reset, set-up, pauses, calibration and strobe into RX or TX;
+    // a stop's strobe) through the chip calls above, then `done` on the window's thread. In a window
+    // it runs away from the window's thread while the window takes no input; false when it cannot
+    // start because another sequence still runs.
+    virtual bool RunSequence(std::function<void()> sequence, std::function<void()> done = {}) = 0;
 
     // The Normal View: recalculation with the chip's optimised values and redisplay (which asks the
     // active test panel for its registers and preview); its register list (null while the

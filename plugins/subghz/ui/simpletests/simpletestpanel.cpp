@@ -133,8 +133,9 @@ void CSimpleTestPanel::AdoptHost(std::unique_ptr<ISimpleTestHost> host)
 
 void CSimpleTestPanel::OnStop()
 {
-    host_->Strobe(idleStrobe_);
-    host_->SetUIState(kUiIdle);
+    // The strobe waits for the board off the window's thread; the idle state shows once it is sent.
+    ISimpleTestHost* host = host_;
+    RunChipSteps([host, strobe = idleStrobe_] { host->Strobe(strobe); }, [host] { host->SetUIState(kUiIdle); });
 }
 
 void CSimpleTestPanel::ShowPreviewText(const std::string& text)
@@ -157,9 +158,9 @@ RegisterWrites CSimpleTestPanel::SetupWrites(const StandardSetup& setup) const
     return StandardSetupWrites(host_->GetRegisterBlock(), host_->GetRegisterBlockAddresses(), setup);
 }
 
-void CSimpleTestPanel::RunStartSequence(std::function<void()> sequence)
+void CSimpleTestPanel::RunChipSteps(std::function<void()> sequence, std::function<void()> done)
 {
-    if (!host_->RunSequence(std::move(sequence)))
+    if (!host_->RunSequence(std::move(sequence), std::move(done)))
         vnt::ui::MessageBeep(0xFFFFFFFF);
 }
 
@@ -300,7 +301,7 @@ void CSimpleRxPanel::OnStart()
         writes = SetupWrites(TestSetup(block, values_.data(), block[vnt::rf::reg::DEVIATN], true, chip));
     }
     ISimpleTestHost* host = host_;
-    RunStartSequence(
+    RunChipSteps(
         [host, chip, revision, manual, writes = std::move(writes), pa = PaBytes(*host_), format = record_.dataFormat] {
             if (!manual) {
                 host->ResetChip();
@@ -432,7 +433,7 @@ void CSimpleTxPanel::OnStart()
     if (!manual)
         writes = SetupWrites(TestSetup(host_->GetRegisterBlock(), values_.data(), values_[4], false, chip));
     ISimpleTestHost* host = host_;
-    RunStartSequence(
+    RunChipSteps(
         [host, chip, revision, manual, writes = std::move(writes), pa = PaBytes(*host_), format = record_.pktFormat] {
             if (!manual) {
                 host->Strobe(kStrobeSres);

@@ -60,8 +60,9 @@ protected:
     void SetPreviewColors();
     // The writes of the standard register set-up, taken from the Normal View's block now.
     vnt::simpletest::RegisterWrites SetupWrites(const vnt::simpletest::StandardSetup& setup) const;
-    // Hands a start's chip sequence to the host; a beep when it cannot run.
-    void RunStartSequence(std::function<void()> sequence);
+    // Hands a chip sequence to the host, `done` to follow on the window's thread; a beep when it
+    // cannot run.
+    void RunChipSteps(std::function<void()> sequence, std::function<void()> done = {});
     void Layout();
     // The control placed left of "Manual init" on the top row (TX: "Unmodulated").
     QWidget* extraTopControl_ = nullptr;

@@ -52,7 +52,10 @@ public:
     }
     void Pause(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     // The window's job: the window disabled and its polling paused until the sequence has ended.
-    bool RunSequence(std::function<void()> sequence) override { return mainDlg_->Job()->Start(std::move(sequence)); }
+    bool RunSequence(std::function<void()> sequence, std::function<void()> done) override
+    {
+        return mainDlg_->Job()->Start(std::move(sequence), std::move(done));
+    }
 
     void RecalculateAndDisplay() override
     {

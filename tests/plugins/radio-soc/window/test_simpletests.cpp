@@ -63,6 +63,7 @@ TEST_F(RadioSocSimpleTestsTest, SimpleTxSendsUntilStopped)
     EXPECT_FALSE(Panel(w, 1).StartButton()->isEnabled());
 
     Panel(w, 1).StopButton()->click();
+    ASSERT_TRUE(WaitForJob(w));
     EXPECT_EQ(w->GetUIState(), UI_STATE_IDLE);
     clock->Advance(100);
     ASSERT_TRUE(WaitForStatusPoll(w));
@@ -140,6 +141,7 @@ TEST_F(RadioSocSimpleTestsTest, StartWithoutARegisterListBeeps)
     EXPECT_EQ(Soc().DebugResets(), resets);
     EXPECT_EQ(w->GetUIState(), UI_STATE_SIMPLE_TEST);
     Panel(w, 1).StopButton()->click();
+    ASSERT_TRUE(WaitForJob(w));
     EXPECT_EQ(w->GetUIState(), UI_STATE_IDLE);
     w->close();
 }

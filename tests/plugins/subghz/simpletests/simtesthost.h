@@ -85,9 +85,11 @@ public:
     void SetUnbufferedTx(int format) override { log.push_back(vnt::io::CFormat("unbuffered tx %d", format)); }
     void Pause(std::uint32_t ms) override { log.push_back(vnt::io::CFormat("pause %u", ms)); }
     // The sequence runs at once, so that the log holds it when OnStart returns.
-    bool RunSequence(std::function<void()> sequence) override
+    bool RunSequence(std::function<void()> sequence, std::function<void()> done) override
     {
         sequence();
+        if (done)
+            done();
         return true;
     }
     void RecalculateAndDisplay() override

@@ -3,6 +3,7 @@
 // window through its UI state.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "devmgr/devicerecord.h"
@@ -17,7 +18,9 @@
 #include "plugins/subghz/ui/normalview/normalviewpage.h"
 #include "plugins/subghz/ui/simpletests/simpletestpanel.h"
 #include "sim/chips/chipmodels.h"
+#include "tests/plugins/reference/shell/otherwindow.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -55,6 +58,12 @@ protected:
         panel->OnStart();
         ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running() && dlg->isEnabled(); }));
     }
+    // The stop's strobe runs on the window's job too.
+    void Stop(CSimpleTestPanel* panel)
+    {
+        panel->OnStop();
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running() && dlg->isEnabled(); }));
+    }
     sim::SimPacketRadio& Radio() const { return dynamic_cast<sim::SimPacketRadioModel*>(sim->SpiDevice())->Radio(); }
     CCommandPanel* CommandPanel() const { return dynamic_cast<CCommandPanel*>(dlg->RegisterView()->CommandPanel()); }
 
@@ -89,7 +98,7 @@ TEST_F(SimpleTestWindowTest, RxRunsFromTheNormalViewsBlockAndHoldsTheWindow)
     EXPECT_FALSE(page->ResetButton()->isEnabled());
     EXPECT_FALSE(CommandPanel()->StrobeButton(0)->isEnabled());
 
-    rx->OnStop();
+    Stop(rx);
     EXPECT_EQ(Radio().MarcState(), State::Idle);
     EXPECT_EQ(dlg->GetUIState(), 1);
     EXPECT_TRUE(CommandPanel()->StrobeButton(0)->isEnabled());
@@ -112,7 +121,7 @@ TEST_F(SimpleTestWindowTest, TxUnmodulatedIsMergedIntoTheNormalView)
     EXPECT_EQ(Radio().Register(0x15), 0x00);
     EXPECT_EQ(Radio().Register(0x12) & 0x30, 0x30);
     EXPECT_EQ(dlg->StatusPanel()->GetTestMode(), 2);
-    tx->OnStop();
+    Stop(tx);
     EXPECT_EQ(Radio().MarcState(), State::Idle);
 }
 
@@ -133,8 +142,27 @@ TEST_F(SimpleTestWindowTest, StartCalibratesTheVcoOffTheWindowsThread)
     EXPECT_EQ(Radio().Register(kFscal2), 0x2A);
     EXPECT_EQ(Radio().Register(kTest0), 0x09);
     EXPECT_EQ(dlg->GetUIState(), 3);
-    tx->OnStop();
+    Stop(tx);
     EXPECT_EQ(Radio().MarcState(), State::Idle);
+}
+
+// Stop's strobe waits for a busy board off the window's thread: the window takes no input
+// meanwhile, another window takes its clicks, and once the board is free the radio is idle and the
+// window leaves the test.
+TEST_F(SimpleTestWindowTest, StopWaitsForABusyBoardWhileAnotherWindowTakesInput)
+{
+    const QPointer<CPluginMainDlg> other = new CPluginMainDlg(BoardRecord(0x8214, 2), CReferenceFamily::Instance());
+    Pump();
+    Open(0x8214);
+    Start(rx);
+    ASSERT_EQ(Radio().MarcState(), State::Rx);
+    ASSERT_TRUE(RunWithBoardHeld(
+        dlg->GetChipAccess(), dlg, [&] { return ClickReachesItsBoard(other, QStringLiteral("S&NOP")); },
+        [&] { QTest::mouseClick(rx->StopButton(), Qt::LeftButton); }));
+    EXPECT_EQ(Radio().MarcState(), State::Idle);
+    EXPECT_EQ(dlg->GetUIState(), 1);
+    EXPECT_TRUE(rx->StartButton()->isEnabled());
+    other->close();
 }
 
 TEST_F(SimpleTestWindowTest, CloseDuringTheStartSequenceFollowsItsEnd)
