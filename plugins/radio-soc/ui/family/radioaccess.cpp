@@ -3,8 +3,8 @@
 #include "boards/debug/koraldebugif.h"
 #include "boards/koraleb.h"
 #include "devmgr/devicerecord.h"
+#include "platform/clock.h"
 #include "plugins/kit/shell/hostaccess.h"
-#include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/radio-soc/core/regtable/regtable.h"
 #include "plugins/subghz/ui/packettests/testpanelcommon.h"
 
@@ -19,17 +19,16 @@ const std::vector<ChipStep> kClockSetUp = {
 
 const std::vector<ChipStep> kWriteAllPrologue = {{kClkcon, 0x00, 100}};
 
-void RunClockSetUp(CPluginMainDlg& window, std::function<void()> done)
-{
-    RunChipSequence(window, kClockSetUp, std::move(done));
-}
-
 void RunClockSetUpOn(CChipAccess& chip, const std::function<bool()>& stopping)
 {
     for (const ChipStep& step : kClockSetUp) {
         chip.WriteRegister(step.address, step.value);
-        if (step.pauseMs > 0)
+        if (step.pauseMs == 0)
+            continue;
+        if (stopping)
             pkt::WaitMsUnless(step.pauseMs, stopping);
+        else
+            clock::Sleep(step.pauseMs);
     }
 }
 
@@ -54,12 +53,6 @@ void WritePaTableOn(CChipAccess& chip, const std::uint8_t bytes[8])
 {
     for (std::uint32_t i = 0; i < 8; ++i)
         chip.WriteRegister(kPaTable0 - i, bytes[i]);
-}
-
-void WritePaTable(CPluginMainDlg& window, const std::uint8_t bytes[8])
-{
-    for (std::uint32_t i = 0; i < 8; ++i)
-        window.WriteRegisterAndRefresh(kPaTable0 - i, bytes[i]);
 }
 
 void ReadPaTableOn(CChipAccess& chip, std::uint8_t bytes[8])

@@ -8,7 +8,6 @@
 #include "plugins/kit/sequence/chipsequence.h"
 
 class CChipAccess;
-class CPluginMainDlg;
 struct vnt_dlg_data_t;
 
 namespace vnt::radiosoc {
@@ -22,12 +21,9 @@ extern const std::vector<ChipStep> kClockSetUp;
 // "Write all registers" first stops the clock: CLKCON := 0x00, then 100 ms.
 extern const std::vector<ChipStep> kWriteAllPrologue;
 
-// Runs the clock set-up on the window (without a chip the writes do nothing, the pause passes),
-// then done.
-void RunClockSetUp(CPluginMainDlg& window, std::function<void()> done = {});
-
-// The same on a test's worker, straight to the chip; the pause ends early once `stopping` says so.
-void RunClockSetUpOn(CChipAccess& chip, const std::function<bool()>& stopping);
+// Runs the clock set-up straight to the chip, on a worker; the pause ends early once `stopping`
+// says so (without it, the pause is one wait on the simulator's clock).
+void RunClockSetUpOn(CChipAccess& chip, const std::function<bool()>& stopping = {});
 // A reset into debug mode, in which the radio's registers can be written (the chip object of these
 // chips is its debug interface too); nothing without a board.
 void DebugReset(CChipAccess& chip, const vnt_dlg_data_t& record);
@@ -36,9 +32,8 @@ void DebugReset(CChipAccess& chip, const vnt_dlg_data_t& record);
 void WriteSetUpOn(CChipAccess& chip, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& writes,
                   const std::uint8_t pa[8]);
 
-// PA_TABLE0 first: entry i to 0xDF2E - i, each write followed by a register refresh.
-void WritePaTable(CPluginMainDlg& window, const std::uint8_t bytes[8]);
-// The same straight to the chip, with no refresh (a command's exchange on the window job).
+// PA_TABLE0 first: entry i to 0xDF2E - i, straight to the chip (a command's exchange on the window
+// job, whose read-back follows).
 void WritePaTableOn(CChipAccess& chip, const std::uint8_t bytes[8]);
 // Entry i from 0xDF2E - i.
 void ReadPaTableOn(CChipAccess& chip, std::uint8_t bytes[8]);

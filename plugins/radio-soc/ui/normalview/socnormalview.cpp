@@ -102,7 +102,6 @@ NormalViewDescription SocNormalViewDescription(std::uint32_t chipId)
     d.xtalFixed = usb;
     d.presetListHeight = ghz ? 72 : 124;
     d.rssiOffsetInRecord = true;
-    d.clockSetUp = true;
     d.helpText = SocHelpText;
     d.testTabHelp = SocTestTabHelpText;
     d.sideTabHelp = SideTabHelpText;
@@ -126,22 +125,16 @@ CNormalViewPage* CreateSocNormalView(CPluginMainDlg* window, QWidget* parent)
 
 } // namespace vnt::radiosoc
 
-void CSocNormalViewHost::ResetChip()
+void CSocNormalViewHost::ResetOn(CChipAccess& chip)
 {
-    CChipAccess* chip = mainDlg_->GetChipAccess();
-    vnt_dlg_data_t* record = mainDlg_->Record();
-    if (chip != nullptr && record != nullptr)
-        vnt::radiosoc::DebugReset(*chip, *record);
+    if (const vnt_dlg_data_t* record = mainDlg_->Record())
+        vnt::radiosoc::DebugReset(chip, *record);
+    vnt::radiosoc::RunClockSetUpOn(chip);
 }
 
-void CSocNormalViewHost::AfterReset(std::function<void()> then)
+void CSocNormalViewHost::WritePaTableOn(CChipAccess& chip, const std::uint8_t paTable[8])
 {
-    vnt::radiosoc::RunClockSetUp(*mainDlg_, std::move(then));
-}
-
-void CSocNormalViewHost::WritePaTable(const std::uint8_t paTable[8])
-{
-    vnt::radiosoc::WritePaTable(*mainDlg_, paTable);
+    vnt::radiosoc::WritePaTableOn(chip, paTable);
 }
 
 CPluginPanel* CSocNormalViewHost::CreateTestPanel(int tab, QWidget* page)
@@ -155,4 +148,3 @@ CPluginPanel* CSocNormalViewHost::CreateTestPanel(int tab, QWidget* page)
     default: return nullptr;
     }
 }
-

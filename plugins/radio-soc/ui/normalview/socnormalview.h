@@ -1,8 +1,8 @@
 #pragma once
 // The radio-SoC Normal View: the shared Normal View page over the family's description (its
 // profiles, lists, crystal shown doubled on the chips with USB, help texts, settings check,
-// pictures and test registers) and a host that runs the clock set-up after a reset, writes the
-// PATABLE as eight radio registers and makes the family's test panels.
+// pictures and test registers) and a host whose reset is a reset into debug mode followed by the
+// clock set-up, that writes the PATABLE as eight radio registers and makes the family's test panels.
 #include <cstdint>
 #include <memory>
 
@@ -28,9 +28,10 @@ class CSocNormalViewHost : public CMainDlgNormalViewHost {
 public:
     using CMainDlgNormalViewHost::CMainDlgNormalViewHost;
 
-    // A reset into debug mode, in which the radio's registers can be written.
-    void ResetChip() override;
-    void AfterReset(std::function<void()> then) override;
-    void WritePaTable(const std::uint8_t paTable[8]) override;
     CPluginPanel* CreateTestPanel(int tab, QWidget* page) override;
+
+protected:
+    // A reset into debug mode, in which the radio's registers can be written, then the clock set-up.
+    void ResetOn(CChipAccess& chip) override;
+    void WritePaTableOn(CChipAccess& chip, const std::uint8_t paTable[8]) override;
 };

@@ -50,8 +50,8 @@ public:
     virtual int GetRssiOffset() = 0;
     // The reset-and-write button.
     virtual void ResetAndWrite() = 0;
-    // The same, then done once the writes have been made (a family whose chip needs a clock
-    // set-up after the reset lets it pass on the window's clock first).
+    // The same, then done on the window's thread once the writes have been made (they run on the
+    // window job).
     virtual void ResetAndWriteThen(std::function<void()> done)
     {
         ResetAndWrite();

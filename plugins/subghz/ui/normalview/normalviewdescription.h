@@ -86,8 +86,6 @@ struct NormalViewDescription {
 
     // The record's word at offset 116 carries the RSSI offset (set with the data rate or a preset).
     bool rssiOffsetInRecord = false;
-    // The chip's clock is set up when the page starts and after the reset before a write.
-    bool clockSetUp = false;
 
     QString (*helpText)(int controlId, std::uint32_t chipId) = nullptr;
     QString (*testTabHelp)(int tab) = nullptr;

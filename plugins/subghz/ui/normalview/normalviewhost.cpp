@@ -55,9 +55,30 @@ void CMainDlgNormalViewHost::RefreshRegisterView()
         page->RefreshRows();
 }
 
-void CMainDlgNormalViewHost::ResetChip()
+bool CMainDlgNormalViewHost::ResetAndWrite(NormalViewChipWrites writes, std::function<void()> shown)
 {
-    window_->ResetChip();
+    // The host lives as long as the window, which joins its job before it goes.
+    const bool readBack = writes.readBack;
+    return window_->RunRegisterCommand(
+        [this, writes = std::move(writes)](CChipAccess& chip) {
+            ResetOn(chip);
+            for (const auto& [address, value] : writes.block)
+                chip.WriteRegister(address, value);
+            WritePaTableOn(chip, writes.paTable.data());
+            for (const auto& [address, value] : writes.test)
+                chip.WriteRegister(address, value);
+        },
+        std::move(shown), readBack);
+}
+
+void CMainDlgNormalViewHost::ResetOn(CChipAccess& chip)
+{
+    chip.Reset();
+}
+
+void CMainDlgNormalViewHost::WritePaTableOn(CChipAccess& chip, const std::uint8_t paTable[8])
+{
+    chip.WritePaTable(paTable);
 }
 
 bool CMainDlgNormalViewHost::WriteRegister(std::uint32_t address, std::uint32_t value)
@@ -68,17 +89,6 @@ bool CMainDlgNormalViewHost::WriteRegister(std::uint32_t address, std::uint32_t 
 bool CMainDlgNormalViewHost::ReadRegister(std::uint32_t address, std::uint32_t& value)
 {
     return window_->ReadRegister(address, &value);
-}
-
-bool CMainDlgNormalViewHost::RefreshRegisters()
-{
-    return window_->RefreshRegisters();
-}
-
-void CMainDlgNormalViewHost::WritePaTable(const std::uint8_t paTable[8])
-{
-    if (CChipAccess* chip = window_->GetChipAccess())
-        chip->WritePaTable(paTable);
 }
 
 void CMainDlgNormalViewHost::Strobe(std::uint8_t command)

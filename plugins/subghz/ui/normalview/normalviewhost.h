@@ -3,16 +3,30 @@
 // CMainDlgNormalViewHost answers over the main dialog; tests give a fake.
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "framework/regdesc/regdesc.h"
 #include "framework/registers/regviewsettings.h"
 #include "plugins/kit/shell/panelprotocol.h"
 
+class CChipAccess;
 class QCheckBox;
 class QComboBox;
+
+// What "Reset ... and write settings" sends after the chip's reset, in this order: the register
+// block, the PATABLE and the active test's registers (address, value); then, unless the test
+// refused its input, every register is read back.
+struct NormalViewChipWrites {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> block;
+    std::array<std::uint8_t, 8> paTable{};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> test;
+    bool readBack = true;
+};
 
 class INormalViewHost {
 public:
@@ -31,14 +45,12 @@ public:
     virtual void LoadRegisterViewSettings(const CRegisterViewSettings& record) = 0;
     virtual void RefreshRegisterView() = 0;
 
-    virtual void ResetChip() = 0;
-    // What a chip needs after a reset before its registers are written (a clock set-up), then
-    // then; by default nothing.
-    virtual void AfterReset(std::function<void()> then) { then(); }
+    // Resets the chip and sends `writes` away from the window's thread (the window takes no input
+    // meanwhile); `shown` follows on the window's thread once they are sent and what was read back
+    // is shown. False (a beep) when nothing started.
+    virtual bool ResetAndWrite(NormalViewChipWrites writes, std::function<void()> shown) = 0;
     virtual bool WriteRegister(std::uint32_t address, std::uint32_t value) = 0;
     virtual bool ReadRegister(std::uint32_t address, std::uint32_t& value) = 0;
-    virtual bool RefreshRegisters() = 0;
-    virtual void WritePaTable(const std::uint8_t paTable[8]) = 0;
     virtual void Strobe(std::uint8_t command) = 0;
     virtual bool HasBoardAccess() const = 0;
     virtual void SetBoardMode(int mode) = 0;
@@ -69,11 +81,9 @@ public:
     void SaveRegisterViewSettings(CRegisterViewSettings& record) override;
     void LoadRegisterViewSettings(const CRegisterViewSettings& record) override;
     void RefreshRegisterView() override;
-    void ResetChip() override;
+    bool ResetAndWrite(NormalViewChipWrites writes, std::function<void()> shown) override;
     bool WriteRegister(std::uint32_t address, std::uint32_t value) override;
     bool ReadRegister(std::uint32_t address, std::uint32_t& value) override;
-    bool RefreshRegisters() override;
-    void WritePaTable(const std::uint8_t paTable[8]) override;
     void Strobe(std::uint8_t command) override;
     bool HasBoardAccess() const override;
     void SetBoardMode(int mode) override;
@@ -84,6 +94,10 @@ public:
     QComboBox* PreambleCountList(CPluginPanel* packetTx) const override;
 
 protected:
+    // The family's reset and PATABLE write, on the window job's worker.
+    virtual void ResetOn(CChipAccess& chip);
+    virtual void WritePaTableOn(CChipAccess& chip, const std::uint8_t paTable[8]);
+
     IPluginWindow* window_;
     // The whole window, for a family's host that works on more than IPluginWindow gives.
     CPluginMainDlg* mainDlg_;

@@ -634,8 +634,9 @@ void CNormalViewPage::ClearPresetSelection()
 
 // ---- The two buttons ------------------------------------------------------------------------------
 
-void CNormalViewPage::WriteTestRegisters(CPluginPanel* panel, bool toChip)
+void CNormalViewPage::WriteTestRegisters(CPluginPanel* panel, NormalViewChipWrites* chip)
 {
+    const bool toChip = chip != nullptr;
     if (entered_.testTab < 0 || entered_.testTab >= kTestTabs)
         return;
     const TestRegisterLayout& layout = desc_.testRegisters[entered_.testTab];
@@ -647,7 +648,7 @@ void CNormalViewPage::WriteTestRegisters(CPluginPanel* panel, bool toChip)
     std::uint32_t* edited = host_->GetEditedValues();
     auto put = [&](std::uint8_t address, std::uint32_t value) {
         if (toChip)
-            host_->WriteRegister(desc_.registerBase + address, value & 0xFF);
+            chip->test.emplace_back(desc_.registerBase + address, value & 0xFF);
         else
             edited[address] = value & 0xFF;
     };
@@ -686,7 +687,7 @@ void CNormalViewPage::CopyToRegisterView()
             vnt::ui::MessageBeep(0xFFFFFFFF);
             return;
         }
-        WriteTestRegisters(panel, false);
+        WriteTestRegisters(panel, nullptr);
     }
     host_->RefreshRegisterView();
 }
@@ -701,32 +702,24 @@ void CNormalViewPage::ResetAndWriteThen(std::function<void()> done)
     if (!CalculateRegisters(false))
         return;
     UpdateDisplay();
-    host_->ResetChip();
-    if (desc_.clockSetUp)
-        host_->AfterReset([this, done = std::move(done)]() mutable { WriteAfterReset(std::move(done)); });
-    else
-        WriteAfterReset(std::move(done));
-}
-
-void CNormalViewPage::WriteAfterReset(std::function<void()> done)
-{
+    NormalViewChipWrites writes;
     for (int i = 0; i < reg::kCount; ++i)
         if (GetRegisterAddress(i) != vnt::rf::kNoRegister && !LeftOutByButtons(GetRegisterAddress(i)))
-            host_->WriteRegister(desc_.registerBase + GetRegisterAddress(i), state_.block.value[i]);
-    host_->WritePaTable(state_.paTable);
-
-    if (CPluginPanel* panel = GetTestPanel(entered_.testTab)) {
-        if (!panel->PrepareRegisters() || panel->registerList == nullptr) {
+            writes.block.emplace_back(desc_.registerBase + GetRegisterAddress(i), state_.block.value[i]);
+    std::copy(std::begin(state_.paTable), std::end(state_.paTable), writes.paTable.begin());
+    // A test whose input is refused leaves the chip with the block and the PATABLE, not read back.
+    CPluginPanel* panel = GetTestPanel(entered_.testTab);
+    const bool refused = panel != nullptr && (!panel->PrepareRegisters() || panel->registerList == nullptr);
+    if (refused)
+        writes.readBack = false;
+    else if (panel != nullptr)
+        WriteTestRegisters(panel, &writes);
+    host_->ResetAndWrite(std::move(writes), [refused, done = std::move(done)] {
+        if (refused)
             vnt::ui::MessageBeep(0xFFFFFFFF);
-            if (done)
-                done();
-            return;
-        }
-        WriteTestRegisters(panel, true);
-    }
-    host_->RefreshRegisters();
-    if (done)
-        done();
+        if (done)
+            done();
+    });
 }
 
 // ---- Field handlers -------------------------------------------------------------------------------

@@ -63,7 +63,8 @@ public:
     bool IsSensitivityPreset() const;
     void CopyToRegisterView() override;
     void ResetAndWrite() override;
-    // The reset and write, then done once the writes have been made (a clock set-up passes first).
+    // The reset and write on the window job, then done on the window's thread once the writes have
+    // been made and read back.
     void ResetAndWriteThen(std::function<void()> done) override;
     void ApplyPreset();
     bool IsOutsideRegisterBlock(std::uint32_t address) const override;
@@ -149,7 +150,8 @@ private:
     void SetFieldText(CColorEdit* edit, const QString& text);
     void ShowNumber(CColorEdit* edit, double value);
     void ClearPresetSelection();
-    void WriteTestRegisters(CPluginPanel* panel, bool toChip);
+    // Into the edited values, or with `chip` into the test's writes to the chip.
+    void WriteTestRegisters(CPluginPanel* panel, NormalViewChipWrites* chip);
     bool TakeEditFlag();
 
     // Tooltips.
@@ -159,7 +161,6 @@ private:
     void DismissHelp();
     void ShowClosestValueTip();
 
-    void WriteAfterReset(std::function<void()> done);
     bool LeftOutByButtons(std::uint8_t address) const;
     // Shows the band's entries in the output power list, the entered index clamped to them; true
     // when the index changed.

@@ -3,6 +3,7 @@
 // block's addresses.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include "framework/registers/regviewsettings.h"
 #include "plugins/subghz/core/calc/rfcalc.h"
 #include "tests/plugins/radio-soc/window/windowfixture.h"
+#include "tests/plugins/reference/shell/otherwindow.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/registerrows.h"
 
 namespace vnt::test {
@@ -105,6 +108,27 @@ TEST_F(RadioSocNormalViewTest, ResetAndWriteSetsUpTheClockThenWritesTheBlockTheP
     EXPECT_FALSE(nv.IsOutsideRegisterBlock(0xDF25));
     EXPECT_TRUE(nv.IsOutsideRegisterBlock(0xDF04));
     w->close();
+}
+
+// The reset-and-write's debug reset, clock set-up, writes and read-back wait for a busy board off
+// the window's thread: the window takes no input meanwhile and another window takes its clicks.
+TEST_F(RadioSocNormalViewTest, ResetAndWriteWaitsForABusyBoardWhileAnotherWindowTakesInput)
+{
+    CPluginMainDlg* other = Open(BoardRecord(0x8238, 2));
+    CPluginMainDlg* w = Open(BoardRecord(0x8238));
+    CNormalViewPage& nv = NormalView(w);
+    const int resets = Soc().DebugResets();
+    Soc().SetXdata(0xDF2E, static_cast<std::uint8_t>(nv.GetPaTable()[0] ^ 0x5A));
+    ASSERT_TRUE(RunWithBoardHeld(
+        w->GetChipAccess(), w, [&] { return ClickReachesItsBoard(other, QStringLiteral("S&IDLE")); },
+        [&] { QTest::mouseClick(nv.ResetButton(), Qt::LeftButton); }));
+    EXPECT_EQ(Soc().DebugResets(), resets + 1);
+    EXPECT_EQ(Soc().Sfr(0xC6), 0x80);
+    EXPECT_EQ(Soc().Xdata(0xDF09), nv.GetRegisterBlock()[reg::FREQ2]);
+    EXPECT_EQ(Soc().Xdata(0xDF2E), nv.GetPaTable()[0]);
+    EXPECT_EQ(w->readValues[0x09], nv.GetRegisterBlock()[reg::FREQ2]) << "read back";
+    w->close();
+    other->close();
 }
 
 // "Reset QX8238 and write settings" resets the radio before it writes the settings: the registers

@@ -225,45 +225,18 @@ TEST_F(RadioSocWindowTest, WriteAllStopsTheClockThenWritesTheRadioBlockInOneGo)
     w->close();
 }
 
-TEST_F(RadioSocWindowTest, ClockSetUpPausesWithoutBlockingAndPaTableGoesByRegisters)
+// The PATABLE goes by eight radio registers, PA_TABLE0 first at the top.
+TEST_F(RadioSocWindowTest, PaTableGoesByRegisters)
 {
     CPluginMainDlg* w = Open(BoardRecord(0x8241));
-    bool done = false;
-    sim::clock::HoldTime(true);
-    vnt::radiosoc::RunClockSetUp(*w, [&] { done = true; });
-    ASSERT_TRUE(PumpUntil([] { return sim::clock::HeldWaits() == 1; }));
-    EXPECT_EQ(Soc().Sfr(0xC6), 0x00);
-    EXPECT_EQ(Soc().Sfr(0xBE), 0x00);
-    EXPECT_FALSE(done);
-    EXPECT_TRUE(w->Job()->InputBlocked());
-    sim::clock::Advance(699);
-    EXPECT_EQ(sim::clock::HeldWaitsAhead(), 1);
-    EXPECT_FALSE(done);
-    sim::clock::Advance(1);
-    ASSERT_TRUE(WaitForJob(w));
-    sim::clock::HoldTime(false);
-    EXPECT_TRUE(done);
-    EXPECT_EQ(Soc().Sfr(0xC6), 0x80);
-    EXPECT_EQ(Soc().Sfr(0xBE), 0x04);
-    EXPECT_TRUE(w->isEnabled());
-
     const std::uint8_t table[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
-    vnt::radiosoc::WritePaTable(*w, table);
+    vnt::radiosoc::WritePaTableOn(*w->GetChipAccess(), table);
     EXPECT_EQ(Soc().Xdata(0xDF2E), 0x11); // PA_TABLE0
     EXPECT_EQ(Soc().Xdata(0xDF27), 0x88); // PA_TABLE7
-    EXPECT_EQ(w->readValues[0x27], 0x88u);
     std::uint8_t back[8] = {};
     vnt::radiosoc::ReadPaTableOn(*w->GetChipAccess(), back);
     EXPECT_EQ(std::vector<std::uint8_t>(back, back + 8), std::vector<std::uint8_t>(table, table + 8));
     w->close();
-
-    // Without a chip the writes do nothing and the pause still passes.
-    CPluginMainDlg* calc = Open(CalcRecord(0x8241));
-    done = false;
-    vnt::radiosoc::RunClockSetUp(*calc, [&] { done = true; });
-    ASSERT_TRUE(WaitForJob(calc));
-    EXPECT_TRUE(done);
-    calc->close();
 }
 
 TEST_F(RadioSocWindowTest, TheStatusPanelShowsTheRadioStateRssiAndLockInRx)

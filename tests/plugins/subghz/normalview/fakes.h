@@ -63,7 +63,21 @@ public:
     void SaveRegisterViewSettings(CRegisterViewSettings& record) override { record = registerView; }
     void LoadRegisterViewSettings(const CRegisterViewSettings& record) override { registerView = record; }
     void RefreshRegisterView() override { ++registerViewRefreshes; }
-    void ResetChip() override { chipLog.emplace_back(-1, 0); }
+    // The steps as they would reach the chip, at once.
+    bool ResetAndWrite(NormalViewChipWrites writes, std::function<void()> shown) override
+    {
+        chipLog.emplace_back(-1, 0);
+        for (const auto& [address, value] : writes.block)
+            chipLog.emplace_back(static_cast<int>(address), value);
+        writtenPa.assign(writes.paTable.begin(), writes.paTable.end());
+        chipLog.emplace_back(-2, 0);
+        for (const auto& [address, value] : writes.test)
+            chipLog.emplace_back(static_cast<int>(address), value);
+        refreshes += writes.readBack ? 1 : 0;
+        if (shown)
+            shown();
+        return true;
+    }
     bool WriteRegister(std::uint32_t address, std::uint32_t value) override
     {
         chipLog.emplace_back(static_cast<int>(address), value);
@@ -73,16 +87,6 @@ public:
     {
         value = 0;
         return false;
-    }
-    bool RefreshRegisters() override
-    {
-        ++refreshes;
-        return refreshResult;
-    }
-    void WritePaTable(const std::uint8_t pa[8]) override
-    {
-        writtenPa.assign(pa, pa + 8);
-        chipLog.emplace_back(-2, 0);
     }
     void Strobe(std::uint8_t) override {}
     bool HasBoardAccess() const override { return boardAccess; }
@@ -112,7 +116,6 @@ public:
     std::vector<std::pair<int, std::uint32_t>> chipLog; // address, value; -1 reset, -2 PATABLE
     std::vector<std::uint8_t> writtenPa;
     int refreshes = 0;
-    bool refreshResult = true;
     bool boardAccess = false;
     std::vector<int> boardModes;
     bool packetTxSpeedMenu = false;

@@ -424,6 +424,7 @@ TEST(NormalViewPage, ResetAndWriteResetsThenWritesBlockPaTableAndTheTestsRegiste
     page.ResetAndWrite();
     EXPECT_EQ(script.Beeps(), 1);
     EXPECT_EQ(w.host.chipLog.size(), 31u);
+    EXPECT_EQ(w.host.refreshes, 1) << "no read-back after a refused test";
 }
 
 TEST(NormalViewPage, DataRateSwitchesThePacketTxPreambleAtThreeHundredKBaud)

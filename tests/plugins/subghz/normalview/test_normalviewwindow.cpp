@@ -18,8 +18,10 @@
 #include "plugins/subghz/ui/packettests/packetrxpanel.h"
 #include "plugins/subghz/ui/packettests/packettxpanel.h"
 #include "sim/chips/chipmodels.h"
+#include "tests/plugins/reference/shell/otherwindow.h"
 #include "tests/plugins/reference/shell/shellfixture.h"
 #include "tests/plugins/subghz/normalview/fakes.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -59,6 +61,7 @@ TEST_F(NormalViewWindowTest, ButtonsWriteTheChipAndTheRegisterView)
     EXPECT_DOUBLE_EQ(page->Entered().rfFrequency, 868.3);
 
     page->ResetButton()->click();
+    Pump();
     for (int i = 0; i < reg::kCount; ++i)
         EXPECT_EQ(Radio().Register(page->GetRegisterAddress(i)), page->GetRegisterBlock()[i]) << "register " << i;
     EXPECT_EQ(Radio().PaTable()[0], page->GetPaTable()[0]);
@@ -108,6 +111,37 @@ TEST_F(NormalViewWindowTest, CopySettingsShowsTheNormalViewsValuesAndLeavesTheCh
     }
     for (std::uint8_t a = 0; a < chip.size(); ++a)
         EXPECT_EQ(Radio().Register(a), chip[a]) << std::hex << int{a};
+}
+
+// "Reset QX8203 and write settings" waits for a busy board off the window's thread: the window takes
+// no input meanwhile, another window takes its clicks, and once the board is free the chip gets the
+// settings (433.92 MHz, channel 5 and the Packet RX test's IOCFG0, none of them what the chip held)
+// and the window shows what it read back.
+TEST_F(NormalViewWindowTest, ResetAndWriteWaitsForABusyBoardWhileAnotherWindowTakesInput)
+{
+    const QPointer<CPluginMainDlg> other = new CPluginMainDlg(BoardRecord(0x8203, 2), CReferenceFamily::Instance());
+    Pump();
+    CNormalViewPage* page = Open(BoardRecord(0x8203));
+    ASSERT_NE(page, nullptr);
+    CNormalViewSettings s;
+    page->SaveSettings(s, false);
+    s.rfFrequency = 433.92;
+    s.channelNumber = 5;
+    s.testTab = 2;
+    page->LoadSettings(s);
+    const std::pair<std::uint8_t, std::uint8_t> written[] = {
+        {0x0D, 0x10}, {0x0E, 0xB0}, {0x0F, 0x71}, {0x0A, 0x05}, {0x02, 0x06}};
+    for (const auto& [address, value] : written)
+        Radio().SetRegister(address, static_cast<std::uint8_t>(value ^ 0x5A));
+
+    ASSERT_TRUE(RunWithBoardHeld(
+        dlg->GetChipAccess(), dlg, [&] { return ClickReachesItsBoard(other, QStringLiteral("S&NOP")); },
+        [&] { QTest::mouseClick(page->ResetButton(), Qt::LeftButton); }));
+    for (const auto& [address, value] : written) {
+        EXPECT_EQ(Radio().Register(address), value) << std::hex << int{address};
+        EXPECT_EQ(dlg->readValues[address], value) << "read back " << std::hex << int{address};
+    }
+    other->close();
 }
 
 TEST_F(NormalViewWindowTest, DataRateSetsThePacketTxPanelsPreambleCount)

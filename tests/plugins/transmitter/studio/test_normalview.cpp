@@ -93,6 +93,7 @@ TEST_F(TransmitterStudioTest, ResetAndWriteSendsTheBlockWithoutFsctrl0)
     EXPECT_EQ(reset->text(), QStringLiteral("Reset QX7372 and write settings"));
     const std::size_t from = board_->Requests().size();
     reset->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     const auto spi = SpiWritesSince(board_, from);
     const std::uint8_t order[] = {0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x0A, 0x15, 0x22,
                                   0x18, 0x23, 0x24, 0x25, 0x26, 0x29, 0x2C, 0x2D, 0x2E, 0x03};
@@ -179,6 +180,7 @@ TEST_F(TransmitterStudioTest, OutputPowerFollowsTheBandTheCalculationUses)
     EXPECT_EQ(power->count(), 9);
     EXPECT_EQ(power->currentText(), QStringLiteral("+9"));
     Named<QPushButton>(window, "button6036")->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
     EXPECT_EQ(Radio(qx8257_).PaTable()[0], 0xC0);
     EXPECT_EQ(script_->Messages(), QStringList());
     window->close();
