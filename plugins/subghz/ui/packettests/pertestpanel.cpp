@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <memory>
 
 #include "devmgr/devicerecord.h"
 #include "framework/controls/colorcombobox.h"
@@ -13,6 +14,7 @@
 #include "framework/controls/uiclock.h"
 #include "framework/registers/regviewsettings.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/subghz/ui/normalview/normalviewbase.h"
 #include "plugins/subghz/ui/simpletests/panelhelptips.h"
@@ -90,6 +92,7 @@ CPerTestPanel::CPerTestPanel(IPluginWindow* mainDlg, QWidget* parent) : CPluginP
 CPerTestPanel::~CPerTestPanel()
 {
     timer_->Stop();
+    poll_.StopAndJoin();
 }
 
 bool CPerTestPanel::PrepareRegisters()
@@ -204,8 +207,6 @@ void CPerTestPanel::OnStart()
         return;
 
     pluginWindow_->SetUIState(UI_STATE_PACKET_TEST);
-    if (d.board)
-        d.board->SetBoardMode(kBoardModePer);
     const int band = PerBandCode(d.chipId, nv.rfFrequency);
     const double rate = s.fec != 0 ? nv.dataRate / 2 : nv.dataRate;
     const int p = ReadListNumber(preamble_->currentText().toStdString(), 6);
@@ -219,24 +220,51 @@ void CPerTestPanel::OnStart()
     const int count = ReadListNumber(count_->currentText().toStdString(), 1024);
     const int exponent = PerCountExponent(count);
 
-    const int result = d.chip->StartPerTest(kPerPreset, band, preset.data());
-    if (result < 0) {
-        vnt::ui::MessageBox(this, QStringLiteral("Not able to write settings to preset 3 on to chip!"),
-                            QStringLiteral("Per Test"), vnt::ui::MB_ICONERROR);
-        return;
-    }
-    if (s.mode == 1) {
-        // Each run looks for its slave afresh: a slave found by an earlier run says nothing about
-        // this one, and without this a run with no slave would poll on without ever failing.
-        Shared().started = 0;
-        Shared().failedPolls = 0;
-        runExpected_ = static_cast<std::uint32_t>(std::max(count, 1));
-        d.chip->ConfigPerTest(result, band, 1, static_cast<std::uint8_t>(s.unitId), static_cast<std::uint8_t>(length),
-                              static_cast<std::uint8_t>(exponent));
-        timer_->Start(kTimerMs);
-    } else {
-        d.chip->ConfigPerTest(kPerPreset, band, 0, static_cast<std::uint8_t>(s.unitId), 64, 6);
-    }
+    const bool master = s.mode == 1;
+    const auto unit = static_cast<std::uint8_t>(s.unitId);
+    CBoardAccess* board = d.board;
+    auto result = std::make_shared<int>(-1);
+    pluginWindow_->RunRegisterCommand(
+        [board, band, preset, master, unit, length, exponent, result](CChipAccess& chip) {
+            if (board)
+                board->SetBoardMode(kBoardModePer);
+            *result = chip.StartPerTest(kPerPreset, band, preset.data());
+            if (*result < 0)
+                return;
+            if (master)
+                chip.ConfigPerTest(*result, band, 1, unit, static_cast<std::uint8_t>(length),
+                                   static_cast<std::uint8_t>(exponent));
+            else
+                chip.ConfigPerTest(kPerPreset, band, 0, unit, 64, 6);
+        },
+        [this, result, master, count] {
+            if (*result < 0) {
+                vnt::ui::MessageBox(this, QStringLiteral("Not able to write settings to preset 3 on to chip!"),
+                                    QStringLiteral("Per Test"), vnt::ui::MB_ICONERROR);
+                return;
+            }
+            if (!master)
+                return;
+            // Each run looks for its slave afresh: a slave found by an earlier run says nothing
+            // about this one, and without this a run with no slave would poll on without ever failing.
+            Shared().started = 0;
+            Shared().failedPolls = 0;
+            runExpected_ = static_cast<std::uint32_t>(std::max(count, 1));
+            StartPolling();
+        },
+        false);
+}
+
+void CPerTestPanel::StartPolling()
+{
+    polling_ = true;
+    timer_->Start(kTimerMs);
+}
+
+void CPerTestPanel::StopPolling()
+{
+    polling_ = false;
+    timer_->Stop();
 }
 
 void CPerTestPanel::OnTimer()
@@ -244,12 +272,28 @@ void CPerTestPanel::OnTimer()
     const TestDevice d = DeviceOf(pluginWindow_);
     if (d.BoardLost() || !d.chip) {
         pluginWindow_->SetUIState(UI_STATE_NO_DEVICE);
-        timer_->Stop();
+        StopPolling();
         return;
     }
+    if (poll_.IsRunning())
+        return;
+    struct Read {
+        int result = -1;
+        PER_TEST_STATUS status{};
+    };
+    auto read = std::make_shared<Read>();
+    CChipAccess* chip = d.chip;
+    poll_.Start(
+        [chip, read](const vnt::kit::TestJob::Context&) { read->result = chip->GetPerTestStatus(&read->status); },
+        [this, read] {
+            if (polling_)
+                ShowPoll(read->result, read->status);
+        });
+}
+
+void CPerTestPanel::ShowPoll(int r, const PER_TEST_STATUS& status)
+{
     SharedState& shared = Shared();
-    PER_TEST_STATUS status{};
-    const int r = d.chip->GetPerTestStatus(&status);
     if (r == 0) {
         shared.started = 1;
         if (status.expected > 0)
@@ -260,7 +304,7 @@ void CPerTestPanel::OnTimer()
         } else {
             // A run that ends before a running report was seen is rated against the count this
             // window asked for, not a figure left by an earlier run or another window.
-            timer_->Stop();
+            StopPolling();
             shared.failedPolls = 0;
             SetStatus(FormatPerStatus(status, PerPhase::Done, runExpected_));
             pluginWindow_->SetUIState(UI_STATE_IDLE);
@@ -270,7 +314,7 @@ void CPerTestPanel::OnTimer()
             SetStatus("[Starting PER: finding slave to perform PER with!]");
         } else {
             SetStatus("[PER failed!]");
-            timer_->Stop();
+            StopPolling();
             shared.failedPolls = 0;
         }
     }
@@ -278,26 +322,39 @@ void CPerTestPanel::OnTimer()
 
 void CPerTestPanel::OnStop()
 {
-    timer_->Stop();
-    const TestDevice d = DeviceOf(pluginWindow_);
-    PER_TEST_STATUS status{};
-    for (int i = 0; i < 10 && d.chip; ++i) {
-        if (d.chip->GetPerTestStatus(&status) == 0)
-            break;
-        status = PER_TEST_STATUS{};
-    }
-    const std::uint32_t expected = status.expected > 0 ? status.expected : 1;
-    SetStatus(FormatPerStatus(status, PerPhase::Stopped, expected));
-    if (d.chip)
-        d.chip->Strobe(kStrobeSIDLE);
-    if (d.board)
-        d.board->SetBoardMode(kBoardModeIdle);
-    pluginWindow_->SetUIState(UI_STATE_IDLE);
+    StopPolling();
+    CBoardAccess* board = DeviceOf(pluginWindow_).board;
+    auto status = std::make_shared<PER_TEST_STATUS>();
+    pluginWindow_->RunRegisterCommand(
+        [board, status](CChipAccess& chip) {
+            for (int i = 0; i < 10; ++i) {
+                if (chip.GetPerTestStatus(status.get()) == 0)
+                    break;
+                *status = PER_TEST_STATUS{};
+            }
+            chip.Strobe(kStrobeSIDLE);
+            if (board)
+                board->SetBoardMode(kBoardModeIdle);
+        },
+        [this, status] {
+            const std::uint32_t expected = status->expected > 0 ? status->expected : 1;
+            SetStatus(FormatPerStatus(*status, PerPhase::Stopped, expected));
+            pluginWindow_->SetUIState(UI_STATE_IDLE);
+        },
+        false);
 }
 
 void CPerTestPanel::StopTest()
 {
-    timer_->Stop();
+    StopPolling();
+    poll_.StopAndJoin();
+}
+
+void CPerTestPanel::AskToStop()
+{
+    // The window closes once the read under way is back; no further tick starts one.
+    StopPolling();
+    poll_.RequestStop();
 }
 
 void CPerTestPanel::keyPressEvent(QKeyEvent* e)

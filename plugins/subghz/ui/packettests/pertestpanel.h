@@ -1,13 +1,16 @@
 #pragma once
 // The "PER test" panel: the packet-error-rate test the boards' firmware runs between a master and
 // a slave board. The panel writes a register preset into the board, configures the test and, on
-// the master, polls the board every 100 ms for both directions' counters. It runs on the window's
-// thread with a timer; it has no worker.
+// the master, polls the board every 100 ms for both directions' counters. The start's and the
+// stop's exchanges run on the window's job; each poll's read runs on the panel's worker (a tick that
+// comes while the last read still waits for the board is skipped). The figures are shown on the
+// window's thread.
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include "boards/koralchip.h"
+#include "plugins/kit/jobs/testjob.h"
 #include "plugins/kit/shell/panelprotocol.h"
 #include "plugins/subghz/ui/packettests/packettestcalc.h"
 #include "plugins/subghz/ui/packettests/testpanelcommon.h"
@@ -44,6 +47,7 @@ public:
     void EnableControls(int uiState) override;
     bool IsOutsideRegisterList(std::uint32_t address) const override;
     void StopTest() override;
+    void AskToStop() override;
 
     void OnStart();
     void OnStop();
@@ -78,6 +82,10 @@ protected:
 private:
     void OnSettingChanged();
     void SetStatus(const std::string& text);
+    void StartPolling();
+    void StopPolling();
+    // What a poll read (r: GetPerTestStatus's result), on the window's thread.
+    void ShowPoll(int r, const PER_TEST_STATUS& status);
 
     CAutoWidthComboBox* mode_;
     CAutoWidthComboBox* length_;
@@ -96,6 +104,9 @@ private:
     std::vector<QLabel*> labels_;
     CPanelHelpTips* help_;
     std::unique_ptr<vnt::ui::Timer> timer_;
+    // Polls are shown while this holds: a read that comes back after a stop shows nothing.
+    bool polling_ = false;
+    vnt::kit::TestJob poll_{this};
 
     std::array<std::uint8_t, 9> registers_{};
     // The packets of this window's run: the count it asked for, then the board's figure.

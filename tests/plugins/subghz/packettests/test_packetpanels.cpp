@@ -6,15 +6,18 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "boards/probe/qx583helper.h"
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tooltipctrlex.h"
 #include "plugins/subghz/ui/simpletests/panelhelptips.h"
+#include "tests/plugins/reference/shell/otherwindow.h"
 #include "tests/plugins/subghz/packettests/panelsfixture.h"
 #include "tests/support/busycores.h"
 #include "tests/support/cursor.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/heldexchange.h"
 #include "tests/support/packettxstart.h"
 #include "tests/support/testenv.h"
@@ -89,6 +92,18 @@ protected:
         tx.Tx()->PacketCountEdit()->setText(QString::number(count));
         tx.Tx()->StartButton()->click();
         ASSERT_EQ(tx.dlg->GetUIState(), UI_STATE_PACKET_TEST);
+    }
+    // The PER test's start and stop run their exchanges on the window's job, each poll's read on the
+    // panel's worker: these wait for them.
+    static void Click(const TestWindow& w, QPushButton* button)
+    {
+        button->click();
+        ASSERT_TRUE(WaitForJob(w.dlg));
+    }
+    void Tick(const TestWindow& w)
+    {
+        clock->Advance(CPerTestPanel::kTimerMs);
+        ASSERT_TRUE(PumpUntil([&] { return !w.Per()->WorkerRunning(); }));
     }
 };
 
@@ -571,11 +586,11 @@ TEST_F(PacketTestsEndToEnd, PerTestBetweenMasterAndSlave)
     master.Per()->IdList()->setCurrentIndex(5);
     slave.Per()->IdList()->setCurrentIndex(5);
 
-    slave.Per()->StartButton()->click();
+    Click(slave, slave.Per()->StartButton());
     EXPECT_EQ(slave.dlg->GetUIState(), UI_STATE_PACKET_TEST);
     EXPECT_FALSE(slave.Per()->PollTimer()->IsActive()) << "the slave does not poll";
     EXPECT_EQ(slave.sim->Mode(), 3u);
-    master.Per()->StartButton()->click();
+    Click(master, master.Per()->StartButton());
     ASSERT_TRUE(master.Per()->PollTimer()->IsActive());
 
     // The preset went into the board's table: preset 3 of band 3 (868.3 MHz) is record 7, with
@@ -591,13 +606,13 @@ TEST_F(PacketTestsEndToEnd, PerTestBetweenMasterAndSlave)
     EXPECT_EQ(page[7 * 34 + 22] << 8 | page[7 * 34 + 23], pkt::PerTimeouts(nv.dataRate, 6, 4).t1);
 
     // The simulated board reports every 64 exchanges.
-    clock->Advance(CPerTestPanel::kTimerMs);
+    Tick(master);
     EXPECT_EQ(Text(master.Per()->StatusBox()),
               "[Packet length: 61 bytes]  [RUNNING]\n"
               "M->S:  Sent[     64/    256]  Received: [     64]  crcErrors: [      0]\n"
               "S->M:  Sent[     64/    256]  Received: [     64]  crcErrors: [      0]\n");
     for (int i = 0; i < 20 && master.Per()->PollTimer()->IsActive(); ++i)
-        clock->Advance(CPerTestPanel::kTimerMs);
+        Tick(master);
     EXPECT_FALSE(master.Per()->PollTimer()->IsActive());
     EXPECT_EQ(Text(master.Per()->StatusBox()),
               "[Packet length: 61 bytes]  [DONE]\n"
@@ -606,7 +621,7 @@ TEST_F(PacketTestsEndToEnd, PerTestBetweenMasterAndSlave)
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_IDLE);
     EXPECT_EQ(master.sim->Mode(), 3u) << "a finished run leaves the board in its PER profile";
 
-    slave.Per()->StopButton()->click();
+    Click(slave, slave.Per()->StopButton());
     EXPECT_EQ(Text(slave.Per()->StatusBox()),
               "[Packet length: 61 bytes]  [STOPPED]\n"
               "M->S:  Sent[      0/      1]  Received: [    256]  crcErrors: [      0]  PER=[-255.00]\n"
@@ -624,9 +639,9 @@ TEST_F(PacketTestsEndToEnd, PerRunDoneAtTheFirstPollIsRatedAgainstItsOwnCount)
     auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
     master.Per()->ModeList()->setCurrentIndex(1);
     master.Per()->CountList()->setCurrentIndex(6);
-    slave.Per()->StartButton()->click();
-    master.Per()->StartButton()->click();
-    clock->Advance(CPerTestPanel::kTimerMs);
+    Click(slave, slave.Per()->StartButton());
+    Click(master, master.Per()->StartButton());
+    Tick(master);
     EXPECT_EQ(Text(master.Per()->StatusBox()),
               "[Packet length: 61 bytes]  [DONE]\n"
               "M->S:  Sent[     64/     64]  Received: [     64]  crcErrors: [      0]  PER=[0.00]\n"
@@ -638,15 +653,15 @@ TEST_F(PacketTestsEndToEnd, PerMasterWithoutSlaveGivesUpAfterFiftyPolls)
     CPerTestPanel::Shared() = {};
     auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
     master.Per()->ModeList()->setCurrentIndex(1);
-    master.Per()->StartButton()->click();
-    clock->Advance(CPerTestPanel::kTimerMs);
+    Click(master, master.Per()->StartButton());
+    Tick(master);
     EXPECT_EQ(Text(master.Per()->StatusBox()), "[Starting PER: finding slave to perform PER with!]");
     for (int i = 0; i < 60 && master.Per()->PollTimer()->IsActive(); ++i)
-        clock->Advance(CPerTestPanel::kTimerMs);
+        Tick(master);
     EXPECT_EQ(Text(master.Per()->StatusBox()), "[PER failed!]");
     EXPECT_FALSE(master.Per()->PollTimer()->IsActive());
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_PACKET_TEST) << "until Stop PER";
-    master.Per()->StopButton()->click();
+    Click(master, master.Per()->StopButton());
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_IDLE);
 }
 
@@ -657,15 +672,15 @@ TEST_F(PacketTestsEndToEnd, PerRunWithoutSlaveFailsEvenAfterASuccessfulRun)
     auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
     master.Per()->ModeList()->setCurrentIndex(1);
     master.Per()->CountList()->setCurrentIndex(6);
-    slave.Per()->StartButton()->click();
-    master.Per()->StartButton()->click();
-    clock->Advance(CPerTestPanel::kTimerMs);
+    Click(slave, slave.Per()->StartButton());
+    Click(master, master.Per()->StartButton());
+    Tick(master);
     ASSERT_FALSE(master.Per()->PollTimer()->IsActive()) << "the first run is done";
-    slave.Per()->StopButton()->click();
+    Click(slave, slave.Per()->StopButton());
 
-    master.Per()->StartButton()->click();
+    Click(master, master.Per()->StartButton());
     for (int i = 0; i < 60 && master.Per()->PollTimer()->IsActive(); ++i)
-        clock->Advance(CPerTestPanel::kTimerMs);
+        Tick(master);
     EXPECT_EQ(Text(master.Per()->StatusBox()), "[PER failed!]");
     EXPECT_FALSE(master.Per()->PollTimer()->IsActive());
 }
@@ -751,13 +766,76 @@ TEST_F(PacketTestsEndToEnd, PerBoardLostWhilePollingEndsWithoutDevice)
     CPerTestPanel::Shared() = {};
     auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
     master.Per()->ModeList()->setCurrentIndex(1);
-    master.Per()->StartButton()->click();
+    Click(master, master.Per()->StartButton());
     ASSERT_TRUE(master.Per()->PollTimer()->IsActive());
     master.sim->Unplug();
     master.record->state = VNT_STATE_LOST;
     clock->Advance(CPerTestPanel::kTimerMs);
     EXPECT_FALSE(master.Per()->PollTimer()->IsActive());
     EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_NO_DEVICE);
+}
+
+// The PER test's exchanges wait for a busy board off the window's thread: the start, a poll and the
+// stop each return at once, another window takes its clicks meanwhile, and the figures show once the
+// board has answered. A tick that comes while the last poll still waits is skipped: one read, one
+// step of the simulated board's 64 exchanges.
+TEST_F(PacketTestsEndToEnd, PerWaitsForABusyBoardWhileAnotherWindowTakesInput)
+{
+    CPerTestPanel::Shared() = {};
+    auto& other = OpenWindow(0x8214, 3, TEST_TAB_PER);
+    auto& slave = OpenWindow(0x8214, 2, TEST_TAB_PER);
+    auto& master = OpenWindow(0x8214, 1, TEST_TAB_PER);
+    Pump();
+    master.Per()->ModeList()->setCurrentIndex(1);
+    master.Per()->CountList()->setCurrentIndex(8); // 256 packets
+    Click(slave, slave.Per()->StartButton());
+    const auto otherTakesAClick = [&] { return ClickReachesItsBoard(other.dlg, QStringLiteral("S&NOP")); };
+    const auto polled = [&] { return !master.Per()->WorkerRunning(); };
+    const struct {
+        const char* what;
+        std::function<void()> command;
+        std::function<bool()> waiting;
+        std::function<bool()> settled;
+        std::function<void()> shown;
+    } steps[] = {
+        {"start",
+         [&] { QTest::mouseClick(master.Per()->StartButton(), Qt::LeftButton); },
+         {},
+         {},
+         [&] {
+             EXPECT_EQ(master.sim->Mode(), 3u);
+             EXPECT_TRUE(master.Per()->PollTimer()->IsActive());
+         }},
+        {"poll",
+         [&] {
+             clock->Advance(CPerTestPanel::kTimerMs);
+             clock->Advance(CPerTestPanel::kTimerMs);
+         },
+         [&] { return master.Per()->WorkerRunning(); }, polled,
+         [&] {
+             EXPECT_EQ(Text(master.Per()->StatusBox()),
+                       "[Packet length: 61 bytes]  [RUNNING]\n"
+                       "M->S:  Sent[     64/    256]  Received: [     64]  crcErrors: [      0]\n"
+                       "S->M:  Sent[     64/    256]  Received: [     64]  crcErrors: [      0]\n");
+         }},
+        {"stop",
+         [&] { QTest::mouseClick(master.Per()->StopButton(), Qt::LeftButton); },
+         {},
+         {},
+         [&] {
+             EXPECT_TRUE(Text(master.Per()->StatusBox()).starts_with("[Packet length: 61 bytes]  [STOPPED]\n"));
+             EXPECT_EQ(master.dlg->GetUIState(), UI_STATE_IDLE);
+             EXPECT_EQ(master.sim->Mode(), 10u);
+             EXPECT_FALSE(master.Per()->PollTimer()->IsActive());
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(RunWithBoardHeld(master.dlg->GetChipAccess(), master.dlg, otherTakesAClick, step.command,
+                                     step.waiting, step.settled));
+        step.shown();
+    }
+    Click(slave, slave.Per()->StopButton());
 }
 
 TEST_F(PacketTestsEndToEnd, PanelsRendered)
