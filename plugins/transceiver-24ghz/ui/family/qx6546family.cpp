@@ -7,6 +7,7 @@
 #include "plugins/kit/codeexport/exportfeed.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "plugins/transceiver-24ghz/core/regtable/qx6546regtable.h"
 #include "plugins/transceiver-24ghz/ui/family/qx6546board.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546commandpanel.h"
@@ -171,6 +172,8 @@ void CQx6546Family::ExportCode(CPluginMainDlg& window) const
             window.WriteAllRegisters();
         } else {
             nv->ResetAndWrite();
+            // The export reads what the writes left on the chip.
+            window.Job()->Join();
             window.ReadAllRegisters();
         }
         std::copy(window.readValues.begin(), window.readValues.end(), values.begin());

@@ -10,6 +10,7 @@
 #include "framework/registers/registerviewpage.h"
 #include "platform/fileio.h"
 #include "platform/userdialogs.h"
+#include "plugins/ezusb/ezusbchipaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/transceiver-24ghz/core/regtable/qx6546regtable.h"
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
@@ -307,7 +308,7 @@ void CQx6546NormalView::CopyToRegisterView()
         page->RefreshRows();
 }
 
-void CQx6546NormalView::ResetAndWrite()
+void CQx6546NormalView::ResetAndWrite(std::function<void()> written)
 {
     if (!PrepareRegisters())
         return;
@@ -316,17 +317,16 @@ void CQx6546NormalView::ResetAndWrite()
     std::vector<RegisterWrite> writes = ChipReset();
     const auto nv = NormalViewWrites(b, b.grmdm);
     writes.insert(writes.end(), nv.begin(), nv.end());
-    for (const RegisterWrite& w : writes)
-        mainDlg_->WriteRegister(w.address, w.value);
     CQx6546TestPanel* panel = TestPanel(GetTestTab());
     const auto mine = panel && panel->PrepareRegisters() ? panel->PanelWrites(b.grmdm) : std::nullopt;
-    if (!mine) {
+    if (mine)
+        writes.insert(writes.end(), mine->begin(), mine->end());
+    ezusb::RunBoardCommand(
+        *mainDlg_, [writes](CChipAccess&, const ezusb::CEzUsbAccess& board) { WriteRegisters(board, writes); },
+        std::move(written), mine.has_value());
+    // A test without registers of its own (FH Network) gets the Normal View's, no read-back.
+    if (!mine)
         vnt::ui::MessageBeep(0xFFFFFFFF);
-        return;
-    }
-    for (const RegisterWrite& w : *mine)
-        mainDlg_->WriteRegister(w.address, w.value);
-    mainDlg_->RefreshRegisters();
 }
 
 void CQx6546NormalView::SetUIState(int state)

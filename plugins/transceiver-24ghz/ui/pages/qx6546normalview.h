@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "framework/controls/coloredit.h"
@@ -43,7 +44,9 @@ public:
     bool IsOutsideRegisterBlock(std::uint32_t address) const override;
     void CopyToRegisterView() override;
 
-    void ResetAndWrite();
+    // The chip reset and the writes, with the read-back, on the window's job; `written` runs on the
+    // window's thread once the read-back is shown.
+    void ResetAndWrite(std::function<void()> written = {});
     // Calculation and preview after an input change.
     void Recalculate();
     // The block while the inputs are valid.

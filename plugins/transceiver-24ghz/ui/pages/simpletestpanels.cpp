@@ -1,13 +1,14 @@
 // The panels' common parts, and the simple RX and TX tests: the chip in continuous, unbuffered
-// reception or transmission until Stop. The start's board set-up with its pauses runs on the
-// window's job; the UI state is 3 from the click on, also when the start is refused.
+// reception or transmission until Stop. The start's board set-up with its pauses and the stop's
+// strobe, each with the read-back, run on the window's job under the board's lock; the UI state is
+// 3 from the click on, also when the start is refused, and 1 once the stop has run.
 #include <QLabel>
 
 #include "framework/controls/clamp.h"
 #include "platform/clock.h"
 #include "platform/userdialogs.h"
+#include "plugins/ezusb/ezusbchipaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/kit/shell/windowjob.h"
 #include "plugins/transceiver-24ghz/core/regtable/qx6546regtable.h"
 #include "plugins/transceiver-24ghz/ui/pages/pagestyle.h"
 #include "plugins/transceiver-24ghz/ui/pages/qx6546normalview.h"
@@ -22,29 +23,30 @@ constexpr std::uint32_t kSettleMs = 5;
 // The set-up, the Normal View's registers and the start strobe, with the pauses between them.
 void StartSimpleTest(CPluginMainDlg* window, const NormalViewBlock& block, bool tx, std::uint32_t spiDivider)
 {
-    const auto board = ezusb::CEzUsbAccess::ForBoard(BoardOf(*window).Board());
     const std::vector<MapByte> setup = SimpleTestSetup(tx, window->GetEmNumber(), spiDivider);
     std::vector<RegisterWrite> writes = ChipReset();
     writes.push_back({STROBE_SXOSCON, 0});
     const auto mine = TestRegisterWrites(block, tx ? kSimpleTxGrmdm : kSimpleRxGrmdm);
     writes.insert(writes.end(), mine.begin(), mine.end());
     const std::uint8_t strobe = tx ? STROBE_STX : STROBE_SRX;
-    window->Job()->Start(
-        [board, setup, writes, strobe] {
-            WriteMapBytes(board, setup);
-            WriteRegisters(board, writes);
-            clock::Sleep(kSettleMs);
-            board.Qx6546WriteRegister(STROBE_SFSON, 0);
-            clock::Sleep(kSettleMs);
-            board.Qx6546WriteRegister(strobe, 0);
-        },
-        [window] { window->RefreshRegisters(); });
+    ezusb::RunBoardCommand(*window, [setup, writes, strobe](CChipAccess&, const ezusb::CEzUsbAccess& board) {
+        WriteMapBytes(board, setup);
+        WriteRegisters(board, writes);
+        clock::Sleep(kSettleMs);
+        board.Qx6546WriteRegister(STROBE_SFSON, 0);
+        clock::Sleep(kSettleMs);
+        board.Qx6546WriteRegister(strobe, 0);
+    });
 }
 
+// The strobe and the read-back on the window job; the test ends once they have run.
 void StopSimpleTest(CPluginMainDlg* window)
 {
-    window->WriteRegisterAndRefresh(STROBE_SFSON, 0);
-    window->SetUIState(UI_STATE_IDLE);
+    const bool started = ezusb::RunBoardCommand(
+        *window, [](CChipAccess&, const ezusb::CEzUsbAccess& board) { board.Qx6546WriteRegister(STROBE_SFSON, 0); },
+        [window] { window->SetUIState(UI_STATE_IDLE); });
+    if (!started)
+        window->SetUIState(UI_STATE_IDLE);
 }
 
 } // namespace

@@ -916,7 +916,9 @@ TEST_F(Qx6546WindowTest, SimpleRxWithInvalidInputStaysUntilStop)
     QPushButton* stop = Button(rx, QStringLiteral("Stop RX"));
     ASSERT_TRUE(stop->isEnabled());
     stop->click();
+    ASSERT_TRUE(Settled(window));
     EXPECT_EQ(board->Qx6546Strobes().back(), 0x61);
+    EXPECT_TRUE(Button(rx, QStringLiteral("Start unbuffered RX"))->isEnabled());
 
     // Valid again: the set-up reaches the chip with the RX frequency 1 MHz below.
     frequency->setText(QStringLiteral("2433"));
@@ -928,7 +930,68 @@ TEST_F(Qx6546WindowTest, SimpleRxWithInvalidInputStaysUntilStop)
     EXPECT_EQ(board->Memory(0x300C), 0x11);
     EXPECT_EQ(board->Qx6546Strobes().back(), 0x62);
     stop->click();
+    ASSERT_TRUE(Settled(window));
     window->close();
+}
+
+// "Reset QX6546 and write settings" and the simple tests' starts and stops run on the window job
+// with their read-back: while the window's board keeps them waiting another window still takes its
+// clicks, and once the board is free the chip has the writes, the Register View shows what was
+// read back and the test's buttons follow.
+TEST_F(Qx6546WindowTest, ResetAndWriteAndSimpleTestsWaitForTheBoardWhileAnotherWindowTakesInput)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    auto otherBoard = AddBoard(1);
+    QWidget* window = Start(Listed(0));
+    QWidget* other = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    const vnt::test::WorkingWindow working{
+        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RX pin")), otherBoard.get(),
+        0x300D};
+    ASSERT_TRUE(Settled(other));
+    ShowTab(window, QStringLiteral("Register View"));
+    QWidget* normal = ShowTab(window, QStringLiteral("Normal View"));
+    auto* frequency = Named<CColorEdit>(window, "frequency6037");
+    frequency->setText(QStringLiteral("2450"));
+    Q_EMIT frequency->textEdited(frequency->text());
+    QPushButton* resetWrite = Button(normal, QStringLiteral("Reset QX6546 and write settings"));
+
+    // FSDIV one lower for receiving; GRMDM with the panel's unbuffered-mode bits (0x01F1 RX,
+    // 0x01F0 TX); SRX 0x62, STX 0x63, SFSON 0x61 to stop.
+    const struct {
+        const char* tab;
+        const char* button; // on the panel, or the Normal View's reset and write
+        const char* enabledAfter;
+        std::uint16_t fsdiv;
+        std::uint16_t grmdm;
+        std::uint8_t strobe; // the last strobe, 0 for none
+    } steps[] = {
+        {"Simple TX", nullptr, "Start unbuffered TX", kFsdiv2450, 0x01F0, 0},
+        {"Simple RX", "Start unbuffered RX", "Stop RX", kFsdiv2450 - 1, 0x01F1, 0x62},
+        {"Simple RX", "Stop RX", "Start unbuffered RX", kFsdiv2450 - 1, 0x01F1, 0x61},
+        {"Simple TX", "Start unbuffered TX", "Stop TX", kFsdiv2450, 0x01F0, 0x63},
+        {"Simple TX", "Stop TX", "Start unbuffered TX", kFsdiv2450, 0x01F0, 0x61},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button ? step.button : "Reset QX6546 and write settings");
+        QWidget* panel = ShowTab(window, QString::fromLatin1(step.tab));
+        QPushButton* button = step.button ? Button(panel, QString::fromLatin1(step.button)) : resetWrite;
+        QPushButton* after = Button(panel, QString::fromLatin1(step.enabledAfter));
+        ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+            dynamic_cast<IPluginWindow*>(window)->GetChipAccess(), window, working,
+            [button] { QTest::mouseClick(button, Qt::LeftButton); }, {},
+            [after] { return vnt::test::WindowJobsIdle() && after->isEnabled(); }));
+        EXPECT_EQ(board->Register(0x02), step.fsdiv);
+        EXPECT_EQ(board->Register(0x20), step.grmdm);
+        EXPECT_EQ(vnt::test::ReadValueShown(window, 0x02), QString::asprintf("Read value: 0x%04X", step.fsdiv));
+        if (step.strobe != 0) {
+            EXPECT_EQ(board->Qx6546Strobes().back(), step.strobe);
+        }
+    }
+    window->close();
+    other->close();
 }
 
 TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
