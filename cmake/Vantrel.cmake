@@ -140,6 +140,10 @@ function(vantrel_test name)
   vantrel_unity(${name})
   target_link_libraries(${name} PRIVATE vantrel_warnings vantrel_testmain ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  # A test's own sources are not optimised: optimising their many small one-off functions took
+  # about a third of their compile time, while the time they run goes to the code under test,
+  # which is built in its libraries with the build type's flags.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
   if(NOT name MATCHES "${VANTREL_TESTS_MATCHING}")
     # Left out of this build: made only on demand, never run.
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
