@@ -53,6 +53,7 @@ public:
         RefreshRegisters();
     }
     virtual bool HasBoardAccess() const = 0;
+    // The board's mode for the page shown (a host may set it off the GUI thread, later).
     virtual void SetBoardMode(int mode) = 0;
     // The page's command panel, made with the page as parent; none leaves the bottom empty.
     virtual CRegisterViewCommandPanel* CreateCommandPanel(QWidget* page) = 0;

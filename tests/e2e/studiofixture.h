@@ -23,6 +23,7 @@
 #include "sim/chips/chipmodels.h"
 #include "tests/boards/simfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowjobs.h"
 
 namespace vnt::test {
 
@@ -119,6 +120,8 @@ protected:
             return nullptr;
         tabs->setCurrentIndex(tabs->indexOf(page));
         QCoreApplication::processEvents();
+        // The tab's board mode is set on the window's job.
+        Pump([] { return WindowJobsIdle(); });
         return page;
     }
 

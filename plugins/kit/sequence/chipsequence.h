@@ -1,9 +1,10 @@
 #pragma once
 // A register write sequence with pauses, such as a chip's clock set-up, run on the window's job: the
-// writes and the pauses (on the simulator's clock) run in order on the job's worker, while the window
-// takes no input and is greyed once the job has lasted a frame; the registers are read back and shown
-// on the window's thread at the end. The writes go to the window's chip access as it is at the
-// start; without one (a calculation window) they do nothing and the pauses still pass.
+// writes, the pauses (on the simulator's clock) and then a read of every register run in order on the
+// job's worker, while the window takes no input and is greyed once the job has lasted a frame; what
+// was read is shown on the window's thread at the end, so a board that stops answering holds no
+// window but its own. The writes go to the window's chip access as it is at the start; without one
+// (a calculation window) they do nothing, nothing is read and the pauses still pass.
 #include <cstdint>
 #include <functional>
 #include <vector>

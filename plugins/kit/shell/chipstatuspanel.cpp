@@ -140,6 +140,7 @@ void CChipStatusPanel::ReadStatusValues()
 
 void CChipStatusPanel::ReportBoardNotAnswering(const char* board)
 {
+    boardNotAnswering_ = true;
     SetPollInterval(0);
     const vnt_dlg_data_t* rec = window_->Record();
     // The board the user restarts, by its kind.

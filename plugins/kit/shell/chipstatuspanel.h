@@ -119,6 +119,8 @@ public:
     // A board that does not answer: polling stops, the user is told to restart the board, and the
     // window closes. The board is named by its kind unless the caller names it.
     void ReportBoardNotAnswering(const char* board = nullptr);
+    // The board was found not answering: the close asks nothing more of it.
+    bool BoardNotAnswering() const { return boardNotAnswering_; }
 
     std::uint32_t GetPollInterval() const { return pollInterval; }
     vnt::ui::Timer* PollTimer() const { return pollTimer_.get(); }
@@ -148,6 +150,7 @@ private:
     std::uint32_t pollInterval = 100;
     bool pollActive_ = false;
     int testMode = 0;
+    bool boardNotAnswering_ = false;
     // Last member: its worker is joined before the rest of the panel goes.
     vnt::kit::PollWorker poll_{this};
 };

@@ -759,8 +759,19 @@ void CPluginMainDlg::SetSpiSpeedMenu(int index)
 
 void CPluginMainDlg::SetBoardMode(int mode)
 {
-    if (boardAccess)
-        boardAccess->SetBoardMode(static_cast<std::uint32_t>(mode));
+    if (!boardAccess)
+        return;
+    // A tab shown while a command has the board sets its mode after that command.
+    if (job_->Running()) {
+        AfterJob([this, mode] { SetBoardMode(mode); });
+        return;
+    }
+    RunBoardExchange([board = boardAccess.get(), mode] { board->SetBoardMode(static_cast<std::uint32_t>(mode)); });
+}
+
+void CPluginMainDlg::AfterJob(std::function<void()> then)
+{
+    connect(job_, &CWindowJob::Finished, this, std::move(then), Qt::SingleShotConnection);
 }
 
 CRegisterViewCommandPanel* CPluginMainDlg::CreateCommandPanel(QWidget* page)
@@ -860,9 +871,7 @@ bool CPluginMainDlg::ReadVersionOnJob(std::function<void(const ChipVersion&)> th
     // Asked while another command has the board (the device manager's word that the board may be
     // used again comes whenever it comes): the read follows that command.
     if (job_->Running()) {
-        connect(
-            job_, &CWindowJob::Finished, this, [this, then = std::move(then)] { ReadVersionOnJob(then); },
-            Qt::SingleShotConnection);
+        AfterJob([this, then = std::move(then)] { ReadVersionOnJob(then); });
         return true;
     }
     auto read = std::make_shared<ChipVersion>();
@@ -880,14 +889,20 @@ void CPluginMainDlg::WriteAllRegistersCommand()
         kProduct, vnt::ui::MB_YESNO | vnt::ui::MB_ICONQUESTION);
     if (answer != vnt::ui::IDYES)
         return;
-    const std::vector<ChipStep>& prologue = family_.Declaration().writeAllPrologue;
-    if (prologue.empty())
-        StartWriteAll();
-    else
-        RunChipSequence(*this, prologue, [this] { StartWriteAll(); });
+    StartWriteAll();
 }
 
 bool CPluginMainDlg::StartWriteAll(std::function<void()> shown)
+{
+    if (!chipAccess)
+        return false;
+    const std::vector<ChipStep>& prologue = family_.Declaration().writeAllPrologue;
+    if (!prologue.empty())
+        return RunChipSequence(*this, prologue, [this, shown = std::move(shown)] { WriteAllAfterPrologue(shown); });
+    return WriteAllAfterPrologue(std::move(shown));
+}
+
+bool CPluginMainDlg::WriteAllAfterPrologue(std::function<void()> shown)
 {
     const RegisterValues values = RegisterViewValues();
     const FamilyDeclaration& d = family_.Declaration();
@@ -1066,6 +1081,9 @@ bool CPluginMainDlg::CloseRule(bool force)
         // end rather than waiting for it on the window's thread, which every window shares.
         if (!force && PutOffCloseForWorkers())
             return false;
+        // A board that did not answer would hold the thread every window shares for its time-out
+        // again: its display is left as it is.
+        const bool boardAnswers = !(statusPanel && statusPanel->BoardNotAnswering());
         // The panels go first: their workers are joined before the board goes away.
         StopPanelWorkers();
         if (statusPanel)
@@ -1081,7 +1099,7 @@ bool CPluginMainDlg::CloseRule(bool force)
         if (viewTabs)
             viewTabs->deleteLater();
         viewTabs = nullptr;
-        if (boardAccess)
+        if (boardAccess && boardAnswers)
             boardAccess->SetDisplayText("");
         chipAccess.reset();
         boardAccess.reset();

@@ -110,8 +110,10 @@ public:
     // takes them over on the window's thread and shows them, as a refresh does.
     bool ReadRegistersOn(CChipAccess& chip, std::array<std::uint32_t, kRegisterValueCount>& values) const;
     void ShowRegistersRead(const std::array<std::uint32_t, kRegisterValueCount>& values);
-    // "Write all registers" without its question and the family's prologue, as a RunRegisterCommand.
-    bool StartWriteAll(std::function<void()> shown = {});
+    // "Write all registers" without its question: the family's prologue, then the write of the
+    // Register View's values and their read-back, each on the window job; shown runs once the
+    // values are shown. False when nothing was started.
+    bool StartWriteAll(std::function<void()> shown = {}) override;
     // A menu's board exchange (a family's BoardExchange) on the window job; nothing without a board.
     bool RunBoardExchange(BoardExchange exchange);
 
@@ -225,6 +227,9 @@ private:
     void SetSpiSpeedMenu(int index);
     void ResetConfiguration();
     void WriteAllRegistersCommand();
+    bool WriteAllAfterPrologue(std::function<void()> shown);
+    // Runs `then` once the window job's command has ended (not when the window joins it).
+    void AfterJob(std::function<void()> then);
     // What "write all" writes: the Register View's edited values, by value index.
     std::array<std::uint32_t, kRegisterValueCount> RegisterViewValues();
     // Ticks the SPI speed a full read asks for (a family's rule) and returns its exchange.

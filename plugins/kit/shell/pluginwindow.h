@@ -42,6 +42,9 @@ public:
     // the window job; shown runs once the values are shown. False (a beep) when nothing started.
     virtual bool RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown = {},
                                     bool readBack = true) = 0;
+    // "Write all registers" without its question (the family's prologue first), on the window job;
+    // shown runs once what was read back is shown. False when nothing started.
+    virtual bool StartWriteAll(std::function<void()> shown = {}) = 0;
     // The family's name for a chip id.
     virtual std::string GetChipName(std::uint32_t chipId) const = 0;
 

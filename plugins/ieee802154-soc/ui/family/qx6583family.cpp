@@ -3,6 +3,9 @@
 #include <QAction>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "boards/debug/koraldebugif.h"
 #include "boards/koraleb.h"
@@ -23,7 +26,6 @@
 #include "plugins/ieee802154-soc/ui/pages/socreadouts.h"
 #include "plugins/ieee802154-soc/ui/pages/soctxtestpanel.h"
 #include "plugins/kit/codeexport/exportfeed.h"
-#include "plugins/kit/sequence/chipsequence.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"
@@ -101,9 +103,18 @@ void CQx6583Family::OnWindowOpened(CPluginMainDlg& window) const
 
 namespace {
 
-// Hands the export to the library: values from the chip's read-back, or in a calculation window
-// from the Normal View's and the test panel's blocks. Beeps when a value is missing.
-void RunSocCodeExport(CPluginMainDlg& window, ieee802154soc::CSocNormalView& nv, bool fromChip)
+bool InWindowRange(const ieee802154soc::SocRadio& radio, std::uint16_t address)
+{
+    return address >= radio.registerBase && address - radio.registerBase < CPluginMainDlg::kRegisterValueCount;
+}
+
+// What the export reads from the chip outside the window's register range, by address.
+using OutsideValues = std::map<std::uint16_t, std::uint8_t>;
+
+// Hands the export to the library: values from the chip's read-back (and `outside`), or without
+// `fromChip` from the Normal View's and the test panel's blocks. Beeps when a value is missing.
+void RunSocCodeExport(CPluginMainDlg& window, ieee802154soc::CSocNormalView& nv, bool fromChip,
+                      const OutsideValues& outside = {})
 {
     const ieee802154soc::SocRadio& radio = nv.Radio();
     const ieee802154soc::NormalViewRecord record = nv.Record();
@@ -120,11 +131,10 @@ void RunSocCodeExport(CPluginMainDlg& window, ieee802154soc::CSocNormalView& nv,
     const std::uint32_t* read = window.GetReadValues();
     const auto value = [&](std::uint16_t address) -> std::optional<std::uint8_t> {
         if (fromChip) {
-            if (address >= radio.registerBase && address - radio.registerBase < CPluginMainDlg::kRegisterValueCount)
+            if (InWindowRange(radio, address))
                 return static_cast<std::uint8_t>(read[address - radio.registerBase]);
-            std::uint32_t v = 0;
-            window.ReadRegister(address, &v);
-            return static_cast<std::uint8_t>(v);
+            const auto it = outside.find(address);
+            return it != outside.end() ? it->second : std::uint8_t{0};
         }
         const auto it = blocks.find(address);
         return it != blocks.end() ? std::optional<std::uint8_t>(it->second) : std::nullopt;
@@ -155,6 +165,30 @@ void RunSocCodeExport(CPluginMainDlg& window, ieee802154soc::CSocNormalView& nv,
     pluginexport::RunCodeExport(feed);
 }
 
+// Reads on the window's job what the export takes from the chip (its register range when readBack,
+// and the registers outside it), then hands the export to the library.
+void ExportFromChip(CPluginMainDlg& window, ieee802154soc::CSocNormalView& nv, bool readBack)
+{
+    const ieee802154soc::SocRadio& radio = nv.Radio();
+    std::vector<std::uint16_t> addresses;
+    ieee802154soc::ExportRegisters(radio, nv.GetTestTab(), [&](std::uint16_t address) {
+        if (!InWindowRange(radio, address))
+            addresses.push_back(address);
+        return std::optional<std::uint8_t>(0);
+    });
+    if (nv.Record().none == 0)
+        for (const std::uint16_t address : {radio.p1dir, radio.p1})
+            if (!InWindowRange(radio, address))
+                addresses.push_back(address);
+    auto outside = std::make_shared<OutsideValues>();
+    window.RunRegisterCommand(
+        [addresses, outside](CChipAccess& chip) {
+            for (const std::uint16_t address : addresses)
+                (*outside)[address] = static_cast<std::uint8_t>(chip.ReadRegister(address));
+        },
+        [w = &window, n = &nv, outside] { RunSocCodeExport(*w, *n, true, *outside); }, readBack);
+}
+
 } // namespace
 
 void CQx6583Family::ExportCode(CPluginMainDlg& window) const
@@ -168,18 +202,12 @@ void CQx6583Family::ExportCode(CPluginMainDlg& window) const
         RunSocCodeExport(window, *nv, false);
         return;
     }
-    // The chip is brought up to date first, then read back.
+    // The chip is brought up to date first, then read back, each on the window's job.
     if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
-        RunChipSequence(window, declaration_.writeAllPrologue, [w = &window, nv] {
-            w->WriteAllRegisters();
-            RunSocCodeExport(*w, *nv, true);
-        });
+        window.StartWriteAll([w = &window, nv] { ExportFromChip(*w, *nv, false); });
         return;
     }
-    const auto readAndExport = [w = &window, nv] {
-        w->ReadAllRegisters();
-        RunSocCodeExport(*w, *nv, true);
-    };
+    const auto readAndExport = [w = &window, nv] { ExportFromChip(*w, *nv, true); };
     if (!nv->ResetAndWrite(readAndExport))
         readAndExport();
 }

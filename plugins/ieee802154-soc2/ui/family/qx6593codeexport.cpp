@@ -9,7 +9,6 @@
 #include "plugins/ieee802154-soc2/core/regtable/qx6593regtable.h"
 #include "plugins/ieee802154-soc2/ui/pages/qx6593normalview.h"
 #include "plugins/kit/codeexport/exportfeed.h"
-#include "plugins/kit/sequence/chipsequence.h"
 #include "plugins/kit/shell/pluginfamily.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"
@@ -60,17 +59,14 @@ void ExportQx6593Code(CPluginMainDlg& window, CQx6593NormalView& nv)
         Feed(window, nv, false);
         return;
     }
+    // The chip is brought up to date and read back on the window's job; the export follows with
+    // what was read.
+    const auto exportRead = [w = &window, n = &nv] { Feed(*w, *n, true); };
     if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
-        RunChipSequence(window, window.Family().Declaration().writeAllPrologue, [w = &window, n = &nv] {
-            w->WriteAllRegisters();
-            Feed(*w, *n, true);
-        });
+        window.StartWriteAll(exportRead);
         return;
     }
-    const auto readAndExport = [w = &window, n = &nv] {
-        w->ReadAllRegisters();
-        Feed(*w, *n, true);
-    };
+    const auto readAndExport = [w = &window, exportRead] { w->RunRegisterCommand({}, exportRead); };
     if (!nv.ResetAndWrite(readAndExport))
         readAndExport();
 }

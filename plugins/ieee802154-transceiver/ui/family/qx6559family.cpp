@@ -292,12 +292,11 @@ void CQx6559Family::ExportCode(CPluginMainDlg& window) const
         RunQx6559CodeExport(window, *nv, nv->Block()->fsctrl, nv->Block()->txctrl);
         return;
     }
+    // The chip is set up first, then read back, each on the window job.
     if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
-        window.WriteAllRegisters();
-        RunChipCodeExport(window, *nv);
+        window.StartWriteAll([w = &window, nv] { RunChipCodeExport(*w, *nv); });
         return;
     }
-    // The chip is set up first, then read back, each on the window job.
     const auto readAndExport = [w = &window, nv] {
         w->RunRegisterCommand({}, [w, nv] { RunChipCodeExport(*w, *nv); });
     };

@@ -6,7 +6,6 @@
 #include "platform/fileio.h"
 #include "platform/userdialogs.h"
 #include "plugins/kit/codeexport/exportfeed.h"
-#include "plugins/kit/sequence/chipsequence.h"
 #include "plugins/kit/shell/pluginfamily.h"
 #include "plugins/kit/shell/pluginwindow.h"
 #include "plugins/kit/shell/viewtabdlg.h"
@@ -81,24 +80,13 @@ void ExportCode(IPluginWindow& window, const vnt::rf::RfChipProfile& profile, co
         finish();
         return;
     }
+    // The chip is brought up to date and read back on the window's job; the export follows with
+    // what was read.
     sources->readValues = window.GetReadValues();
-    if (window.CurrentViewTab() == VIEW_TAB_REGISTER) {
-        const std::vector<ChipStep>& prologue = window.Family().Declaration().writeAllPrologue;
-        if (prologue.empty()) {
-            window.WriteAllRegisters();
-            finish();
-        } else {
-            RunChipSequence(window, prologue, [&window, finish] {
-                window.WriteAllRegisters();
-                finish();
-            });
-        }
-    } else {
-        nv->ResetAndWriteThen([&window, finish] {
-            window.ReadAllRegisters();
-            finish();
-        });
-    }
+    if (window.CurrentViewTab() == VIEW_TAB_REGISTER)
+        window.StartWriteAll(finish);
+    else
+        nv->ResetAndWriteThen([&window, finish] { window.RunRegisterCommand({}, finish); });
 }
 
 void ExportCode(IPluginWindow& window)

@@ -104,8 +104,8 @@ bool CMainDlgNormalViewHost::HasBoardAccess() const
 
 void CMainDlgNormalViewHost::SetBoardMode(int mode)
 {
-    if (CBoardAccess* board = window_->GetBoardAccess())
-        board->SetBoardMode(static_cast<std::uint32_t>(mode));
+    // On the window's job, after a command that has the board.
+    window_->SetBoardMode(mode);
 }
 
 void CMainDlgNormalViewHost::EnablePacketTxSpeedMenu(bool enable)

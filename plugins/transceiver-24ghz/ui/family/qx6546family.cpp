@@ -158,35 +158,41 @@ void CQx6546Family::ExportCode(CPluginMainDlg& window) const
     if (!nv)
         return;
     const bool valid = nv->PrepareRegisters();
-    std::array<std::uint32_t, 256> values{};
+    const auto feedValues = [w = &window, nv](const std::array<std::uint32_t, 256>& values) {
+        const REG_DESC_ITEM* table = w->GetRegisterTable();
+        pluginexport::ExportFeed feed;
+        for (const std::uint8_t address : {REG_FSDIV, REG_MANAND, REG_MDMCTRL, REG_MDMTST0, REG_MDMTST1, REG_FSMTC,
+                                           REG_FREND, REG_IOCFG, REG_GRMDM, REG_GRDEC, REG_LMTST})
+            feed.registers.push_back({GetRegisterName(table, address), GetRegisterHelp(table, address), address, 1,
+                                      values[address] & 0xFFFF, 2});
+        feed.summary = CodeExportSummary(nv->Inputs());
+        feed.chipType = "6546";
+        pluginexport::RunCodeExport(feed);
+    };
     if (window.Record()->calcOnly != 0 || !window.GetChipAccess()) {
         // Without a board the values are the Normal View's; invalid inputs leave nothing to export.
         if (!valid) {
             vnt::ui::MessageBeep(0xFFFFFFFF);
             return;
         }
+        std::array<std::uint32_t, 256> values{};
         for (const RegisterWrite& w : NormalViewWrites(*nv->Block(), nv->Block()->grmdm))
             values[w.address] = w.value;
-    } else {
-        if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
-            window.WriteAllRegisters();
-        } else {
-            nv->ResetAndWrite();
-            // The export reads what the writes left on the chip.
-            window.Job()->Join();
-            window.ReadAllRegisters();
-        }
-        std::copy(window.readValues.begin(), window.readValues.end(), values.begin());
+        feedValues(values);
+        return;
     }
-    const REG_DESC_ITEM* table = window.GetRegisterTable();
-    pluginexport::ExportFeed feed;
-    for (const std::uint8_t address : {REG_FSDIV, REG_MANAND, REG_MDMCTRL, REG_MDMTST0, REG_MDMTST1, REG_FSMTC,
-                                       REG_FREND, REG_IOCFG, REG_GRMDM, REG_GRDEC, REG_LMTST})
-        feed.registers.push_back({GetRegisterName(table, address), GetRegisterHelp(table, address), address, 1,
-                                  values[address] & 0xFFFF, 2});
-    feed.summary = CodeExportSummary(nv->Inputs());
-    feed.chipType = "6546";
-    pluginexport::RunCodeExport(feed);
+    // The chip is brought up to date and read back on the window's job; the export follows with
+    // what was read.
+    const auto feedRead = [w = &window, feedValues] { feedValues(w->readValues); };
+    if (window.ViewTabs() && window.ViewTabs()->CurrentTab() == VIEW_TAB_REGISTER) {
+        window.StartWriteAll(feedRead);
+        return;
+    }
+    const auto readAndExport = [w = &window, feedRead] { w->RunRegisterCommand({}, feedRead); };
+    nv->ResetAndWrite(readAndExport);
+    // Invalid Normal View inputs write nothing: the chip's registers are exported as they are.
+    if (!window.Job()->Running())
+        readAndExport();
 }
 
 QString CQx6546Family::RevisionChips() const

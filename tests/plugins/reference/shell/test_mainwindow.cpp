@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -24,6 +25,7 @@
 #include "framework/controls/tabctrlex.h"
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/registers/registerrow.h"
+#include "plugins/kit/sequence/chipsequence.h"
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/kit/shell/viewtabdlg.h"
@@ -38,6 +40,7 @@
 #include "tests/plugins/reference/shell/shellfixture.h"
 #include "tests/support/boardholder.h"
 #include "tests/support/cursor.h"
+#include "tests/support/heldexchange.h"
 #include "tests/support/testenv.h"
 
 namespace vnt::test {
@@ -554,6 +557,72 @@ TEST_F(MainWindowTest, BoardThatDoesNotAnswerTheFirstPollClosesTheWindow)
     EXPECT_TRUE(dlg.isNull());
     EXPECT_EQ(CountMessages(UWM_PLUGIN_NOTIFY, 3), 1);
     EXPECT_EQ(rec->pEb, nullptr);
+}
+
+// The close that follows the communication message asks nothing more of the board that did not
+// answer: its display write would wait for the board on the thread every window shares.
+TEST_F(MainWindowTest, CloseAfterTheCommunicationMessageLeavesTheBoardAlone)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    sim::SimFault fault;
+    fault.where = sim::FaultWhere::Control;
+    fault.request = 0xCB; // SPI reads
+    fault.times = -1;
+    sim->AddFault(fault);
+    // The board is held from the end of the failed poll, before the close it asked for.
+    const BoardLock lock = dlg->GetChipAccess()->Lock();
+    std::unique_ptr<BoardHolder> held;
+    QObject::connect(dlg->StatusPanel(), &CChipStatusPanel::PollEnded, [&] {
+        if (!held)
+            held = std::make_unique<BoardHolder>(dlg->GetChipAccess());
+    });
+    clock->Advance(100);
+    EXPECT_TRUE(PumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dlg.isNull() && CountMessages(UWM_PLUGIN_NOTIFY, 3) > 0;
+    }));
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->Holding()) << "the close waited for the board";
+    held.reset();
+    EXPECT_EQ(script->Messages().size(), 1);
+    EXPECT_EQ(rec->pEb, nullptr);
+}
+
+// A chip sequence's writes, pauses and read-back all run on the window's job: a board that is held
+// once the pauses have passed holds the window's job, not the thread every window shares.
+TEST_F(MainWindowTest, ChipSequenceReadsBackOnTheWindowJob)
+{
+    auto rec2 = BoardRecord(0x7302, 6);
+    std::shared_ptr<sim::SimBoard> otherBoard = sim;
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    QPointer<CPluginMainDlg> other = new CPluginMainDlg(rec2, TheFakeFamily());
+    other->show();
+    Pump();
+    sim::SimPacketRadio& otherRadio = dynamic_cast<sim::SimPacketRadioModel*>(otherBoard->SpiDevice())->Radio();
+    HeldTime held;
+    bool done = false;
+    ASSERT_TRUE(RunChipSequence(*dlg, {{0x0B, 0x1D, 0}, {0x0C, 0x5E, 40}}, [&] { done = true; }));
+    EXPECT_TRUE(PumpUntil([] { return sim::clock::HeldWaits() > 0; }));
+    {
+        BoardHolder board(dlg->GetChipAccess());
+        sim::clock::Advance(40);
+        // The other window reads its own chip meanwhile.
+        otherRadio.SetRegister(0x0B, 0x27);
+        other->OnCommand(ID_READ_REGISTERS);
+        EXPECT_TRUE(PumpUntil([&] { return !other->Job()->Running() && other->readValues[0x0B] == 0x27; }));
+        EXPECT_TRUE(board.Holding()) << "the window's thread waited for the board";
+        EXPECT_TRUE(dlg->Job()->Running());
+        EXPECT_FALSE(done);
+    }
+    ASSERT_TRUE(WaitForJob(dlg));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(Radio().Register(0x0B), 0x1D);
+    EXPECT_EQ(Radio().Register(0x0C), 0x5E);
+    EXPECT_EQ(dlg->readValues[0x0B], 0x1Du);
+    EXPECT_EQ(dlg->readValues[0x0C], 0x5Eu);
+    other->close();
 }
 
 TEST_F(MainWindowTest, LaterInvalidStateOnlyShowsIt)

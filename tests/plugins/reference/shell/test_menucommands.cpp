@@ -7,10 +7,16 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 
+#include "codeexport/codeexport.h"
 #include "framework/controls/tabctrlex.h"
+#include "framework/registers/registerviewpage.h"
+#include "framework/registers/regviewsettings.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/viewtabdlg.h"
 #include "plugins/kit/shell/windowjob.h"
 #include "plugins/reference/ui/shell/referencefamily.h"
 #include "sim/chips/chipmodels.h"
@@ -152,6 +158,77 @@ TEST_F(MenuCommandTest, CommandsWaitForTheBoardWhileAnotherWindowTakesInput)
         }
         ASSERT_TRUE(WaitForJob(dlg));
         EXPECT_TRUE(dlg->isEnabled());
+        c.shown();
+    }
+}
+
+// Showing a view tab sets the board's mode, and the code export brings the chip up to date and reads
+// it back, on the window job: a held board holds only its own window. A tab shown while a command
+// runs sets its mode after that command.
+TEST_F(MenuCommandTest, TabModesAndCodeExportWaitForTheBoardWhileAnotherWindowTakesInput)
+{
+    CPluginMainDlg* dlg = Open(1);
+    std::shared_ptr<sim::SimBoard> board = sim;
+    CPluginMainDlg* other = Open(2);
+    sim::SimPacketRadio& otherRadio = RadioOf(sim);
+    // A page's first show sets no mode.
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_NORMAL);
+    Pump();
+    std::vector<CodeExportRegister> exported;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        if (CCodeExportDlg* d = GetCodeExportDlg()) {
+            exported = d->Registers();
+            d->reject();
+        }
+    });
+    drive.start(0);
+    const auto modeBecomes = [&](std::uint32_t mode) {
+        EXPECT_TRUE(PumpUntil([&] { return board->Mode() == mode && !dlg->Job()->Running(); }));
+    };
+    const Command cases[] = {
+        {"Register View shown", [&] { dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER); }, [&] { modeBecomes(1); }},
+        {"Normal View shown", [&] { dlg->ViewTabs()->SelectTab(VIEW_TAB_NORMAL); }, [&] { modeBecomes(10); }},
+        {"Register View shown during a read",
+         [&] {
+             dlg->OnCommand(ID_READ_REGISTERS);
+             dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
+         },
+         [&] { modeBecomes(1); }},
+        {"code export from the Register View",
+         [&] {
+             CRegisterViewSettings rv;
+             dlg->RegisterView()->SaveSettings(rv);
+             rv.edited[0x0B] = 0x1D; // FSCTRL1
+             dlg->RegisterView()->LoadSettings(rv, false);
+             dlg->OnCommand(ID_FILE_EXPORT_CODE);
+         },
+         [&] {
+             EXPECT_TRUE(PumpUntil([&] { return !exported.empty(); }));
+             EXPECT_EQ(RadioOf(board).Register(0x0B), 0x1D);
+             const auto it = std::find_if(exported.begin(), exported.end(),
+                                          [](const CodeExportRegister& r) { return r.address == 0x0B; });
+             ASSERT_NE(it, exported.end());
+             EXPECT_EQ(it->value, 0x1Du);
+         }},
+    };
+    for (const Command& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WaitForStatusPoll(dlg));
+        {
+            BoardHolder holder(dlg->GetChipAccess());
+            c.run();
+            EXPECT_TRUE(holder.Holding()) << "the command returned while the board was busy";
+            EXPECT_TRUE(dlg->Job()->InputBlocked());
+            otherRadio.SetRegister(0x0B, 0x0C);
+            QTest::mouseClick(ReadButton(other), Qt::LeftButton);
+            EXPECT_TRUE(PumpUntil([&] { return !other->Job()->Running() && other->readValues[0x0B] == 0x0C; }));
+            otherRadio.SetRegister(0x0B, 0x0F);
+            EXPECT_TRUE(holder.Holding()) << "the window's thread waited for the board";
+            EXPECT_TRUE(dlg->Job()->Running());
+            EXPECT_TRUE(exported.empty());
+        }
         c.shown();
     }
 }

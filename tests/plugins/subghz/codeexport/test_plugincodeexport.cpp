@@ -49,19 +49,21 @@ protected:
     }
 
     // Runs the export; while the library's dialog is open, records what it was given and renders
-    // one line per register.
+    // one line per register. With a chip the dialog opens once the window's job has brought the
+    // chip up to date and read it back.
     CodeExportCapture Export()
     {
         CodeExportCapture seen;
         // Owned here, so that a dialog that never opens leaves no pending call behind.
         QTimer drive;
-        drive.setSingleShot(true);
         QObject::connect(&drive, &QTimer::timeout, [&seen] {
-            if (CCodeExportDlg* d = GetCodeExportDlg())
+            if (CCodeExportDlg* d = GetCodeExportDlg(); d && !seen.opened)
                 seen = ReadPlainExport(d);
         });
+        EXPECT_TRUE(WaitForJob(dlg));
         drive.start(0);
         dlg->OnCommand(ID_FILE_EXPORT_CODE);
+        EXPECT_TRUE(WaitForJob(dlg));
         return seen;
     }
 

@@ -5,6 +5,7 @@
 
 #include "codeexport/codeexport.h"
 #include "tests/plugins/transmitter/studio/txstudiofixture.h"
+#include "tests/support/windowjobs.h"
 
 namespace {
 
@@ -22,10 +23,9 @@ protected:
     {
         Seen seen;
         QTimer drive;
-        drive.setSingleShot(true);
         QObject::connect(&drive, &QTimer::timeout, [&seen] {
             CCodeExportDlg* d = GetCodeExportDlg();
-            if (d == nullptr)
+            if (d == nullptr || seen.opened)
                 return;
             seen.opened = d->isVisible();
             seen.registers = d->Registers();
@@ -34,6 +34,8 @@ protected:
         });
         drive.start(0);
         Command(window, QStringLiteral("Export QX7372 code..."))->trigger();
+        // With a chip the dialog opens once the window's job has written and read the chip.
+        EXPECT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
         return seen;
     }
     static const CodeExportRegister* Find(const Seen& s, std::uint32_t address)
