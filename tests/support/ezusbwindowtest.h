@@ -25,6 +25,7 @@
 #include "platform/userdialogs.h"
 #include "sim/ezusb/ezusbboard.h"
 #include "tests/boards/simfixture.h"
+#include "tests/support/openedwindow.h"
 
 namespace vnt::test {
 
@@ -88,12 +89,15 @@ protected:
                 return Page()->RecordOfRow(row);
         return nullptr;
     }
+    // A record that is missing, or a window that does not open, ends the test as a failure.
     QWidget* Start(vnt_dlg_data_t* r)
     {
+        if (!r)
+            throw WindowNotOpened("no record to start: the window");
         Page()->List()->SetCurSel(Page()->RowOfRecord(r));
         Page()->OnStart();
         EXPECT_TRUE(Pump([&] { return r->pDialog != nullptr && r->pDialog->isVisible(); }));
-        return r->pDialog;
+        return OpenedWindow(r->pDialog, "the plug-in window");
     }
 
     template <class T = QWidget>

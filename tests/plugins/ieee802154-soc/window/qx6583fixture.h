@@ -35,6 +35,7 @@
 #include "sim/soc/simsoc.h"
 #include "tests/boards/simfixture.h"
 #include "tests/support/heldexchange.h"
+#include "tests/support/openedwindow.h"
 #include "tests/support/windowjobs.h"
 
 namespace vnt::test {
@@ -102,15 +103,16 @@ protected:
         return nullptr;
     }
     // Opens the record's window and waits until its start-up sequence has ended.
+    // A record that is missing, or a window that does not open, ends the test as a failure.
     QWidget* Start(vnt_dlg_data_t* r)
     {
+        if (!r)
+            throw WindowNotOpened("no record to start: the window");
         Page()->ActiveList()->SetCurSel(Page()->RowOfRecord(r));
         Page()->OnStart();
         EXPECT_TRUE(Pump([&] { return r->pDialog != nullptr && r->pDialog->isVisible(); }));
-        QWidget* window = r->pDialog;
-        if (window) {
-            EXPECT_TRUE(Idle(window));
-        }
+        QWidget* window = OpenedWindow(r->pDialog, "the plug-in window");
+        EXPECT_TRUE(Idle(window));
         return window;
     }
     // The window takes no input (and is greyed once it has lasted a frame) while a chip sequence
