@@ -4,17 +4,18 @@
 
 namespace vnt::ezusb {
 
-CEzUsbAccess CEzUsbAccess::ForBoard(int board)
+CEzUsbAccess CEzUsbAccess::ForBoard(int board, const std::atomic<bool>* stop)
 {
     CEzUsbAccess access;
     access.board_ = board;
+    access.stop_ = stop;
     return access;
 }
 
 int CEzUsbAccess::Board() const
 {
     if (record_ == nullptr)
-        return board_;
+        return stop_ && stop_->load() ? -1 : board_;
     if (record_->calcOnly != 0 || record_->deviceNumber > 0x7FFFFFFFu)
         return -1;
     return static_cast<int>(record_->deviceNumber);

@@ -5,6 +5,7 @@
 // rather than keeping a copy. A calculation window's access, and one whose record names no board,
 // makes no library call at all: every operation then fails (0) and leaves the caller's data.
 // Workers take a fixed board number when they start (ForBoard).
+#include <atomic>
 #include <cstdint>
 
 #include "standin/qxezusb/qxezusb.h"
@@ -17,8 +18,10 @@ class CEzUsbAccess {
 public:
     // Over the record's board number (not owned; must outlive the access).
     explicit CEzUsbAccess(const vnt_dlg_data_t* record) : record_(record) {}
-    // Over one board number, whatever the record says later.
-    static CEzUsbAccess ForBoard(int board);
+    // Over one board number, whatever the record says later. With `stop`, which must outlive the
+    // access, no call reaches the board once it is set: a worker told to let go mid-exchange makes
+    // no further call.
+    static CEzUsbAccess ForBoard(int board, const std::atomic<bool>* stop = nullptr);
 
     // The board number a call would use now; negative when there is none to call.
     int Board() const;
@@ -61,6 +64,7 @@ private:
 
     const vnt_dlg_data_t* record_ = nullptr;
     int board_ = -1;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 } // namespace vnt::ezusb

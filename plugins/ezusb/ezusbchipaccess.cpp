@@ -4,6 +4,7 @@
 
 #include "devmgr/devicerecord.h"
 #include "plugins/kit/shell/pluginwindow.h"
+#include "plugins/kit/shell/windowjob.h"
 
 namespace vnt::ezusb {
 
@@ -72,12 +73,15 @@ void AttachEzUsbBoard(vnt_dlg_data_t& record, const EzUsbChipCalls& calls, std::
 
 bool RunBoardCommand(IPluginWindow& window, BoardExchange exchange, std::function<void()> shown, bool readBack)
 {
-    // The worker keeps to the board the window has now, whatever a re-attach does to the record.
-    const auto board = CEzUsbAccess::ForBoard(CEzUsbAccess(window.Record()).Board());
+    // The worker keeps to the board the window has now, whatever a re-attach does to the record;
+    // once the window has been told to let go of the board it makes no further call on it.
+    const CWindowJob* job = window.Job();
+    const auto board = CEzUsbAccess::ForBoard(CEzUsbAccess(window.Record()).Board(), &job->StopFlag());
     return window.RunRegisterCommand(
-        [board, exchange = std::move(exchange)](CChipAccess& chip) {
+        [job, board, exchange = std::move(exchange)](CChipAccess& chip) {
             const auto hold = chip.Hold();
-            exchange(chip, board);
+            if (!job->StopRequested())
+                exchange(chip, board);
         },
         std::move(shown), readBack);
 }

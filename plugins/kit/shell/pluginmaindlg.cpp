@@ -84,6 +84,10 @@ CPluginMainDlg::CPluginMainDlg(vnt_dlg_data_t* rec, const CPluginFamily& family,
     setWindowIcon(QIcon(QStringLiteral(":/vantrel/controls/vantrel32.png")));
     packetTxSpeed = family_.Declaration().startPacketSpeed;
     job_ = new CWindowJob(this);
+    connect(job_, &CWindowJob::Finished, this, [this] {
+        RunVersionReadsAfterJob();
+        FinishLettingGo();
+    });
     // Help texts the pages give their controls as tool tips show in the framework's delayed tip.
     new CWindowHelpTips(this);
     AttachDevice(record);
@@ -246,6 +250,9 @@ bool CPluginMainDlg::WriteAllRegisters()
 bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown,
                                         bool readBack)
 {
+    // Told not to use the board: nothing new starts on it.
+    if (!deviceUsable_)
+        return false;
     // The board's SPI speed waits for the board's lock, which the job's worker takes, not this thread.
     const BoardExchange spi = readBack ? PrepareFullRead() : BoardExchange();
     if (!chipAccess)
@@ -255,13 +262,15 @@ bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchan
     const FamilyDeclaration& d = family_.Declaration();
     auto values = std::make_shared<RegisterValues>(readValues);
     auto read = std::make_shared<bool>(false);
+    const CWindowJob* job = job_;
     const bool started = job_->Start(
-        [chip, &d, spi, exchange = std::move(exchange), values, read, readBack] {
-            if (spi)
+        [job, chip, &d, spi, exchange = std::move(exchange), values, read, readBack] {
+            // Once the window is told to let go of the board, the steps not yet begun are skipped.
+            if (spi && !job->StopRequested())
                 spi();
-            if (exchange)
+            if (exchange && !job->StopRequested())
                 exchange(*chip);
-            *read = readBack && ReadRanges(*chip, d, *values);
+            *read = readBack && !job->StopRequested() && ReadRanges(*chip, d, *values);
         },
         [this, values, read, shown = std::move(shown)] {
             if (*read) {
@@ -443,6 +452,7 @@ void CPluginMainDlg::OnInitDialog()
 
     statusPanel = new CChipStatusPanel(this, this,
                                        [this](QWidget* parent) { return family_.CreateStatusReadouts(this, parent); });
+    connect(statusPanel, &CChipStatusPanel::PollEnded, this, &CPluginMainDlg::FinishLettingGo);
     viewTabs = new CViewTabDlg(this, this);
     // The panes are dialogs: their controls were sized for the dialog font.
     statusPanel->setFont(vnt::ui::SansSerifFont(8));
@@ -869,14 +879,25 @@ bool CPluginMainDlg::ReadVersionOnJob(std::function<void(const ChipVersion&)> th
         return true;
     }
     // Asked while another command has the board (the device manager's word that the board may be
-    // used again comes whenever it comes): the read follows that command.
+    // used again comes whenever it comes): the read follows that command, however it ends.
     if (job_->Running()) {
-        AfterJob([this, then = std::move(then)] { ReadVersionOnJob(then); });
+        versionReadsAfterJob_.push_back(std::move(then));
         return true;
     }
     auto read = std::make_shared<ChipVersion>();
     return RunRegisterCommand([this, read](CChipAccess& chip) { *read = ReadChipVersion(chip); },
                               [read, then = std::move(then)] { then(*read); }, false);
+}
+
+void CPluginMainDlg::RunVersionReadsAfterJob()
+{
+    // A read asked before the host said to stop using the board, or before the close, is dropped:
+    // the host's word that the board may be used again asks for a read of its own.
+    auto reads = std::exchange(versionReadsAfterJob_, {});
+    if (closed_ || !deviceUsable_)
+        return;
+    for (auto& then : reads)
+        ReadVersionOnJob(std::move(then));
 }
 
 void CPluginMainDlg::WriteAllRegistersCommand()
@@ -919,7 +940,7 @@ bool CPluginMainDlg::event(QEvent* e)
             deviceUsable_ = m->wParam == 1;
             // "Stop using the board now": a running test's workers let go of it first.
             if (!deviceUsable_)
-                StopPanelWorkers();
+                LetGoOfBoard();
             // A host that re-attaches by changing the record alone (a board reached by its number)
             // only says that the board may be used again: the access objects dropped when it was
             // lost are made anew for the record.
@@ -996,9 +1017,32 @@ void CPluginMainDlg::OnMouseMove(QPoint globalPos)
 
 // --- closing ---
 
+void CPluginMainDlg::LetGoOfBoard()
+{
+    // The window job and the status poll may be waiting on a board that does not answer: they are
+    // told to stop, which leaves undone what they have not begun, and the panels' workers are
+    // stopped once both have ended, rather than waited for here with the thread every window shares.
+    job_->RequestStop();
+    if (statusPanel)
+        statusPanel->StopPoll();
+    letGoPending_ = true;
+    FinishLettingGo();
+}
+
+void CPluginMainDlg::FinishLettingGo()
+{
+    if (!letGoPending_ || closed_ || job_->Running() || (statusPanel && statusPanel->PollRunning()))
+        return;
+    StopPanelWorkers();
+}
+
 void CPluginMainDlg::StopPanelWorkers()
 {
+    letGoPending_ = false;
     job_->Join();
+    // A read that waited for the joined job follows it now, or is dropped with the board.
+    if (!versionReadsAfterJob_.empty())
+        QMetaObject::invokeMethod(this, &CPluginMainDlg::RunVersionReadsAfterJob, Qt::QueuedConnection);
     // A status poll under way ends after the read it is in.
     if (statusPanel)
         statusPanel->StopAndJoinPoll();

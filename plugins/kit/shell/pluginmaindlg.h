@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/regdesc/regdesc.h"
 #include "plugins/kit/shell/hostaccess.h"
@@ -236,7 +237,14 @@ private:
     BoardExchange PrepareFullRead();
     // Shows readValues in the Register View and the status panel.
     void ShowReadValues();
+    // "Stop using the board now", returning at once: nothing new starts on the board, the window
+    // job and the poll are told to stop, and the panels' workers are stopped once those have ended.
+    void LetGoOfBoard();
+    void FinishLettingGo();
+    // Joins the window job and the poll and stops the panels' tests, waiting for their workers.
     void StopPanelWorkers();
+    // Runs the revision reads that waited for the window job's end.
+    void RunVersionReadsAfterJob();
     // Tears the window down unless a test runs (force: whatever runs); false when refused or put
     // off until workers have ended.
     bool CloseRule(bool force);
@@ -258,6 +266,10 @@ private:
     std::uint32_t emNumber = 0;
     int uiState_ = UI_STATE_NO_DEVICE;
     const ChipVersion* versionRead_ = nullptr;
+    // Revision reads asked while the window job ran.
+    std::vector<std::function<void(const ChipVersion&)>> versionReadsAfterJob_;
+    // Told to stop using the board while the job or the poll had not ended yet.
+    bool letGoPending_ = false;
     // Cleared while the host has said the board is gone or not to be used.
     bool deviceUsable_ = true;
     bool closed_ = false;

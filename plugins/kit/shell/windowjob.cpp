@@ -59,6 +59,7 @@ bool CWindowJob::Start(std::function<void()> work, std::function<void()> done)
 {
     if (worker_.joinable())
         return false;
+    stop_ = false;
     done_ = std::move(done);
     // Input is dropped at once; greying the window costs a whole-window repaint (and another when it
     // comes back), so it waits until the job has lasted a frame.
@@ -84,6 +85,14 @@ void CWindowJob::Join()
     worker_.join();
     done_ = nullptr;
     Restore();
+}
+
+void CWindowJob::RequestStop()
+{
+    if (!worker_.joinable())
+        return;
+    stop_ = true;
+    done_ = nullptr;
 }
 
 void CWindowJob::OnWorkerEnded()

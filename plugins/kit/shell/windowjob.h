@@ -6,6 +6,7 @@
 // window joins it before its board or access objects go away.
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -37,9 +38,16 @@ public:
     bool InputBlocked() const { return blocking_; }
     // Waits for the worker; its `done` is dropped, the window usable again.
     void Join();
+    // Returns at once: the job's `done` is dropped and what the worker has not begun is to be left
+    // undone (its steps ask StopRequested, and a board access made with StopFlag makes no more
+    // calls). The worker's end is handled as usual, then `Finished`. Cleared by the next Start.
+    void RequestStop();
+    bool StopRequested() const { return stop_.load(); }
+    const std::atomic<bool>& StopFlag() const { return stop_; }
 
 Q_SIGNALS:
-    // After `done`, when the window is usable again.
+    // After `done` (none for a stopped job), when the window is usable again; not sent for a job
+    // that was joined.
     void Finished();
 
 protected:
@@ -54,4 +62,5 @@ private:
     bool blocking_ = false;
     std::thread worker_;
     std::function<void()> done_;
+    std::atomic<bool> stop_{false};
 };

@@ -1288,6 +1288,57 @@ TEST_F(Qx6559WindowTest, StateChangesDoNotWaitForABusyBoard)
     other->close();
 }
 
+// The host's FPGA load comes while a command waits for the board: the window takes the host's word to
+// stop using the board without waiting for the board on the thread every window shares, the host's
+// pause and load follow as ever, the command never reaches the chip, and once the board is free the
+// window, told meanwhile that it may use the board again, is back in use.
+TEST_F(Qx6559WindowTest, StopUsingTheBoardDoesNotWaitForACommandOnABusyBoard)
+{
+    MakeDialog();
+    auto board = AddBoard(1);
+    auto otherBoard = AddBoard(2);
+    vnt_dlg_data_t* r = Listed(1);
+    QWidget* window = Start(r);
+    QWidget* other = Start(Listed(2));
+    CPluginMainDlg* dlg = MainDialog(window);
+    ASSERT_NE(dlg, nullptr);
+    const vnt::test::WorkingWindow working{
+        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RESET_N pin")), otherBoard.get(),
+        0x300E};
+    const auto image = vnt::test::FreshDir("qx6559_letgo") / "fpga.bin";
+    std::ofstream(image, std::ios::binary) << std::string(64, '\x3C');
+    board->SetRegister(0x17, 0x1357);
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        dlg->GetChipAccess(), window, working,
+        [&] {
+            QTest::mouseClick(Button(ShowTab(window, QStringLiteral("Normal View")),
+                                     QStringLiteral("Reset QX6559 and write settings")),
+                              Qt::LeftButton);
+            script_->AnswerFile(QString::fromStdString(image.string()));
+            Page()->List()->SetCurSel(Page()->RowOfRecord(r));
+            Page()->OnLoadFpgaConfiguration();
+            QCoreApplication::sendPostedEvents(window);
+            EXPECT_EQ(dlg->GetUIState(), UI_STATE_NO_DEVICE);
+            // A loaded board's row is refreshed, which writes the board number's byte at 0x300B.
+            board->SetMemory(0x300B, 0x0E);
+            clock_->Advance(500);
+            EXPECT_TRUE(Pump([&] { return Page()->isEnabled(); }));
+            EXPECT_EQ(board->Memory(0x300B), 0x01) << "the host's load did not follow its pause";
+            QCoreApplication::sendPostedEvents(window);
+        },
+        // The command has not reached the chip (its worker may already have ended without the
+        // board, when the host's word came before the worker took the board's lock).
+        [&] { return board->Register(0x17) == 0x1357; }));
+    EXPECT_EQ(board->Register(0x17), 0x1357) << "the command reached the board after the host's word";
+    ASSERT_TRUE(Pump([&] { return dlg->GetUIState() == UI_STATE_IDLE && vnt::test::WindowJobsIdle(); }));
+    EXPECT_EQ(board->Register(0x17), 0x1357);
+    EXPECT_TRUE(vnt::test::TakesAClick(
+        {window, Box(ShowTab(window, QStringLiteral("Register View")), QStringLiteral("RESET_N pin")), board.get(),
+         0x300E}));
+    window->close();
+    other->close();
+}
+
 // Every command of the window runs its board exchanges on the window job: while this window's board
 // keeps them waiting, the window takes no input and another window still takes its clicks; what the
 // command does reaches the chip once the board is free.

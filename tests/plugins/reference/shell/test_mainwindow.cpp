@@ -302,6 +302,48 @@ TEST_F(MainWindowTest, RevisionReadAskedDuringACommandFollowsIt)
     EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
 }
 
+// A revision read that waits for a command which is then joined (the board lost before the command's
+// end was handled) goes with the board: the defaults it was to load do not come later, when the
+// window has a board again and another command ends.
+TEST_F(MainWindowTest, RevisionReadWaitingForAJoinedCommandGoesWithTheBoard)
+{
+    auto rec = BoardRecord(0x7302, 5);
+    Open(rec);
+    // The defaults set polling to 100 ms.
+    dlg->OnCommand(ID_POLL_5S);
+    {
+        BoardHolder held(dlg->GetChipAccess());
+        dlg->OnCommand(ID_READ_REGISTERS);
+        ASSERT_TRUE(dlg->Job()->Running());
+        script->AnswerMessage(ui::IDNO);
+        dlg->OnCommand(ID_FILE_RESET_CONFIG);
+        EXPECT_EQ(dlg->GetPollingInterval(), 5000u);
+    }
+    rec->state = VNT_STATE_LOST;
+    PostMessage(dlg.data(), UWM_DEVICE_LOST, 0, 0);
+    QCoreApplication::sendPostedEvents(dlg.data());
+    EXPECT_FALSE(dlg->Job()->Running());
+
+    sim->Unplug();
+    auto board2 = AddBoard(KORAL_EBTYPE_VANTREL04EB, 0x7302, 6);
+    CKoralEbInfo infos[16];
+    int count = 16;
+    KoralEnumEbs(infos, &count, KORAL_EBTYPE_VANTREL04EB);
+    ASSERT_EQ(count, 1);
+    delete rec->pEb;
+    rec->pEb = KoralOpenEb(&infos[0], 0);
+    rec->ebInfo = infos[0];
+    rec->deviceNumber = 6;
+    rec->state = VNT_STATE_OPEN;
+    Post(UWM_PLUGIN_NOTIFY, RecordToWParam(rec), 0);
+    Post(UWM_DEVICE_STATE, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running() && Nv()->entered.revision == 3; }));
+    Pump();
+    ASSERT_FALSE(dlg->Job()->Running());
+    EXPECT_EQ(dlg->GetPollingInterval(), 5000u) << "the defaults were loaded after the board came back";
+    EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
+}
+
 // Once lost, the board object is the host's to delete (a re-attach deletes it first and may then
 // fail, leaving the window lost): the window no longer reaches it, whatever the user does.
 TEST_F(MainWindowTest, LostWindowNoLongerReachesItsBoardObject)
