@@ -364,8 +364,16 @@ void CUsbBoardPage::Discover(const CKoralEbInfo* infos, int count, const KoralDe
             noPermission = denied[i].deviceId == d;
         if (found) {
             vnt_dlg_data_t* target = FindRecord(d);
-            // Opened at last (its access rules are in place): now it can say who it is.
-            if (m_noPermission.erase(m_records.KeyOf(target)))
+            const std::uint32_t state = target->state.load();
+            // A board that restarted between two passes (into its boot loader, say) answers as
+            // another chip: an open window keeps the identity of the board it was opened for, which
+            // a re-attach compares with the board when it is back.
+            if (state == VNT_STATE_OPEN && !target->calcOnly && found->chipId != target->ebInfo.chipId)
+                continue;
+            // Opened at last (its access rules are in place), or back from its boot loader: now it
+            // can say who it is.
+            if (m_noPermission.erase(m_records.KeyOf(target)) ||
+                ((state == VNT_STATE_LISTED || state == VNT_STATE_CLOSED) && !target->calcOnly))
                 target->chipId = found->chipId;
             target->ebInfo = *found;
             LogDeviceEvent(target);

@@ -567,6 +567,45 @@ TEST_F(DevMgrTest, ReattachRefusesABoardOtherThanTheWindowsOwn)
     EXPECT_EQ(Received(r), QStringList({"lost", "notify 0", "state 1"}));
 }
 
+// A pass finds a board answering as another chip than the last pass did (it restarted in between,
+// into or out of its boot loader): a listed row shows the chip the board carries now; an open
+// window keeps the chip it was opened for, so that it is re-attached to its board once it is back.
+TEST_F(DevMgrTest, BoardAnsweringAsAnotherChipBetweenTwoPasses)
+{
+    MakeDialog();
+    auto board = AddBoard(0x7302, 0, 1, 0x0400, 1);
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+    vnt_dlg_data_t* r = Page()->FindRecord(1);
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)), "No chip - new device\t0x0001\t0x0400 (0x0001)");
+    board->SetChipId(0x7302);
+    DeviceChangeNotifierRaiseAndWait();
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)), "QX7302 - new device\t0x0001\t0x0400 (0x0001)");
+
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnStart();
+    ASSERT_TRUE(Pump([&] { return r->pDialog != nullptr; }));
+    board->SetChipId(0);
+    DeviceChangeNotifierRaiseAndWait();
+    EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
+    EXPECT_EQ(r->ebInfo.chipId, 0x7302);
+    EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)),
+              "QX7302 - Vantrel\u00AE Studio opened\t0x0001\t0x0400 (0x0001)");
+
+    board->SetChipId(0x7302);
+    board->Unplug();
+    ASSERT_TRUE(Pump([&] { return r->state.load() == VNT_STATE_LOST; }));
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
+    Page()->OnListRightDoubleClick();
+    board->Plug();
+    ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) != nullptr; }));
+    vnt::ui::Script script;
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(Page()->FindRecord(1)));
+    Page()->OnListLeftDoubleClick();
+    EXPECT_EQ(script.Messages(), QStringList());
+    EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
+    EXPECT_EQ(r->deviceNumber, 1u);
+}
+
 TEST_F(DevMgrTest, BoardWithoutChipOnlyHasItsFirmwareChecked)
 {
     MakeDialog();
