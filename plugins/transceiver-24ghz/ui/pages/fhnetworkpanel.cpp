@@ -2,13 +2,17 @@
 // file at a time to another node and rebuilds the files the others send into the destination
 // folder. A send worker streams the file into pipe 4 and a receive worker takes pipe 5; both take
 // the board number when they start and hand what they find to the window's thread, which owns the
-// node records and polls the firmware's status every 500 ms.
+// node records. Every 500 ms a worker asks the firmware for its status under the board's lock (a
+// tick while the last request still runs is skipped); going on line and off line run on the
+// window's job. A board that does not answer thus holds no window but its own.
 #include <QFile>
 #include <QLabel>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 #include "devmgr/devicerecord.h"
 #include "framework/controls/clamp.h"
@@ -16,6 +20,7 @@
 #include "framework/controls/uiclock.h"
 #include "platform/clock.h"
 #include "platform/userdialogs.h"
+#include "plugins/ezusb/ezusbchipaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
 #include "plugins/transceiver-24ghz/core/net/fhreceiver.h"
 #include "plugins/transceiver-24ghz/core/net/fhsender.h"
@@ -33,6 +38,7 @@ constexpr std::uint32_t kReceivePipe = 5;
 constexpr std::uint8_t kCmdOnline = 0xC7;
 constexpr std::uint8_t kCmdStatus = 0xC9;
 constexpr int kStatusMs = 500;
+constexpr std::uint16_t kStatusReportSize = 36;
 // One second of the board library's wait.
 constexpr int kPipeWait = 1;
 const QString kProduct = QStringLiteral("Vantrel\u00AE Studio");
@@ -46,7 +52,7 @@ CFhNetworkPanel::CFhNetworkPanel(CPluginMainDlg* window, CQx6546NormalView* norm
       label_(
           new QLabel(QStringLiteral("Register settings are hardcoded into the USB microcontroller firmware! "), this)),
       nodes_(new CListCtrlEx(this)), statusTimer_(vnt::ui::Clock::Current().MakeTimer()), sendJob_(this),
-      receiveJob_(this)
+      receiveJob_(this), statusJob_(this)
 {
     preview_->hide();
     (new QLabel(QStringLiteral("Select node:"), this))->setGeometry(0, 4, 90, 22);
@@ -144,9 +150,15 @@ void CFhNetworkPanel::EnableControls(int uiState)
 
 void CFhNetworkPanel::StopTest()
 {
+    // The window frees or replaces the board's access next: everything ends here, before it does.
+    const bool wasOnline = online_;
     if (online_)
-        GoOffline(false);
+        LeaveOnlineState();
     StopWorkers();
+    if (wasOnline && LeavesNetwork())
+        ezusb::CEzUsbAccess::ForBoard(board_).Execute(kCmdNetworkOffline, false, nullptr, 0, 0, 0);
+    if (wasOnline || leaving_)
+        ShowOffline(false);
 }
 
 void CFhNetworkPanel::OnChooseFolder()
@@ -192,9 +204,28 @@ void CFhNetworkPanel::OnOnline()
     online_ = true;
     nodes_->SetItemColor(ownNode_, true, kWarnYellow);
     mainDlg_->SetUIState(UI_STATE_PACKET_TEST);
-    const auto board = ezusb::CEzUsbAccess::ForBoard(board_);
-    board.Execute(kCmdOnline, false, nullptr, 0, static_cast<std::uint16_t>(ownNode_), 0);
+    ShowRows();
+    // The firmware joins the network on the window's job; the receiver and the status poll start
+    // once it has.
+    const bool started = ezusb::RunBoardCommand(
+        *mainDlg_,
+        [own = ownNode_](CChipAccess&, const ezusb::CEzUsbAccess& board) {
+            board.Execute(kCmdOnline, false, nullptr, 0, static_cast<std::uint16_t>(own), 0);
+        },
+        [this] {
+            if (online_)
+                StartNode();
+        },
+        false);
+    if (!started) {
+        LeaveOnlineState();
+        ShowOffline(true);
+    }
+}
 
+void CFhNetworkPanel::StartNode()
+{
+    const auto board = ezusb::CEzUsbAccess::ForBoard(board_);
     receiveJob_.SetCancel([board] { board.AbortPipe(kReceivePipe); });
     receiveJob_.Start([this, board, folder = std::filesystem::path(folderPath_),
                        own = ownNode_](const vnt::kit::TestJob::Context& ctx) {
@@ -223,20 +254,63 @@ void CFhNetworkPanel::OnOnline()
         receiver.CloseAll();
     });
     statusTimer_->Start(kStatusMs);
-    ShowRows();
 }
 
-void CFhNetworkPanel::GoOffline(bool userAsked)
+void CFhNetworkPanel::LeaveOnlineState()
 {
     statusTimer_->Stop();
     if (ownNode_ >= 0)
         nodes_->SetItemColor(ownNode_, false, 0);
-    StopWorkers();
     online_ = false;
     enable_->setChecked(false);
+}
+
+bool CFhNetworkPanel::LeavesNetwork() const
+{
     // The firmware leaves the network unless the board is gone.
-    if (board_ >= 0 && mainDlg_->Record()->state.load() != VNT_STATE_LOST)
-        ezusb::CEzUsbAccess::ForBoard(board_).Execute(kCmdNetworkOffline, false, nullptr, 0, 0, 0);
+    return board_ >= 0 && mainDlg_->Record()->state.load() != VNT_STATE_LOST;
+}
+
+void CFhNetworkPanel::GoOffline(bool userAsked)
+{
+    LeaveOnlineState();
+    abortSend_ = true;
+    for (vnt::kit::TestJob* job : {&sendJob_, &receiveJob_, &statusJob_})
+        job->RequestStop();
+    // The window's job aborts the pipes until the workers have returned, then takes the firmware
+    // off the network; the panel shows the nodes off line once it has. The workers' ends, joins of
+    // threads already done, follow on this thread as they come.
+    const auto board = ezusb::CEzUsbAccess::ForBoard(board_);
+    leaving_ = true;
+    const bool started = mainDlg_->RunRegisterCommand(
+        [this, board, leave = LeavesNetwork()](CChipAccess& chip) {
+            for (;;) {
+                const bool sending = !sendJob_.BodyDone();
+                const bool receiving = !receiveJob_.BodyDone();
+                if (!sending && !receiving && statusJob_.BodyDone())
+                    break;
+                if (sending)
+                    board.AbortPipe(kSendPipe);
+                if (receiving)
+                    board.AbortPipe(kReceivePipe);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (leave) {
+                const auto hold = chip.Hold();
+                board.Execute(kCmdNetworkOffline, false, nullptr, 0, 0, 0);
+            }
+        },
+        [this, userAsked] { ShowOffline(userAsked); }, false);
+    // Without the board's access (or with the job taken) the workers end here.
+    if (!started) {
+        StopWorkers();
+        ShowOffline(userAsked);
+    }
+}
+
+void CFhNetworkPanel::ShowOffline(bool userAsked)
+{
+    leaving_ = false;
     for (fh::NodeRecord& r : records_)
         r.state = fh::NODE_OFFLINE;
     ShowRows();
@@ -250,6 +324,7 @@ void CFhNetworkPanel::StopWorkers()
     // The jobs' cancels abort the pipes until the workers have returned.
     sendJob_.StopAndJoin();
     receiveJob_.StopAndJoin();
+    statusJob_.StopAndJoin();
 }
 
 void CFhNetworkPanel::OnSendFile()
@@ -363,10 +438,27 @@ void CFhNetworkPanel::OnReceived(int source, const fh::NodeRecord& received)
 
 void CFhNetworkPanel::OnTimer()
 {
-    std::uint8_t report[36] = {};
-    // A failed status request leaves the rows as they were.
-    if (ezusb::CEzUsbAccess::ForBoard(board_).Execute(kCmdStatus, true, report, 0, 0, sizeof report) == 0)
+    // A tick while the last request still runs (a busy or silent board) is skipped.
+    CChipAccess* chip = mainDlg_->GetChipAccess();
+    if (statusJob_.IsRunning() || !chip)
         return;
+    const auto board = ezusb::CEzUsbAccess::ForBoard(board_);
+    auto report = std::make_shared<StatusReport>();
+    statusJob_.Start(
+        [chip, board, report](const vnt::kit::TestJob::Context& ctx) {
+            const auto hold = chip->Hold();
+            if (!ctx.Stopping())
+                report->answered = board.Execute(kCmdStatus, true, report->bytes.data(), 0, 0, kStatusReportSize) != 0;
+        },
+        [this, report] {
+            // A failed status request leaves the rows as they were.
+            if (online_ && report->answered)
+                ShowStatus(report->bytes.data());
+        });
+}
+
+void CFhNetworkPanel::ShowStatus(const std::uint8_t* report)
+{
     for (int n = 0; n < kNodes; ++n) {
         fh::NodeRecord& r = records_[static_cast<std::size_t>(n)];
         if (n == ownNode_) {

@@ -331,6 +331,8 @@ private:
 
 class CFhNetworkPanel final : public CQx6546TestPanel {
     Q_OBJECT
+    // A status request is under way: its report is not shown yet.
+    Q_PROPERTY(bool statusPolling READ StatusPolling)
 public:
     static constexpr std::size_t kRecordSize = 308;
     static constexpr std::size_t kFolderSize = 302;
@@ -349,6 +351,8 @@ public:
     std::optional<std::vector<RegisterWrite>> PanelWrites(std::uint16_t) const override { return std::nullopt; }
     // On line the window does not close.
     bool IsStopped() const override { return !online_; }
+    // Takes the board off line and waits for the workers, on this thread: the window frees or
+    // replaces the board's access next.
     void StopTest() override;
 
     // The default record: the board number as the own node when it is one, an empty folder.
@@ -365,17 +369,33 @@ public:
     QCheckBox* EnableBox() const { return enable_; }
     CListCtrlEx* Nodes() const { return nodes_; }
     bool SendRunning() const { return sendJob_.IsRunning(); }
+    bool StatusPolling() const { return statusJob_.IsRunning(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The firmware's answer to a status request.
+    struct StatusReport {
+        std::array<std::uint8_t, 36> bytes{};
+        bool answered = false;
+    };
+
+    // Once the firmware is on line: the receive worker and the status timer.
+    void StartNode();
+    // The Enable box, the own row and the status timer as off line.
+    void LeaveOnlineState();
+    bool LeavesNetwork() const;
+    // Asks the workers to end; the window's job aborts their pipes until they have and takes the
+    // firmware off line, then the panel shows the nodes off line.
     void GoOffline(bool userAsked);
-    // Stops both workers: their pipes aborted until they have returned, then joined.
+    void ShowOffline(bool userAsked);
+    // Stops the workers and the status request: pipes aborted until they have returned, then joined.
     void StopWorkers();
     void OnSent(bool ok);
     void OnReceived(int source, const fh::NodeRecord& received);
     void OnTimer();
+    void ShowStatus(const std::uint8_t* report);
     void ShowRows();
 
     QComboBox* node_;
@@ -391,11 +411,13 @@ private:
     int ownNode_ = -1;
     int board_ = -1;
     bool online_ = false;
+    bool leaving_ = false; // off line asked for, not shown yet
     // Shared with the send worker.
     std::atomic<bool> abortSend_{false};
     std::atomic<std::uint64_t> sendDone_{0};
     vnt::kit::TestJob sendJob_;
     vnt::kit::TestJob receiveJob_;
+    vnt::kit::TestJob statusJob_;
 };
 
 class CHopSequencePanel final : public CQx6546TestPanel {

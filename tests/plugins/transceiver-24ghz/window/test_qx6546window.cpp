@@ -1,5 +1,6 @@
 // The QX6546 plug-in window end to end: the device manager's EZ-USB page opens the real
 // VNTS6546.so on simulated boards; what the user does reaches the boards.
+#include <QApplication>
 #include <QComboBox>
 #include <QStatusBar>
 #include <QTest>
@@ -58,7 +59,24 @@ protected:
         script_->AnswerFile(QString::fromStdString(folder.string()));
         Button(panel, QStringLiteral("Set destination folder:"))->click();
         Box(panel, QStringLiteral("Enable"))->click();
+        // The firmware goes on line on the window's job; the receiver starts once it has.
+        EXPECT_TRUE(Settled(window));
         return panel;
+    }
+    // Takes a panel off line: the workers end and the firmware leaves on the window's job.
+    static void GoOffline(QWidget* panel)
+    {
+        Box(panel, QStringLiteral("Enable"))->click();
+        EXPECT_TRUE(Settled(panel->window()));
+    }
+    // A status request of an FH Network panel is under way.
+    static bool StatusPolling()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            for (const QObject* o : w->findChildren<QObject*>())
+                if (o->property("statusPolling").toBool())
+                    return true;
+        return false;
     }
     void SendTo(QWidget* panel, int node, const std::filesystem::path& file)
     {
@@ -66,11 +84,12 @@ protected:
         NodeList(panel)->SetCurSel(node);
         Q_EMIT NodeList(panel)->notification(CListCtrlEx::kLeftDoubleClick);
     }
-    // One status poll of the FH Network panel (its 500 ms timer).
+    // One status poll of the FH Network panel (its 500 ms timer), shown once its request is back.
     void Poll()
     {
         clock_->Advance(500);
         QCoreApplication::processEvents();
+        EXPECT_TRUE(Pump([] { return !StatusPolling(); }));
     }
     // A node's row without its ID: "status\tprogress\tlink quality".
     static QString Cells(QWidget* panel, int node) { return NodeList(panel)->GetItemText(node).section('\t', 1, 3); }
@@ -1014,7 +1033,7 @@ TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
     ASSERT_TRUE(Run([&] { return NodeList(fa)->GetItemText(1).contains(QStringLiteral("ONLINE")); }, 100));
     ASSERT_TRUE(Run([&] { return NodeList(fb)->GetItemText(0).contains(QStringLiteral("ONLINE")); }, 100));
     // The firmware's first report shows the nodes that are absent.
-    clock_->Advance(500);
+    Poll();
     EXPECT_TRUE(NodeList(fa)->GetItemText(2).contains(QStringLiteral("Offline")));
 
     // On line the window does not close.
@@ -1039,13 +1058,13 @@ TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
         SendTo(from, to, root / "out" / name);
         ASSERT_EQ(script_->Beeps(), beepsBefore) << size;
         bool finished = false;
-        EXPECT_TRUE(Run(
-            [&] {
-                finished = finished || NodeList(from)->GetItemText(own).contains(QStringLiteral("TX finished"));
-                return finished && std::filesystem::exists(folder / name);
-            },
-            100))
-            << size;
+        EXPECT_TRUE(Pump([&] {
+            if (!finished) {
+                Poll();
+                finished = NodeList(from)->GetItemText(own).contains(QStringLiteral("TX finished"));
+            }
+            return finished && std::filesystem::exists(folder / name);
+        })) << size;
         EXPECT_EQ(ReadText(folder / name), data) << size;
     };
     for (const std::size_t size : {0u, 1u, 61u, 3904u, 3905u, 12000u})
@@ -1056,7 +1075,7 @@ TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
     SendTo(fa, 1, root / "missing.bin");
     ASSERT_FALSE(script_->Messages().isEmpty());
     EXPECT_EQ(script_->Messages().back(), QStringLiteral("Could not open the specified file for read access!"));
-    clock_->Advance(500);
+    Poll();
     EXPECT_TRUE(NodeList(fa)->GetItemText(0).contains(QStringLiteral("ONLINE")));
 
     // A send held by the firmware ends when the board goes off line; both workers are joined.
@@ -1064,7 +1083,7 @@ TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
     std::ofstream(root / "out" / "held.bin") << std::string(500, 'h');
     SendTo(fa, 1, root / "out" / "held.bin");
     ASSERT_TRUE(Pump([&] { return boardA->PendingWrites() == 1; }));
-    Box(fa, QStringLiteral("Enable"))->click();
+    GoOffline(fa);
     EXPECT_EQ(boardA->PendingWrites(), 0);
     EXPECT_EQ(boardA->PendingReads(), 0);
     EXPECT_EQ(boardA->Commands().back().request, 0xC8);
@@ -1078,6 +1097,69 @@ TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
     EXPECT_EQ(boardB->PendingReads(), 0);
     a->close();
     b->close();
+}
+
+// Going on line, the status poll and going off line wait for a board another exchange holds
+// without holding the window's thread: another window still takes its clicks. A tick while the last
+// request still waits is skipped, and the panel shows the nodes off line once the workers have ended
+// and the firmware has left the network.
+TEST_F(Qx6546WindowTest, NetworkWaitsForTheBoardWhileAnotherWindowTakesInput)
+{
+    MakeDialog();
+    auto board = AddBoard(0);
+    auto otherBoard = AddBoard(1);
+    QWidget* window = Start(Listed(0));
+    QWidget* other = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(other, nullptr);
+    const vnt::test::WorkingWindow working{
+        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RX pin")), otherBoard.get(),
+        0x300D};
+    ASSERT_TRUE(Settled(other));
+    CChipAccess* chip = dynamic_cast<IPluginWindow*>(window)->GetChipAccess();
+    const auto root = vnt::test::FreshDir("qx6546_fhheld");
+    QWidget* panel = ShowTab(window, QStringLiteral("FH Network"));
+    script_->AnswerFile(QString::fromStdString(root.string()));
+    Button(panel, QStringLiteral("Set destination folder:"))->click();
+    QCheckBox* enable = Box(panel, QStringLiteral("Enable"));
+    auto requests = [&](std::uint8_t request) {
+        const auto commands = board->Commands();
+        return std::count_if(commands.begin(), commands.end(), [&](const auto& c) { return c.request == request; });
+    };
+
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        chip, window, working, [&] { QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, enable->height() / 2)); },
+        [&] { return vnt::test::DropsInput(window) && requests(0xC7) == 0; },
+        [&] { return vnt::test::WindowJobsIdle() && board->PendingReads() == 1; }));
+    EXPECT_TRUE(enable->isChecked());
+    const auto commands = board->Commands();
+    const auto online = std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.request == 0xC7; });
+    ASSERT_NE(online, commands.end());
+    EXPECT_EQ(online->index, 0); // the own node: the board number
+
+    // Two ticks while the board is held: one request, which waits.
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        chip, window, working,
+        [&] {
+            clock_->Advance(500);
+            clock_->Advance(500);
+        },
+        [&] { return StatusPolling() && requests(0xC9) == 0; },
+        [&] { return !StatusPolling() && requests(0xC9) == 1; }));
+    EXPECT_EQ(Cells(panel, 0), QStringLiteral("ONLINE\t%0%\tIdle"));
+    EXPECT_EQ(Cells(panel, 3), QStringLiteral("Offline\t%0%\tIdle"));
+
+    ASSERT_TRUE(vnt::test::RunWithBoardHeld(
+        chip, window, working, [&] { QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, enable->height() / 2)); },
+        [&] { return vnt::test::DropsInput(window) && !enable->isChecked() && requests(0xC8) == 0; },
+        [&] {
+            return vnt::test::WindowJobsIdle() && Button(window, QStringLiteral("Start buffered RX"))->isEnabled();
+        }));
+    EXPECT_EQ(board->Commands().back().request, 0xC8);
+    EXPECT_EQ(board->PendingReads(), 0);
+    EXPECT_EQ(Cells(panel, 0), QStringLiteral("Offline\t%0%\tIdle"));
+    window->close();
+    other->close();
 }
 
 TEST_F(Qx6546WindowTest, AHostilePeerFrameIsRefused)
@@ -1102,11 +1184,11 @@ TEST_F(Qx6546WindowTest, AHostilePeerFrameIsRefused)
     };
     for (auto f : {frame(2, ""), frame(3, "../x"), frame(4, std::string("\3\0\0\0", 4)), frame(5, "abc"), frame(7, "")})
         board->PushBulkIn(5, f);
-    ASSERT_TRUE(Run([&] { return NodeList(panel)->GetItemText(3).contains(QStringLiteral("RX aborted")); }, 100));
+    ASSERT_TRUE(PollUntilShown(panel, 3, QStringLiteral("RX aborted")));
     EXPECT_FALSE(std::filesystem::exists(root / "x"));
     EXPECT_TRUE(std::filesystem::is_empty(root / "in"));
     vnt::sim::SimFhNetwork::Instance().Offline(9);
-    Box(panel, QStringLiteral("Enable"))->click();
+    GoOffline(panel);
     window->close();
 }
 
@@ -1171,7 +1253,7 @@ TEST_F(Qx6546WindowTest, ThreeBoardsSendAtOnceAndEachFileArrivesWhole)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "0"), {}), 1);
 
     for (int n = 0; n < 3; ++n) {
-        Box(panels[n], QStringLiteral("Enable"))->click();
+        GoOffline(panels[n]);
         EXPECT_EQ(boards[n]->PendingReads(), 0);
         windows[n]->close();
     }
@@ -1220,7 +1302,7 @@ protected:
         vnt::sim::clock::HoldTime(false);
         for (QWidget* panel : {fa_, fb_})
             if (panel && Box(panel, QStringLiteral("Enable"))->isChecked())
-                Box(panel, QStringLiteral("Enable"))->click();
+                GoOffline(panel);
         for (QWidget* window : {a_, b_})
             if (window)
                 window->close();
@@ -1350,7 +1432,7 @@ TEST_F(Qx6546NetworkLossTest, TheSenderGoingOffLineMidTransferLeavesTheReceiverN
     ASSERT_TRUE(Slots(14));
     ASSERT_TRUE(Drained(receiver_));
     EXPECT_EQ(Received().size(), 2U); // the old file and the transfer's temporary one
-    Box(fa_, QStringLiteral("Enable"))->click();
+    GoOffline(fa_);
     EXPECT_EQ(sender_->PendingWrites(), 0);
     EXPECT_EQ(Cells(fa_, 0), QStringLiteral("Offline\t%0%\tIdle"));
     // The receiver hears nothing more from node 0, which the firmware reports absent.
@@ -1369,7 +1451,7 @@ TEST_F(Qx6546NetworkLossTest, TheReceiverGoingOffLineMidTransferKeepsTheOldFileA
     Send();
     ASSERT_TRUE(Slots(14));
     ASSERT_TRUE(Drained(receiver_));
-    Box(fb_, QStringLiteral("Enable"))->click();
+    GoOffline(fb_);
     EXPECT_EQ(receiver_->PendingReads(), 0);
     EXPECT_EQ(Received(), std::vector<std::string>{"lossy.bin=old"});
     EXPECT_EQ(Cells(fb_, 0), QStringLiteral("Offline\t%0%\tIdle"));
