@@ -87,4 +87,22 @@ inline bool TakesAClick(const WorkingWindow& other)
         chip, window, [&other] { return TakesAClick(other); }, command, waiting, settled);
 }
 
+// A held-board test's two windows, as a family's fixture opens them: `window` on the board the test
+// holds (through `chip`, the window's access), and `other` on a board of its own that must keep
+// working meanwhile; `otherTakesAClick` clicks in `other` and says whether that reached its board.
+struct HeldBoardWindows {
+    QWidget* window = nullptr;
+    CChipAccess* chip = nullptr;
+    QWidget* other = nullptr;
+    std::function<bool()> otherTakesAClick;
+};
+
+// The same with the windows a fixture opened.
+[[nodiscard]] inline bool RunWithBoardHeld(const HeldBoardWindows& windows, const std::function<void()>& command,
+                                           const std::function<bool()>& waiting = {},
+                                           const std::function<bool()>& settled = {})
+{
+    return RunWithBoardHeld(windows.chip, windows.window, windows.otherTakesAClick, command, waiting, settled);
+}
+
 } // namespace vnt::test

@@ -31,9 +31,11 @@
 #include "framework/controls/uiclock.h"
 #include "platform/clock.h"
 #include "platform/userdialogs.h"
+#include "plugins/kit/shell/pluginmaindlg.h"
 #include "sim/ieee802154/socradio154.h"
 #include "sim/soc/simsoc.h"
 #include "tests/boards/simfixture.h"
+#include "tests/support/heldboard.h"
 #include "tests/support/heldexchange.h"
 #include "tests/support/openedwindow.h"
 #include "tests/support/windowjobs.h"
@@ -104,7 +106,7 @@ protected:
     }
     // Opens the record's window and waits until its start-up sequence has ended.
     // A record that is missing, or a window that does not open, ends the test as a failure.
-    QWidget* Start(vnt_dlg_data_t* r)
+    virtual QWidget* Start(vnt_dlg_data_t* r)
     {
         if (!r)
             throw WindowNotOpened("no record to start: the window");
@@ -141,6 +143,21 @@ protected:
             return false;
         QTest::mouseClick(button, Qt::LeftButton);
         return Pump([&] { return SocOf(board).DebugResets() == resets + 1 && !InputBlocked(other); });
+    }
+    // The window of listed board `number`, whose board the test holds, and a working window on
+    // `otherBoard`; the device manager's dialog is made first when there is none.
+    HeldBoardWindows OpenWithWorkingWindow(std::uint32_t number, const std::shared_ptr<sim::SimBoard>& otherBoard)
+    {
+        if (!dlg_)
+            MakeDialog();
+        HeldBoardWindows windows;
+        windows.window = Start(Listed(number));
+        windows.chip = dynamic_cast<CPluginMainDlg&>(*windows.window).GetChipAccess();
+        windows.other = Start(Listed(otherBoard->Config().deviceId));
+        windows.otherTakesAClick = [other = windows.other, otherBoard] {
+            return OtherWindowTakesAClick(other, otherBoard);
+        };
+        return windows;
     }
 
     template <class T>

@@ -193,19 +193,12 @@ TEST_F(Qx6583WindowTest, FrequencyInputsColourAndWithdrawTheBlock)
 TEST_F(Qx6583WindowTest, NormalViewEditReadsThePortsOnTheJobWhileAnotherWindowTakesInput)
 {
     auto board = AddBoard(0x6583, 0x6583, 1);
-    auto otherBoard = AddBoard(0x6583, 0x6583, 2);
-    MakeDialog();
-    QWidget* window = Start(Listed(1));
-    QWidget* other = Start(Listed(2));
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(other, nullptr);
-    auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
-    ASSERT_NE(dlg, nullptr);
-    const auto otherTakesAClick = [&] { return OtherWindowTakesAClick(other, otherBoard); };
+    const auto windows = OpenWithWorkingWindow(1, AddBoard(0x6583, 0x6583, 2));
+    QWidget* window = windows.window;
     SocOf(board).SetSfr(P1DIR, 0x24);
     SocOf(board).SetSfr(P1, 0x5A);
     auto* frequency = Named<QLineEdit>(window, "frequency6037");
-    ASSERT_TRUE(RunWithBoardHeld(dlg->GetChipAccess(), window, otherTakesAClick, [&] {
+    ASSERT_TRUE(RunWithBoardHeld(windows, [&] {
         frequency->setText("2450");
         Q_EMIT frequency->textEdited("2450");
         EXPECT_TRUE(RegisterText(window).contains("FSCTRLL = 0x92")) << RegisterText(window).toStdString();
@@ -397,15 +390,8 @@ TEST_F(Qx6583WindowTest, FifoPanelWritesTheTxFifoStrobesAndResets)
 TEST_F(Qx6583WindowTest, FifoPanelAndTxTestStopWaitForTheBoardWhileAnotherWindowTakesInput)
 {
     auto board = AddBoard(0x6583, 0x6583, 1);
-    auto otherBoard = AddBoard(0x6583, 0x6583, 2);
-    MakeDialog();
-    QWidget* window = Start(Listed(1));
-    QWidget* other = Start(Listed(2));
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(other, nullptr);
-    auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
-    ASSERT_NE(dlg, nullptr);
-    const auto otherTakesAClick = [&] { return OtherWindowTakesAClick(other, otherBoard); };
+    const auto windows = OpenWithWorkingWindow(1, AddBoard(0x6583, 0x6583, 2));
+    QWidget* window = windows.window;
     constexpr std::uint16_t TXCTRLL = 0xDF0B; // reset value 0x7F
     auto click = [&](const char* text) { return [&, text] { ByText<QPushButton>(window, text)->click(); }; };
     const std::uint8_t frame[] = {5, 0x41, 0x88, 0x07};
@@ -467,7 +453,7 @@ TEST_F(Qx6583WindowTest, FifoPanelAndTxTestStopWaitForTheBoardWhileAnotherWindow
         SCOPED_TRACE(c.what);
         SocOf(board).SetXdata(TXCTRLL, 0x3D);
         ASSERT_NO_FATAL_FAILURE(c.before());
-        ASSERT_TRUE(RunWithBoardHeld(dlg->GetChipAccess(), window, otherTakesAClick, c.command));
+        ASSERT_TRUE(RunWithBoardHeld(windows, c.command));
         c.shown();
     }
 }

@@ -32,7 +32,7 @@ protected:
     std::map<std::uint16_t, std::shared_ptr<sim::SimBoard>> board_;
     // Opens the record's window from the list of the 05 boards (which the QX6593 and QX6597 boards
     // and their calculation entries are on) and waits until its start-up sequence has ended.
-    QWidget* Start(vnt_dlg_data_t* r)
+    QWidget* Start(vnt_dlg_data_t* r) override
     {
         Page()->ShowList(Page()->m_tab05);
         return Qx6583WindowTest::Start(r);

@@ -229,18 +229,11 @@ TEST_F(Qx6593WindowTest, FrequencyExtenderAndTestTabPresets)
 TEST_F(Qx6593WindowTest, NormalViewEditAppliesThePortsOnTheJobWhileAnotherWindowTakesInput)
 {
     auto board = AddChip(0x6593, 1);
-    auto otherBoard = AddChip(0x6593, 2);
-    MakeDialog();
-    QWidget* window = Start(Listed(1));
-    QWidget* other = Start(Listed(2));
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(other, nullptr);
-    auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
-    ASSERT_NE(dlg, nullptr);
-    const auto otherTakesAClick = [&] { return OtherWindowTakesAClick(other, otherBoard); };
+    const auto windows = OpenWithWorkingWindow(1, AddChip(0x6593, 2));
+    QWidget* window = windows.window;
     Soc(board).SetSfr(P1, 0x5A);
     auto* frequency = Named<QLineEdit>(window, "frequency6037");
-    ASSERT_TRUE(RunWithBoardHeld(dlg->GetChipAccess(), window, otherTakesAClick, [&] {
+    ASSERT_TRUE(RunWithBoardHeld(windows, [&] {
         frequency->setText("2450");
         Q_EMIT frequency->textEdited("2450");
         EXPECT_TRUE(RegisterText(window).startsWith("FREQCTRL = 0x38\r\n")) << RegisterText(window).toStdString();

@@ -127,6 +127,28 @@ protected:
     {
         sim = AddBoard(boardType, chipId, deviceId);
         vnt_dlg_data_t* rec = records.emplace_back(std::make_unique<vnt_dlg_data_t>()).get();
+        OpenBoardObject(rec, deviceId, boardType);
+        rec->chipId = chipId;
+        rec->hHostWnd = &host;
+        return rec;
+    }
+
+    // The host re-attaches the record to a new simulated board of its chip, the old one unplugged:
+    // the old board object goes and the new board's is opened. The window is told next.
+    std::shared_ptr<sim::SimBoard> AttachNewBoard(vnt_dlg_data_t* rec, std::uint16_t deviceId,
+                                                  std::uint16_t boardType = KORAL_EBTYPE_VANTREL04EB)
+    {
+        auto board = AddBoard(boardType, rec->chipId, deviceId);
+        delete rec->pEb;
+        rec->pEb = nullptr;
+        OpenBoardObject(rec, deviceId, boardType);
+        EXPECT_NE(rec->pEb, nullptr) << "no board " << deviceId << " to attach";
+        return board;
+    }
+
+    // The record with the board object of simulated board `deviceId` open, as the host lists it.
+    static void OpenBoardObject(vnt_dlg_data_t* rec, std::uint16_t deviceId, std::uint16_t boardType)
+    {
         CKoralEbInfo infos[16];
         int count = 16;
         KoralEnumEbs(infos, &count, boardType);
@@ -138,10 +160,7 @@ protected:
             }
         }
         rec->deviceNumber = deviceId;
-        rec->chipId = chipId;
-        rec->hHostWnd = &host;
         rec->state = VNT_STATE_OPEN;
-        return rec;
     }
 
     // A calculation entry's record.

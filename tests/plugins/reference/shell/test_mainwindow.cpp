@@ -247,16 +247,7 @@ TEST_F(MainWindowTest, FollowsTheHostThroughLossAndReattach)
     Nv()->Panel(TEST_TAB_PER)->running = true;
     const int stopsBefore = Nv()->Panel(TEST_TAB_PER)->log.stopCalls;
     CChipAccess* oldAccess = dlg->GetChipAccess();
-    auto board2 = AddBoard(KORAL_EBTYPE_VANTREL04EB, 0x7302, 6);
-    CKoralEbInfo infos[16];
-    int count = 16;
-    KoralEnumEbs(infos, &count, KORAL_EBTYPE_VANTREL04EB);
-    ASSERT_EQ(count, 1);
-    delete rec->pEb;
-    rec->pEb = KoralOpenEb(&infos[0], 0);
-    rec->ebInfo = infos[0];
-    rec->deviceNumber = 6;
-    rec->state = VNT_STATE_OPEN;
+    auto board2 = AttachNewBoard(rec, 6);
     Post(UWM_PLUGIN_NOTIFY, RecordToWParam(rec), 0);
     EXPECT_EQ(Nv()->Panel(TEST_TAB_PER)->log.stopCalls, stopsBefore + 1);
     EXPECT_EQ(Nv()->Panel(TEST_TAB_PER)->accessAtStop, oldAccess);
@@ -325,16 +316,7 @@ TEST_F(MainWindowTest, RevisionReadWaitingForAJoinedCommandGoesWithTheBoard)
     EXPECT_FALSE(dlg->Job()->Running());
 
     sim->Unplug();
-    auto board2 = AddBoard(KORAL_EBTYPE_VANTREL04EB, 0x7302, 6);
-    CKoralEbInfo infos[16];
-    int count = 16;
-    KoralEnumEbs(infos, &count, KORAL_EBTYPE_VANTREL04EB);
-    ASSERT_EQ(count, 1);
-    delete rec->pEb;
-    rec->pEb = KoralOpenEb(&infos[0], 0);
-    rec->ebInfo = infos[0];
-    rec->deviceNumber = 6;
-    rec->state = VNT_STATE_OPEN;
+    auto board2 = AttachNewBoard(rec, 6);
     Post(UWM_PLUGIN_NOTIFY, RecordToWParam(rec), 0);
     Post(UWM_DEVICE_STATE, 1);
     ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running() && Nv()->entered.revision == 3; }));

@@ -145,6 +145,32 @@ protected:
             return job && !job->property("inputBlocked").toBool() && window->isEnabled();
         });
     }
+    // A window that keeps working while another's board is held: a click on its Register View's
+    // "RX pin" box writes byte 0x300D of its board.
+    static vnt::test::WorkingWindow Working(QWidget* window, const std::shared_ptr<vnt::sim::SimEzUsbBoard>& board)
+    {
+        const vnt::test::WorkingWindow working{
+            window, Box(ShowTab(window, QStringLiteral("Register View")), QStringLiteral("RX pin")), board.get(),
+            0x300D};
+        EXPECT_TRUE(Settled(window));
+        return working;
+    }
+    // The window of listed board `number`, whose board the test holds, and a working window on
+    // `otherBoard`; the device manager's dialog is made first when there is none.
+    vnt::test::HeldBoardWindows OpenWithWorkingWindow(std::uint32_t number,
+                                                      const std::shared_ptr<vnt::sim::SimEzUsbBoard>& otherBoard)
+    {
+        if (!dlg_)
+            MakeDialog();
+        vnt::test::HeldBoardWindows windows;
+        windows.window = Start(Listed(number));
+        windows.chip = dynamic_cast<IPluginWindow*>(windows.window)->GetChipAccess();
+        windows.other = Start(Listed(static_cast<std::uint32_t>(otherBoard->Number())));
+        windows.otherTakesAClick = [working = Working(windows.other, otherBoard), otherBoard] {
+            return vnt::test::TakesAClick(working);
+        };
+        return windows;
+    }
 };
 
 std::string ReadText(const std::filesystem::path& path)
@@ -400,18 +426,11 @@ TEST_F(Qx6546WindowTest, PacketTestsWithManualInitKeepTheUsersRegisters)
 // another window still takes its clicks; once the board is free they reach it.
 TEST_F(Qx6546WindowTest, CommandPanelWaitsForTheBoardWhileAnotherWindowTakesInput)
 {
-    MakeDialog();
     auto board = AddBoard(0);
-    auto otherBoard = AddBoard(1);
-    QWidget* window = Start(Listed(0));
-    QWidget* other = Start(Listed(1));
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(other, nullptr);
-    QWidget* otherPage = ShowTab(other, QStringLiteral("Register View"));
+    const auto windows = OpenWithWorkingWindow(0, AddBoard(1));
+    QWidget* window = windows.window;
     QWidget* page = ShowTab(window, QStringLiteral("Register View"));
     ASSERT_TRUE(Settled(window));
-    ASSERT_TRUE(Settled(other));
-    const vnt::test::WorkingWindow working{other, Box(otherPage, QStringLiteral("RX pin")), otherBoard.get(), 0x300D};
     auto* fifo = Named<CColorEdit>(page, "fifo6111");
     // A check box takes a click on its box only.
     auto clickBox = [](QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
@@ -473,29 +492,20 @@ TEST_F(Qx6546WindowTest, CommandPanelWaitsForTheBoardWhileAnotherWindowTakesInpu
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(vnt::test::RunWithBoardHeld(dynamic_cast<IPluginWindow*>(window)->GetChipAccess(), window, working,
-                                                c.command));
+        ASSERT_TRUE(vnt::test::RunWithBoardHeld(windows, c.command));
         c.done();
     }
     window->close();
-    other->close();
+    windows.other->close();
 }
 
 // The status poll reads the board under its lock: a poll that falls due while another exchange has
 // the board waits for its end and reads what it left, not what the chip showed halfway through.
 TEST_F(Qx6546WindowTest, StatusPollWaitsForAnExchangeThatHasTheBoard)
 {
-    MakeDialog();
     auto board = AddBoard(0);
-    auto otherBoard = AddBoard(1);
-    QWidget* window = Start(Listed(0));
-    QWidget* other = Start(Listed(1));
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(other, nullptr);
-    const vnt::test::WorkingWindow working{
-        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RX pin")), otherBoard.get(),
-        0x300D};
-    ASSERT_TRUE(Settled(other));
+    const auto windows = OpenWithWorkingWindow(0, AddBoard(1));
+    QWidget* window = windows.window;
     CChipStatusPanel* status = dynamic_cast<IPluginWindow*>(window)->StatusPanel();
     auto* afc = Named<QLabel>(window, "afc6062");
     // FREQEST's high byte as a signed number times 5.2 kHz.
@@ -503,18 +513,18 @@ TEST_F(Qx6546WindowTest, StatusPollWaitsForAnExchangeThatHasTheBoard)
     ASSERT_TRUE(Run([&] { return afc->text() == QStringLiteral("AFC: 52.0 kHz"); }));
     ASSERT_TRUE(Pump([&] { return !status->PollRunning(); }));
     {
-        vnt::test::BoardHolder held(dynamic_cast<IPluginWindow*>(window)->GetChipAccess());
+        vnt::test::BoardHolder held(windows.chip);
         board->SetRegister(0x07, 0xFF00); // halfway through the exchange
         clock_->Advance(100);
         EXPECT_TRUE(status->PollRunning());
-        EXPECT_TRUE(vnt::test::TakesAClick(working));
+        EXPECT_TRUE(windows.otherTakesAClick());
         EXPECT_TRUE(status->PollRunning()) << "the poll read the board while another exchange had it";
         board->SetRegister(0x07, 0x0300); // the exchange's end
     }
     ASSERT_TRUE(Pump([&] { return !status->PollRunning(); }));
     EXPECT_EQ(afc->text(), QStringLiteral("AFC: 15.6 kHz"));
     window->close();
-    other->close();
+    windows.other->close();
 }
 
 TEST_F(Qx6546WindowTest, PacketsSentByOneWindowAreCountedAndDumpedByTheOther)
@@ -657,9 +667,7 @@ TEST_F(Qx6546WindowTest, TestsWaitForTheBoardWhileAnotherWindowTakesInput)
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     ASSERT_NE(c, nullptr);
-    const vnt::test::WorkingWindow working{
-        c, Box(ShowTab(c, QStringLiteral("Register View")), QStringLiteral("RX pin")), boardC.get(), 0x300D};
-    ASSERT_TRUE(Settled(c));
+    const vnt::test::WorkingWindow working = Working(c, boardC);
     for (QWidget* w : {a, b}) {
         auto* list = w->findChild<CListCtrlEx*>(QStringLiteral("presets"));
         list->SetCurSel(1);
@@ -959,17 +967,9 @@ TEST_F(Qx6546WindowTest, SimpleRxWithInvalidInputStaysUntilStop)
 // read back and the test's buttons follow.
 TEST_F(Qx6546WindowTest, ResetAndWriteAndSimpleTestsWaitForTheBoardWhileAnotherWindowTakesInput)
 {
-    MakeDialog();
     auto board = AddBoard(0);
-    auto otherBoard = AddBoard(1);
-    QWidget* window = Start(Listed(0));
-    QWidget* other = Start(Listed(1));
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(other, nullptr);
-    const vnt::test::WorkingWindow working{
-        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RX pin")), otherBoard.get(),
-        0x300D};
-    ASSERT_TRUE(Settled(other));
+    const auto windows = OpenWithWorkingWindow(0, AddBoard(1));
+    QWidget* window = windows.window;
     ShowTab(window, QStringLiteral("Register View"));
     QWidget* normal = ShowTab(window, QStringLiteral("Normal View"));
     auto* frequency = Named<CColorEdit>(window, "frequency6037");
@@ -999,8 +999,7 @@ TEST_F(Qx6546WindowTest, ResetAndWriteAndSimpleTestsWaitForTheBoardWhileAnotherW
         QPushButton* button = step.button ? Button(panel, QString::fromLatin1(step.button)) : resetWrite;
         QPushButton* after = Button(panel, QString::fromLatin1(step.enabledAfter));
         ASSERT_TRUE(vnt::test::RunWithBoardHeld(
-            dynamic_cast<IPluginWindow*>(window)->GetChipAccess(), window, working,
-            [button] { QTest::mouseClick(button, Qt::LeftButton); }, {},
+            windows, [button] { QTest::mouseClick(button, Qt::LeftButton); }, {},
             [after] { return vnt::test::WindowJobsIdle() && after->isEnabled(); }));
         EXPECT_EQ(board->Register(0x02), step.fsdiv);
         EXPECT_EQ(board->Register(0x20), step.grmdm);
@@ -1010,7 +1009,7 @@ TEST_F(Qx6546WindowTest, ResetAndWriteAndSimpleTestsWaitForTheBoardWhileAnotherW
         }
     }
     window->close();
-    other->close();
+    windows.other->close();
 }
 
 TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
@@ -1105,18 +1104,9 @@ TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
 // and the firmware has left the network.
 TEST_F(Qx6546WindowTest, NetworkWaitsForTheBoardWhileAnotherWindowTakesInput)
 {
-    MakeDialog();
     auto board = AddBoard(0);
-    auto otherBoard = AddBoard(1);
-    QWidget* window = Start(Listed(0));
-    QWidget* other = Start(Listed(1));
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(other, nullptr);
-    const vnt::test::WorkingWindow working{
-        other, Box(ShowTab(other, QStringLiteral("Register View")), QStringLiteral("RX pin")), otherBoard.get(),
-        0x300D};
-    ASSERT_TRUE(Settled(other));
-    CChipAccess* chip = dynamic_cast<IPluginWindow*>(window)->GetChipAccess();
+    const auto windows = OpenWithWorkingWindow(0, AddBoard(1));
+    QWidget* window = windows.window;
     const auto root = vnt::test::FreshDir("qx6546_fhheld");
     QWidget* panel = ShowTab(window, QStringLiteral("FH Network"));
     script_->AnswerFile(QString::fromStdString(root.string()));
@@ -1128,7 +1118,7 @@ TEST_F(Qx6546WindowTest, NetworkWaitsForTheBoardWhileAnotherWindowTakesInput)
     };
 
     ASSERT_TRUE(vnt::test::RunWithBoardHeld(
-        chip, window, working, [&] { QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, enable->height() / 2)); },
+        windows, [&] { QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, enable->height() / 2)); },
         [&] { return vnt::test::DropsInput(window) && requests(0xC7) == 0; },
         [&] { return vnt::test::WindowJobsIdle() && board->PendingReads() == 1; }));
     EXPECT_TRUE(enable->isChecked());
@@ -1139,7 +1129,7 @@ TEST_F(Qx6546WindowTest, NetworkWaitsForTheBoardWhileAnotherWindowTakesInput)
 
     // Two ticks while the board is held: one request, which waits.
     ASSERT_TRUE(vnt::test::RunWithBoardHeld(
-        chip, window, working,
+        windows,
         [&] {
             clock_->Advance(500);
             clock_->Advance(500);
@@ -1150,7 +1140,7 @@ TEST_F(Qx6546WindowTest, NetworkWaitsForTheBoardWhileAnotherWindowTakesInput)
     EXPECT_EQ(Cells(panel, 3), QStringLiteral("Offline\t%0%\tIdle"));
 
     ASSERT_TRUE(vnt::test::RunWithBoardHeld(
-        chip, window, working, [&] { QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, enable->height() / 2)); },
+        windows, [&] { QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, enable->height() / 2)); },
         [&] { return vnt::test::DropsInput(window) && !enable->isChecked() && requests(0xC8) == 0; },
         [&] {
             return vnt::test::WindowJobsIdle() && Button(window, QStringLiteral("Start buffered RX"))->isEnabled();
@@ -1159,7 +1149,7 @@ TEST_F(Qx6546WindowTest, NetworkWaitsForTheBoardWhileAnotherWindowTakesInput)
     EXPECT_EQ(board->PendingReads(), 0);
     EXPECT_EQ(Cells(panel, 0), QStringLiteral("Offline\t%0%\tIdle"));
     window->close();
-    other->close();
+    windows.other->close();
 }
 
 TEST_F(Qx6546WindowTest, AHostilePeerFrameIsRefused)
