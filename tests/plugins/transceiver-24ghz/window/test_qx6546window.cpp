@@ -1056,13 +1056,16 @@ TEST_F(Qx6546WindowTest, TwoWindowsExchangeFilesOnTheNetwork)
         const int beepsBefore = script_->Beeps();
         SendTo(from, to, root / "out" / name);
         ASSERT_EQ(script_->Beeps(), beepsBefore) << size;
-        bool finished = false;
+        // The receiver's row of the sender reads "RX finished" for one poll once it has closed the
+        // file.
+        QWidget* receiver = from == fa ? fb : fa;
+        bool sent = false;
+        bool received = false;
         EXPECT_TRUE(Pump([&] {
-            if (!finished) {
-                Poll();
-                finished = NodeList(from)->GetItemText(own).contains(QStringLiteral("TX finished"));
-            }
-            return finished && std::filesystem::exists(folder / name);
+            Poll();
+            sent = sent || Cells(from, own).startsWith(QStringLiteral("TX finished"));
+            received = received || Cells(receiver, own).startsWith(QStringLiteral("RX finished"));
+            return sent && received;
         })) << size;
         EXPECT_EQ(ReadText(folder / name), data) << size;
     };
@@ -1226,15 +1229,20 @@ TEST_F(Qx6546WindowTest, ThreeBoardsSendAtOnceAndEachFileArrivesWhole)
         s.arrives = root / std::to_string(s.to) / name;
         SendTo(panels[s.from], s.to, root / "out" / name);
     }
-    ASSERT_TRUE(Run(
-        [&] {
-            for (const Send& s : sends)
-                if (!std::filesystem::exists(s.arrives) ||
-                    !NodeList(panels[s.from])->GetItemText(s.from).contains(QStringLiteral("ONLINE")))
-                    return false;
-            return true;
-        },
-        100));
+    // A send has ended once the sender's own row has read "TX finished" and the receiver's row of
+    // the sender "RX finished" (each for one poll): the receiver has closed the file then.
+    bool ended[std::size(sends)][2] = {};
+    ASSERT_TRUE(Pump([&] {
+        Poll();
+        bool all = true;
+        for (std::size_t i = 0; i < std::size(sends); ++i) {
+            const Send& s = sends[i];
+            ended[i][0] = ended[i][0] || Cells(panels[s.from], s.from).startsWith(QStringLiteral("TX finished"));
+            ended[i][1] = ended[i][1] || Cells(panels[s.to], s.from).startsWith(QStringLiteral("RX finished"));
+            all = all && ended[i][0] && ended[i][1];
+        }
+        return all;
+    }));
     for (const Send& s : sends)
         EXPECT_EQ(ReadText(s.arrives), s.data) << s.from << " to " << s.to;
     // Nothing else arrived: node 1 received nothing, no temporary file is left anywhere.
