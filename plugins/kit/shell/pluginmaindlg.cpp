@@ -85,7 +85,7 @@ CPluginMainDlg::CPluginMainDlg(vnt_dlg_data_t* rec, const CPluginFamily& family,
     packetTxSpeed = family_.Declaration().startPacketSpeed;
     job_ = new CWindowJob(this);
     connect(job_, &CWindowJob::Finished, this, [this] {
-        RunVersionReadsAfterJob();
+        RunAfterJob();
         FinishLettingGo();
     });
     // Help texts the pages give their controls as tool tips show in the framework's delayed tip.
@@ -250,8 +250,8 @@ bool CPluginMainDlg::WriteAllRegisters()
 bool CPluginMainDlg::RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown,
                                         bool readBack)
 {
-    // Told not to use the board: nothing new starts on it.
-    if (!deviceUsable_)
+    // Told not to use the board: nothing new starts on it, and that is no refusal to beep at.
+    if (job_->StartsRefused())
         return false;
     // The board's SPI speed waits for the board's lock, which the job's worker takes, not this thread.
     const BoardExchange spi = readBack ? PrepareFullRead() : BoardExchange();
@@ -769,19 +769,58 @@ void CPluginMainDlg::SetSpiSpeedMenu(int index)
 
 void CPluginMainDlg::SetBoardMode(int mode)
 {
-    if (!boardAccess)
-        return;
-    // A tab shown while a command has the board sets its mode after that command.
-    if (job_->Running()) {
-        AfterJob([this, mode] { SetBoardMode(mode); });
+    // A tab shown while a command has the board sets its mode after that command; shown while the
+    // board is not to be used, once the host says it may be used again.
+    if (job_->Running() || job_->StartsRefused()) {
+        AfterJob(this, [this, mode] { SetBoardMode(mode); });
         return;
     }
+    if (!boardAccess)
+        return;
     RunBoardExchange([board = boardAccess.get(), mode] { board->SetBoardMode(static_cast<std::uint32_t>(mode)); });
 }
 
-void CPluginMainDlg::AfterJob(std::function<void()> then)
+void CPluginMainDlg::AfterJob(QObject* context, std::function<void()> then)
 {
-    connect(job_, &CWindowJob::Finished, this, std::move(then), Qt::SingleShotConnection);
+    if (!job_->Running() && !job_->StartsRefused()) {
+        then();
+        return;
+    }
+    afterJob_.push_back({context, std::move(then)});
+}
+
+void CPluginMainDlg::RunAfterJob()
+{
+    // A closed window's board is gone, and so may be the pages that asked.
+    if (closed_) {
+        afterJob_.clear();
+        return;
+    }
+    // In the order asked; one that starts a job leaves the rest to follow that job's end.
+    auto waiting = std::exchange(afterJob_, {});
+    std::size_t next = 0;
+    while (next < waiting.size() && !job_->Running()) {
+        AfterJobStep step = std::move(waiting[next++]);
+        if (step.context)
+            step.then();
+    }
+    afterJob_.insert(afterJob_.begin(), std::make_move_iterator(waiting.begin() + static_cast<std::ptrdiff_t>(next)),
+                     std::make_move_iterator(waiting.end()));
+}
+
+void CPluginMainDlg::RunTestStop(std::function<void(CChipAccess&)> exchange, std::function<void(bool sent)> ended)
+{
+    // A command that has the job now (a tab's board mode, a revision read) is followed, not taken for
+    // a refusal: Stop always ends the test, with the exchange once the board is free.
+    if (job_->Running()) {
+        AfterJob(this, [this, exchange = std::move(exchange), ended = std::move(ended)]() mutable {
+            RunTestStop(std::move(exchange), std::move(ended));
+        });
+        return;
+    }
+    if (!RunRegisterCommand(
+            std::move(exchange), [ended] { ended(true); }, false))
+        ended(false);
 }
 
 CRegisterViewCommandPanel* CPluginMainDlg::CreateCommandPanel(QWidget* page)
@@ -879,25 +918,19 @@ bool CPluginMainDlg::ReadVersionOnJob(std::function<void(const ChipVersion&)> th
         return true;
     }
     // Asked while another command has the board (the device manager's word that the board may be
-    // used again comes whenever it comes): the read follows that command, however it ends.
+    // used again comes whenever it comes): the read follows that command, however it ends. One asked
+    // before the host said to stop using the board, or before the close, is dropped then: the host's
+    // word that the board may be used again asks for a read of its own.
     if (job_->Running()) {
-        versionReadsAfterJob_.push_back(std::move(then));
+        AfterJob(this, [this, then = std::move(then)]() mutable {
+            if (deviceUsable_)
+                ReadVersionOnJob(std::move(then));
+        });
         return true;
     }
     auto read = std::make_shared<ChipVersion>();
     return RunRegisterCommand([this, read](CChipAccess& chip) { *read = ReadChipVersion(chip); },
                               [read, then = std::move(then)] { then(*read); }, false);
-}
-
-void CPluginMainDlg::RunVersionReadsAfterJob()
-{
-    // A read asked before the host said to stop using the board, or before the close, is dropped:
-    // the host's word that the board may be used again asks for a read of its own.
-    auto reads = std::exchange(versionReadsAfterJob_, {});
-    if (closed_ || !deviceUsable_)
-        return;
-    for (auto& then : reads)
-        ReadVersionOnJob(std::move(then));
 }
 
 void CPluginMainDlg::WriteAllRegistersCommand()
@@ -937,7 +970,7 @@ bool CPluginMainDlg::event(QEvent* e)
     if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
         switch (m->msg) {
         case UWM_DEVICE_STATE:
-            deviceUsable_ = m->wParam == 1;
+            SetDeviceUsable(m->wParam == 1);
             // "Stop using the board now": a running test's workers let go of it first.
             if (!deviceUsable_)
                 LetGoOfBoard();
@@ -949,12 +982,14 @@ bool CPluginMainDlg::event(QEvent* e)
             SetUIState(static_cast<int>(m->wParam));
             if (m->wParam == 1) {
                 SetTitle(family_.DeviceTitle(*record));
+                // What waited for the board (a tab's board mode) goes first.
+                RunAfterJob();
                 // The revision is read on the window job and shown once it is back.
                 ReadVersionOnJob([this](const ChipVersion& read) { ApplyRevision(family_.ChipRevision(*this, read)); });
             }
             return true;
         case UWM_DEVICE_LOST:
-            deviceUsable_ = false;
+            SetDeviceUsable(false);
             // From now on the host may delete the lost board's object (a re-attach does, and may
             // fail): workers let go of it and the window keeps no access to it until a new board
             // is handed over.
@@ -1017,6 +1052,16 @@ void CPluginMainDlg::OnMouseMove(QPoint globalPos)
 
 // --- closing ---
 
+void CPluginMainDlg::SetDeviceUsable(bool usable)
+{
+    deviceUsable_ = usable;
+    job_->RefuseStarts(!usable);
+    // A let-go still waiting for the job or the poll is called off: the workers it would stop now
+    // may be the ones started after the host's word.
+    if (usable)
+        letGoPending_ = false;
+}
+
 void CPluginMainDlg::LetGoOfBoard()
 {
     // The window job and the status poll may be waiting on a board that does not answer: they are
@@ -1040,9 +1085,10 @@ void CPluginMainDlg::StopPanelWorkers()
 {
     letGoPending_ = false;
     job_->Join();
-    // A read that waited for the joined job follows it now, or is dropped with the board.
-    if (!versionReadsAfterJob_.empty())
-        QMetaObject::invokeMethod(this, &CPluginMainDlg::RunVersionReadsAfterJob, Qt::QueuedConnection);
+    // What waited for the joined job follows it now (not on the way here, while the access objects
+    // may be about to be replaced), or goes with the board.
+    if (!afterJob_.empty())
+        QMetaObject::invokeMethod(this, &CPluginMainDlg::RunAfterJob, Qt::QueuedConnection);
     // A status poll under way ends after the read it is in.
     if (statusPanel)
         statusPanel->StopAndJoinPoll();

@@ -115,6 +115,8 @@ public:
     // Register View's values and their read-back, each on the window job; shown runs once the
     // values are shown. False when nothing was started.
     bool StartWriteAll(std::function<void()> shown = {}) override;
+    void AfterJob(QObject* context, std::function<void()> then) override;
+    void RunTestStop(std::function<void(CChipAccess&)> exchange, std::function<void(bool sent)> ended) override;
     // A menu's board exchange (a family's BoardExchange) on the window job; nothing without a board.
     bool RunBoardExchange(BoardExchange exchange);
 
@@ -229,22 +231,23 @@ private:
     void ResetConfiguration();
     void WriteAllRegistersCommand();
     bool WriteAllAfterPrologue(std::function<void()> shown);
-    // Runs `then` once the window job's command has ended (not when the window joins it).
-    void AfterJob(std::function<void()> then);
+    // Runs what waited for the window job (AfterJob): at the job's end or after its join, and when
+    // the host says the board may be used again.
+    void RunAfterJob();
     // What "write all" writes: the Register View's edited values, by value index.
     std::array<std::uint32_t, kRegisterValueCount> RegisterViewValues();
     // Ticks the SPI speed a full read asks for (a family's rule) and returns its exchange.
     BoardExchange PrepareFullRead();
     // Shows readValues in the Register View and the status panel.
     void ShowReadValues();
+    // The host's word whether the board may be used; while not, the window job starts nothing.
+    void SetDeviceUsable(bool usable);
     // "Stop using the board now", returning at once: nothing new starts on the board, the window
     // job and the poll are told to stop, and the panels' workers are stopped once those have ended.
     void LetGoOfBoard();
     void FinishLettingGo();
     // Joins the window job and the poll and stops the panels' tests, waiting for their workers.
     void StopPanelWorkers();
-    // Runs the revision reads that waited for the window job's end.
-    void RunVersionReadsAfterJob();
     // Tears the window down unless a test runs (force: whatever runs); false when refused or put
     // off until workers have ended.
     bool CloseRule(bool force);
@@ -266,8 +269,12 @@ private:
     std::uint32_t emNumber = 0;
     int uiState_ = UI_STATE_NO_DEVICE;
     const ChipVersion* versionRead_ = nullptr;
-    // Revision reads asked while the window job ran.
-    std::vector<std::function<void(const ChipVersion&)>> versionReadsAfterJob_;
+    // What waits for the window job's end or for the board (AfterJob), each dropped with its asker.
+    struct AfterJobStep {
+        QPointer<QObject> context;
+        std::function<void()> then;
+    };
+    std::vector<AfterJobStep> afterJob_;
     // Told to stop using the board while the job or the poll had not ended yet.
     bool letGoPending_ = false;
     // Cleared while the host has said the board is gone or not to be used.

@@ -17,6 +17,7 @@ class CPluginMainDlg;
 class CChipStatusPanel;
 class CKitNormalView;
 class CWindowJob;
+class QObject;
 class QWidget;
 
 class IPluginWindow : public IRegisterViewHost {
@@ -42,6 +43,17 @@ public:
     // the window job; shown runs once the values are shown. False (a beep) when nothing started.
     virtual bool RunRegisterCommand(std::function<void(CChipAccess&)> exchange, std::function<void()> shown = {},
                                     bool readBack = true) = 0;
+    // Runs `then` on the window's thread: at once when no job runs and the board may be used; else
+    // queued, to run after the running job's end (its `done` first) or join, or, asked while the board
+    // is not to be used, once the host says it may be used again. Queued ones run in the order asked,
+    // those after one that started a job following that job. Dropped when `context` is gone or the
+    // window has closed. A queued `then` may find the board still not to be used: it checks for
+    // itself whether it can start what it waited for.
+    virtual void AfterJob(QObject* context, std::function<void()> then) = 0;
+    // A test's stop on the chip: `exchange` on the window job once any command that has it now has
+    // ended, then `ended(true)`; `ended(false)` at once when it cannot start (no chip, the board not
+    // to be used), so Stop always ends the test.
+    virtual void RunTestStop(std::function<void(CChipAccess&)> exchange, std::function<void(bool sent)> ended) = 0;
     // "Write all registers" without its question (the family's prologue first), on the window job;
     // shown runs once what was read back is shown. False when nothing started.
     virtual bool StartWriteAll(std::function<void()> shown = {}) = 0;

@@ -57,9 +57,10 @@ CWindowJob::~CWindowJob()
 
 bool CWindowJob::Start(std::function<void()> work, std::function<void()> done)
 {
-    if (worker_.joinable())
+    if (worker_.joinable() || refused_)
         return false;
     stop_ = false;
+    const std::uint64_t job = ++jobNumber_;
     done_ = std::move(done);
     // Input is dropped at once; greying the window costs a whole-window repaint (and another when it
     // comes back), so it waits until the job has lasted a frame.
@@ -71,9 +72,9 @@ bool CWindowJob::Start(std::function<void()> work, std::function<void()> done)
     // Polling pauses, and a poll under way reads no more once the worker has the board.
     if (CChipStatusPanel* status = window_->StatusPanel())
         status->SetPollTimer(0);
-    worker_ = std::thread([this, work = std::move(work)] {
+    worker_ = std::thread([this, job, work = std::move(work)] {
         work();
-        Post([this] { OnWorkerEnded(); });
+        Post([this, job] { OnWorkerEnded(job); });
     });
     return true;
 }
@@ -95,10 +96,10 @@ void CWindowJob::RequestStop()
     done_ = nullptr;
 }
 
-void CWindowJob::OnWorkerEnded()
+void CWindowJob::OnWorkerEnded(std::uint64_t job)
 {
-    // A Join may have come first.
-    if (!worker_.joinable())
+    // A Join may have come first, and a job started since then has an end of its own.
+    if (job != jobNumber_ || !worker_.joinable())
         return;
     worker_.join();
     Restore();

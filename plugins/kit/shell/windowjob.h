@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -30,8 +31,12 @@ public:
     explicit CWindowJob(IPluginWindow* window);
     ~CWindowJob() override;
 
-    // False (nothing started) while another job runs.
+    // False (nothing started) while another job runs, or while starts are refused.
     bool Start(std::function<void()> work, std::function<void()> done = {});
+    // While the window has let go of its board (the host's word not to use it, a loss) no job starts,
+    // whoever asks; a caller that cannot start follows its refused path.
+    void RefuseStarts(bool refuse) { refused_ = refuse; }
+    bool StartsRefused() const { return refused_; }
     bool Running() const { return worker_.joinable(); }
     // True from the start until the window is usable again: mouse, wheel, keyboard and shortcuts
     // aimed at the window or its children are dropped.
@@ -54,7 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnWorkerEnded();
+    void OnWorkerEnded(std::uint64_t job);
     void Restore();
 
     IPluginWindow* window_;
@@ -63,4 +68,8 @@ private:
     std::thread worker_;
     std::function<void()> done_;
     std::atomic<bool> stop_{false};
+    bool refused_ = false;
+    // Numbers the jobs: the end a worker posts belongs to its own job, so one still queued when its
+    // job was joined is ignored by the next.
+    std::uint64_t jobNumber_ = 0;
 };

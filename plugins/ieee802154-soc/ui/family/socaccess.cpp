@@ -73,13 +73,8 @@ bool StartClockStartupJob(CPluginMainDlg& window, const SocRadio& radio)
 
 void StopTxTest(CPluginMainDlg& window, std::uint32_t srfoff)
 {
-    CPluginMainDlg* w = &window;
-    if (!window.GetChipAccess()) {
-        w->SetUIState(UI_STATE_IDLE);
-        return;
-    }
-    window.RunRegisterCommand([srfoff](CChipAccess& chip) { chip.Strobe(srfoff); },
-                              [w] { w->SetUIState(UI_STATE_IDLE); }, false);
+    window.RunTestStop([srfoff](CChipAccess& chip) { chip.Strobe(srfoff); },
+                       [w = &window](bool) { w->SetUIState(UI_STATE_IDLE); });
 }
 
 bool StartResetAndWriteJob(CPluginMainDlg& window, const SocRadio& radio, RegisterValues writes, bool testValid,

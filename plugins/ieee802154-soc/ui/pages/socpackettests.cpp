@@ -17,7 +17,6 @@
 #include "plugins/kit/shell/chipstatuspanel.h"
 #include "plugins/kit/shell/hostaccess.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
-#include "plugins/kit/shell/windowjob.h"
 
 namespace vnt::ieee802154soc {
 
@@ -25,18 +24,12 @@ namespace {
 
 // The radio off after a run, on the window's job, so a board that stops answering holds only its
 // own window; then the idle state (at once without a chip). A command that has the job when the run
-// ends (a Normal View edit's port exchange) is followed, not taken for a refusal: the radio is never
-// left receiving with the window idle.
+// ends (a Normal View edit's port exchange) is followed: the radio is never left receiving with the
+// window idle.
 void EndRun(CPluginMainDlg* window, std::uint32_t srfoff)
 {
-    if (CWindowJob* job = window->Job(); job->Running()) {
-        QObject::connect(
-            job, &CWindowJob::Finished, window, [window, srfoff] { EndRun(window, srfoff); }, Qt::SingleShotConnection);
-        return;
-    }
-    const auto idle = [window] { window->SetUIState(UI_STATE_IDLE); };
-    if (!window->RunRegisterCommand([srfoff](CChipAccess& chip) { chip.Strobe(srfoff); }, idle, false))
-        idle();
+    window->RunTestStop([srfoff](CChipAccess& chip) { chip.Strobe(srfoff); },
+                        [window](bool) { window->SetUIState(UI_STATE_IDLE); });
 }
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);

@@ -325,7 +325,8 @@ void CPerTestPanel::OnStop()
     StopPolling();
     CBoardAccess* board = DeviceOf(pluginWindow_).board;
     auto status = std::make_shared<PER_TEST_STATUS>();
-    pluginWindow_->RunRegisterCommand(
+    // A command that has the window job now is followed, so Stop always ends the test.
+    pluginWindow_->RunTestStop(
         [board, status](CChipAccess& chip) {
             for (int i = 0; i < 10; ++i) {
                 if (chip.GetPerTestStatus(status.get()) == 0)
@@ -336,12 +337,13 @@ void CPerTestPanel::OnStop()
             if (board)
                 board->SetBoardMode(kBoardModeIdle);
         },
-        [this, status] {
-            const std::uint32_t expected = status->expected > 0 ? status->expected : 1;
-            SetStatus(FormatPerStatus(*status, PerPhase::Stopped, expected));
+        [this, status](bool sent) {
+            if (sent) {
+                const std::uint32_t expected = status->expected > 0 ? status->expected : 1;
+                SetStatus(FormatPerStatus(*status, PerPhase::Stopped, expected));
+            }
             pluginWindow_->SetUIState(UI_STATE_IDLE);
-        },
-        false);
+        });
 }
 
 void CPerTestPanel::StopTest()

@@ -12,6 +12,7 @@
 #include "framework/controls/tooltipctrlex.h"
 #include "framework/registers/regviewsettings.h"
 #include "plugins/kit/shell/pluginmaindlg.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "sim/chips/chipmodels.h"
 #include "tests/plugins/ieee802154-soc/window/qx6583fixture.h"
 #include "tests/support/heldboard.h"
@@ -515,6 +516,30 @@ TEST_F(Qx6583WindowTest, TxTestModeHoldsACarrierUntilStopped)
         EXPECT_NE(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
         EXPECT_TRUE(start->isEnabled());
     }
+}
+
+// Stop while another command has the window's job (here a register read waiting for the board, as
+// a Normal View edit's port read does) follows that command and then ends the test.
+TEST_F(Qx6583WindowTest, TxTestStopFollowsACommandThatHasTheWindowJob)
+{
+    auto board = AddBoard(0x6583, 0x6583, 1);
+    MakeDialog();
+    QWidget* window = Start(Listed(1));
+    ASSERT_NE(window, nullptr);
+    auto* dlg = dynamic_cast<CPluginMainDlg*>(window);
+    ASSERT_NE(dlg, nullptr);
+    auto* start = ByText<QPushButton>(window, "Start TX test");
+    start->click();
+    ASSERT_TRUE(Idle(window));
+    ASSERT_EQ(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
+    {
+        BoardHolder held(dlg->GetChipAccess());
+        ASSERT_TRUE(dlg->RunRegisterCommand([](CChipAccess& chip) { chip.ReadRegister(0xDF0B); }, {}, false));
+        ByText<QPushButton>(window, "Stop TX test")->click();
+    }
+    ASSERT_TRUE(Pump([&] { return dlg->GetUIState() == UI_STATE_IDLE && !dlg->Job()->Running(); }));
+    EXPECT_NE(RadioOf(board).State(), sim::ieee802154::RadioState::TxEndless);
+    EXPECT_TRUE(start->isEnabled());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "boards/koraleb.h"
@@ -47,6 +48,24 @@ namespace vnt::test {
 namespace {
 
 const QString kProduct = QString::fromUtf8("Vantrel\u00AE Studio");
+
+// Holds a job's worker until opened (at most 30 s, for when something is broken).
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait_for(lock, std::chrono::seconds(30), [this] { return open; });
+    }
+    void Open()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
+};
 
 CReferenceStatusReadouts* Readouts(const CPluginMainDlg* dlg)
 {
@@ -326,6 +345,115 @@ TEST_F(MainWindowTest, RevisionReadWaitingForAJoinedCommandGoesWithTheBoard)
     EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
 }
 
+// Told to stop using the board, the window starts nothing new on it, whoever asks: a job started
+// from the end of the one under way (as a pending clock start-up is) is refused too, until the host
+// says the board may be used again.
+TEST_F(MainWindowTest, NoJobStartsOnTheBoardUntilTheHostSaysItMayBeUsed)
+{
+    Open(BoardRecord(0x7302, 5));
+    std::optional<bool> startedAtTheEnd;
+    {
+        BoardHolder held(dlg->GetChipAccess());
+        dlg->OnCommand(ID_READ_REGISTERS);
+        ASSERT_TRUE(dlg->Job()->Running());
+        QObject::connect(
+            dlg->Job(), &CWindowJob::Finished, dlg, [&] { startedAtTheEnd = dlg->Job()->Start([] {}); },
+            Qt::SingleShotConnection);
+        PostMessage(dlg.data(), UWM_DEVICE_STATE, 0, 0);
+        QCoreApplication::sendPostedEvents(dlg.data());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return startedAtTheEnd.has_value(); }));
+    EXPECT_FALSE(*startedAtTheEnd);
+    EXPECT_FALSE(dlg->Job()->Running());
+    EXPECT_TRUE(dlg->isEnabled());
+    EXPECT_FALSE(dlg->Job()->Start([] {}));
+
+    // The revision read the host's 1 asks for comes first.
+    Post(UWM_DEVICE_STATE, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running(); }));
+    EXPECT_TRUE(dlg->Job()->Start([] {}));
+    ASSERT_TRUE(WaitForJob(dlg));
+}
+
+// The host's word that the board may be used again, coming before the command it was waiting for
+// has ended, calls the let-go off: a test started since is not stopped when the command ends.
+TEST_F(MainWindowTest, BoardUsableAgainBeforeTheLetGoEndedKeepsLaterTests)
+{
+    Open(BoardRecord(0x7302, 5));
+    Nv()->entered.revision = 7;
+    FakeTestPanel* panel = Nv()->Panel(TEST_TAB_PACKET_TX);
+    {
+        BoardHolder held(dlg->GetChipAccess());
+        dlg->OnCommand(ID_READ_REGISTERS);
+        ASSERT_TRUE(dlg->Job()->Running());
+        PostMessage(dlg.data(), UWM_DEVICE_STATE, 0, 0);
+        PostMessage(dlg.data(), UWM_DEVICE_STATE, 1, 0);
+        QCoreApplication::sendPostedEvents(dlg.data());
+        EXPECT_EQ(dlg->GetUIState(), UI_STATE_IDLE);
+        panel->running = true;
+    }
+    // The stopped command ends, then the revision read the host's 1 asked for.
+    ASSERT_TRUE(PumpUntil([&] { return Nv()->entered.revision == 3 && !dlg->Job()->Running(); }));
+    Pump();
+    EXPECT_EQ(panel->log.stopCalls, 0);
+    EXPECT_TRUE(panel->running);
+    panel->running = false;
+}
+
+// A job joined before its worker's posted end was handled: that end is the joined job's, not the
+// next one's, which ends on its own worker with its own `done`.
+TEST_F(MainWindowTest, EndOfAJoinedJobLeavesTheNextJobAlone)
+{
+    Open(BoardRecord(0x7302, 5));
+    CWindowJob* job = dlg->Job();
+    bool firstDone = false;
+    ASSERT_TRUE(job->Start([] {}, [&] { firstDone = true; }));
+    // Once joined, the worker has posted its end.
+    job->Join();
+    Gate gate;
+    bool secondDone = false;
+    ASSERT_TRUE(job->Start([&gate] { gate.Wait(); }, [&] { secondDone = true; }));
+    QCoreApplication::sendPostedEvents(job);
+    EXPECT_TRUE(job->Running());
+    EXPECT_TRUE(job->InputBlocked());
+    EXPECT_FALSE(secondDone);
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return secondDone; }));
+    EXPECT_FALSE(job->Running());
+    EXPECT_FALSE(job->InputBlocked());
+    EXPECT_FALSE(firstDone);
+}
+
+// The board mode of a tab shown while a command has the board is set once the board may be used:
+// not lost when the host says to stop using the board before that command has ended.
+TEST_F(MainWindowTest, BoardModeOfATabShownDuringACommandSurvivesTheHostsStop)
+{
+    Open(BoardRecord(0x7302, 5));
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
+    dlg->ViewTabs()->SelectTab(VIEW_TAB_NORMAL);
+    Pump();
+    const auto modesSet = [&] {
+        int n = 0;
+        for (const sim::LoggedRequest& r : sim->Requests())
+            n += r.request == KORAL_REQ_SET_MODE ? 1 : 0;
+        return n;
+    };
+    sim->ClearLog();
+    {
+        BoardHolder held(dlg->GetChipAccess());
+        dlg->OnCommand(ID_READ_REGISTERS);
+        ASSERT_TRUE(dlg->Job()->Running());
+        dlg->ViewTabs()->SelectTab(VIEW_TAB_REGISTER);
+        PostMessage(dlg.data(), UWM_DEVICE_STATE, 0, 0);
+        QCoreApplication::sendPostedEvents(dlg.data());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Job()->Running(); }));
+    Pump();
+    EXPECT_EQ(modesSet(), 0) << "the board was used after the host said not to";
+    Post(UWM_DEVICE_STATE, 1);
+    EXPECT_TRUE(PumpUntil([&] { return modesSet() == 1 && !dlg->Job()->Running(); }));
+}
+
 // Once lost, the board object is the host's to delete (a re-attach deletes it first and may then
 // fail, leaving the window lost): the window no longer reaches it, whatever the user does.
 TEST_F(MainWindowTest, LostWindowNoLongerReachesItsBoardObject)
@@ -510,24 +638,9 @@ TEST_F(MainWindowTest, WindowJobBlocksInputAtOnceAndGreysTheWindowAfterAFrame)
         QCoreApplication::sendEvent(action, &shortcut);
     };
 
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool open = false;
-        void Open()
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            open = true;
-            cv.notify_all();
-        }
-    } gate;
+    Gate gate;
     bool done = false;
-    ASSERT_TRUE(dlg->Job()->Start(
-        [&gate] {
-            std::unique_lock<std::mutex> lock(gate.mutex);
-            gate.cv.wait_for(lock, std::chrono::seconds(30), [&gate] { return gate.open; });
-        },
-        [&done] { done = true; }));
+    ASSERT_TRUE(dlg->Job()->Start([&gate] { gate.Wait(); }, [&done] { done = true; }));
     EXPECT_TRUE(dlg->Job()->InputBlocked());
     EXPECT_FALSE(dlg->Job()->Start([] {})) << "one job at a time";
     sendInput(probe);

@@ -12,6 +12,7 @@
 #include "framework/controls/colorcombobox.h"
 #include "framework/controls/coloredit.h"
 #include "framework/controls/tooltipctrlex.h"
+#include "plugins/kit/shell/windowjob.h"
 #include "plugins/subghz/ui/simpletests/panelhelptips.h"
 #include "tests/plugins/reference/shell/otherwindow.h"
 #include "tests/plugins/subghz/packettests/panelsfixture.h"
@@ -628,6 +629,25 @@ TEST_F(PacketTestsEndToEnd, PerTestBetweenMasterAndSlave)
               "S->M:  Sent[    256/      1]  Received: [      0]  crcErrors: [      0]  PER=[1.00]\n");
     EXPECT_EQ(slave.dlg->GetUIState(), UI_STATE_IDLE);
     EXPECT_EQ(slave.sim->Mode(), 10u);
+}
+
+// Stop PER while another command has the window's job (here a read that waits for the board)
+// follows that command and then stops the run: the board goes idle and the window with it.
+TEST_F(PacketTestsEndToEnd, PerStopFollowsACommandThatHasTheWindowJob)
+{
+    CPerTestPanel::Shared() = {};
+    auto& slave = OpenWindow(0x8214, 2, TEST_TAB_PER);
+    Click(slave, slave.Per()->StartButton());
+    ASSERT_EQ(slave.dlg->GetUIState(), UI_STATE_PACKET_TEST);
+    ASSERT_NE(slave.sim->Mode(), 10u);
+    {
+        BoardHolder held(slave.dlg->GetChipAccess());
+        ASSERT_TRUE(slave.dlg->RunRegisterCommand({}, {}, true));
+        slave.Per()->StopButton()->click();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return slave.dlg->GetUIState() == UI_STATE_IDLE && !slave.dlg->Job()->Running(); }));
+    EXPECT_EQ(slave.sim->Mode(), 10u);
+    EXPECT_NE(Text(slave.Per()->StatusBox()).find("[STOPPED]"), std::string::npos) << Text(slave.Per()->StatusBox());
 }
 
 // A run over before the first poll (the simulated board does 64 exchanges between two polls) is
