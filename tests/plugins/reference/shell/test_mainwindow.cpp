@@ -1250,13 +1250,21 @@ TEST_F(ProbeWindowTest, OtherHardwareVersionGivesRevisionZero)
     EXPECT_EQ(Nv()->entered.revision, 0);
 }
 
+// A probe board whose part is not connected. The probe layer's connected part is process-wide and
+// stays once a part was connected (by an earlier test, say), so the board says so itself.
+class PartlessProbeBoard : public CToralEb {
+public:
+    PartlessProbeBoard() : CToralEb(CToralEbInfo()) {}
+    int IsChipPresent() override { return 0; }
+};
+
 TEST_F(MainWindowTest, UnreadableHardwareVersionIsReportedAndGivesRevisionZero)
 {
     vnt_dlg_data_t* rec = CalcRecord(0x8217);
     rec->calcOnly = 0;
     auto* radio = new FakeRadio;
     radio->hwVersionOk = false;
-    rec->pProbeEb = new CToralEb(CToralEbInfo());
+    rec->pProbeEb = new PartlessProbeBoard;
     rec->pProbeEb->radio = radio;
     Open(rec);
     EXPECT_EQ(script->Messages(), QStringList{QStringLiteral("Not able to read HW version from QX583!")});
