@@ -101,6 +101,13 @@ protected:
         WaitUntil([&] { return (tip = program_->Tip()) == expected; });
         return tip;
     }
+    // Keys go to the window that has the keyboard, which the window manager hands over in its own time
+    // after a click or to a window that has just opened: true once the window has it.
+    bool HasKeyboard(const QString& window)
+    {
+        return WaitUntil(
+            [&] { return program_->Ask(QStringLiteral("active")).value_or(QString()).startsWith(window); });
+    }
     // True once the window's command has ended its board exchanges and the window takes input again.
     bool CommandEnded(const QString& window)
     {
@@ -192,6 +199,7 @@ TEST_F(PersonTest, BoardWindowTakesInputAndClosesFromItsTitleBar)
     const QString before = studio.Text(kBoardWindow, registers);
     ASSERT_TRUE(before.contains(QStringLiteral("FREQ2"))) << before.toStdString();
     ASSERT_TRUE(ClickOn(kBoardWindow, QStringLiteral("name:edit6037")));
+    ASSERT_TRUE(HasKeyboard(kBoardWindow));
     X().Key("a", true);
     X().Type(QStringLiteral("2450"));
     X().Key("Return");
@@ -312,6 +320,7 @@ TEST_F(PersonTest, CalculationWindowOpensWithEnterBesideTheStudio)
     ASSERT_TRUE(WindowShows(kStudio));
     ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("tab:Vantrel\u00AE 04 DK")));
     ASSERT_TRUE(ClickOn(kStudio, QStringLiteral("row:Calculation Window - QX7302")));
+    ASSERT_TRUE(HasKeyboard(kStudio));
     X().Key("Return");
     ASSERT_TRUE(WindowShows(kCalcWindow)) << studio.Windows().join(u'|').toStdString();
     EXPECT_EQ(studio.Ask(QStringLiteral("rect\t") + kStudio + QStringLiteral("\tclass:CFileVersionsDlg")),
@@ -320,6 +329,7 @@ TEST_F(PersonTest, CalculationWindowOpensWithEnterBesideTheStudio)
     const QString registers = QStringLiteral("name:settingsCheck/class:QPlainTextEdit");
     const QString before = studio.Text(kCalcWindow, registers);
     ASSERT_TRUE(ClickOn(kCalcWindow, QStringLiteral("name:edit6037")));
+    ASSERT_TRUE(HasKeyboard(kCalcWindow));
     X().Key("a", true);
     X().Type(QStringLiteral("2420"));
     X().Key("Return");

@@ -413,6 +413,10 @@ QString Answer(const QString& line)
             }
         return QStringLiteral("none");
     }
+    if (what == u"active") {
+        const QWidget* active = QApplication::activeWindow();
+        return active ? active->windowTitle() : QString();
+    }
     if (what == u"tip") {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* tip = qobject_cast<CToolTipCtrlEx*>(top); tip && tip->isVisible())
