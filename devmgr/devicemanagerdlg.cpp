@@ -159,10 +159,16 @@ CDeviceManagerDlg::CDeviceManagerDlg(QWidget* parent)
     resize(900, 480);
     OnSelchangeTab();
     Layout();
+    vnt::RegisterMessageTarget(this);
     OnTimer(kDiscoveryTimer);
 }
 
-CDeviceManagerDlg::~CDeviceManagerDlg() = default;
+CDeviceManagerDlg::~CDeviceManagerDlg()
+{
+    // The worker touches no record or page; its pass ends within its own time-outs.
+    if (m_passWorker.joinable())
+        m_passWorker.join();
+}
 
 QString CDeviceManagerDlg::TabTip(int tab)
 {
@@ -186,33 +192,100 @@ void CDeviceManagerDlg::OnSelchangeTab()
     m_probe->Show(sel == m_probe->m_tabIndex);
 }
 
+struct CDeviceManagerDlg::DiscoveryPass {
+    // The EZ-USB boards of the previous pass, as the pass was started.
+    std::uint32_t knownEzUsb = 0;
+    std::uint32_t ezUsbMask = 0;
+    std::uint16_t kinds[32] = {};
+    CEzUsbBoardPage::PreparedBoards prepared;
+    std::array<CKoralEbInfo, 16> infos;
+    int count = 0;
+    std::array<KoralDeniedEb, 16> denied;
+    int deniedCount = 0;
+
+    // The pass's board exchanges, in the order the pages take their results.
+    void AskBoards()
+    {
+        ezUsbMask = CEzUsbBoardPage::FindBoards(kinds);
+        count = static_cast<int>(infos.size());
+        deniedCount = static_cast<int>(denied.size());
+        KoralEnumEbsEx(infos.data(), &count, KORAL_EBTYPE_ALL, denied.data(), &deniedCount);
+        for (std::uint32_t bit = 0; bit < 32; ++bit) {
+            const std::uint32_t b = 1u << bit;
+            if (!(ezUsbMask & b) || (knownEzUsb & b))
+                continue;
+            if (kinds[bit] == 0x6546)
+                prepared[bit] = CEzUsbBoardPage::PrepareBoard(CEzUsbBoardPage::kKindQx6546, static_cast<int>(bit));
+            else if (kinds[bit] == 0x6559)
+                prepared[bit] = CEzUsbBoardPage::PrepareBoard(CEzUsbBoardPage::kKindQx6559, static_cast<int>(bit));
+        }
+    }
+};
+
 void CDeviceManagerDlg::OnTimer(int id)
 {
     if (id != kDiscoveryTimer)
         return;
-    std::uint16_t kinds[32] = {};
-    const std::uint32_t mask = CEzUsbBoardPage::FindBoards(kinds);
-    auto infos = std::make_unique<std::array<CKoralEbInfo, 16>>();
-    int count = static_cast<int>(infos->size());
-    std::array<KoralDeniedEb, 16> denied;
-    int deniedCount = static_cast<int>(denied.size());
-    KoralEnumEbsEx(infos->data(), &count, KORAL_EBTYPE_ALL, denied.data(), &deniedCount);
-    m_usb->Discover(infos->data(), count, denied.data(), deniedCount);
-    m_probe->RefreshList();
-    ApplyEzUsbPresence(mask, kinds);
+    // One pass at a time: changes seen while a pass runs are all taken by one pass after it.
+    if (m_passRunning) {
+        m_passAgain = true;
+        return;
+    }
+    StartDiscoveryPass();
 }
 
-void CDeviceManagerDlg::ApplyEzUsbPresence(std::uint32_t mask, const std::uint16_t kinds[32])
+void CDeviceManagerDlg::StartDiscoveryPass()
+{
+    m_passRunning = true;
+    m_passAgain = false;
+    ++m_passesStarted;
+    m_pass = std::make_unique<DiscoveryPass>();
+    m_pass->knownEzUsb = m_ezUsbMask;
+    m_passWorker = std::thread([this, pass = m_pass.get()] {
+        pass->AskBoards();
+        vnt::PostMessage(this, UWM_DISCOVERY_DONE, 0, 0);
+    });
+}
+
+void CDeviceManagerDlg::DiscoveryPassDone()
+{
+    if (!m_passRunning)
+        return;
+    // The worker has posted its last word: the join waits for its return only.
+    m_passWorker.join();
+    const std::unique_ptr<DiscoveryPass> pass = std::move(m_pass);
+    const std::uint32_t number = m_passesStarted;
+    m_usb->Discover(pass->infos.data(), pass->count, pass->denied.data(), pass->deniedCount);
+    m_probe->RefreshList();
+    ApplyEzUsbPresence(pass->ezUsbMask, pass->kinds, &pass->prepared);
+    m_passesApplied = number;
+    m_passRunning = false;
+    if (m_passAgain)
+        StartDiscoveryPass();
+}
+
+bool CDeviceManagerDlg::event(QEvent* e)
+{
+    if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e); m && m->msg == UWM_DISCOVERY_DONE) {
+        DiscoveryPassDone();
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void CDeviceManagerDlg::ApplyEzUsbPresence(std::uint32_t mask, const std::uint16_t kinds[32],
+                                           const CEzUsbBoardPage::PreparedBoards* prepared)
 {
     if (mask == m_ezUsbMask)
         return;
     for (std::uint32_t bit = 0; bit < 32; ++bit) {
         const std::uint32_t b = 1u << bit;
         if ((mask & b) && !(m_ezUsbMask & b)) {
+            const CEzUsbBoardPage::BoardCells* cells = prepared && (*prepared)[bit] ? &*(*prepared)[bit] : nullptr;
             if (kinds[bit] == 0x6546)
-                m_ezUsb->AddDevice(bit, 0, 0);
+                m_ezUsb->AddDevice(bit, 0, CEzUsbBoardPage::kKindQx6546, cells);
             else if (kinds[bit] == 0x6559)
-                m_ezUsb->AddDevice(bit, 0, 1);
+                m_ezUsb->AddDevice(bit, 0, CEzUsbBoardPage::kKindQx6559, cells);
             m_ezUsbMask |= b;
         } else if (!(mask & b) && (m_ezUsbMask & b)) {
             if (vnt_dlg_data_t* r = m_ezUsb->FindRecord(bit))

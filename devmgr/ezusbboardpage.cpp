@@ -127,7 +127,8 @@ std::vector<vnt_dlg_data_t*> CEzUsbBoardPage::Records() const
     return m_records.All();
 }
 
-vnt_dlg_data_t* CEzUsbBoardPage::AddDevice(std::uint32_t boardNumber, std::uint32_t calcOnly, std::uint32_t kind)
+vnt_dlg_data_t* CEzUsbBoardPage::AddDevice(std::uint32_t boardNumber, std::uint32_t calcOnly, std::uint32_t kind,
+                                           const BoardCells* prepared)
 {
     auto owned = std::make_unique<vnt_dlg_data_t>();
     vnt_dlg_data_t* record = owned.get();
@@ -136,23 +137,33 @@ vnt_dlg_data_t* CEzUsbBoardPage::AddDevice(std::uint32_t boardNumber, std::uint3
     record->chipId = kind;
     record->hHostWnd = this;
     const std::uint32_t key = m_records.Add(std::move(owned));
-    if (!calcOnly)
-        PrepareMemoryMap(record);
+    if (!calcOnly && !prepared && KindOf(record))
+        PrepareMemoryMap(kind, BoardOf(record));
     const int count = m_list->GetItemCount();
     const int row =
         m_list->InsertItem(QStringLiteral("New Device"),
                            boardNumber < static_cast<std::uint32_t>(count) ? static_cast<int>(boardNumber) : -1);
     m_list->SetItemData(key, row);
-    LogDeviceEvent(record, true);
+    if (prepared && !calcOnly && KindOf(record)) {
+        LogDeviceEvent(record, false);
+        ShowBoardCells(record, row, *prepared);
+    } else {
+        LogDeviceEvent(record, true);
+    }
     return record;
 }
 
-void CEzUsbBoardPage::PrepareMemoryMap(const vnt_dlg_data_t* record)
+CEzUsbBoardPage::BoardCells CEzUsbBoardPage::PrepareBoard(std::uint32_t kind, int board)
 {
-    const Kind* kind = KindOf(record);
-    if (!kind)
-        return;
-    const int board = BoardOf(record);
+    if (kind > kKindQx6559)
+        return BoardCells{};
+    PrepareMemoryMap(kind, board);
+    return ReadBoard(kind, board);
+}
+
+void CEzUsbBoardPage::PrepareMemoryMap(std::uint32_t kindIndex, int board)
+{
+    const Kind* kind = &kKinds[kindIndex];
     QX6546WriteMemMap(&kind->emSelect, kEmSelect, 1, board);
     // Only a byte that was read is written back.
     std::uint8_t pins = 0;

@@ -8,9 +8,11 @@
 // library for its time-outs); the page takes no input meanwhile and shows the result when the
 // worker's message arrives.
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,16 +36,32 @@ public:
     // Posted by the load worker when its load and refresh have ended.
     static constexpr unsigned UWM_EZUSB_LOADED = vnt::WM_USER + 200;
 
+    // What a full refresh reads from a board.
+    struct BoardCells {
+        bool alive = false;
+        std::uint16_t productId = 0;
+        std::uint8_t fpgaId = 0;
+        std::uint32_t manfHigh = 0;
+        std::uint32_t manfLow = 0;
+    };
+    // New boards prepared away from the page, by board number.
+    using PreparedBoards = std::array<std::optional<BoardCells>, 32>;
+
     explicit CEzUsbBoardPage(QWidget* parent = nullptr);
     ~CEzUsbBoardPage() override;
 
     // The EZ-USB boards present: bit i of the result set = board number i, kinds[i] its kind
     // (0x6546 or 0x6559).
     static std::uint32_t FindBoards(std::uint16_t kinds[32]);
+    // A new board's exchanges, on whichever thread runs them: its memory map set up for the plug-in
+    // kind, then the full refresh's reads, which AddDevice shows.
+    static BoardCells PrepareBoard(std::uint32_t kind, int board);
 
     // Adds a record (and its row) for a board number (0xFFFFFFFF: a calculation entry) and plug-in
-    // kind; a board's memory map is prepared for its kind first.
-    vnt_dlg_data_t* AddDevice(std::uint32_t boardNumber, std::uint32_t calcOnly, std::uint32_t kind);
+    // kind; a board's memory map is prepared for its kind first, unless `prepared` gives what
+    // PrepareBoard found for it.
+    vnt_dlg_data_t* AddDevice(std::uint32_t boardNumber, std::uint32_t calcOnly, std::uint32_t kind,
+                              const BoardCells* prepared = nullptr);
     // Writes the status cell for the record's state; `full` also reads the board into its cells.
     void LogDeviceEvent(vnt_dlg_data_t* record, bool full);
     void RemoveDevice(vnt_dlg_data_t* record);
@@ -85,14 +103,6 @@ protected:
     QSize minimumSizeHint() const override;
 
 private:
-    // What a full refresh reads from a board.
-    struct BoardCells {
-        bool alive = false;
-        std::uint16_t productId = 0;
-        std::uint8_t fpgaId = 0;
-        std::uint32_t manfHigh = 0;
-        std::uint32_t manfLow = 0;
-    };
     // What the worker does: a load and the refresh after it, or the refresh of a re-attach.
     enum class BoardStep { UsbFirmware, Fpga, ReAttach };
     // A step on the worker: what it was given and, once its message has arrived, what it found.
@@ -103,7 +113,7 @@ private:
         BoardCells cells;
     };
 
-    void PrepareMemoryMap(const vnt_dlg_data_t* record);
+    static void PrepareMemoryMap(std::uint32_t kind, int board);
     // The full refresh's exchanges, on whichever thread runs them; the cells are shown apart.
     static BoardCells ReadBoard(std::uint32_t kind, int board);
     void ShowBoardCells(const vnt_dlg_data_t* record, int row, const BoardCells& cells);

@@ -129,6 +129,10 @@ public:
 
     void AddFault(const SimFault& fault);
     void ClearFaults();
+    // While held the board answers nothing, as one that has stopped answering keeps its caller
+    // waiting for its time-out (WireTime::Hold); HeldCalls are the exchanges waiting now.
+    void Hold(bool held) { wire_.Hold(held); }
+    int HeldCalls() const { return wire_.Waiting(); }
 
     std::vector<LoggedRequest> Requests() const;
     std::vector<LoggedBulk> BulkLog() const;

@@ -14,6 +14,7 @@
 #include "devmgr/devicemanagerdlg.h"
 #include "devmgr/usbboardpage.h"
 #include "framework/controls/listctrlex.h"
+#include "platform/devicechange.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "tests/boards/simfixture.h"
@@ -44,13 +45,29 @@ protected:
         SimBoardsTest::TearDown();
     }
 
+    // The dialog once the pages have taken its first discovery pass.
     CDeviceManagerDlg* MakeDialog()
     {
         dlg_ = std::make_unique<CDeviceManagerDlg>();
         Page()->SetPluginFolder(pluginDir_.string());
+        EXPECT_TRUE(DiscoveryTaken(0));
         return dlg_.get();
     }
     CUsbBoardPage* Page() const { return dlg_->UsbBoardPage(); }
+
+    // Runs the event loop until a discovery pass started after the `passes`th has been taken by the
+    // pages and no other is under way or asked for.
+    bool DiscoveryTaken(std::uint32_t passes) const
+    {
+        return Pump([&] { return dlg_->DiscoveryPassesApplied() > passes && dlg_->DiscoveryIdle(); });
+    }
+    // Raises a device change and waits until a pass that began after it has been taken.
+    bool DeviceChangeNotifierRaiseAndWait() const
+    {
+        const std::uint32_t passes = dlg_->DiscoveryPassesStarted();
+        DeviceChangeNotifier::Raise();
+        return DiscoveryTaken(passes);
+    }
 
     // Runs the event loop until `done` holds (at most `maxMs` of wall time, generous for a loaded
     // machine); returns `done()`.

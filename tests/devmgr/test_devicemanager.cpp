@@ -179,6 +179,23 @@ TEST_F(DevMgrTest, EzUsbBoardsComeAndGoWithThePresenceMask)
     EXPECT_EQ(ez->FindRecord(3), nullptr);
 }
 
+// The studio ends while a discovery pass waits for a board that does not answer: the dialog waits
+// for the pass, and what the pass found reaches no page once the dialog is gone.
+TEST_F(DevMgrTest, EndingWhileAPassWaitsForABoard)
+{
+    auto board = AddBoard(0x7302, 0x7302, 1, 0x0400, 5);
+    auto* dlg = MakeDialog();
+    ASSERT_NE(Page()->FindRecord(1), nullptr);
+    board->Hold(true);
+    dlg->OnDeviceChange();
+    ASSERT_TRUE(Pump([&] { return board->HeldCalls() > 0; }));
+    EXPECT_FALSE(dlg->DiscoveryIdle());
+    board->Hold(false);
+    dlg_.reset();
+    EXPECT_EQ(board->HeldCalls(), 0);
+    Pump([] { return false; }, 50);
+}
+
 TEST_F(DevMgrTest, RendersWithSimulatedBoards)
 {
     AddBoard(0x7302, 0x7302, 1, 0x0400, 5);

@@ -28,14 +28,6 @@ QStringList Received(vnt_dlg_data_t* r)
     return r->pDialog ? r->pDialog->property("received").toStringList() : QStringList();
 }
 
-// Runs a discovery pass as a device change does, and lets it finish.
-void DeviceChangeNotifierRaiseAndWait()
-{
-    vnt::DeviceChangeNotifier::Raise();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 TEST_F(DevMgrTest, CalculationEntriesAloneWithoutBoards)
@@ -175,7 +167,7 @@ TEST_F(DevMgrTest, BoardWithoutPermissionIsListedAsSuchAndSaysWhy)
     auto board = AddBoard(0x7302, 0x7302, 1);
     AddBoard(0x7302, 0x7302, 2);
     board->AddFault({vnt::sim::FaultWhere::Open, -1, 0, -1, vnt::sim::FaultAction::Error, vnt::usb::kErrAccessDenied});
-    DeviceChangeNotifierRaiseAndWait();
+    ASSERT_TRUE(DeviceChangeNotifierRaiseAndWait());
     ASSERT_TRUE(Pump([&] { return Page()->FindRecord(1) && Page()->FindRecord(2); }));
     vnt_dlg_data_t* r = Page()->FindRecord(1);
     EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)),
@@ -478,7 +470,7 @@ TEST_F(DevMgrTest, ReattachThatCannotOpenTheBoardLeavesTheWindowLost)
     for (const Case& c : cases) {
         board->SetFirmware(0x0400, c.fwRev);
         board->ClearLog();
-        DeviceChangeNotifierRaiseAndWait();
+        ASSERT_TRUE(DeviceChangeNotifierRaiseAndWait());
         vnt_dlg_data_t* fresh = Page()->FindRecord(1);
         ASSERT_NE(fresh, nullptr) << c.what;
         vnt::ui::Script script;
@@ -499,7 +491,7 @@ TEST_F(DevMgrTest, ReattachThatCannotOpenTheBoardLeavesTheWindowLost)
         Page()->WaitForUpdates();
         EXPECT_EQ(!board->WrittenPages().empty(), c.updated) << c.what;
         ASSERT_TRUE(Pump([&] { return board->IsPresent(); }));
-        DeviceChangeNotifierRaiseAndWait();
+        ASSERT_TRUE(DeviceChangeNotifierRaiseAndWait());
     }
     // The window was never told to go on without a board.
     EXPECT_EQ(Received(r), QStringList({"lost"}));
@@ -578,14 +570,14 @@ TEST_F(DevMgrTest, BoardAnsweringAsAnotherChipBetweenTwoPasses)
     vnt_dlg_data_t* r = Page()->FindRecord(1);
     EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)), "No chip - new device\t0x0001\t0x0400 (0x0001)");
     board->SetChipId(0x7302);
-    DeviceChangeNotifierRaiseAndWait();
+    ASSERT_TRUE(DeviceChangeNotifierRaiseAndWait());
     EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)), "QX7302 - new device\t0x0001\t0x0400 (0x0001)");
 
     Page()->List04()->SetCurSel(Page()->RowOfRecord(r));
     Page()->OnStart();
     ASSERT_TRUE(Pump([&] { return r->pDialog != nullptr; }));
     board->SetChipId(0);
-    DeviceChangeNotifierRaiseAndWait();
+    ASSERT_TRUE(DeviceChangeNotifierRaiseAndWait());
     EXPECT_EQ(r->state.load(), VNT_STATE_OPEN);
     EXPECT_EQ(r->ebInfo.chipId, 0x7302);
     EXPECT_EQ(Page()->List04()->GetItemText(Page()->RowOfRecord(r)),

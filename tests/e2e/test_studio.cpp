@@ -1,5 +1,6 @@
 // The studio end to end: the device manager discovers simulated boards and opens the real reference
 // plug-in's windows on them; what a user does in a window reaches the simulated chips.
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -221,6 +222,74 @@ TEST_F(StudioTest, EndingTheStudioWithAWindowOpenFreesTheBoard)
     CKoralEbInfo again = info;
     std::unique_ptr<CKoralEb> eb(KoralOpenEb(&again, 0));
     EXPECT_NE(eb, nullptr);
+}
+
+// A board that stops answering keeps only the discovery pass waiting: a device change returns at
+// once, the device list takes a click, another board's window writes its chip, and what the pass
+// found shows once the board answers again.
+TEST_F(StudioTest, ABoardThatDoesNotAnswerHoldsNoWindowDuringDiscovery)
+{
+    auto* dlg = MakeDialog();
+    dlg->show();
+    auto silent = AddBoard(0x7302, 0x7302, 1, 0x0400, 1);
+    auto working = AddBoard(0x7302, 0x8203, 2, 0x0400, 1);
+    vnt_dlg_data_t* held = Listed(1);
+    vnt_dlg_data_t* other = Listed(2);
+    ASSERT_TRUE(held && other);
+    QWidget* heldWindow = Start(held);
+    QWidget* window = Start(other);
+    ASSERT_TRUE(heldWindow && window);
+    CRegisterViewPage* view = ShowRegisterView(window);
+    ASSERT_NE(view, nullptr);
+    CRegisterRow* bar = view->Bar(0);
+    ASSERT_TRUE(bar && bar->GetSelectedHeader());
+    const auto address = static_cast<std::uint8_t>(bar->GetSelectedHeader()->hi);
+    ASSERT_TRUE(Pump([&] { return dlg->DiscoveryIdle(); }));
+
+    Page()->List04()->SetCurSel(Page()->RowOfRecord(held));
+    silent->Hold(true);
+    // A failed step still lets the board answer, so the dialog's end does not wait for it.
+    const std::unique_ptr<void, std::function<void(void*)>> answerAgain(silent.get(),
+                                                                        [&](void*) { silent->Hold(false); });
+    const std::uint32_t passes = dlg->DiscoveryPassesStarted();
+    auto added = AddBoard(0x7302, 0x7302, 3, 0x0400, 1);
+    dlg->OnDeviceChange();
+    ASSERT_TRUE(Pump([&] { return silent->HeldCalls() > 0; })) << "the pass asked the board on the GUI thread";
+    // Changes seen meanwhile are taken by one more pass.
+    dlg->OnDeviceChange();
+    dlg->OnDeviceChange();
+
+    CListCtrlEx* list = Page()->List04();
+    const int row = Page()->RowOfRecord(other);
+    ASSERT_NE(list->GetCurSel(), row);
+    const QPointF at = list->CellRect(row, 0).center();
+    const QPointF global = list->viewport()->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &click);
+    }
+    EXPECT_EQ(list->GetCurSel(), row);
+
+    bar->ValueEdit()->setText(QStringLiteral("C3"));
+    bar->WriteButton()->click();
+    ASSERT_TRUE(Pump([] { return vnt::test::WindowJobsIdle(); }));
+    EXPECT_EQ(Radio(working).Register(address), 0xC3);
+    EXPECT_GT(silent->HeldCalls(), 0);
+    EXPECT_EQ(Page()->FindRecord(3), nullptr);
+
+    silent->Hold(false);
+    ASSERT_TRUE(Pump([&] { return dlg->DiscoveryPassesApplied() > passes && dlg->DiscoveryIdle(); }));
+    vnt_dlg_data_t* fresh = Page()->FindRecord(3);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(list->GetItemText(Page()->RowOfRecord(fresh)), "QX7302 - new device\t0x0003\t0x0400 (0x0001)");
+    EXPECT_EQ(dlg->DiscoveryPassesStarted(), passes + 2);
+    EXPECT_EQ(held->state.load(), VNT_STATE_OPEN);
+    EXPECT_EQ(script_->Messages(), QStringList());
+
+    heldWindow->close();
+    window->close();
+    ASSERT_TRUE(Pump([&] { return !held->pDialog && !other->pDialog; }));
 }
 
 // A board pulled out while its window's receive test waits: the test ends, the window shows no

@@ -55,6 +55,12 @@ bool WaitFor(Pred done)
     return done();
 }
 
+// A discovery pass started after the `passes`th has been taken by the pages, and none follows.
+bool PassTaken(const CDeviceManagerDlg& dlg, std::uint32_t passes)
+{
+    return WaitFor([&] { return dlg.DiscoveryPassesApplied() > passes && dlg.DiscoveryIdle(); });
+}
+
 std::string WriteFile(const std::string& name, const std::string& content)
 {
     const auto path = vnt::test::FreshDir("ezusbpage_" + name) / name;
@@ -513,6 +519,7 @@ TEST_F(EzUsbPageTest, DiscoveryOfTheMainDialogFollowsTheBoards)
     {
         CDeviceManagerDlg dlg;
         CEzUsbBoardPage* ez = dlg.EzUsbBoardPage();
+        ASSERT_TRUE(PassTaken(dlg, 0));
         ASSERT_EQ(ez->List()->GetItemCount(), 5);
         EXPECT_EQ(Cells(*ez, 0)[0], QStringLiteral("0 - New Device - QX6546"));
         EXPECT_EQ(Cells(*ez, 3)[0], QStringLiteral("Load USB firmware!"));
@@ -527,9 +534,58 @@ TEST_F(EzUsbPageTest, DiscoveryOfTheMainDialogFollowsTheBoards)
         dlg.hide();
 
         SimEzUsbBus::Instance().Remove(0);
+        const std::uint32_t passes = dlg.DiscoveryPassesStarted();
         dlg.OnDeviceChange();
+        ASSERT_TRUE(PassTaken(dlg, passes));
         EXPECT_EQ(ez->List()->GetItemCount(), 4);
         EXPECT_EQ(ez->FindRecord(0), nullptr);
+    }
+    vnt::sim::UseSimulator(false);
+}
+
+// A new board that does not answer keeps only the discovery pass waiting: a device change returns
+// at once, another window still takes a click and reaches its own board, and the board's row shows
+// what its preparation read once it answers.
+TEST_F(EzUsbPageTest, DiscoveryWaitsForANewBoardOffTheGuiThread)
+{
+    vnt::sim::SimBus::Instance().Clear();
+    vnt::sim::UseSimulator(true);
+    auto otherBoard = Board(9, 0x6546);
+    QWidget other;
+    auto* box = new QCheckBox(QStringLiteral("other"), &other);
+    QObject::connect(box, &QCheckBox::clicked, [box] {
+        const std::uint8_t value = box->isChecked() ? 0x5A : 0xA5;
+        QX6546WriteMemMap(&value, 0x3010, 1, 9);
+    });
+    other.show();
+    const vnt::test::WorkingWindow working{&other, box, otherBoard.get(), 0x3010};
+    {
+        CDeviceManagerDlg dlg;
+        CEzUsbBoardPage* ez = dlg.EzUsbBoardPage();
+        ASSERT_TRUE(PassTaken(dlg, 0));
+        ASSERT_NE(ez->FindRecord(9), nullptr);
+
+        auto board = Board(6, 0x6559);
+        board->SetMemory(0x300D, 0x11);
+        board->Hold(true);
+        const std::uint32_t passes = dlg.DiscoveryPassesStarted();
+        dlg.OnDeviceChange();
+        ASSERT_TRUE(WaitFor([&] { return board->HeldCalls() == 1; })) << "the pass ran on the GUI thread";
+        EXPECT_TRUE(vnt::test::TakesAClick(working));
+        EXPECT_EQ(board->HeldCalls(), 1);
+        EXPECT_EQ(ez->FindRecord(6), nullptr);
+
+        board->Hold(false);
+        ASSERT_TRUE(PassTaken(dlg, passes));
+        const vnt_dlg_data_t* r = ez->FindRecord(6);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->chipId, CEzUsbBoardPage::kKindQx6559);
+        EXPECT_EQ(Cells(*ez, ez->RowOfRecord(r)),
+                  QStringList({"6 - New Device - QX6559", "0x6559", "0x42", "0x00002033"}));
+        // The memory map set up for its kind.
+        EXPECT_EQ(board->Memory(0x3000), 0x08);
+        EXPECT_EQ(board->Memory(0x300D), 0xD1);
+        EXPECT_EQ(board->Memory(0x300B), 6);
     }
     vnt::sim::UseSimulator(false);
 }
