@@ -3,7 +3,9 @@
 // opens its window, a QX7318 and a sub-GHz one; a debug interface unplugged at its reset is
 // reported and the window closes; a lost board comes back to its window.
 #include <QTabWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "sim/soc/simsoc.h"
 #include "tests/e2e/studiofixture.h"
@@ -93,9 +95,14 @@ TEST_F(RadioSocStudioTest, ADebugInterfaceUnpluggedAtItsResetIsReportedAndTheWin
     EXPECT_EQ(script_->Messages().front(),
               QStringLiteral("Problem with communication between PC and Vantrel05EB!\nRestart Vantrel05EB!.\nSee user "
                              "manual for detailed description."));
-    // The host saw the window open and close.
-    ASSERT_TRUE(Pump([&] { return a->state.load() != VNT_STATE_OPEN && a->pDialog == nullptr; }));
-    EXPECT_NE(a->state.load(), VNT_STATE_OPEN);
+    // The host saw the window open and close. The board is gone, so a discovery pass that follows
+    // the close frees the record: it is only read while the page still has it.
+    ASSERT_TRUE(Pump([&] {
+        const std::vector<vnt_dlg_data_t*> records = Page()->Records();
+        if (std::find(records.begin(), records.end(), a) == records.end())
+            return true;
+        return a->state.load() != VNT_STATE_OPEN && a->pDialog == nullptr;
+    }));
 }
 
 TEST_F(RadioSocStudioTest, ALostBoardComesBackToItsWindow)
