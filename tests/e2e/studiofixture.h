@@ -72,10 +72,11 @@ protected:
         return -1;
     }
 
-    // Discovery has listed the board of the device id; its record.
+    // Discovery has listed the board of the device id and no pass runs or is asked for (a pass asks
+    // every board); its record.
     vnt_dlg_data_t* Listed(std::uint32_t deviceId)
     {
-        EXPECT_TRUE(Pump([&] { return Page()->FindRecord(deviceId) != nullptr; }));
+        EXPECT_TRUE(Pump([&] { return Page()->FindRecord(deviceId) != nullptr && dlg_->DiscoveryIdle(); }));
         return Page()->FindRecord(deviceId);
     }
 

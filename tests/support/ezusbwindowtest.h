@@ -78,7 +78,7 @@ protected:
     void MakeDialog() { dlg_ = std::make_unique<CDeviceManagerDlg>(); }
     vnt_dlg_data_t* Listed(std::uint32_t number)
     {
-        EXPECT_TRUE(Pump([&] { return Page()->FindRecord(number) != nullptr; }));
+        EXPECT_TRUE(Pump([&] { return Page()->FindRecord(number) != nullptr && dlg_->DiscoveryIdle(); }));
         return Page()->FindRecord(number);
     }
     // The calculation entry of the kind.

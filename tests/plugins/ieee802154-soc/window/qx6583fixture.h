@@ -94,7 +94,7 @@ protected:
 
     vnt_dlg_data_t* Listed(std::uint32_t number)
     {
-        EXPECT_TRUE(Pump([&] { return Page()->FindRecord(number) != nullptr; }));
+        EXPECT_TRUE(Pump([&] { return Page()->FindRecord(number) != nullptr && dlg_->DiscoveryIdle(); }));
         return Page()->FindRecord(number);
     }
     vnt_dlg_data_t* CalculationEntry(std::uint16_t chip) const

@@ -72,7 +72,7 @@ protected:
         dlg_ = std::make_unique<CDeviceManagerDlg>();
         CEzUsbBoardPage* page = dlg_->EzUsbBoardPage();
         page->SetPluginFolder(VANTREL_KIT_TESTFAMILY_DIR);
-        EXPECT_TRUE(Pump([&] { return page->FindRecord(number) != nullptr; }));
+        EXPECT_TRUE(Pump([&] { return page->FindRecord(number) != nullptr && dlg_->DiscoveryIdle(); }));
         record_ = page->FindRecord(number);
         if (!record_)
             return nullptr;
