@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "launchers/tornel/tornellauncher.h"
-#include "platform/messages.h"
 #include "platform/termination.h"
 #include "sim/simbus.h"
 
@@ -30,11 +29,8 @@ int main(int argc, char** argv)
     vnt::sim::InstallFromEnvironment();
 
     CTornelLauncherDlg dlg(ParseTornelLauncherArgs(args));
-    // Asked to end from outside, the plug-in's window closes as by its close box; the launcher ends
-    // when the plug-in says it has exited.
-    vnt::OnTerminationRequest(&dlg, [&dlg] {
-        if (QWidget* window = dlg.Record().pDialog)
-            vnt::PostMessage(window, 0x10 /* WM_CLOSE */, 0, 0);
-    });
+    // Asked to end from outside, the plug-in's window closes as by its close box (now, or once it is
+    // open); the launcher ends when the plug-in says it has exited.
+    vnt::OnTerminationRequest(&dlg, [&dlg] { dlg.RequestEnd(); });
     return dlg.Run();
 }

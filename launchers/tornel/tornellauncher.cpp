@@ -133,6 +133,8 @@ int CTornelLauncherDlg::Run()
 
 void CTornelLauncherDlg::OnLaunchPlugin()
 {
+    if (m_ended)
+        return;
     // Without the plug-in the launcher only reports it and stays open until the user closes it.
     m_library = vnt::PluginLibrary::Load(m_pluginFile, nullptr, m_pluginFolder);
     if (!m_library) {
@@ -201,6 +203,13 @@ void CTornelLauncherDlg::done(int r)
     QDialog::done(r);
 }
 
+void CTornelLauncherDlg::RequestEnd()
+{
+    // A window still being built is closed once it says it is open.
+    m_endRequested = true;
+    done(QDialog::Accepted);
+}
+
 bool CTornelLauncherDlg::event(QEvent* e)
 {
     if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
@@ -212,8 +221,11 @@ bool CTornelLauncherDlg::event(QEvent* e)
             m_received.emplace_back(m->msg, static_cast<long long>(m->lParam));
             if (m->msg == UWM_PLUGIN_EXITED)
                 PluginExited();
-            else if (RecordFromWParam(m->wParam) == &m_record)
+            else if (RecordFromWParam(m->wParam) == &m_record) {
                 m_record.state = static_cast<std::uint32_t>(m->lParam);
+                if (m_endRequested && m->lParam == VNT_STATE_OPEN && m_record.pDialog)
+                    m_record.pDialog->close();
+            }
             return true;
         }
     }

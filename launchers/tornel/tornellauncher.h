@@ -48,6 +48,9 @@ public:
     int Run();
 
     void done(int r) override;
+    // Asked to end from outside: as closing the launcher, and a plug-in window still being built is
+    // closed as soon as it is open; asked before the plug-in is started, the launcher ends at once.
+    void RequestEnd();
 
     vnt_dlg_data_t& Record() { return m_record; }
     // The plug-in messages received, in order (message, lParam).
@@ -74,5 +77,6 @@ private:
     std::unique_ptr<vnt::PluginLibrary> m_library;
     std::vector<std::pair<unsigned, long long>> m_received;
     bool m_ended = false;
+    bool m_endRequested = false;
     int m_exitCode = 0;
 };

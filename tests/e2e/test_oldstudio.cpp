@@ -3,10 +3,12 @@
 // library's guard, says nothing on its error output and ends with code 0 when asked.
 #include <QListWidget>
 #include <QStringList>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 #include "devmgr/legacypages.h"
@@ -66,8 +68,13 @@ void RunStarted(const Started& s, const std::string& dirName)
         std::ofstream(root / "XDG_CONFIG_HOME" / "Corvane" / "Vantrel Studio.conf")
             << "[Settings]\nDeviceDefault=" << s.deviceDefault << "\n";
     };
+    // The studio takes the port's guard while it starts, which a loaded machine may not have
+    // finished in the program's first two seconds.
     const auto whileUp = [&guardHeld](const std::filesystem::path& root) {
-        guardHeld = LockHeldElsewhere(root, "Brelund%20parallel%20port%20utility%20DLL.lock");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(guardHeld = LockHeldElsewhere(root, "Brelund%20parallel%20port%20utility%20DLL.lock")) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     };
     const vnt::test::ProgramRun run =
         vnt::test::RunFor(QStringLiteral("VNTS"), s.args, QStringLiteral("lpt1/847"), dirName, prepare, whileUp);

@@ -8,6 +8,7 @@
 
 #include "boards/probe/toraleb.h"
 #include "launchers/tornel/tornellauncher.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/userdialogs.h"
 #include "sim/probe/simprobe.h"
@@ -56,6 +57,20 @@ public:
         : CTornelLauncherDlg(ParseTornelLauncherArgs(args))
     {
         SetPlugin(file, startExport, vnt::paths::ProgramDir().string());
+    }
+    // Asks the launcher to end right after it has started the plug-in, before the plug-in's window
+    // is built.
+    bool endOnceLaunched = false;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e);
+        const bool launch = m && m->msg == UWM_LAUNCH_PLUGIN;
+        const bool handled = CTornelLauncherDlg::event(e);
+        if (launch && endOnceLaunched)
+            RequestEnd();
+        return handled;
     }
 };
 
@@ -150,6 +165,48 @@ TEST_F(TornelLauncher, ClosingTheLauncherClosesThePluginWindowFirst)
     EXPECT_EQ(launcher.Record().pThread, nullptr);
     EXPECT_EQ(launcher.Record().pDialog, nullptr);
     EXPECT_EQ(ToralIsPortInUse(5), 0);
+}
+
+// A request to end from outside (the program's termination signal) ends the launcher with exit
+// code 0 whenever it comes: before the plug-in is started, while its window is being built, or once
+// the window is open; the board is let go each time.
+TEST_F(TornelLauncher, RequestToEndFromOutsideEndsTheLauncherWheneverItComes)
+{
+    enum class When { BeforeTheStart, WhileTheWindowIsBuilt, OnceTheWindowIsOpen };
+    for (When when : {When::BeforeTheStart, When::WhileTheWindowIsBuilt, When::OnceTheWindowIsOpen}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        TestLauncher launcher({"/chipid", "8217", "/pname", "COM5", "/dname", "QX583P2071"});
+        QTimer asker;
+        QObject::connect(&asker, &QTimer::timeout, [&] {
+            if (launcher.Record().pDialog && launcher.Record().state.load() == VNT_STATE_OPEN) {
+                asker.stop();
+                launcher.RequestEnd();
+            }
+        });
+        if (when == When::BeforeTheStart)
+            launcher.RequestEnd();
+        else if (when == When::WhileTheWindowIsBuilt)
+            launcher.endOnceLaunched = true;
+        else
+            asker.start(5);
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [&] {
+            ADD_FAILURE() << "the launcher did not end";
+            if (QWidget* w = launcher.Record().pDialog)
+                w->close();
+        });
+        giveUp.start(30000);
+        EXPECT_EQ(launcher.Run(), 0);
+        EXPECT_TRUE(giveUp.isActive());
+        EXPECT_EQ(launcher.Record().pThread, nullptr);
+        EXPECT_EQ(launcher.Record().pDialog, nullptr);
+        EXPECT_EQ(ToralIsPortInUse(5), 0);
+        if (when == When::BeforeTheStart)
+            EXPECT_TRUE(launcher.Received().empty()) << "no window was started";
+        else
+            EXPECT_EQ(launcher.Received().back(), std::make_pair(UWM_PLUGIN_EXITED, 0LL));
+    }
 }
 
 TEST_F(TornelLauncher, AboutItemOfTheContextMenuOpensTheAboutDialog)
