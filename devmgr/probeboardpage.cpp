@@ -417,8 +417,25 @@ void CProbeFwUpdateDlg::CollectInformation()
 {
     m_status->setText(QStringLiteral("Collecting information ..."));
     SetWaitCursor(true);
-    m_count = CProbeBoardPage::kMaxProbes;
-    const int result = ToralEnumEbs(&m_count, m_infos);
+    // No update starts and the dialog does not close until the listing is back.
+    m_busy = true;
+    m_listing = std::make_unique<Listing>();
+    m_listing->count = CProbeBoardPage::kMaxProbes;
+    m_worker = std::thread([this, listing = m_listing.get()] {
+        const int result = ToralEnumEbs(&listing->count, listing->infos);
+        vnt::PostMessage(this, UWM_FWUPD_LISTED, 0, result);
+    });
+}
+
+void CProbeFwUpdateDlg::ShowInformation(int result)
+{
+    if (!m_listing)
+        return;
+    m_worker.join();
+    m_busy = false;
+    m_count = std::clamp(m_listing->count, 0, CProbeBoardPage::kMaxProbes);
+    std::copy(m_listing->infos, m_listing->infos + m_count, m_infos);
+    m_listing.reset();
     if (result != TORAL_NEEDS_FW_UPDATE) {
         MessageBox(this, QStringLiteral("Unexpected Return Code"), kCaption);
         if (result == TORAL_COUNT_FAILED || result == TORAL_TOO_MANY)
@@ -514,6 +531,7 @@ bool CProbeFwUpdateDlg::event(QEvent* e)
     if (const vnt::WindowMessageEvent* m = vnt::AsWindowMessage(e)) {
         switch (m->msg) {
         case UWM_FWUPD_INFO: CollectInformation(); return true;
+        case UWM_FWUPD_LISTED: ShowInformation(static_cast<int>(m->lParam)); return true;
         case UWM_FWUPD_STARTED: {
             const auto index = static_cast<int>(m->wParam);
             if (index >= 0 && index < m_count)

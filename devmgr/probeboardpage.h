@@ -112,6 +112,7 @@ public:
     static constexpr unsigned UWM_FWUPD_FAILED = VNT_WM_APP + 502;
     static constexpr unsigned UWM_FWUPD_STARTED = VNT_WM_APP + 503;  // wParam: the probe's index
     static constexpr unsigned UWM_FWUPD_PROGRESS = VNT_WM_APP + 504; // wParam: percent
+    static constexpr unsigned UWM_FWUPD_LISTED = VNT_WM_APP + 505;   // lParam: the listing's result
 
     explicit CProbeFwUpdateDlg(QWidget* parent = nullptr);
     ~CProbeFwUpdateDlg() override;
@@ -133,7 +134,10 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // Lists the probes on the worker (the listing initialises every probe, which one that does not
+    // answer holds for its time-outs); ShowInformation takes the result on the dialog's thread.
     void CollectInformation();
+    void ShowInformation(int result);
     void NextProbe();
     void Finished(bool ok, int result);
     void SetWaitCursor(bool on);
@@ -145,6 +149,12 @@ private:
     QPushButton* m_done;
     CToralEbInfo m_infos[CProbeBoardPage::kMaxProbes];
     int m_count = 0;
+    // The worker's listing; read on the dialog's thread once the worker has been joined.
+    struct Listing {
+        CToralEbInfo infos[CProbeBoardPage::kMaxProbes];
+        int count = 0;
+    };
+    std::unique_ptr<Listing> m_listing;
     int m_index = 0;
     bool m_cancelled = true;
     bool m_busy = false;

@@ -335,6 +335,7 @@ void SimProbe::FailCall(const std::string& function, int nth)
 
 bool SimProbe::TakeFault(const std::string& function)
 {
+    wire_.Spend();
     std::lock_guard lock(mutex_);
     if (failFunction_ == "*")
         return true;

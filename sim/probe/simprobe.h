@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sim/chips/packetradio.h"
+#include "sim/wiretime.h"
 
 namespace vnt::sim {
 
@@ -127,6 +128,10 @@ public:
     void FailFirmwareUpdate(bool on) { failUpdate_ = on; }
     // Consumed by the library before every call: true when this call is to fail.
     bool TakeFault(const std::string& function);
+    // While held the probe answers no call, as one that has stopped answering keeps the library
+    // waiting (WireTime::Hold); HeldCalls are the calls waiting now.
+    void Hold(bool held) { wire_.Hold(held); }
+    int HeldCalls() const { return wire_.Waiting(); }
 
     void Record(SimProbeCall call);
     std::vector<SimProbeCall> Calls() const;
@@ -138,6 +143,7 @@ private:
     bool oldFirmware_;
     bool failUpdate_ = false;
     int updates_ = 0;
+    WireTime wire_;
     mutable std::mutex mutex_;
     std::string failFunction_;
     int failIn_ = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "boards/probe/toraleb.h"
 #include "devmgr/probeboardpage.h"
@@ -235,6 +236,32 @@ TEST_F(ProbePage, ProbeFirmwareUpdateThenRefresh)
     EXPECT_EQ(probe->FirmwareUpdates(), 1);
     ASSERT_TRUE(Pump([this] { return page.StatusText() == "1 connected device(s)"; }));
     EXPECT_EQ(Rows(page)[0], "QX583Px07x - new device\tCOM5\tQX583P2071");
+}
+
+// A probe that does not answer keeps only the update dialog's listing waiting: the dialog says it
+// collects and refuses Done meanwhile, and shows the count once the probe answers.
+TEST_F(ProbePage, UpdateDialogListsTheProbesOffTheGuiThread)
+{
+    auto answering = Add(4, true, true);
+    auto silent = Add(7, true, true);
+    silent->Hold(true);
+    CProbeFwUpdateDlg dlg(&page);
+    dlg.show();
+    {
+        // A failed step still lets the probe answer, so the dialog's end does not wait for it.
+        const std::unique_ptr<void, std::function<void(void*)>> answerAgain(silent.get(),
+                                                                            [&](void*) { silent->Hold(false); });
+        ASSERT_TRUE(Pump([&] { return silent->HeldCalls() > 0; })) << "the listing ran on the GUI thread";
+        EXPECT_EQ(dlg.StatusText(), "Collecting information ...");
+        dlg.DoneButton()->click();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_GT(silent->HeldCalls(), 0);
+    }
+    ASSERT_TRUE(Pump([&] { return dlg.StatusText() == "2 device(s) needs to be updated."; }));
+    EXPECT_FALSE(dlg.Busy());
+    dlg.DoneButton()->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(answering->FirmwareUpdates() + silent->FirmwareUpdates(), 0);
 }
 
 TEST_F(ProbePage, DoneBeforeUpdateEndsWithoutRefresh)
