@@ -19,13 +19,19 @@ inline bool StepHeldClock(const std::function<bool()>& done, const std::function
                           const std::function<void(std::uint32_t)>& advance, int steps = 200000,
                           std::uint32_t sliceMs = 10)
 {
-    // The event loop until pred holds; 30 s only matter when something is broken.
+    // The event loop until pred holds; 30 s only matter when something is broken. Once pred has
+    // held it is not asked again: readiness may lapse right after (a receiver told to stop leaves
+    // its read), and the step it allowed is still due.
     auto pump = [](const std::function<bool()>& pred) {
         QElapsedTimer t;
         t.start();
-        while (!pred() && t.elapsed() < 30000)
+        for (;;) {
+            if (pred())
+                return true;
+            if (t.elapsed() >= 30000)
+                return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-        return pred();
+        }
     };
     for (int i = 0; i < steps && !done(); ++i) {
         if (!pump([&] { return done() || ready(); }))

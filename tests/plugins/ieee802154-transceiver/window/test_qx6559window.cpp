@@ -804,6 +804,22 @@ TEST_F(Qx6559WindowTest, FramesSentByOneWindowAreCountedByTheOther)
     b->close();
 }
 
+// A step of the held clock is taken once readiness has held, though it lapses before the clock
+// moves (a receiver told to stop leaves its read); the exchange then goes on to its end.
+TEST(HeldClockSteps, AStepIsTakenWhenReadinessLapsesRightAfterItHeld)
+{
+    int asked = 0;
+    std::uint32_t moved = 0;
+    // Ready when first asked after each move, no longer when asked again.
+    const bool ended = vnt::test::StepHeldClock([&] { return moved >= 30; }, [&] { return asked++ == 0; },
+                                                [&](std::uint32_t ms) {
+                                                    moved += ms;
+                                                    asked = 0;
+                                                });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(moved, 30u);
+}
+
 // On two busy cores, a thousand frames on channel 18 (2440 MHz, not the chip's reset 2405 MHz) all
 // arrive, each window's start having written FSCTRL; from a sender on channel 19 none does. Frames
 // spoiled and lost on the way count exactly. The windows' clock moves only once the receiver has
