@@ -29,6 +29,9 @@ public:
     // it runs away from the window's thread while the window takes no input; false when it cannot
     // start because another sequence still runs.
     virtual bool RunSequence(std::function<void()> sequence, std::function<void()> done = {}) = 0;
+    // A stop's strobe, then `ended` on the window's thread: it follows a sequence or command that
+    // runs now, and the test ends even when the strobe cannot be sent.
+    virtual void RunStop(std::uint32_t strobe, std::function<void()> ended) = 0;
 
     // The Normal View: recalculation with the chip's optimised values and redisplay (which asks the
     // active test panel for its registers and preview); its register list (null while the

@@ -135,7 +135,7 @@ void CSimpleTestPanel::OnStop()
 {
     // The strobe waits for the board off the window's thread; the idle state shows once it is sent.
     ISimpleTestHost* host = host_;
-    RunChipSteps([host, strobe = idleStrobe_] { host->Strobe(strobe); }, [host] { host->SetUIState(kUiIdle); });
+    host->RunStop(idleStrobe_, [host] { host->SetUIState(kUiIdle); });
 }
 
 void CSimpleTestPanel::ShowPreviewText(const std::string& text)

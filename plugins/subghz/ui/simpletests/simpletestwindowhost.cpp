@@ -56,6 +56,11 @@ public:
     {
         return mainDlg_->Job()->Start(std::move(sequence), std::move(done));
     }
+    void RunStop(std::uint32_t strobe, std::function<void()> ended) override
+    {
+        mainDlg_->RunTestStop([strobe](CChipAccess& chip) { chip.Strobe(strobe); },
+                              [ended = std::move(ended)](bool) { ended(); });
+    }
 
     void RecalculateAndDisplay() override
     {

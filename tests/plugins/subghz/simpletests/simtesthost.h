@@ -92,6 +92,11 @@ public:
             done();
         return true;
     }
+    void RunStop(std::uint32_t strobe, std::function<void()> ended) override
+    {
+        Strobe(strobe);
+        ended();
+    }
     void RecalculateAndDisplay() override
     {
         ++recalculations;

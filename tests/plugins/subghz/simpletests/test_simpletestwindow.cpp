@@ -165,6 +165,24 @@ TEST_F(SimpleTestWindowTest, StopWaitsForABusyBoardWhileAnotherWindowTakesInput)
     other->close();
 }
 
+// Stop while another command has the window's job (here a read that waits for the board) follows
+// that command and then stops the test, instead of beeping and leaving the radio in RX.
+TEST_F(SimpleTestWindowTest, StopFollowsACommandThatHasTheWindowJob)
+{
+    Open(0x8214);
+    Start(rx);
+    ASSERT_EQ(Radio().MarcState(), State::Rx);
+    {
+        BoardHolder held(dlg->GetChipAccess());
+        ASSERT_TRUE(dlg->RunRegisterCommand({}, {}, true));
+        rx->StopButton()->click();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return dlg->GetUIState() == 1 && !dlg->Job()->Running(); }));
+    EXPECT_EQ(Radio().MarcState(), State::Idle);
+    EXPECT_EQ(script->Beeps(), 0);
+    EXPECT_TRUE(rx->StartButton()->isEnabled());
+}
+
 TEST_F(SimpleTestWindowTest, CloseDuringTheStartSequenceFollowsItsEnd)
 {
     Open(0x8203);
