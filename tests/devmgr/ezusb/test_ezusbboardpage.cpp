@@ -68,6 +68,21 @@ std::string WriteFile(const std::string& name, const std::string& content)
     return path.string();
 }
 
+// Another window on the GUI thread whose check box writes board 9's memory map: it must keep
+// taking input and reaching its own board while the page waits for a board that does not answer.
+struct OtherBoardWindow {
+    OtherBoardWindow()
+    {
+        QObject::connect(box, &QCheckBox::clicked, [b = box] {
+            const std::uint8_t value = b->isChecked() ? 0x5A : 0xA5;
+            QX6546WriteMemMap(&value, 0x3010, 1, 9);
+        });
+        window.show();
+    }
+    QWidget window;
+    QCheckBox* box = new QCheckBox(QStringLiteral("other"), &window);
+};
+
 class EzUsbPageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -300,14 +315,8 @@ TEST_F(EzUsbPageTest, BoardLostDuringAnFpgaLoadIsNotResumed)
 TEST_F(EzUsbPageTest, LoadsWaitForTheirBoardOffTheGuiThread)
 {
     auto otherBoard = Board(9, 0x6546);
-    QWidget other;
-    auto* box = new QCheckBox(QStringLiteral("other"), &other);
-    QObject::connect(box, &QCheckBox::clicked, [box] {
-        const std::uint8_t value = box->isChecked() ? 0x5A : 0xA5;
-        QX6546WriteMemMap(&value, 0x3010, 1, 9);
-    });
-    other.show();
-    const vnt::test::WorkingWindow working{&other, box, otherBoard.get(), 0x3010};
+    OtherBoardWindow other;
+    const vnt::test::WorkingWindow working{&other.window, other.box, otherBoard.get(), 0x3010};
 
     struct Case {
         bool fpga;
@@ -551,14 +560,8 @@ TEST_F(EzUsbPageTest, DiscoveryWaitsForANewBoardOffTheGuiThread)
     vnt::sim::SimBus::Instance().Clear();
     vnt::sim::UseSimulator(true);
     auto otherBoard = Board(9, 0x6546);
-    QWidget other;
-    auto* box = new QCheckBox(QStringLiteral("other"), &other);
-    QObject::connect(box, &QCheckBox::clicked, [box] {
-        const std::uint8_t value = box->isChecked() ? 0x5A : 0xA5;
-        QX6546WriteMemMap(&value, 0x3010, 1, 9);
-    });
-    other.show();
-    const vnt::test::WorkingWindow working{&other, box, otherBoard.get(), 0x3010};
+    OtherBoardWindow other;
+    const vnt::test::WorkingWindow working{&other.window, other.box, otherBoard.get(), 0x3010};
     {
         CDeviceManagerDlg dlg;
         CEzUsbBoardPage* ez = dlg.EzUsbBoardPage();

@@ -177,6 +177,25 @@ protected:
         return rec;
     }
 
+    // From now on every control request of the board times out: it has stopped answering.
+    void SilenceBoard()
+    {
+        sim::SimFault silent;
+        silent.where = sim::FaultWhere::Control;
+        silent.times = -1;
+        silent.action = sim::FaultAction::Timeout;
+        sim->AddFault(silent);
+    }
+    // From now on every SPI read request (0xCB) of the board fails.
+    void FailEverySpiRead()
+    {
+        sim::SimFault fault;
+        fault.where = sim::FaultWhere::Control;
+        fault.request = 0xCB;
+        fault.times = -1;
+        sim->AddFault(fault);
+    }
+
     // A command (`command`, which starts it) on a board that stops answering: every control request
     // times out. Its job ends with the window usable again, and the window's next poll closes it
     // with the communication message naming `board`.
@@ -186,11 +205,7 @@ protected:
     {
         const int closes = CountMessages(UWM_PLUGIN_NOTIFY, 3);
         const auto messages = script->Messages().size();
-        sim::SimFault silent;
-        silent.where = sim::FaultWhere::Control;
-        silent.times = -1;
-        silent.action = sim::FaultAction::Timeout;
-        sim->AddFault(silent);
+        SilenceBoard();
         command();
         ASSERT_TRUE(PumpUntil([&] { return !window->Job()->Running(); }));
         EXPECT_TRUE(window->isEnabled());

@@ -677,11 +677,7 @@ TEST_F(MainWindowTest, BoardThatDoesNotAnswerTheFirstPollClosesTheWindow)
 {
     auto rec = BoardRecord(0x7302, 5);
     Open(rec);
-    sim::SimFault fault;
-    fault.where = sim::FaultWhere::Control;
-    fault.request = 0xCB; // SPI reads
-    fault.times = -1;
-    sim->AddFault(fault);
+    FailEverySpiRead();
     clock->Advance(100);
     // The poll's reads end on its worker; the close waits for it.
     EXPECT_TRUE(PumpUntil([&] {
@@ -702,11 +698,7 @@ TEST_F(MainWindowTest, CloseAfterTheCommunicationMessageLeavesTheBoardAlone)
 {
     auto rec = BoardRecord(0x7302, 5);
     Open(rec);
-    sim::SimFault fault;
-    fault.where = sim::FaultWhere::Control;
-    fault.request = 0xCB; // SPI reads
-    fault.times = -1;
-    sim->AddFault(fault);
+    FailEverySpiRead();
     // The board is held from the end of the failed poll, before the close it asked for.
     const BoardLock lock = dlg->GetChipAccess()->Lock();
     std::unique_ptr<BoardHolder> held;
@@ -768,11 +760,7 @@ TEST_F(MainWindowTest, LaterInvalidStateOnlyShowsIt)
     Open(rec);
     clock->Advance(100);
     ASSERT_TRUE(WaitForStatusPoll(dlg));
-    sim::SimFault fault;
-    fault.where = sim::FaultWhere::Control;
-    fault.request = 0xCB;
-    fault.times = -1;
-    sim->AddFault(fault);
+    FailEverySpiRead();
     clock->Advance(100);
     ASSERT_TRUE(WaitForStatusPoll(dlg));
     Pump();
@@ -970,11 +958,7 @@ TEST_F(MainWindowTest, WriteAllOnASilentBoardEndsWithTheCommunicationMessage)
 {
     auto rec = BoardRecord(0x7302, 5);
     Open(rec);
-    sim::SimFault silent;
-    silent.where = sim::FaultWhere::Control;
-    silent.times = -1;
-    silent.action = sim::FaultAction::Timeout;
-    sim->AddFault(silent);
+    SilenceBoard();
     script->AnswerMessage(ui::IDYES);
     dlg->OnCommand(ID_WRITE_ALL_REGISTERS);
     EXPECT_TRUE(dlg->Job()->Running());

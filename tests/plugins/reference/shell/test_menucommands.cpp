@@ -245,11 +245,7 @@ TEST_F(MenuCommandTest, CommandOnASilentBoardEndsWithTheCommunicationMessage)
         const QPointer<CPluginMainDlg> window = dlg;
         const int closes = CountMessages(UWM_PLUGIN_NOTIFY, 3);
         script->Clear();
-        sim::SimFault silent;
-        silent.where = sim::FaultWhere::Control;
-        silent.times = -1;
-        silent.action = sim::FaultAction::Timeout;
-        sim->AddFault(silent);
+        SilenceBoard();
         c.run();
         ASSERT_TRUE(PumpUntil([&] { return !window->Job()->Running(); }));
         EXPECT_TRUE(window->isEnabled());
